@@ -1,0 +1,25 @@
+// Helpers the graphics DLL's entry points share.
+#pragma once
+
+#include "include/pdev.h"
+#include "include/zvlasterr.h"
+
+// The PDEV behind a driver handle when its signature and driver mode are good;
+// otherwise NULL with last error 87.
+PDEV *ZVCheckPDev(PVOID pv);
+// The PDEV of a surface (NULL surface: NULL with last error 87).
+PDEV *ZVSurfacePDev(SURFOBJ *pso);
+// Slot of the page module that the driver mode chooses.
+KERNELMODULE *ZVPageSlot(PDEV *pPDev);
+// An entry of a slot's table; NULL with last error 87 when the module left it empty.
+ZVPFN ZVSlotEntry(KERNELMODULE *pSlot, int iIndex);
+inline ZVPFN ZVPageEntry(PDEV *pPDev, int iIndex) { return ZVSlotEntry(ZVPageSlot(pPDev), iIndex); }
+
+// Loads the module of one type into its slot and binds it. 1 loaded, else 0.
+int InitKernelModule(PDEV *pPDev, int iType, ULONG *pcbTail);
+// Unloads every module of the PDEV and clears the slots.
+void FreeKernelModules(PDEV *pPDev);
+// Opens the kernel output module for the PDEV; TRUE when it answered 1.
+BOOL ZVOpenOutput(PDEV *pPDev);
+void ZVCloseOutput(PDEV *pPDev);
+BOOL ZVCommitOutput(PDEV *pPDev);

@@ -1,0 +1,39 @@
+// The kernel output module as the graphics DLL uses it: open at surface
+// enable, commit after records, close at surface disable.
+#include <cstring>
+
+#include "graphics/graphics.h"
+#include "include/outputops.h"
+
+BOOL ZVOpenOutput(PDEV *pPDev)
+{
+    PFN_OutOpen pfnOpen = (PFN_OutOpen)pPDev->aModules[KMSLOT_OUTPUT].apfn[OUTIDX_OPEN];
+    if (pfnOpen == NULL)
+        return FALSE;
+    OUTPUTPARAM param;
+    memset(&param, 0, sizeof(param));
+#ifdef ZV_KERNEL_MODE
+    param.dwMode = 0;
+#else
+    param.dwMode = 2;
+#endif
+    param.hPrinter = pPDev->hPrinter;
+    // Only an answer of 1, taken as 16 bits, opens the output.
+    return (WORD)pfnOpen(&param, &pPDev->pOutputContext) == 1;
+}
+
+void ZVCloseOutput(PDEV *pPDev)
+{
+    PFN_OutClose pfnClose = (PFN_OutClose)pPDev->aModules[KMSLOT_OUTPUT].apfn[OUTIDX_CLOSE];
+    if (pfnClose != NULL && pPDev->pOutputContext != NULL)
+        pfnClose(pPDev->pOutputContext);
+    pPDev->pOutputContext = NULL;
+}
+
+BOOL ZVCommitOutput(PDEV *pPDev)
+{
+    PFN_OutCommit pfnCommit = (PFN_OutCommit)pPDev->aModules[KMSLOT_OUTPUT].apfn[OUTIDX_COMMIT];
+    if (pfnCommit == NULL || pPDev->pOutputContext == NULL)
+        return FALSE;
+    return pfnCommit(pPDev->pOutputContext);
+}

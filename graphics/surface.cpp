@@ -1,0 +1,33 @@
+// The device surface: the output module is opened before the page module
+// makes the surface, and closed after the surface is gone.
+#include "graphics/ddi.h"
+#include "graphics/graphics.h"
+
+typedef HSURF (*PFN_PageEnableSurface)(PDEV *pPDev);
+typedef void (*PFN_PageDisableSurface)(PDEV *pPDev);
+
+ZVEXPORT HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev)
+{
+    PDEV *pPDev = ZVCheckPDev(dhpdev);
+    if (pPDev == NULL)
+        return NULL;
+    if (!ZVOpenOutput(pPDev))
+        return NULL;
+    PFN_PageEnableSurface pfn = (PFN_PageEnableSurface)ZVPageEntry(pPDev, IDX_ENABLESURFACE);
+    if (pfn == NULL)
+        return NULL;
+    pPDev->hsurf = pfn(pPDev);
+    return pPDev->hsurf;
+}
+
+ZVEXPORT void APIENTRY DrvDisableSurface(DHPDEV dhpdev)
+{
+    PDEV *pPDev = ZVCheckPDev(dhpdev);
+    if (pPDev == NULL)
+        return;
+    PFN_PageDisableSurface pfn = (PFN_PageDisableSurface)ZVPageEntry(pPDev, IDX_DISABLESURFACE);
+    if (pfn != NULL)
+        pfn(pPDev);
+    pPDev->hsurf = NULL;
+    ZVCloseOutput(pPDev);
+}

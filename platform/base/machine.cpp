@@ -1,0 +1,154 @@
+// The machine's root folder, its stored settings and test failure injection.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "zvplat/machine.h"
+
+namespace fs = std::filesystem;
+
+namespace zvplat {
+namespace {
+
+std::mutex g_lock;
+std::string g_root;                      // cached root, "" until first use
+
+struct Injected
+{
+    DWORD error;
+    int count;
+};
+std::map<std::string, Injected, std::less<>> g_injected;
+std::map<std::string, std::string> g_settings; // cached machine.conf
+bool g_settingsLoaded = false;
+std::vector<void (*)()> g_hooks;
+
+std::string defaultRoot()
+{
+    if (const char *env = std::getenv("ZV_PLATFORM_ROOT"); env && *env)
+        return env;
+    const char *home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.zvplatform";
+}
+
+fs::path settingsFile() { return fs::path(RootFolder()) / "machine.conf"; }
+
+// machine.conf holds one "name=value" line per setting; read once per root.
+std::map<std::string, std::string> readSettings()
+{
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_settingsLoaded)
+            return g_settings;
+    }
+    std::map<std::string, std::string> values;
+    std::ifstream in(settingsFile());
+    std::string line;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_settings = values;
+    g_settingsLoaded = true;
+    return values;
+}
+
+void writeSetting(const std::string &name, const std::string &value)
+{
+    auto values = readSettings();
+    values[name] = value;
+    std::error_code ec;
+    fs::create_directories(RootFolder(), ec);
+    std::ofstream out(settingsFile(), std::ios::trunc);
+    for (auto &[k, v] : values)
+        out << k << '=' << v << '\n';
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_settings = values;
+}
+
+unsigned long readNumber(const char *name, unsigned long fallback)
+{
+    auto values = readSettings();
+    auto it = values.find(name);
+    if (it == values.end())
+        return fallback;
+    char *end = nullptr;
+    unsigned long v = std::strtoul(it->second.c_str(), &end, 0);
+    return (end && *end == '\0') ? v : fallback;
+}
+
+} // namespace
+
+std::string RootFolder()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_root.empty())
+        g_root = defaultRoot();
+    return g_root;
+}
+
+void SetRootFolder(const std::string &root)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_root = root;
+        g_injected.clear();
+        g_settingsLoaded = false;
+    }
+    setenv("ZV_PLATFORM_ROOT", root.c_str(), 1);
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    std::vector<void (*)()> hooks;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        hooks = g_hooks;
+    }
+    for (auto hook : hooks)
+        hook();
+}
+
+void AddRootChangeHook(void (*hook)())
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_hooks.push_back(hook);
+}
+
+UINT SystemCodePage() { return (UINT)readNumber("SystemCodePage", 1252); }
+void SetSystemCodePage(UINT cp) { writeSetting("SystemCodePage", std::to_string(cp)); }
+LANGID UserDefaultLanguage() { return (LANGID)readNumber("UserDefaultLanguage", 0x0409); }
+void SetUserDefaultLanguage(LANGID lang) { writeSetting("UserDefaultLanguage", std::to_string(lang)); }
+
+void InjectFailure(std::string_view function, DWORD error, int count)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_injected[std::string(function)] = Injected{error, count};
+}
+
+void ClearInjectedFailures()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_injected.clear();
+}
+
+bool TakeInjectedFailure(std::string_view function)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_injected.empty())
+        return false;
+    auto it = g_injected.find(function);
+    if (it == g_injected.end() || it->second.count <= 0)
+        return false;
+    DWORD error = it->second.error;
+    if (--it->second.count == 0)
+        g_injected.erase(it);
+    SetLastError(error);
+    return true;
+}
+
+} // namespace zvplat

@@ -1,0 +1,122 @@
+// The engine's calls into a graphics DLL for one printer and its documents.
+#include <cstring>
+
+#include "win/loader.h"
+#include "win/spooler.h"
+#include "zvplat/engine.h"
+#include "zvplat/engine_session.h"
+#include "zvplat/machine.h"
+
+namespace zvplat {
+
+EngineSession::~EngineSession()
+{
+    DisableDevice();
+    if (m_hGraphics)
+        FreeLibrary(m_hGraphics);
+    if (m_hdev)
+        DeleteEngineDevice(m_hdev);
+    if (m_hPrinter)
+        ClosePrinter(m_hPrinter);
+}
+
+bool EngineSession::Open(const std::string &printerName, ULONG iEngineVersion)
+{
+    std::string ansi = Utf8ToAnsi(printerName);
+    if (!OpenPrinterA(ansi.data(), &m_hPrinter, NULL))
+        return false;
+    m_printerName = Utf8ToUtf16(printerName);
+
+    DWORD cb = 0;
+    GetPrinterDriverW(m_hPrinter, NULL, 2, NULL, 0, &cb);
+    std::vector<BYTE> info(cb);
+    if (cb == 0 || !GetPrinterDriverW(m_hPrinter, NULL, 2, info.data(), cb, &cb))
+        return false;
+    auto *di = reinterpret_cast<DRIVER_INFO_2W *>(info.data());
+
+    EngineDeviceSetup setup;
+    setup.dataFile = di->pDataFile ? di->pDataFile : u"";
+    setup.driverName = di->pName ? di->pName : u"";
+    setup.printerName = m_printerName;
+    setup.hPrinter = m_hPrinter;
+    m_hdev = CreateEngineDevice(setup);
+
+    m_hGraphics = LoadLibraryW(di->pDriverPath);
+    if (m_hGraphics == NULL)
+        return false;
+    auto pfnEnable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(m_hGraphics, "DrvEnableDriver"));
+    if (pfnEnable == NULL)
+        return false;
+    DRVENABLEDATA ded;
+    memset(&ded, 0, sizeof(ded));
+    if (!pfnEnable(iEngineVersion, sizeof(ded), &ded))
+        return false;
+    for (ULONG i = 0; i < ded.c; i++)
+        if (ded.pdrvfn[i].iFunc < INDEX_LAST)
+            m_entries[ded.pdrvfn[i].iFunc] = ded.pdrvfn[i].pfn;
+    return true;
+}
+
+bool EngineSession::EnableDevice(DEVMODEW *pdm)
+{
+    auto pfnEnablePDev = Fn<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV);
+    auto pfnComplete = Fn<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV);
+    auto pfnSurface = Fn<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface);
+    if (!pfnEnablePDev || !pfnComplete || !pfnSurface || m_dhpdev)
+        return false;
+    m_dhpdev = pfnEnablePDev(pdm, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, m_hdev, m_printerName.data(),
+                             m_hPrinter);
+    if (m_dhpdev == NULL)
+        return false;
+    pfnComplete(m_dhpdev, m_hdev);
+    m_hsurf = pfnSurface(m_dhpdev);
+    if (m_hsurf == NULL)
+        return false;
+    memset(&m_surface, 0, sizeof(m_surface));
+    m_surface.dhpdev = m_dhpdev;
+    m_surface.hsurf = m_hsurf;
+    m_surface.hdev = m_hdev;
+    m_surface.iType = STYPE_DEVICE;
+    return true;
+}
+
+bool EngineSession::StartDoc(const std::u16string &docName, DWORD dwJobId)
+{
+    auto pfn = Fn<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
+    std::u16string name = docName;
+    return pfn && pfn(&m_surface, name.data(), dwJobId);
+}
+
+bool EngineSession::StartPage()
+{
+    auto pfn = Fn<PFN_DrvStartPage>(INDEX_DrvStartPage);
+    return pfn && pfn(&m_surface);
+}
+
+bool EngineSession::SendPage()
+{
+    auto pfn = Fn<PFN_DrvSendPage>(INDEX_DrvSendPage);
+    return pfn && pfn(&m_surface);
+}
+
+bool EngineSession::EndDoc()
+{
+    auto pfn = Fn<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
+    return pfn && pfn(&m_surface, 0);
+}
+
+void EngineSession::DisableDevice()
+{
+    if (m_dhpdev == NULL)
+        return;
+    if (m_hsurf != NULL) {
+        if (auto pfn = Fn<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface))
+            pfn(m_dhpdev);
+        m_hsurf = NULL;
+    }
+    if (auto pfn = Fn<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV))
+        pfn(m_dhpdev);
+    m_dhpdev = NULL;
+}
+
+} // namespace zvplat

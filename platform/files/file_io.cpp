@@ -1,0 +1,322 @@
+// Reading, writing, positions, sizes and times of open files. Every handle
+// keeps its own position (shared by its duplicates), and reads and writes go
+// through pread/pwrite at it under the handle's lock, so threads that share
+// a handle see whole transfers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "file_object.h"
+#include "zvplat/machine.h"
+
+namespace {
+
+using namespace zvplat::files;
+
+std::shared_ptr<FileObject> fileOf(HANDLE h)
+{
+    std::shared_ptr<FileObject> file = zvplat::LookupHandle<FileObject>(h);
+    if (!file)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return file;
+}
+
+// Moves the position; the result is the new position or -1 with last error set.
+int64_t movePointer(FileObject &file, int64_t distance, DWORD method)
+{
+    int64_t base = 0;
+    if (method == FILE_BEGIN) {
+        base = 0;
+    } else if (method == FILE_CURRENT) {
+        base = (int64_t)file.position;
+    } else if (method == FILE_END) {
+        struct stat st;
+        if (::fstat(file.fd, &st) != 0) {
+            SetLastError(ErrorFromErrno(errno, file.hostPath));
+            return -1;
+        }
+        base = st.st_size;
+    } else {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if ((distance < 0 && base + distance < 0) || (distance > 0 && base > INT64_MAX - distance)) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return -1;
+    }
+    return base + distance;
+}
+
+} // namespace
+
+ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+                           LPOVERLAPPED lpOverlapped)
+{
+    try {
+        if (lpNumberOfBytesRead != NULL)
+            *lpNumberOfBytesRead = 0;
+        if (zvplat::TakeInjectedFailure("ReadFile"))
+            return FALSE;
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        if (lpOverlapped != NULL) {
+            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+            return FALSE;
+        }
+        if (lpNumberOfBytesRead == NULL || (lpBuffer == NULL && nNumberOfBytesToRead != 0)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (!file->canRead) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        std::lock_guard<std::mutex> guard(file->lock);
+        DWORD done = 0;
+        while (done < nNumberOfBytesToRead) {
+            ssize_t n = ::pread(file->fd, (BYTE *)lpBuffer + done, nNumberOfBytesToRead - done,
+                                (off_t)(file->position + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                file->position += done;
+                *lpNumberOfBytesRead = done;
+                SetLastError(ERROR_READ_FAULT);
+                return FALSE;
+            }
+            if (n == 0)
+                break; // end of file: success with what was read
+            done += (DWORD)n;
+        }
+        file->position += done;
+        *lpNumberOfBytesRead = done;
+        return TRUE;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}
+
+ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                            LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
+{
+    try {
+        if (lpNumberOfBytesWritten != NULL)
+            *lpNumberOfBytesWritten = 0;
+        if (zvplat::TakeInjectedFailure("WriteFile"))
+            return FALSE;
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        if (lpOverlapped != NULL) {
+            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+            return FALSE;
+        }
+        if (lpNumberOfBytesWritten == NULL || (lpBuffer == NULL && nNumberOfBytesToWrite != 0)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (!file->canWrite) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        std::lock_guard<std::mutex> guard(file->lock);
+        DWORD done = 0;
+        while (done < nNumberOfBytesToWrite) {
+            ssize_t n = ::pwrite(file->fd, (const BYTE *)lpBuffer + done, nNumberOfBytesToWrite - done,
+                                 (off_t)(file->position + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                int err = n < 0 ? errno : ENOSPC;
+                file->position += done;
+                *lpNumberOfBytesWritten = done;
+                SetLastError(err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+                return FALSE;
+            }
+            done += (DWORD)n;
+        }
+        file->position += done;
+        *lpNumberOfBytesWritten = done;
+        return TRUE;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}
+
+// Without a high part the distance is a signed 32-bit value and the new
+// position must fit in 32 bits. With one, the two form a signed 64-bit
+// distance and *lpDistanceToMoveHigh receives the new high part. A result of
+// INVALID_SET_FILE_POINTER that is a real position comes with NO_ERROR.
+ZVAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
+                                  DWORD dwMoveMethod)
+{
+    std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (!file)
+        return INVALID_SET_FILE_POINTER;
+    int64_t distance = lpDistanceToMoveHigh != NULL
+                           ? (int64_t)(((uint64_t)(uint32_t)*lpDistanceToMoveHigh << 32) | (uint32_t)lDistanceToMove)
+                           : (int64_t)lDistanceToMove;
+    std::lock_guard<std::mutex> guard(file->lock);
+    int64_t pos = movePointer(*file, distance, dwMoveMethod);
+    if (pos < 0)
+        return INVALID_SET_FILE_POINTER;
+    if (lpDistanceToMoveHigh == NULL && pos > (int64_t)0xFFFFFFFF) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    file->position = (uint64_t)pos;
+    if (lpDistanceToMoveHigh != NULL)
+        *lpDistanceToMoveHigh = (LONG)(pos >> 32);
+    if ((DWORD)pos == INVALID_SET_FILE_POINTER)
+        SetLastError(NO_ERROR);
+    return (DWORD)pos;
+}
+
+ZVAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
+                                   DWORD dwMoveMethod)
+{
+    std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (!file)
+        return FALSE;
+    std::lock_guard<std::mutex> guard(file->lock);
+    int64_t pos = movePointer(*file, liDistanceToMove.QuadPart, dwMoveMethod);
+    if (pos < 0)
+        return FALSE;
+    file->position = (uint64_t)pos;
+    if (lpNewFilePointer != NULL)
+        lpNewFilePointer->QuadPart = pos;
+    return TRUE;
+}
+
+ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile)
+{
+    std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (!file)
+        return FALSE;
+    if (!file->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> guard(file->lock);
+    // A mapped view past the new end would fault: Windows refuses to shrink a mapped file.
+    struct stat st;
+    if (file->sections > 0 && ::fstat(file->fd, &st) == 0 && (uint64_t)st.st_size > file->position) {
+        SetLastError(ERROR_USER_MAPPED_FILE);
+        return FALSE;
+    }
+    if (::ftruncate(file->fd, (off_t)file->position) != 0) {
+        SetLastError(ErrorFromErrno(errno, file->hostPath));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The low part of the size; the high part goes to lpFileSizeHigh. A low part
+// of INVALID_FILE_SIZE that is a real size comes with NO_ERROR.
+ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
+{
+    std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (!file)
+        return INVALID_FILE_SIZE;
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, file->hostPath));
+        return INVALID_FILE_SIZE;
+    }
+    uint64_t size = (uint64_t)st.st_size;
+    if (lpFileSizeHigh != NULL)
+        *lpFileSizeHigh = (DWORD)(size >> 32);
+    if ((DWORD)size == INVALID_FILE_SIZE)
+        SetLastError(NO_ERROR);
+    return (DWORD)size;
+}
+
+ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
+{
+    std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (!file)
+        return FALSE;
+    if (lpFileSize == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, file->hostPath));
+        return FALSE;
+    }
+    lpFileSize->QuadPart = st.st_size;
+    return TRUE;
+}
+
+ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile)
+{
+    std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (!file)
+        return FALSE;
+    if (!file->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::fsync(file->fd) != 0) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The host keeps no creation time that can be set; creation reads as the
+// time of the last status change, the nearest the host keeps.
+ZVAPI BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                              LPFILETIME lpLastWriteTime)
+{
+    std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (!file)
+        return FALSE;
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, file->hostPath));
+        return FALSE;
+    }
+    if (lpCreationTime != NULL)
+        *lpCreationTime = FileTimeFromTimespec(st.st_ctim);
+    if (lpLastAccessTime != NULL)
+        *lpLastAccessTime = FileTimeFromTimespec(st.st_atim);
+    if (lpLastWriteTime != NULL)
+        *lpLastWriteTime = FileTimeFromTimespec(st.st_mtim);
+    return TRUE;
+}
+
+// A NULL or zero time leaves that time as it is; a creation time is ignored.
+ZVAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME *, const FILETIME *lpLastAccessTime,
+                              const FILETIME *lpLastWriteTime)
+{
+    std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (!file)
+        return FALSE;
+    if (!file->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    auto pick = [](const FILETIME *ft) {
+        struct timespec ts;
+        if (ft == NULL || (ft->dwLowDateTime == 0 && ft->dwHighDateTime == 0) ||
+            (ft->dwLowDateTime == 0xFFFFFFFF && ft->dwHighDateTime == 0xFFFFFFFF)) {
+            ts.tv_sec = 0;
+            ts.tv_nsec = UTIME_OMIT;
+            return ts;
+        }
+        return TimespecFromFileTime(*ft);
+    };
+    struct timespec times[2] = {pick(lpLastAccessTime), pick(lpLastWriteTime)};
+    if (::futimens(file->fd, times) != 0) {
+        SetLastError(ErrorFromErrno(errno, file->hostPath));
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,340 @@
+// Files and folders by name: delete, copy, move, folders, attributes and the
+// full path of a name.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "file_object.h"
+#include "zvplat/machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace zvplat::files;
+
+BOOL deleteFile(const std::string &host)
+{
+    if (host.empty())
+        return FALSE;
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, host));
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!ShareAllowsDelete(st.st_dev, st.st_ino)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    if (::unlink(host.c_str()) != 0) {
+        SetLastError(ErrorFromErrno(errno, host));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Copies the bytes, the mode and the last write time, as Windows copies a file.
+BOOL copyFile(const std::string &from, const std::string &to, BOOL bFailIfExists)
+{
+    if (from.empty() || to.empty())
+        return FALSE;
+    struct stat src;
+    if (::stat(from.c_str(), &src) != 0) {
+        SetLastError(ErrorFromErrno(errno, from));
+        return FALSE;
+    }
+    if (S_ISDIR(src.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!ShareAllows(src.st_dev, src.st_ino, kRead, FILE_SHARE_READ)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    struct stat dst;
+    if (::stat(to.c_str(), &dst) == 0) {
+        if (bFailIfExists) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return FALSE;
+        }
+        if (S_ISDIR(dst.st_mode) || (dst.st_mode & S_IWUSR) == 0) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return FALSE;
+        }
+        if (!ShareAllows(dst.st_dev, dst.st_ino, kWrite, 0)) {
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return FALSE;
+        }
+    }
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        SetLastError(ErrorFromErrno(ec.value(), to));
+        return FALSE;
+    }
+    struct timespec times[2] = {src.st_atim, src.st_mtim};
+    ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+    ::chmod(to.c_str(), src.st_mode & 07777);
+    char attrs[16];
+    ssize_t n = getxattr(from.c_str(), "user.zvplat.attributes", attrs, sizeof(attrs));
+    if (n > 0)
+        setxattr(to.c_str(), "user.zvplat.attributes", attrs, (size_t)n, 0);
+    return TRUE;
+}
+
+// Renames a file or a folder. A new name that differs only in case is a
+// rename of the same file, which Windows allows.
+BOOL moveFile(const std::string &from, const std::string &to, const std::string &toGiven)
+{
+    if (from.empty() || to.empty())
+        return FALSE;
+    struct stat src;
+    if (::lstat(from.c_str(), &src) != 0) {
+        SetLastError(ErrorFromErrno(errno, from));
+        return FALSE;
+    }
+    std::string target = to;
+    struct stat dst;
+    if (::lstat(to.c_str(), &dst) == 0) {
+        if (dst.st_dev != src.st_dev || dst.st_ino != src.st_ino) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        target = (fs::path(to).parent_path() / toGiven.substr(toGiven.rfind('\\') + 1)).string();
+    }
+    if (!S_ISDIR(src.st_mode) && !ShareAllowsDelete(src.st_dev, src.st_ino)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    if (::rename(from.c_str(), target.c_str()) == 0)
+        return TRUE;
+    if (errno != EXDEV) {
+        SetLastError(ErrorFromErrno(errno, target));
+        return FALSE;
+    }
+    std::error_code ec;
+    fs::copy(from, target, fs::copy_options::recursive, ec);
+    if (!ec)
+        fs::remove_all(from, ec);
+    if (ec) {
+        SetLastError(ErrorFromErrno(ec.value(), target));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL createDirectory(const std::string &host)
+{
+    if (host.empty())
+        return FALSE;
+    if (::mkdir(host.c_str(), 0777) != 0) {
+        SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_PATH_NOT_FOUND
+                                                                              : ErrorFromErrno(errno, host));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL removeDirectory(const std::string &host)
+{
+    if (host.empty())
+        return FALSE;
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, host));
+        return FALSE;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_DIRECTORY);
+        return FALSE;
+    }
+    if (::rmdir(host.c_str()) != 0) {
+        SetLastError(errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : ErrorFromErrno(errno, host));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD fileAttributes(const std::string &host)
+{
+    if (host.empty())
+        return INVALID_FILE_ATTRIBUTES;
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, host));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return AttributesOf(host, st);
+}
+
+// Runs the body of an exported call: an injected failure or an exception
+// gives the call's failure result.
+template <typename Fn> auto guarded(const char *name, Fn fn, decltype(fn()) failure)
+{
+    try {
+        if (zvplat::TakeInjectedFailure(name))
+            return failure;
+        return fn();
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return failure;
+    }
+}
+
+std::string givenUtf8(LPCSTR s) { return s ? zvplat::AnsiToUtf8(s) : ""; }
+std::string givenUtf8(LPCWSTR s) { return s ? zvplat::Utf16ToUtf8(s) : ""; }
+
+} // namespace
+
+ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
+{
+    return guarded("DeleteFileA", [&] { return deleteFile(HostFromAnsi(lpFileName)); }, FALSE);
+}
+
+ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
+{
+    return guarded("DeleteFileW", [&] { return deleteFile(HostFromWide(lpFileName)); }, FALSE);
+}
+
+ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists)
+{
+    return guarded(
+        "CopyFileA",
+        [&] {
+            std::string from = HostFromAnsi(lpExistingFileName);
+            return from.empty() ? FALSE : copyFile(from, HostFromAnsi(lpNewFileName), bFailIfExists);
+        },
+        FALSE);
+}
+
+ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists)
+{
+    return guarded(
+        "CopyFileW",
+        [&] {
+            std::string from = HostFromWide(lpExistingFileName);
+            return from.empty() ? FALSE : copyFile(from, HostFromWide(lpNewFileName), bFailIfExists);
+        },
+        FALSE);
+}
+
+ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
+{
+    return guarded(
+        "MoveFileA",
+        [&] {
+            std::string from = HostFromAnsi(lpExistingFileName);
+            if (from.empty())
+                return FALSE;
+            std::string to = HostFromAnsi(lpNewFileName);
+            return moveFile(from, to, FullWindowsPath(givenUtf8(lpNewFileName)));
+        },
+        FALSE);
+}
+
+ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
+{
+    return guarded(
+        "MoveFileW",
+        [&] {
+            std::string from = HostFromWide(lpExistingFileName);
+            if (from.empty())
+                return FALSE;
+            std::string to = HostFromWide(lpNewFileName);
+            return moveFile(from, to, FullWindowsPath(givenUtf8(lpNewFileName)));
+        },
+        FALSE);
+}
+
+ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES)
+{
+    return guarded("CreateDirectoryA", [&] { return createDirectory(HostFromAnsi(lpPathName)); }, FALSE);
+}
+
+ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES)
+{
+    return guarded("CreateDirectoryW", [&] { return createDirectory(HostFromWide(lpPathName)); }, FALSE);
+}
+
+ZVAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName)
+{
+    return guarded("RemoveDirectoryA", [&] { return removeDirectory(HostFromAnsi(lpPathName)); }, FALSE);
+}
+
+ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName)
+{
+    return guarded("RemoveDirectoryW", [&] { return removeDirectory(HostFromWide(lpPathName)); }, FALSE);
+}
+
+ZVAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName)
+{
+    return guarded("GetFileAttributesA", [&] { return fileAttributes(HostFromAnsi(lpFileName)); },
+                   INVALID_FILE_ATTRIBUTES);
+}
+
+ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName)
+{
+    return guarded("GetFileAttributesW", [&] { return fileAttributes(HostFromWide(lpFileName)); },
+                   INVALID_FILE_ATTRIBUTES);
+}
+
+// The directory bit cannot be set or cleared; FILE_ATTRIBUTE_NORMAL clears the others.
+ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes)
+{
+    return guarded(
+        "SetFileAttributesA",
+        [&]() -> BOOL {
+            std::string host = HostFromAnsi(lpFileName);
+            if (host.empty())
+                return FALSE;
+            struct stat st;
+            if (::stat(host.c_str(), &st) != 0) {
+                SetLastError(ErrorFromErrno(errno, host));
+                return FALSE;
+            }
+            StoreAttributes(host, dwFileAttributes & ~(DWORD)FILE_ATTRIBUTE_DIRECTORY);
+            return TRUE;
+        },
+        FALSE);
+}
+
+// The full path of a name, which need not exist. The result is the length
+// without the NUL when it fits, else the size needed with the NUL;
+// *lpFilePart points at the last component (NULL when the path ends in '\').
+ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart)
+{
+    return guarded(
+        "GetFullPathNameA",
+        [&]() -> DWORD {
+            if (lpFileName == NULL || *lpFileName == '\0') {
+                SetLastError(lpFileName == NULL ? ERROR_INVALID_PARAMETER : ERROR_INVALID_NAME);
+                return 0;
+            }
+            std::string fullUtf8 = FullWindowsPath(zvplat::AnsiToUtf8(lpFileName));
+            std::string full = zvplat::Utf8ToAnsi(fullUtf8);
+            if (lpBuffer == NULL || nBufferLength <= full.size())
+                return (DWORD)full.size() + 1;
+            std::memcpy(lpBuffer, full.c_str(), full.size() + 1);
+            if (lpFilePart != NULL) {
+                // Cut in UTF-8: in a double-byte code page a trail byte can be a backslash.
+                std::string last = fullUtf8.substr(fullUtf8.rfind('\\') + 1);
+                size_t lastBytes = zvplat::Utf8ToAnsi(last).size();
+                *lpFilePart = last.empty() ? NULL : lpBuffer + full.size() - lastBytes;
+            }
+            return (DWORD)full.size();
+        },
+        (DWORD)0);
+}

@@ -1,0 +1,224 @@
+// The machine's fixed folders and temporary files: the Windows and system
+// folders, the user's temporary folder (made on first use) and unique
+// temporary names, created with O_EXCL so that processes never share one.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "file_object.h"
+#include "zvplat/machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace zvplat::files;
+
+constexpr const char *kWindowsFolder = "C:\\WINDOWS";
+constexpr const char *kSystemFolder = "C:\\WINDOWS\\system32";
+
+std::string userName()
+{
+    for (const char *var : {"USER", "LOGNAME"})
+        if (const char *v = std::getenv(var); v && *v && std::strchr(v, '/') == nullptr && std::strchr(v, '\\') == nullptr)
+            return v;
+    if (struct passwd *pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name)
+        return pw->pw_name;
+    return "User";
+}
+
+// A fixed folder: made on the host when it is missing, so callers can use it.
+std::string ensureFolder(const std::string &winPath, bool privateFolder)
+{
+    std::string host = zvplat::HostPath(winPath);
+    std::error_code ec;
+    if (!host.empty() && !fs::is_directory(host, ec)) {
+        fs::create_directories(host, ec);
+        if (privateFolder)
+            ::chmod(host.c_str(), 0700);
+    }
+    return winPath;
+}
+
+std::string tempFolder()
+{
+    return ensureFolder("C:\\Users\\" + userName() + "\\AppData\\Local\\Temp", true) + "\\";
+}
+
+// The first three characters of a prefix (UTF-16 units, so no character is cut).
+std::string prefixOf(const std::string &utf8)
+{
+    std::u16string wide = zvplat::Utf8ToUtf16(utf8);
+    if (wide.size() > 3)
+        wide.resize(3);
+    return zvplat::Utf16ToUtf8(wide);
+}
+
+std::atomic<unsigned> g_nextUnique{0};
+
+unsigned firstUnique()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (unsigned)(ts.tv_nsec / 1000 ^ ts.tv_sec ^ ((unsigned)getpid() << 4));
+}
+
+std::string tempName(const std::string &folder, const std::string &prefix, unsigned unique)
+{
+    std::string name = folder;
+    if (!name.empty() && name.back() != '\\' && name.back() != '/')
+        name += '\\';
+    char hex[8];
+    std::snprintf(hex, sizeof(hex), "%04X", unique & 0xFFFF);
+    return name + prefixOf(prefix) + hex + ".tmp";
+}
+
+// Builds (and, when uUnique is 0, creates) the name; returns the number used
+// and the Windows name in `out`, or 0 with last error set.
+UINT tempFileName(const std::string &folder, const std::string &prefix, UINT uUnique, std::string &out)
+{
+    if (uUnique != 0) {
+        out = tempName(folder, prefix, uUnique);
+        return uUnique;
+    }
+    std::string hostFolder = HostFromUtf8(folder);
+    if (hostFolder.empty())
+        return 0;
+    std::error_code ec;
+    if (!fs::is_directory(hostFolder, ec)) {
+        SetLastError(ERROR_DIRECTORY);
+        return 0;
+    }
+    unsigned expected = 0;
+    g_nextUnique.compare_exchange_strong(expected, firstUnique());
+    for (unsigned tries = 0; tries < 0x10000; tries++) {
+        unsigned unique = g_nextUnique.fetch_add(1) & 0xFFFF;
+        if (unique == 0)
+            continue;
+        std::string name = tempName(folder, prefix, unique);
+        std::string host = HostFromUtf8(name);
+        if (host.empty())
+            return 0;
+        int fd = ::open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            StoreAttributes(host, FILE_ATTRIBUTE_ARCHIVE);
+            out = name;
+            return unique;
+        }
+        if (errno != EEXIST) {
+            SetLastError(ErrorFromErrno(errno, host));
+            return 0;
+        }
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return 0;
+}
+
+template <typename Fn> auto guarded(const char *name, Fn fn, decltype(fn()) failure)
+{
+    try {
+        if (zvplat::TakeInjectedFailure(name))
+            return failure;
+        return fn();
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return failure;
+    }
+}
+
+} // namespace
+
+ZVAPI DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer)
+{
+    return guarded("GetTempPathA", [&] { return DeliverAnsi(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
+}
+
+ZVAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer)
+{
+    return guarded("GetTempPathW", [&] { return DeliverWide(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
+}
+
+// lpTempFileName holds MAX_PATH characters; a longer name fails with ERROR_BUFFER_OVERFLOW.
+ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName)
+{
+    return guarded(
+        "GetTempFileNameA",
+        [&]() -> UINT {
+            if (lpPathName == NULL || lpTempFileName == NULL) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+            std::string name;
+            UINT unique = tempFileName(zvplat::AnsiToUtf8(lpPathName),
+                                       lpPrefixString ? zvplat::AnsiToUtf8(lpPrefixString) : "", uUnique, name);
+            if (unique == 0)
+                return 0;
+            std::string ansi = zvplat::Utf8ToAnsi(name);
+            if (ansi.size() >= MAX_PATH) {
+                SetLastError(ERROR_BUFFER_OVERFLOW);
+                return 0;
+            }
+            std::memcpy(lpTempFileName, ansi.c_str(), ansi.size() + 1);
+            return unique;
+        },
+        (UINT)0);
+}
+
+ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName)
+{
+    return guarded(
+        "GetTempFileNameW",
+        [&]() -> UINT {
+            if (lpPathName == NULL || lpTempFileName == NULL) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+            std::string name;
+            UINT unique = tempFileName(zvplat::Utf16ToUtf8(lpPathName),
+                                       lpPrefixString ? zvplat::Utf16ToUtf8(lpPrefixString) : "", uUnique, name);
+            if (unique == 0)
+                return 0;
+            std::u16string wide = zvplat::Utf8ToUtf16(name);
+            if (wide.size() >= MAX_PATH) {
+                SetLastError(ERROR_BUFFER_OVERFLOW);
+                return 0;
+            }
+            std::memcpy(lpTempFileName, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
+            return unique;
+        },
+        (UINT)0);
+}
+
+ZVAPI UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize)
+{
+    return guarded("GetWindowsDirectoryA",
+                   [&] { return (UINT)DeliverAnsi(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); }, (UINT)0);
+}
+
+ZVAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize)
+{
+    return guarded("GetWindowsDirectoryW",
+                   [&] { return (UINT)DeliverWide(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); }, (UINT)0);
+}
+
+ZVAPI UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize)
+{
+    return guarded("GetSystemDirectoryA",
+                   [&] { return (UINT)DeliverAnsi(ensureFolder(kSystemFolder, false), lpBuffer, uSize); }, (UINT)0);
+}
+
+ZVAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize)
+{
+    return guarded("GetSystemDirectoryW",
+                   [&] { return (UINT)DeliverWide(ensureFolder(kSystemFolder, false), lpBuffer, uSize); }, (UINT)0);
+}

@@ -1,0 +1,58 @@
+// The graphics engine's driving side: loads the graphics DLL of an installed
+// printer and calls its entries in the order the engine does for a document.
+// Not a Windows interface.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/engine.h"
+
+namespace zvplat {
+
+class EngineSession
+{
+public:
+    EngineSession() = default;
+    EngineSession(const EngineSession &) = delete;
+    EngineSession &operator=(const EngineSession &) = delete;
+    ~EngineSession();
+
+    // Opens the printer, makes the engine's device record from its driver
+    // information, loads the graphics DLL and enables the driver. false with
+    // the failing call's last error.
+    bool Open(const std::string &printerName, ULONG iEngineVersion = DDI_DRIVER_VERSION_NT4);
+
+    // The driver's entry for a DDI index, nullptr when it gave none.
+    PFN Entry(ULONG iFunc) const { return iFunc < INDEX_LAST ? m_entries[iFunc] : nullptr; }
+    template <typename T> T Fn(ULONG iFunc) const { return reinterpret_cast<T>(Entry(iFunc)); }
+
+    // Device and surface set-up as the engine does it: DrvEnablePDEV with the
+    // given device mode (nullptr: none), DrvCompletePDEV, DrvEnableSurface.
+    bool EnableDevice(DEVMODEW *pdm);
+    // The device surface the engine hands to drawing entries.
+    SURFOBJ *Surface() { return &m_surface; }
+    DHPDEV PDev() const { return m_dhpdev; }
+
+    bool StartDoc(const std::u16string &docName, DWORD dwJobId);
+    bool StartPage();
+    bool SendPage();
+    bool EndDoc();
+    // DrvDisableSurface and DrvDisablePDEV, when enabled.
+    void DisableDevice();
+
+    HANDLE Printer() const { return m_hPrinter; }
+    HDEV Device() const { return m_hdev; }
+
+private:
+    HANDLE m_hPrinter = nullptr;
+    HDEV m_hdev = nullptr;
+    HMODULE m_hGraphics = nullptr;
+    DHPDEV m_dhpdev = nullptr;
+    HSURF m_hsurf = nullptr;
+    SURFOBJ m_surface = {};
+    std::u16string m_printerName;
+    PFN m_entries[INDEX_LAST] = {};
+};
+
+} // namespace zvplat

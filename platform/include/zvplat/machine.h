@@ -1,0 +1,52 @@
+// The stand-in machine: where it keeps its state, its settings, and the
+// controls that tests and tools use to set it up. Not a Windows interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "win/base.h"
+
+namespace zvplat {
+
+// Root folder of the machine: the environment variable ZV_PLATFORM_ROOT, or
+// ~/.zvplatform for a new user. Everything the platform keeps lives below it.
+std::string RootFolder();
+
+// Points the machine at another root (and sets ZV_PLATFORM_ROOT for child
+// processes). Per-process caches of every area are dropped.
+void SetRootFolder(const std::string &root);
+
+// Areas that cache machine state register a hook that SetRootFolder calls.
+void AddRootChangeHook(void (*hook)());
+
+// Machine settings, stored under the root so that every process sees them.
+UINT SystemCodePage();                 // ANSI code page, 1252 by default
+void SetSystemCodePage(UINT cp);
+LANGID UserDefaultLanguage();          // 0x0409 by default
+void SetUserDefaultLanguage(LANGID lang);
+
+// Windows path (drive letter or \\server\share, either slash) to the host path
+// under the root. Existing components are matched case-insensitively; missing
+// ones keep the given case. Returns "" for a path that is not absolute.
+std::string HostPath(std::string_view winPath);
+// Host path under the root back to its Windows path ("" when outside the root).
+std::string WindowsPath(std::string_view hostPath);
+
+// Text conversions used inside the platform. ANSI means the system code page.
+std::string AnsiToUtf8(std::string_view ansi);
+std::string Utf8ToAnsi(std::string_view utf8);
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+std::u16string AnsiToUtf16(std::string_view ansi);
+std::string Utf16ToAnsi(std::u16string_view utf16);
+
+// Failure injection for tests: the next `count` calls of the named platform
+// function fail with `error` (the function's own failure result).
+void InjectFailure(std::string_view function, DWORD error, int count = 1);
+void ClearInjectedFailures();
+// Called by a platform function on entry: TRUE and last error set when it must fail.
+bool TakeInjectedFailure(std::string_view function);
+
+} // namespace zvplat

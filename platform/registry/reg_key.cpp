@@ -1,0 +1,287 @@
+// Registry keys: open, create, close, delete, enumerate and describe.
+// A handle keeps the rights it was opened with; calls that need a right the
+// handle lacks give ERROR_ACCESS_DENIED, as on Windows.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "../files/file_object.h"
+#include "reg_store.h"
+#include "zvplat/machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace zvplat::registry;
+
+LONG newKeyHandle(const std::string &dir, REGSAM samDesired, PHKEY phkResult)
+{
+    auto key = std::make_shared<KeyObject>();
+    key->hostDir = dir;
+    key->access = samDesired;
+    HANDLE h = zvplat::NewHandle(key);
+    if (h == NULL)
+        return ERROR_NOT_ENOUGH_MEMORY;
+    *phkResult = (HKEY)h;
+    return ERROR_SUCCESS;
+}
+
+// Walks down existing keys; "" when one is missing.
+std::string walk(std::string dir, const std::vector<std::u16string> &names)
+{
+    for (const auto &name : names) {
+        dir = FindChild(dir, name);
+        if (dir.empty())
+            return "";
+    }
+    return dir;
+}
+
+LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+{
+    if (phkResult == NULL)
+        return ERROR_INVALID_PARAMETER;
+    *phkResult = NULL;
+    if (ulOptions & REG_OPTION_OPEN_LINK)
+        return ERROR_CALL_NOT_IMPLEMENTED;
+    std::string dir;
+    REGSAM access;
+    LONG err = ResolveKey(hKey, dir, access);
+    if (err != ERROR_SUCCESS)
+        return err;
+    std::vector<std::u16string> names;
+    if (!SplitSubKey(subKey, names))
+        return ERROR_INVALID_PARAMETER;
+    std::string found = walk(dir, names);
+    if (found.empty())
+        return ERROR_FILE_NOT_FOUND;
+    return newKeyHandle(found, samDesired, phkResult);
+}
+
+LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM samDesired, PHKEY phkResult,
+               LPDWORD lpdwDisposition)
+{
+    if (phkResult == NULL)
+        return ERROR_INVALID_PARAMETER;
+    *phkResult = NULL;
+    if (dwOptions & (REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK | REG_OPTION_BACKUP_RESTORE | REG_OPTION_OPEN_LINK))
+        return ERROR_CALL_NOT_IMPLEMENTED;
+    std::string dir;
+    REGSAM access;
+    LONG err = ResolveKey(hKey, dir, access);
+    if (err != ERROR_SUCCESS)
+        return err;
+    std::vector<std::u16string> names;
+    if (!SplitSubKey(subKey, names))
+        return ERROR_INVALID_PARAMETER;
+    bool created = false;
+    for (const auto &name : names) {
+        std::string child = FindChild(dir, name);
+        if (child.empty()) {
+            if (!(access & KEY_CREATE_SUB_KEY))
+                return ERROR_ACCESS_DENIED;
+            child = ChildPath(dir, name);
+            std::error_code ec;
+            if (!fs::create_directory(child, ec) && !fs::is_directory(child, ec))
+                return ERROR_CANTWRITE;
+            created = true;
+        }
+        dir = child;
+        access = KEY_ALL_ACCESS; // the keys on the way are reached through the one handle
+    }
+    err = newKeyHandle(dir, samDesired, phkResult);
+    if (err == ERROR_SUCCESS && lpdwDisposition != NULL)
+        *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return err;
+}
+
+// Only a key without child keys can go, as on Windows.
+LONG deleteKey(HKEY hKey, const std::u16string &subKey)
+{
+    std::string dir;
+    REGSAM access;
+    LONG err = ResolveKey(hKey, dir, access);
+    if (err != ERROR_SUCCESS)
+        return err;
+    std::vector<std::u16string> names;
+    if (!SplitSubKey(subKey, names))
+        return ERROR_INVALID_PARAMETER;
+    if (names.empty())
+        return IsPredefined(hKey) ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER;
+    std::string found = walk(dir, names);
+    if (found.empty())
+        return ERROR_FILE_NOT_FOUND;
+    if (!ChildNames(found).empty())
+        return ERROR_ACCESS_DENIED;
+    std::error_code ec;
+    fs::remove(fs::path(found) / ".values", ec);
+    if (!fs::remove(found, ec))
+        return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
+}
+
+template <typename T> std::u16string wideOf(const T *s);
+template <> std::u16string wideOf<char>(const char *s) { return s ? zvplat::AnsiToUtf16(s) : u""; }
+template <> std::u16string wideOf<char16_t>(const char16_t *s) { return s ? std::u16string(s) : u""; }
+
+template <typename Fn> LONG guarded(const char *name, Fn fn)
+{
+    try {
+        if (zvplat::TakeInjectedFailure(name))
+            return (LONG)GetLastError();
+        return fn();
+    } catch (...) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+FILETIME writeTimeOf(const std::string &dir)
+{
+    struct stat st;
+    FILETIME ft = {0, 0};
+    std::string values = (fs::path(dir) / ".values").string();
+    if (::stat(values.c_str(), &st) == 0 || ::stat(dir.c_str(), &st) == 0)
+        ft = zvplat::files::FileTimeFromTimespec(st.st_mtim);
+    return ft;
+}
+
+} // namespace
+
+ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+{
+    return guarded("RegOpenKeyExA", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
+}
+
+ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+{
+    return guarded("RegOpenKeyExW", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
+}
+
+ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, REGSAM samDesired,
+                                  LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition)
+{
+    return guarded("RegCreateKeyExA", [&] {
+        return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
+    });
+}
+
+ZVAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions, REGSAM samDesired,
+                                  LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition)
+{
+    return guarded("RegCreateKeyExW", [&] {
+        return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
+    });
+}
+
+ZVAPI LONG WINAPI RegCloseKey(HKEY hKey)
+{
+    if (IsPredefined(hKey))
+        return ERROR_SUCCESS;
+    if (!zvplat::LookupHandle<KeyObject>(hKey))
+        return ERROR_INVALID_HANDLE;
+    zvplat::ReleaseHandle(hKey);
+    return ERROR_SUCCESS;
+}
+
+ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
+{
+    return guarded("RegDeleteKeyA", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
+}
+
+ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
+{
+    return guarded("RegDeleteKeyW", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
+}
+
+// Child keys in name order. *lpcchName holds the buffer's size with the NUL;
+// on success it becomes the name's length without it. Too small a buffer
+// gives ERROR_MORE_DATA.
+ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR lpClass,
+                                LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
+{
+    return guarded("RegEnumKeyExA", [&]() -> LONG {
+        if (lpName == NULL || lpcchName == NULL)
+            return ERROR_INVALID_PARAMETER;
+        std::string dir;
+        REGSAM access;
+        LONG err = ResolveKey(hKey, dir, access);
+        if (err != ERROR_SUCCESS)
+            return err;
+        if (!(access & KEY_ENUMERATE_SUB_KEYS))
+            return ERROR_ACCESS_DENIED;
+        std::vector<std::u16string> names = ChildNames(dir);
+        if (dwIndex >= names.size())
+            return ERROR_NO_MORE_ITEMS;
+        std::string name = zvplat::Utf16ToAnsi(names[dwIndex]);
+        if (*lpcchName <= name.size())
+            return ERROR_MORE_DATA;
+        std::memcpy(lpName, name.c_str(), name.size() + 1);
+        *lpcchName = (DWORD)name.size();
+        if (lpClass != NULL && lpcchClass != NULL && *lpcchClass > 0)
+            lpClass[0] = '\0';
+        if (lpcchClass != NULL)
+            *lpcchClass = 0;
+        if (lpftLastWriteTime != NULL)
+            *lpftLastWriteTime = writeTimeOf(ChildPath(dir, names[dwIndex]));
+        return ERROR_SUCCESS;
+    });
+}
+
+// Counts and longest lengths: names in characters without the NUL, data in bytes.
+ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDWORD lpcSubKeys,
+                                   LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
+                                   LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
+                                   LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
+{
+    return guarded("RegQueryInfoKeyA", [&]() -> LONG {
+        std::string dir;
+        REGSAM access;
+        LONG err = ResolveKey(hKey, dir, access);
+        if (err != ERROR_SUCCESS)
+            return err;
+        if (!(access & KEY_QUERY_VALUE))
+            return ERROR_ACCESS_DENIED;
+        std::vector<std::u16string> names = ChildNames(dir);
+        std::vector<Value> values;
+        ReadValues(dir, values);
+        DWORD maxKey = 0, maxName = 0, maxData = 0;
+        for (const auto &n : names)
+            maxKey = n.size() > maxKey ? (DWORD)n.size() : maxKey;
+        for (const auto &v : values) {
+            maxName = v.name.size() > maxName ? (DWORD)v.name.size() : maxName;
+            maxData = v.data.size() > maxData ? (DWORD)v.data.size() : maxData;
+        }
+        if (lpClass != NULL && lpcchClass != NULL && *lpcchClass > 0)
+            lpClass[0] = '\0';
+        if (lpcchClass != NULL)
+            *lpcchClass = 0;
+        if (lpcSubKeys)
+            *lpcSubKeys = (DWORD)names.size();
+        if (lpcbMaxSubKeyLen)
+            *lpcbMaxSubKeyLen = maxKey;
+        if (lpcbMaxClassLen)
+            *lpcbMaxClassLen = 0;
+        if (lpcValues)
+            *lpcValues = (DWORD)values.size();
+        if (lpcbMaxValueNameLen)
+            *lpcbMaxValueNameLen = maxName;
+        if (lpcbMaxValueLen)
+            *lpcbMaxValueLen = maxData;
+        if (lpcbSecurityDescriptor)
+            *lpcbSecurityDescriptor = 0;
+        if (lpftLastWriteTime)
+            *lpftLastWriteTime = writeTimeOf(dir);
+        return ERROR_SUCCESS;
+    });
+}
+
+// Every change is written when it is made: nothing waits to be flushed.
+ZVAPI LONG WINAPI RegFlushKey(HKEY hKey)
+{
+    std::string dir;
+    REGSAM access;
+    return ResolveKey(hKey, dir, access);
+}

@@ -1,0 +1,125 @@
+// The driver of a printer (DRIVER_INFO_2): its files as full Windows paths in
+// the machine's driver folder.
+#include <cstring>
+
+#include "spl_pack.h"
+#include "spl_store.h"
+#include "win/spooler.h"
+#include "zvplat/machine.h"
+#include "zvplat/spooler.h"
+
+using namespace zvplat::spooler;
+
+namespace {
+
+bool knownEnvironment(const std::string &env)
+{
+    if (env.empty())
+        return true;
+    std::string want = ZV_DRIVER_ENVIRONMENT;
+    if (env.size() != want.size())
+        return false;
+    for (size_t i = 0; i < env.size(); i++)
+        if (std::tolower((unsigned char)env[i]) != std::tolower((unsigned char)want[i]))
+            return false;
+    return true;
+}
+
+template <typename INFO, typename Conv>
+size_t layoutInfo2(const Conf &conf, BYTE *pBuf, Conv conv)
+{
+    INFO info;
+    std::memset(&info, 0, sizeof info);
+    Packer pack(pBuf, sizeof(INFO));
+    auto file = [&](const char *key) {
+        // A printer installed without a UI DLL has an empty configuration file.
+        auto it = conf.find(key);
+        if (it == conf.end() || it->second.empty())
+            return pack.String(conv(""));
+        return pack.String(conv(std::string(ZV_DRIVER_FOLDER) + it->second));
+    };
+    info.cVersion = 3;
+    auto it = conf.find("DriverName");
+    info.pName = pack.String(conv(it == conf.end() ? std::string() : it->second));
+    info.pEnvironment = pack.String(conv(ZV_DRIVER_ENVIRONMENT));
+    info.pDriverPath = file("DriverFile");
+    info.pDataFile = file("DataFile");
+    info.pConfigFile = file("ConfigFile");
+    if (pBuf)
+        std::memcpy(pBuf, &info, sizeof info);
+    return pack.Used();
+}
+
+template <typename INFO, typename Conv>
+BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
+               LPDWORD pcbNeeded, Conv conv)
+{
+    PrinterHandle h;
+    if (!FindHandle(hPrinter, &h)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (pcbNeeded == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *pcbNeeded = 0;
+    if (Level != 2) {
+        SetLastError(Level >= 1 && Level <= 8 ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_INVALID_LEVEL);
+        return FALSE;
+    }
+    // Drivers are installed for one environment only.
+    if (!knownEnvironment(env)) {
+        SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
+        return FALSE;
+    }
+    Conf conf;
+    if (!ReadConf(h.folder, &conf)) {
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return FALSE;
+    }
+    size_t cbNeeded = layoutInfo2<INFO>(conf, nullptr, conv);
+    *pcbNeeded = (DWORD)cbNeeded;
+    if (cbBuf < cbNeeded) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    if (pDriverInfo == NULL) {
+        SetLastError(ERROR_INVALID_USER_BUFFER);
+        return FALSE;
+    }
+    layoutInfo2<INFO>(conf, pDriverInfo, conv);
+    return TRUE;
+}
+
+} // namespace
+
+ZVAPI BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
+                                    LPDWORD pcbNeeded) noexcept
+{
+    try {
+        if (zvplat::TakeInjectedFailure("GetPrinterDriverA"))
+            return FALSE;
+        std::string env = pEnvironment ? zvplat::AnsiToUtf8(pEnvironment) : std::string();
+        return getDriver<DRIVER_INFO_2A>(hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
+                                         [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}
+
+ZVAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
+                                    LPDWORD pcbNeeded) noexcept
+{
+    try {
+        if (zvplat::TakeInjectedFailure("GetPrinterDriverW"))
+            return FALSE;
+        std::string env = pEnvironment ? zvplat::Utf16ToUtf8(pEnvironment) : std::string();
+        return getDriver<DRIVER_INFO_2W>(hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
+                                         [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}

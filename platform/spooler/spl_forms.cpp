@@ -1,0 +1,519 @@
+// The spooler's form database. It lives in <root>/spooler/forms.db, one form a
+// line: "flags cx cy left top right bottom builtin name" (tab-separated, name
+// in UTF-8), so that every process of the machine sees the same forms. The
+// file is seeded with the built-in forms when it is missing; a test that needs
+// another built-in list writes the file itself before the first form call.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "spl_pack.h"
+#include "spl_store.h"
+#include "win/spooler.h"
+#include "zvplat/machine.h"
+
+namespace fs = std::filesystem;
+using namespace zvplat::spooler;
+
+namespace {
+
+struct Form
+{
+    DWORD flags = FORM_USER;
+    LONG cx = 0, cy = 0;
+    RECTL area{};
+    bool builtin = false;
+    std::string name; // UTF-8
+};
+
+// The built-in forms in their fixed order: a form's position + 1 is its paper
+// number. Positions 48 and 49 hold the two reserved forms, which are too small
+// for any printer, so that Letter Extra keeps number 50.
+struct BuiltinForm
+{
+    const char *name;
+    LONG cx, cy; // 0.001 mm
+};
+const BuiltinForm kBuiltin[] = {
+    {"Letter", 215900, 279400},
+    {"Letter Small", 215900, 279400},
+    {"Tabloid", 279400, 431800},
+    {"Ledger", 431800, 279400},
+    {"Legal", 215900, 355600},
+    {"Statement", 139700, 215900},
+    {"Executive", 184150, 266700},
+    {"A3", 297000, 420000},
+    {"A4", 210000, 297000},
+    {"A4 Small", 210000, 297000},
+    {"A5", 148000, 210000},
+    {"B4 (JIS)", 257000, 364000},
+    {"B5 (JIS)", 182000, 257000},
+    {"Folio", 215900, 330200},
+    {"Quarto", 215000, 275000},
+    {"10x14", 254000, 355600},
+    {"11x17", 279400, 431800},
+    {"Note", 215900, 279400},
+    {"Envelope #9", 98425, 225425},
+    {"Envelope #10", 104775, 241300},
+    {"Envelope #11", 114300, 263525},
+    {"Envelope #12", 120650, 279400},
+    {"Envelope #14", 127000, 292100},
+    {"C size sheet", 431800, 558800},
+    {"D size sheet", 558800, 863600},
+    {"E size sheet", 863600, 1117600},
+    {"Envelope DL", 110000, 220000},
+    {"Envelope C5", 162000, 229000},
+    {"Envelope C3", 324000, 458000},
+    {"Envelope C4", 229000, 324000},
+    {"Envelope C6", 114000, 162000},
+    {"Envelope C65", 114000, 229000},
+    {"Envelope B4", 250000, 353000},
+    {"Envelope B5", 176000, 250000},
+    {"Envelope B6", 176000, 125000},
+    {"Envelope", 110000, 230000},
+    {"Envelope Monarch", 98425, 190500},
+    {"6 3/4 Envelope", 92075, 165100},
+    {"US Std Fanfold", 377825, 279400},
+    {"German Std Fanfold", 215900, 304800},
+    {"German Legal Fanfold", 215900, 330200},
+    {"B4 (ISO)", 250000, 353000},
+    {"Japanese Postcard", 100000, 148000},
+    {"9x11", 228600, 279400},
+    {"10x11", 254000, 279400},
+    {"15x11", 381000, 279400},
+    {"Envelope Invite", 220000, 220000},
+    {"Reserved48", 1000, 1000},
+    {"Reserved49", 1000, 1000},
+    {"Letter Extra", 241300, 304800},
+    {"Legal Extra", 241300, 381000},
+    {"Tabloid Extra", 304800, 457200},
+    {"A4 Extra", 235458, 322326},
+    {"Letter Transverse", 210058, 279400},
+    {"A4 Transverse", 210000, 297000},
+    {"Letter Extra Transverse", 241300, 304800},
+    {"Super A", 227000, 356000},
+    {"Super B", 305000, 487000},
+    {"Letter Plus", 215900, 322326},
+    {"A4 Plus", 210000, 330000},
+    {"A5 Transverse", 148000, 210000},
+    {"B5 (JIS) Transverse", 182000, 257000},
+    {"A3 Extra", 322000, 445000},
+    {"A5 Extra", 174000, 235000},
+    {"B5 (ISO) Extra", 201000, 276000},
+    {"A2", 420000, 594000},
+    {"A3 Transverse", 297000, 420000},
+    {"A3 Extra Transverse", 322000, 445000},
+    {"Japanese Double Postcard", 200000, 148000},
+    {"A6", 105000, 148000},
+};
+
+std::mutex g_lock; // one process at a time changes the file through this process
+
+std::string dbPath() { return (fs::path(zvplat::RootFolder()) / "spooler" / "forms.db").string(); }
+
+std::string formatForms(const std::vector<Form> &forms)
+{
+    std::ostringstream out;
+    for (const Form &f : forms)
+        out << f.flags << '\t' << f.cx << '\t' << f.cy << '\t' << f.area.left << '\t' << f.area.top << '\t'
+            << f.area.right << '\t' << f.area.bottom << '\t' << (f.builtin ? 1 : 0) << '\t' << f.name << '\n';
+    return out.str();
+}
+
+bool writeForms(const std::vector<Form> &forms)
+{
+    std::string text = formatForms(forms);
+    return WriteBytes(dbPath(), reinterpret_cast<const BYTE *>(text.data()), text.size());
+}
+
+std::vector<Form> builtinForms()
+{
+    std::vector<Form> forms;
+    for (const BuiltinForm &b : kBuiltin) {
+        Form f;
+        f.flags = FORM_BUILTIN;
+        f.cx = b.cx;
+        f.cy = b.cy;
+        f.area = RECTL{0, 0, b.cx, b.cy};
+        f.builtin = true;
+        f.name = b.name;
+        forms.push_back(f);
+    }
+    return forms;
+}
+
+// The database; seeded with the built-in forms on first use. Malformed lines are skipped.
+std::vector<Form> readForms()
+{
+    std::vector<BYTE> bytes;
+    if (!ReadBytes(dbPath(), &bytes)) {
+        std::vector<Form> forms = builtinForms();
+        writeForms(forms);
+        return forms;
+    }
+    std::vector<Form> forms;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        Form f;
+        int builtin = 0;
+        if (!(ls >> f.flags >> f.cx >> f.cy >> f.area.left >> f.area.top >> f.area.right >> f.area.bottom >> builtin))
+            continue;
+        if (ls.get() != '\t')
+            continue;
+        std::getline(ls, f.name);
+        if (f.name.empty())
+            continue;
+        f.builtin = builtin != 0;
+        forms.push_back(f);
+    }
+    return forms;
+}
+
+bool sameName(const std::string &a, const std::string &b)
+{
+    std::u16string wa = zvplat::Utf8ToUtf16(a), wb = zvplat::Utf8ToUtf16(b);
+    if (wa.size() != wb.size())
+        return false;
+    for (size_t i = 0; i < wa.size(); i++) {
+        char16_t x = wa[i], y = wb[i];
+        if (x >= u'a' && x <= u'z')
+            x = (char16_t)(x - 32);
+        if (y >= u'a' && y <= u'z')
+            y = (char16_t)(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+int findForm(const std::vector<Form> &forms, const std::string &name)
+{
+    for (size_t i = 0; i < forms.size(); i++)
+        if (sameName(forms[i].name, name))
+            return (int)i;
+    return -1;
+}
+
+BOOL fail(DWORD dwError)
+{
+    SetLastError(dwError);
+    return FALSE;
+}
+
+// The handle must be an open printer handle.
+bool checkHandle(HANDLE hPrinter, PrinterHandle *h)
+{
+    if (!FindHandle(hPrinter, h)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return true;
+}
+
+template <typename INFO, typename CharT>
+std::basic_string<CharT> convName(const std::string &utf8);
+template <>
+std::string convName<FORM_INFO_1A, char>(const std::string &utf8)
+{
+    return zvplat::Utf8ToAnsi(utf8);
+}
+template <>
+std::u16string convName<FORM_INFO_1W, char16_t>(const std::string &utf8)
+{
+    return zvplat::Utf8ToUtf16(utf8);
+}
+
+// Lays out the forms as an array of FORM_INFO_1 followed by their names.
+template <typename INFO, typename CharT>
+size_t layoutForms(const std::vector<const Form *> &forms, BYTE *pBuf)
+{
+    Packer pack(pBuf, (DWORD)(sizeof(INFO) * forms.size()));
+    for (size_t i = 0; i < forms.size(); i++) {
+        CharT *pName = pack.String(convName<INFO, CharT>(forms[i]->name));
+        if (pBuf) {
+            INFO info;
+            info.Flags = forms[i]->flags;
+            info.pName = pName;
+            info.Size = SIZEL{forms[i]->cx, forms[i]->cy};
+            info.ImageableArea = forms[i]->area;
+            std::memcpy(pBuf + i * sizeof(INFO), &info, sizeof info);
+        }
+    }
+    return pack.Used();
+}
+
+template <typename INFO, typename CharT>
+BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned)
+{
+    PrinterHandle h;
+    if (!checkHandle(hPrinter, &h))
+        return FALSE;
+    if (pcbNeeded == NULL || pcReturned == NULL)
+        return fail(ERROR_INVALID_PARAMETER);
+    *pcReturned = 0;
+    *pcbNeeded = 0;
+    if (Level != 1)
+        return fail(ERROR_INVALID_LEVEL);
+    std::lock_guard<std::mutex> guard(g_lock);
+    std::vector<Form> forms = readForms();
+    std::vector<const Form *> all;
+    for (const Form &f : forms)
+        all.push_back(&f);
+    size_t cb = layoutForms<INFO, CharT>(all, nullptr);
+    *pcbNeeded = (DWORD)cb;
+    if (pForm == NULL || cbBuf < cb)
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    layoutForms<INFO, CharT>(all, pForm);
+    *pcReturned = (DWORD)forms.size();
+    return TRUE;
+}
+
+template <typename INFO, typename CharT>
+BOOL getForm(HANDLE hPrinter, const std::string *name, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded)
+{
+    PrinterHandle h;
+    if (!checkHandle(hPrinter, &h))
+        return FALSE;
+    if (name == nullptr || pcbNeeded == NULL)
+        return fail(ERROR_INVALID_PARAMETER);
+    *pcbNeeded = 0;
+    if (Level != 1)
+        return fail(ERROR_INVALID_LEVEL);
+    std::lock_guard<std::mutex> guard(g_lock);
+    std::vector<Form> forms = readForms();
+    int i = findForm(forms, *name);
+    if (i < 0)
+        return fail(ERROR_INVALID_FORM_NAME);
+    std::vector<const Form *> one{&forms[i]};
+    size_t cb = layoutForms<INFO, CharT>(one, nullptr);
+    *pcbNeeded = (DWORD)cb;
+    if (pForm == NULL || cbBuf < cb)
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    layoutForms<INFO, CharT>(one, pForm);
+    return TRUE;
+}
+
+// A caller's form record, checked: a name, a size and an area inside it.
+template <typename INFO>
+bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO *))
+{
+    if (Level != 1) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return false;
+    }
+    if (pForm == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    INFO info;
+    std::memcpy(&info, pForm, sizeof info);
+    if (info.pName == NULL || info.pName[0] == 0) {
+        SetLastError(ERROR_INVALID_FORM_NAME);
+        return false;
+    }
+    if (info.Size.cx <= 0 || info.Size.cy <= 0 || info.ImageableArea.left < 0 || info.ImageableArea.top < 0 ||
+        info.ImageableArea.right <= info.ImageableArea.left || info.ImageableArea.bottom <= info.ImageableArea.top) {
+        SetLastError(ERROR_INVALID_FORM_SIZE);
+        return false;
+    }
+    f->flags = info.Flags;
+    f->cx = info.Size.cx;
+    f->cy = info.Size.cy;
+    f->area = info.ImageableArea;
+    f->name = name(&info);
+    return true;
+}
+
+std::string nameA(const FORM_INFO_1A *p) { return zvplat::AnsiToUtf8(p->pName); }
+std::string nameW(const FORM_INFO_1W *p) { return zvplat::Utf16ToUtf8(p->pName); }
+
+bool checkAdmin(HANDLE hPrinter)
+{
+    PrinterHandle h;
+    if (!checkHandle(hPrinter, &h))
+        return false;
+    if (!MayAdminister(h.access)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
+}
+
+template <typename INFO>
+BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm, std::string (*name)(const INFO *))
+{
+    if (!checkAdmin(hPrinter))
+        return FALSE;
+    Form f;
+    if (!readInfo<INFO>(Level, pForm, &f, name))
+        return FALSE;
+    std::lock_guard<std::mutex> guard(g_lock);
+    std::vector<Form> forms = readForms();
+    if (findForm(forms, f.name) >= 0)
+        return fail(ERROR_FILE_EXISTS);
+    forms.push_back(f);
+    return writeForms(forms) ? TRUE : fail(ERROR_WRITE_FAULT);
+}
+
+template <typename INFO>
+BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE pForm,
+             std::string (*name)(const INFO *))
+{
+    if (!checkAdmin(hPrinter))
+        return FALSE;
+    if (formName == nullptr)
+        return fail(ERROR_INVALID_PARAMETER);
+    Form f;
+    if (!readInfo<INFO>(Level, pForm, &f, name))
+        return FALSE;
+    std::lock_guard<std::mutex> guard(g_lock);
+    std::vector<Form> forms = readForms();
+    int i = findForm(forms, *formName);
+    if (i < 0)
+        return fail(ERROR_INVALID_FORM_NAME);
+    if (forms[i].builtin)
+        return fail(ERROR_INVALID_PARAMETER);
+    int j = findForm(forms, f.name);
+    if (j >= 0 && j != i)
+        return fail(ERROR_FILE_EXISTS);
+    forms[i] = f;
+    return writeForms(forms) ? TRUE : fail(ERROR_WRITE_FAULT);
+}
+
+BOOL deleteForm(HANDLE hPrinter, const std::string *formName)
+{
+    if (!checkAdmin(hPrinter))
+        return FALSE;
+    if (formName == nullptr)
+        return fail(ERROR_INVALID_PARAMETER);
+    std::lock_guard<std::mutex> guard(g_lock);
+    std::vector<Form> forms = readForms();
+    int i = findForm(forms, *formName);
+    if (i < 0)
+        return fail(ERROR_INVALID_FORM_NAME);
+    if (forms[i].builtin)
+        return fail(ERROR_INVALID_PARAMETER);
+    forms.erase(forms.begin() + i);
+    return writeForms(forms) ? TRUE : fail(ERROR_WRITE_FAULT);
+}
+
+struct Name
+{
+    explicit Name(LPSTR p)
+    {
+        if (p) {
+            s = zvplat::AnsiToUtf8(p);
+            ok = true;
+        }
+    }
+    explicit Name(LPWSTR p)
+    {
+        if (p) {
+            s = zvplat::Utf16ToUtf8(p);
+            ok = true;
+        }
+    }
+    const std::string *get() const { return ok ? &s : nullptr; }
+    std::string s;
+    bool ok = false;
+};
+
+} // namespace
+
+namespace {
+// Every entry: injected failures first, and no exception leaves the platform.
+template <typename F>
+BOOL guarded(const char *pszFunction, F body) noexcept
+{
+    try {
+        if (zvplat::TakeInjectedFailure(pszFunction))
+            return FALSE;
+        return body();
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}
+} // namespace
+
+ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+                             LPDWORD pcReturned) noexcept
+{
+    return guarded("EnumFormsA", [&] {
+        return enumForms<FORM_INFO_1A, char>(hPrinter, Level, pForm, cbBuf, pcbNeeded, pcReturned);
+    });
+}
+
+ZVAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+                             LPDWORD pcReturned) noexcept
+{
+    return guarded("EnumFormsW", [&] {
+        return enumForms<FORM_INFO_1W, char16_t>(hPrinter, Level, pForm, cbBuf, pcbNeeded, pcReturned);
+    });
+}
+
+ZVAPI BOOL WINAPI GetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                           LPDWORD pcbNeeded) noexcept
+{
+    return guarded("GetFormA", [&] {
+        Name n(pFormName);
+        return getForm<FORM_INFO_1A, char>(hPrinter, n.get(), Level, pForm, cbBuf, pcbNeeded);
+    });
+}
+
+ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                           LPDWORD pcbNeeded) noexcept
+{
+    return guarded("GetFormW", [&] {
+        Name n(pFormName);
+        return getForm<FORM_INFO_1W, char16_t>(hPrinter, n.get(), Level, pForm, cbBuf, pcbNeeded);
+    });
+}
+
+ZVAPI BOOL WINAPI AddFormA(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
+{
+    return guarded("AddFormA", [&] { return addForm<FORM_INFO_1A>(hPrinter, Level, pForm, nameA); });
+}
+
+ZVAPI BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
+{
+    return guarded("AddFormW", [&] { return addForm<FORM_INFO_1W>(hPrinter, Level, pForm, nameW); });
+}
+
+ZVAPI BOOL WINAPI SetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE pForm) noexcept
+{
+    return guarded("SetFormA", [&] {
+        Name n(pFormName);
+        return setForm<FORM_INFO_1A>(hPrinter, n.get(), Level, pForm, nameA);
+    });
+}
+
+ZVAPI BOOL WINAPI SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm) noexcept
+{
+    return guarded("SetFormW", [&] {
+        Name n(pFormName);
+        return setForm<FORM_INFO_1W>(hPrinter, n.get(), Level, pForm, nameW);
+    });
+}
+
+ZVAPI BOOL WINAPI DeleteFormA(HANDLE hPrinter, LPSTR pFormName) noexcept
+{
+    return guarded("DeleteFormA", [&] {
+        Name n(pFormName);
+        return deleteForm(hPrinter, n.get());
+    });
+}
+
+ZVAPI BOOL WINAPI DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) noexcept
+{
+    return guarded("DeleteFormW", [&] {
+        Name n(pFormName);
+        return deleteForm(hPrinter, n.get());
+    });
+}

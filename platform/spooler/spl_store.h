@@ -1,0 +1,52 @@
+// The spooler's files under the root and its printer handles, shared by the
+// spooler's sources (layout in zvplat/spooler.h).
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win/base.h"
+
+namespace zvplat::spooler {
+
+using Conf = std::map<std::string, std::string>;
+
+// Host folder of a printer by name (matched ignoring ASCII case); "" when the
+// name cannot name a printer.
+std::string PrinterFolder(std::string_view utf8Name);
+// Host path of a printer data value in a printer folder; "" for a name that is too long.
+std::string ValuePath(const std::string &folder, std::string_view utf8Value);
+
+// printer.conf of a printer folder; false when the printer is not installed.
+bool ReadConf(const std::string &folder, Conf *conf);
+std::string FormatConf(const Conf &conf);
+
+// Whole-file reads and writes. A write goes to a temporary file that is then
+// renamed over the target, so that other processes never see half a file.
+bool ReadBytes(const std::string &path, std::vector<BYTE> *bytes);
+bool WriteBytes(const std::string &path, const BYTE *p, size_t cb);
+// A unique temporary name beside `path`.
+std::string TempBeside(const std::string &path);
+
+// Checks a stored (wide) device mode: its dmSize and dmDriverExtra fit the bytes.
+// Returns the length dmSize + dmDriverExtra, or 0 when malformed.
+size_t DevModeLength(const std::vector<BYTE> &devMode);
+// The ANSI form of a wide device mode (both names converted, the rest kept).
+std::vector<BYTE> DevModeToAnsi(const std::vector<BYTE> &devModeW);
+
+struct PrinterHandle
+{
+    std::string folder;
+    DWORD access;
+};
+// Registers a handle; Find answers nullptr for a handle that is not open.
+HANDLE AddHandle(const PrinterHandle &h);
+bool FindHandle(HANDLE h, PrinterHandle *out);
+bool RemoveHandle(HANDLE h);
+
+// Right to change the printer (printer data, settings).
+bool MayAdminister(DWORD access);
+
+} // namespace zvplat::spooler

@@ -1,0 +1,137 @@
+// Character stepping through ANSI text (double-byte aware) and case mapping.
+// ANSI case mapping goes through UTF-16 so that accented letters of the code
+// page change too; double-byte characters are left as they are.
+#include <clocale>
+#include <cwctype>
+#include <string>
+
+#include "codec.h"
+#include "win/strings.h"
+#include "zvplat/machine.h"
+
+namespace zvplat::codec {
+namespace {
+
+// The full Unicode case tables of the C.UTF-8 locale, when the host has it.
+locale_t caseLocale()
+{
+    static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", (locale_t)0);
+    return loc;
+}
+
+} // namespace
+
+char16_t ToUpper(char16_t ch)
+{
+    if (ch < 0x80)
+        return (ch >= u'a' && ch <= u'z') ? (char16_t)(ch - 32) : ch;
+    if (ch >= 0xD800 && ch <= 0xDFFF)
+        return ch;
+    locale_t loc = caseLocale();
+    if (loc == (locale_t)0)
+        return ch;
+    wint_t up = towupper_l((wint_t)ch, loc);
+    return up <= 0xFFFF ? (char16_t)up : ch;
+}
+
+char16_t ToLower(char16_t ch)
+{
+    if (ch < 0x80)
+        return (ch >= u'A' && ch <= u'Z') ? (char16_t)(ch + 32) : ch;
+    if (ch >= 0xD800 && ch <= 0xDFFF)
+        return ch;
+    locale_t loc = caseLocale();
+    if (loc == (locale_t)0)
+        return ch;
+    wint_t low = towlower_l((wint_t)ch, loc);
+    return low <= 0xFFFF ? (char16_t)low : ch;
+}
+
+} // namespace zvplat::codec
+
+namespace {
+
+using zvplat::codec::IsLeadByte;
+
+// Maps one single-byte ANSI character; unchanged when the result has no single byte.
+char mapAnsiChar(UINT cp, char c, bool upper)
+{
+    if ((BYTE)c < 0x80)
+        return (char)(upper ? zvplat::codec::ToUpper((BYTE)c) : zvplat::codec::ToLower((BYTE)c));
+    std::u16string wide;
+    bool invalid = false;
+    zvplat::codec::Decode(cp, std::string_view(&c, 1), wide, invalid);
+    if (invalid || wide.size() != 1)
+        return c;
+    char16_t mapped = upper ? zvplat::codec::ToUpper(wide[0]) : zvplat::codec::ToLower(wide[0]);
+    if (mapped == wide[0])
+        return c;
+    std::string back;
+    bool usedDefault = false;
+    zvplat::codec::Encode(cp, std::u16string_view(&mapped, 1), "", back, usedDefault, invalid);
+    return (back.size() == 1 && !usedDefault) ? back[0] : c;
+}
+
+LPSTR mapAnsi(LPSTR lpsz, bool upper)
+{
+    try {
+        UINT cp = zvplat::codec::Resolve(CP_ACP);
+        if (IS_INTRESOURCE(lpsz)) {
+            // One character in the low word; the result carries it the same way.
+            char c = (char)LOWORD((ULONG_PTR)lpsz);
+            return (LPSTR)(ULONG_PTR)(BYTE)mapAnsiChar(cp, c, upper);
+        }
+        for (LPSTR p = lpsz; *p != '\0'; p++) {
+            if (IsLeadByte(cp, (BYTE)*p)) {
+                if (p[1] == '\0')
+                    break;
+                p++;
+                continue;
+            }
+            *p = mapAnsiChar(cp, *p, upper);
+        }
+        return lpsz;
+    } catch (...) {
+        return lpsz;
+    }
+}
+
+LPWSTR mapWide(LPWSTR lpsz, bool upper)
+{
+    auto map = upper ? zvplat::codec::ToUpper : zvplat::codec::ToLower;
+    if (IS_INTRESOURCE(lpsz))
+        return (LPWSTR)(ULONG_PTR)map((char16_t)LOWORD((ULONG_PTR)lpsz));
+    for (LPWSTR p = lpsz; *p != 0; p++)
+        *p = map(*p);
+    return lpsz;
+}
+
+} // namespace
+
+ZVAPI LPSTR WINAPI CharNextA(LPCSTR lpsz)
+{
+    if (lpsz == NULL || *lpsz == '\0')
+        return const_cast<LPSTR>(lpsz);
+    if (IsDBCSLeadByte((BYTE)lpsz[0]) && lpsz[1] != '\0')
+        return const_cast<LPSTR>(lpsz + 2);
+    return const_cast<LPSTR>(lpsz + 1);
+}
+
+// Walks from the start, since a trail byte can look like a lead byte.
+ZVAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent)
+{
+    if (lpszStart == NULL || lpszCurrent == NULL || lpszCurrent <= lpszStart)
+        return const_cast<LPSTR>(lpszStart);
+    LPCSTR p = lpszStart;
+    for (;;) {
+        LPCSTR next = CharNextA(p);
+        if (next >= lpszCurrent || next == p)
+            return const_cast<LPSTR>(p);
+        p = next;
+    }
+}
+
+ZVAPI LPSTR WINAPI CharUpperA(LPSTR lpsz) { return mapAnsi(lpsz, true); }
+ZVAPI LPSTR WINAPI CharLowerA(LPSTR lpsz) { return mapAnsi(lpsz, false); }
+ZVAPI LPWSTR WINAPI CharUpperW(LPWSTR lpsz) { return mapWide(lpsz, true); }
+ZVAPI LPWSTR WINAPI CharLowerW(LPWSTR lpsz) { return mapWide(lpsz, false); }

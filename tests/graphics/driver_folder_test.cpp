@@ -1,0 +1,88 @@
+// A printer installed on the built driver folder: the engine loads the
+// graphics DLL, which loads its modules by key, and a drawing call reaches the
+// page module's slot and, through the output module, the port.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "support/driver_printer.h"
+#include "support/platform_fixture.h"
+#include "win/engine.h"
+#include "zvplat/engine_session.h"
+#include "zvplat/machine.h"
+
+namespace {
+
+class DriverFolder : public ZvPlatformTest
+{
+protected:
+    void SetUp() override
+    {
+        ZvPlatformTest::SetUp();
+        ASSERT_TRUE(InstallDriverPrinter("ZV Test"));
+    }
+
+    // Writes the installed driver's data file anew (the installed file may be
+    // a link to the build's, so it is replaced, not written through).
+    void ReplaceDataFile(const char *text)
+    {
+        std::string dataFile = InstalledDriverFile("zvdrv.ini");
+        std::filesystem::remove(dataFile);
+        std::ofstream(dataFile) << text;
+    }
+};
+
+} // namespace
+
+TEST_F(DriverFolder, ADrawingCallReachesThePageModuleAndThePort)
+{
+    zvplat::EngineSession session;
+    ASSERT_TRUE(session.Open("ZV Test"));
+    ASSERT_TRUE(session.EnableDevice(nullptr));
+    RECTL rcl = {10, 20, 110, 220};
+    EXPECT_TRUE(session.StartDoc(u"doc", 7));
+    EXPECT_TRUE(session.StartPage());
+    EXPECT_TRUE(session.Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt)(session.Surface(), nullptr, nullptr, nullptr, nullptr, &rcl,
+                                                            nullptr, nullptr, nullptr, nullptr, 0xF0F0));
+    EXPECT_TRUE(session.SendPage());
+    EXPECT_TRUE(session.EndDoc());
+    session.DisableDevice();
+
+    EXPECT_EQ(ReadTestPageLog(), "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 7\nStartPage\n"
+                                 "BitBlt F0F0 10,20,110,220\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
+    EXPECT_EQ(ReadPort("ZV Test"), "STARTDOC\nBitBlt F0F0 10,20,110,220\nSENDPAGE\nENDDOC\n");
+}
+
+TEST_F(DriverFolder, AModuleWithoutZvEnableLeavesDeviceSetupFailing)
+{
+    // The data file of the installed driver now names a page module that
+    // exports no ZvEnable.
+    ReplaceDataFile("[Kernel Mode Printer Driver Information]\r\n"
+                    "JournalModule=zvnoenable.so\r\n"
+                    "OutputModule=zvkmout.so\r\n");
+    zvplat::EngineSession session;
+    ASSERT_TRUE(session.Open("ZV Test"));
+    EXPECT_FALSE(session.EnableDevice(nullptr));
+    EXPECT_EQ(session.PDev(), nullptr);
+}
+
+TEST_F(DriverFolder, AMissingKeyOrModuleFileFailsDeviceSetup)
+{
+    struct Case
+    {
+        const char *name;
+        const char *text;
+    } cases[] = {
+        {"no journal key", "[Kernel Mode Printer Driver Information]\r\nOutputModule=zvkmout.so\r\n"},
+        {"no output key", "[Kernel Mode Printer Driver Information]\r\nJournalModule=zvtestpage.so\r\n"},
+        {"file missing", "[Kernel Mode Printer Driver Information]\r\nJournalModule=gone.so\r\nOutputModule=zvkmout.so\r\n"},
+        {"not a module", "[Kernel Mode Printer Driver Information]\r\nJournalModule=zvdrv.ini\r\nOutputModule=zvkmout.so\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplaceDataFile(c.text);
+        zvplat::EngineSession session;
+        ASSERT_TRUE(session.Open("ZV Test"));
+        EXPECT_FALSE(session.EnableDevice(nullptr));
+    }
+}

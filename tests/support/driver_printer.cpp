@@ -1,0 +1,39 @@
+// Test printers on the built driver folder.
+#include "support/driver_printer.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "zvplat/machine.h"
+#include "zvplat/spooler.h"
+
+namespace {
+std::string ReadWhole(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+bool InstallDriverPrinter(const std::string &name, const std::string &driverName)
+{
+    zvplat::PrinterSetup setup;
+    setup.printerName = name;
+    setup.driverName = driverName;
+    setup.driverHostFolder = ZV_DRIVER_DIR;
+    setup.dataFile = "zvdrv.ini";
+    setup.graphicsDll = "zvgraph3.so";
+    return zvplat::InstallPrinter(setup);
+}
+
+std::string InstalledDriverFile(const std::string &fileName)
+{
+    return zvplat::HostPath(std::string(ZV_DRIVER_FOLDER) + fileName);
+}
+
+std::string ReadPort(const std::string &printerName)
+{
+    return ReadWhole(zvplat::HostPath(zvplat::PrinterPortPath(printerName)));
+}
+
+std::string ReadTestPageLog() { return ReadWhole(zvplat::RootFolder() + "/testpage.log"); }
