@@ -69,6 +69,20 @@ std::mutex g_lock;
 std::map<std::string, std::weak_ptr<Section>> g_named; // object file -> section, this process
 std::map<uintptr_t, View> g_views;
 
+// The named sections this process holds belong to the machine of the root
+// they were made under: a new root starts with none.
+void dropNamed()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_named.clear();
+}
+
+void hookRootChange()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { zvplat::AddRootChangeHook(dropNamed); });
+}
+
 // The object file of a name: names are case-sensitive; bytes outside a safe
 // set are written as %XX so that any name is one file name.
 std::string objectPathOf(const std::string &utf8Name)
@@ -186,6 +200,7 @@ HANDLE createMapping(HANDLE hFile, DWORD flProtect, uint64_t size, const std::st
         return NULL;
     }
     bool writable = page == PAGE_READWRITE;
+    hookRootChange();
     std::lock_guard<std::mutex> guard(g_lock);
     std::string path = name ? objectPathOf(*name) : "";
 
@@ -291,6 +306,7 @@ HANDLE createMapping(HANDLE hFile, DWORD flProtect, uint64_t size, const std::st
 
 HANDLE openMapping(DWORD dwDesiredAccess, const std::string &name)
 {
+    hookRootChange();
     std::lock_guard<std::mutex> guard(g_lock);
     std::string path = objectPathOf(name);
     bool wantWrite = (dwDesiredAccess & FILE_MAP_WRITE) != 0;
@@ -313,24 +329,12 @@ HANDLE openMapping(DWORD dwDesiredAccess, const std::string &name)
     return handleFor(section, wantWrite);
 }
 
-template <typename Fn> auto guarded(const char *name, Fn fn, decltype(fn()) failure)
-{
-    try {
-        if (zvplat::TakeInjectedFailure(name))
-            return failure;
-        return fn();
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return failure;
-    }
-}
-
 } // namespace
 
 ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect, DWORD dwMaximumSizeHigh,
                                        DWORD dwMaximumSizeLow, LPCSTR lpName)
 {
-    return guarded(
+    return Guarded(
         "CreateFileMappingA",
         [&] {
             std::string name = lpName ? zvplat::AnsiToUtf8(lpName) : "";
@@ -343,7 +347,7 @@ ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWOR
 ZVAPI HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect, DWORD dwMaximumSizeHigh,
                                        DWORD dwMaximumSizeLow, LPCWSTR lpName)
 {
-    return guarded(
+    return Guarded(
         "CreateFileMappingW",
         [&] {
             std::string name = lpName ? zvplat::Utf16ToUtf8(lpName) : "";
@@ -355,7 +359,7 @@ ZVAPI HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWOR
 
 ZVAPI HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL, LPCSTR lpName)
 {
-    return guarded(
+    return Guarded(
         "OpenFileMappingA",
         [&]() -> HANDLE {
             if (lpName == NULL || *lpName == '\0') {
@@ -370,7 +374,7 @@ ZVAPI HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL, LPCSTR lpName)
 ZVAPI LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwFileOffsetHigh,
                                   DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap)
 {
-    return guarded(
+    return Guarded(
         "MapViewOfFile",
         [&]() -> LPVOID {
             std::shared_ptr<MappingObject> mapping = zvplat::LookupHandle<MappingObject>(hFileMappingObject);

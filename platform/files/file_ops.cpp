@@ -180,20 +180,6 @@ DWORD fileAttributes(const std::string &host)
     return AttributesOf(host, st);
 }
 
-// Runs the body of an exported call: an injected failure or an exception
-// gives the call's failure result.
-template <typename Fn> auto guarded(const char *name, Fn fn, decltype(fn()) failure)
-{
-    try {
-        if (zvplat::TakeInjectedFailure(name))
-            return failure;
-        return fn();
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return failure;
-    }
-}
-
 std::string givenUtf8(LPCSTR s) { return s ? zvplat::AnsiToUtf8(s) : ""; }
 std::string givenUtf8(LPCWSTR s) { return s ? zvplat::Utf16ToUtf8(s) : ""; }
 
@@ -201,17 +187,17 @@ std::string givenUtf8(LPCWSTR s) { return s ? zvplat::Utf16ToUtf8(s) : ""; }
 
 ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
 {
-    return guarded("DeleteFileA", [&] { return deleteFile(HostFromAnsi(lpFileName)); }, FALSE);
+    return Guarded("DeleteFileA", [&] { return deleteFile(HostFromAnsi(lpFileName)); }, FALSE);
 }
 
 ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
 {
-    return guarded("DeleteFileW", [&] { return deleteFile(HostFromWide(lpFileName)); }, FALSE);
+    return Guarded("DeleteFileW", [&] { return deleteFile(HostFromWide(lpFileName)); }, FALSE);
 }
 
 ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists)
 {
-    return guarded(
+    return Guarded(
         "CopyFileA",
         [&] {
             std::string from = HostFromAnsi(lpExistingFileName);
@@ -222,7 +208,7 @@ ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOO
 
 ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists)
 {
-    return guarded(
+    return Guarded(
         "CopyFileW",
         [&] {
             std::string from = HostFromWide(lpExistingFileName);
@@ -233,7 +219,7 @@ ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, B
 
 ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
 {
-    return guarded(
+    return Guarded(
         "MoveFileA",
         [&] {
             std::string from = HostFromAnsi(lpExistingFileName);
@@ -247,7 +233,7 @@ ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
 
 ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
 {
-    return guarded(
+    return Guarded(
         "MoveFileW",
         [&] {
             std::string from = HostFromWide(lpExistingFileName);
@@ -261,40 +247,40 @@ ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
 
 ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES)
 {
-    return guarded("CreateDirectoryA", [&] { return createDirectory(HostFromAnsi(lpPathName)); }, FALSE);
+    return Guarded("CreateDirectoryA", [&] { return createDirectory(HostFromAnsi(lpPathName)); }, FALSE);
 }
 
 ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES)
 {
-    return guarded("CreateDirectoryW", [&] { return createDirectory(HostFromWide(lpPathName)); }, FALSE);
+    return Guarded("CreateDirectoryW", [&] { return createDirectory(HostFromWide(lpPathName)); }, FALSE);
 }
 
 ZVAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName)
 {
-    return guarded("RemoveDirectoryA", [&] { return removeDirectory(HostFromAnsi(lpPathName)); }, FALSE);
+    return Guarded("RemoveDirectoryA", [&] { return removeDirectory(HostFromAnsi(lpPathName)); }, FALSE);
 }
 
 ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName)
 {
-    return guarded("RemoveDirectoryW", [&] { return removeDirectory(HostFromWide(lpPathName)); }, FALSE);
+    return Guarded("RemoveDirectoryW", [&] { return removeDirectory(HostFromWide(lpPathName)); }, FALSE);
 }
 
 ZVAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName)
 {
-    return guarded("GetFileAttributesA", [&] { return fileAttributes(HostFromAnsi(lpFileName)); },
+    return Guarded("GetFileAttributesA", [&] { return fileAttributes(HostFromAnsi(lpFileName)); },
                    INVALID_FILE_ATTRIBUTES);
 }
 
 ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName)
 {
-    return guarded("GetFileAttributesW", [&] { return fileAttributes(HostFromWide(lpFileName)); },
+    return Guarded("GetFileAttributesW", [&] { return fileAttributes(HostFromWide(lpFileName)); },
                    INVALID_FILE_ATTRIBUTES);
 }
 
 // The directory bit cannot be set or cleared; FILE_ATTRIBUTE_NORMAL clears the others.
 ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes)
 {
-    return guarded(
+    return Guarded(
         "SetFileAttributesA",
         [&]() -> BOOL {
             std::string host = HostFromAnsi(lpFileName);
@@ -316,7 +302,7 @@ ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes)
 // *lpFilePart points at the last component (NULL when the path ends in '\').
 ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart)
 {
-    return guarded(
+    return Guarded(
         "GetFullPathNameA",
         [&]() -> DWORD {
             if (lpFileName == NULL || *lpFileName == '\0') {

@@ -124,34 +124,22 @@ UINT tempFileName(const std::string &folder, const std::string &prefix, UINT uUn
     return 0;
 }
 
-template <typename Fn> auto guarded(const char *name, Fn fn, decltype(fn()) failure)
-{
-    try {
-        if (zvplat::TakeInjectedFailure(name))
-            return failure;
-        return fn();
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return failure;
-    }
-}
-
 } // namespace
 
 ZVAPI DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer)
 {
-    return guarded("GetTempPathA", [&] { return DeliverAnsi(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
+    return Guarded("GetTempPathA", [&] { return DeliverAnsi(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
 }
 
 ZVAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer)
 {
-    return guarded("GetTempPathW", [&] { return DeliverWide(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
+    return Guarded("GetTempPathW", [&] { return DeliverWide(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
 }
 
 // lpTempFileName holds MAX_PATH characters; a longer name fails with ERROR_BUFFER_OVERFLOW.
 ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName)
 {
-    return guarded(
+    return Guarded(
         "GetTempFileNameA",
         [&]() -> UINT {
             if (lpPathName == NULL || lpTempFileName == NULL) {
@@ -176,7 +164,7 @@ ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UIN
 
 ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName)
 {
-    return guarded(
+    return Guarded(
         "GetTempFileNameW",
         [&]() -> UINT {
             if (lpPathName == NULL || lpTempFileName == NULL) {
@@ -201,24 +189,24 @@ ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, U
 
 ZVAPI UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize)
 {
-    return guarded("GetWindowsDirectoryA",
+    return Guarded("GetWindowsDirectoryA",
                    [&] { return (UINT)DeliverAnsi(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); }, (UINT)0);
 }
 
 ZVAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize)
 {
-    return guarded("GetWindowsDirectoryW",
+    return Guarded("GetWindowsDirectoryW",
                    [&] { return (UINT)DeliverWide(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); }, (UINT)0);
 }
 
 ZVAPI UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize)
 {
-    return guarded("GetSystemDirectoryA",
+    return Guarded("GetSystemDirectoryA",
                    [&] { return (UINT)DeliverAnsi(ensureFolder(kSystemFolder, false), lpBuffer, uSize); }, (UINT)0);
 }
 
 ZVAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize)
 {
-    return guarded("GetSystemDirectoryW",
+    return Guarded("GetSystemDirectoryW",
                    [&] { return (UINT)DeliverWide(ensureFolder(kSystemFolder, false), lpBuffer, uSize); }, (UINT)0);
 }

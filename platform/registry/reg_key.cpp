@@ -127,17 +127,6 @@ template <typename T> std::u16string wideOf(const T *s);
 template <> std::u16string wideOf<char>(const char *s) { return s ? zvplat::AnsiToUtf16(s) : u""; }
 template <> std::u16string wideOf<char16_t>(const char16_t *s) { return s ? std::u16string(s) : u""; }
 
-template <typename Fn> LONG guarded(const char *name, Fn fn)
-{
-    try {
-        if (zvplat::TakeInjectedFailure(name))
-            return (LONG)GetLastError();
-        return fn();
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-}
-
 FILETIME writeTimeOf(const std::string &dir)
 {
     struct stat st;
@@ -152,18 +141,18 @@ FILETIME writeTimeOf(const std::string &dir)
 
 ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
 {
-    return guarded("RegOpenKeyExA", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
+    return Guarded("RegOpenKeyExA", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
 }
 
 ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
 {
-    return guarded("RegOpenKeyExW", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
+    return Guarded("RegOpenKeyExW", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
 }
 
 ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, REGSAM samDesired,
                                   LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition)
 {
-    return guarded("RegCreateKeyExA", [&] {
+    return Guarded("RegCreateKeyExA", [&] {
         return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
     });
 }
@@ -171,7 +160,7 @@ ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWOR
 ZVAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions, REGSAM samDesired,
                                   LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition)
 {
-    return guarded("RegCreateKeyExW", [&] {
+    return Guarded("RegCreateKeyExW", [&] {
         return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
     });
 }
@@ -188,12 +177,12 @@ ZVAPI LONG WINAPI RegCloseKey(HKEY hKey)
 
 ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
 {
-    return guarded("RegDeleteKeyA", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
+    return Guarded("RegDeleteKeyA", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
 }
 
 ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
 {
-    return guarded("RegDeleteKeyW", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
+    return Guarded("RegDeleteKeyW", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
 }
 
 // Child keys in name order. *lpcchName holds the buffer's size with the NUL;
@@ -202,7 +191,7 @@ ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
 ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR lpClass,
                                 LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
-    return guarded("RegEnumKeyExA", [&]() -> LONG {
+    return Guarded("RegEnumKeyExA", [&]() -> LONG {
         if (lpName == NULL || lpcchName == NULL)
             return ERROR_INVALID_PARAMETER;
         std::string dir;
@@ -236,7 +225,7 @@ ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass,
                                    LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                                    LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
 {
-    return guarded("RegQueryInfoKeyA", [&]() -> LONG {
+    return Guarded("RegQueryInfoKeyA", [&]() -> LONG {
         std::string dir;
         REGSAM access;
         LONG err = ResolveKey(hKey, dir, access);
@@ -281,7 +270,9 @@ ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass,
 // Every change is written when it is made: nothing waits to be flushed.
 ZVAPI LONG WINAPI RegFlushKey(HKEY hKey)
 {
-    std::string dir;
-    REGSAM access;
-    return ResolveKey(hKey, dir, access);
+    return Guarded("RegFlushKey", [&] {
+        std::string dir;
+        REGSAM access;
+        return ResolveKey(hKey, dir, access);
+    });
 }

@@ -10,6 +10,7 @@
 
 #include "win/registry.h"
 #include "zvplat/handles.h"
+#include "zvplat/machine.h"
 
 namespace zvplat::registry {
 
@@ -55,5 +56,18 @@ int FindValue(const std::vector<Value> &values, std::u16string_view name);
 bool IsStringType(DWORD type);
 std::string Utf16DataToAnsi(const std::string &data);
 std::string AnsiDataToUtf16(const BYTE *data, DWORD size);
+
+// Runs the body of an exported call: an injected failure gives the error it
+// was given, an exception ERROR_NOT_ENOUGH_MEMORY.
+template <typename Fn> LONG Guarded(const char *name, Fn fn) noexcept
+{
+    try {
+        if (TakeInjectedFailure(name))
+            return (LONG)GetLastError();
+        return fn();
+    } catch (...) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
 
 } // namespace zvplat::registry

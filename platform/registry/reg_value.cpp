@@ -115,17 +115,6 @@ LONG deleteValue(HKEY hKey, std::u16string name)
     return UpdateValues(dir, applyDelete, &name);
 }
 
-template <typename Fn> LONG guarded(const char *name, Fn fn)
-{
-    try {
-        if (zvplat::TakeInjectedFailure(name))
-            return (LONG)GetLastError();
-        return fn();
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-}
-
 std::u16string nameOf(LPCSTR s) { return s ? zvplat::AnsiToUtf16(s) : u""; }
 std::u16string nameOf(LPCWSTR s) { return s ? std::u16string(s) : u""; }
 
@@ -134,39 +123,39 @@ std::u16string nameOf(LPCWSTR s) { return s ? std::u16string(s) : u""; }
 ZVAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
                                    LPDWORD lpcbData)
 {
-    return guarded("RegQueryValueExA",
+    return Guarded("RegQueryValueExA",
                    [&] { return queryValue(hKey, nameOf(lpValueName), true, lpType, lpData, lpcbData); });
 }
 
 ZVAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
                                    LPDWORD lpcbData)
 {
-    return guarded("RegQueryValueExW",
+    return Guarded("RegQueryValueExW",
                    [&] { return queryValue(hKey, nameOf(lpValueName), false, lpType, lpData, lpcbData); });
 }
 
 ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE *lpData,
                                  DWORD cbData)
 {
-    return guarded("RegSetValueExA",
+    return Guarded("RegSetValueExA",
                    [&] { return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, true); });
 }
 
 ZVAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE *lpData,
                                  DWORD cbData)
 {
-    return guarded("RegSetValueExW",
+    return Guarded("RegSetValueExW",
                    [&] { return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, false); });
 }
 
 ZVAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)
 {
-    return guarded("RegDeleteValueA", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
+    return Guarded("RegDeleteValueA", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
 }
 
 ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 {
-    return guarded("RegDeleteValueW", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
+    return Guarded("RegDeleteValueW", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
 }
 
 // Values in the order they were first set. The name buffer's size is in
@@ -175,7 +164,7 @@ ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 ZVAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD,
                                 LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    return guarded("RegEnumValueA", [&]() -> LONG {
+    return Guarded("RegEnumValueA", [&]() -> LONG {
         if (lpValueName == NULL || lpcchValueName == NULL)
             return ERROR_INVALID_PARAMETER;
         std::string dir;

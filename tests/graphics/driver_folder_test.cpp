@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "graphics/graphics.h"
+#include "include/compress.h"
 #include "support/driver_printer.h"
 #include "support/platform_fixture.h"
 #include "win/engine.h"
@@ -85,4 +87,30 @@ TEST_F(DriverFolder, AMissingKeyOrModuleFileFailsDeviceSetup)
         ASSERT_TRUE(session.Open("ZV Test"));
         EXPECT_FALSE(session.EnableDevice(nullptr));
     }
+}
+
+TEST_F(DriverFolder, TheCompressionModuleBindsByItsKernelKey)
+{
+    zvplat::EngineSession session;
+    ASSERT_TRUE(session.Open("ZV Test"));
+    PDEV pdev;
+    memset(&pdev, 0, sizeof(pdev));
+    pdev.dwSignature = PDEV_SIGNATURE;
+    pdev.hdev = session.Device();
+    ASSERT_EQ(InitKernelModule(&pdev, KMTYPE_COMPRESS, nullptr), 1);
+    const KERNELMODULE &slot = pdev.aModules[KMSLOT_COMPRESS];
+    ASSERT_NE(slot.apfn[KMCOMPRESS_BUFFERSIZE], nullptr);
+    ASSERT_NE(slot.apfn[KMCOMPRESS_IMAGE], nullptr);
+    // Method 3 on a 64x8 one-bit image needs a work area.
+    BITMAPINFOHEADER bmi;
+    memset(&bmi, 0, sizeof(bmi));
+    bmi.biSize = sizeof(bmi);
+    bmi.biWidth = 64;
+    bmi.biHeight = 8;
+    bmi.biPlanes = 1;
+    bmi.biBitCount = 1;
+    auto pfnSize = (PFN_ZVGetCompressBufferSize)slot.apfn[KMCOMPRESS_BUFFERSIZE];
+    EXPECT_GT(pfnSize(MAKELONG(0, 3), 0, 0, 64, 8, &bmi), 0u);
+    FreeKernelModules(&pdev);
+    EXPECT_EQ(pdev.aModules[KMSLOT_COMPRESS].hModule, nullptr);
 }

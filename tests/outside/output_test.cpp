@@ -2,6 +2,7 @@
 // printer's port and the OUTPUTOPS entries deliver bytes unchanged, in order.
 #include <cstring>
 
+#include "include/compress.h"
 #include "include/modulekey.h"
 #include "include/outputops.h"
 #include "support/driver_printer.h"
@@ -47,4 +48,23 @@ TEST_F(UserOutput, WritesReachThePortInOrder)
     EXPECT_LT(pfnOpen(&param, &pOps), 0);
     FreeLibrary(hModule);
     ClosePrinter(hPrinter);
+}
+
+TEST_F(UserOutput, TheUserModeCompressionModuleBindsItsOrdinals)
+{
+    ASSERT_TRUE(InstallDriverPrinter("ZV Comp"));
+    CHAR szPath[MAX_PATH];
+    std::string dataFile = std::string(ZV_DRIVER_FOLDER) + "zvdrv.ini";
+    ASSERT_EQ(ZVGetModuleName(NULL, MK_COMPRESS, szPath, dataFile.c_str()), 1);
+    HMODULE hModule = LoadLibraryA(szPath);
+    ASSERT_NE(hModule, nullptr);
+    for (WORD ordinal : {ZVCOMPUM_ORD_GETCOMPRESSBUFFERSIZE, ZVCOMPUM_ORD_COMPRESSIMAGE, ZVCOMPUM_ORD_EXPANDRLE,
+                         ZVCOMPUM_ORD_COMPRESSGLYPH})
+        EXPECT_NE(GetProcAddress(hModule, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
+    // One glyph through ordinal 7: an 8x1 row of ink.
+    auto pfnGlyph = (PFN_ZVCompressGlyph)GetProcAddress(hModule, MAKEINTRESOURCEA(ZVCOMPUM_ORD_COMPRESSGLYPH));
+    const BYTE bits[1] = {0xFF};
+    BYTE out[64];
+    EXPECT_GT(pfnGlyph(8, 1, bits, out, sizeof(out)), 0u);
+    FreeLibrary(hModule);
 }

@@ -1,10 +1,14 @@
 // File mappings: over files, over the paging file, named and shared.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <cstring>
 
 #include "support/platform_fixture.h"
 #include "win/files.h"
+#include "zvplat/machine.h"
 
 namespace fs = std::filesystem;
 
@@ -135,4 +139,33 @@ TEST_F(FileMappingTest, FileMappingsFollowTheFile)
     ReadFile(file, head, 2, &n, NULL);
     EXPECT_STREQ(head, "ZV");
     CloseHandle(file);
+}
+
+TEST_F(FileMappingTest, AnotherProcessOpensTheNamedMapping)
+{
+    HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, 65535, "ZvMain42");
+    ASSERT_NE(h, nullptr);
+    char *view = (char *)MapViewOfFile(h, FILE_MAP_WRITE, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    std::strcpy(view, "from parent");
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Forget what was inherited, as a process started afresh would have.
+        zvplat::SetRootFolder(m_root);
+        HANDLE o = OpenFileMappingA(FILE_MAP_WRITE, FALSE, "ZvMain42");
+        char *v = o ? (char *)MapViewOfFile(o, FILE_MAP_WRITE, 0, 0, 0) : nullptr;
+        bool ok = v != nullptr && std::strcmp(v, "from parent") == 0;
+        if (ok)
+            std::strcpy(v + 100, "from child");
+        HANDLE missing = OpenFileMappingA(FILE_MAP_READ, FALSE, "ZvOther");
+        _exit(ok && missing == NULL ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_STREQ(view + 100, "from child");
+    UnmapViewOfFile(view);
+    CloseHandle(h);
 }

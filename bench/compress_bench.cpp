@@ -1,0 +1,208 @@
+// Throughput (MB of input per second) and compression ratio of every compression method,
+// beside PackBits (libtiff), zlib levels 1 and 6 and, for one-bit pages, JBIG1, on the same
+// data: (a) a 600 dpi A4 text page at 1 bit, (b) the same page as 8-bit grey, (c) a
+// photo-like colour image (24 bits; 32 bits for method 242).
+#include "bench_pages.h"
+#include "include/compress.h"
+
+#include <benchmark/benchmark.h>
+extern "C" {
+#include <jbig.h>
+}
+#include <tiffio.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+BenchImage g_mono, g_grey, g_photo24, g_photo32;
+
+void Report(benchmark::State &state, size_t cbIn, size_t cbOut)
+{
+    state.counters["MB/s"] = benchmark::Counter((double)state.iterations() * cbIn / 1e6,
+                                                benchmark::Counter::kIsRate);
+    state.counters["ratio"] = cbOut ? (double)cbIn / (double)cbOut : 0.0;
+}
+
+// One of our methods over the whole image, through the entry that offers it.
+void BenchMethod(benchmark::State &state, const BenchImage *pImg, DWORD dwMethod)
+{
+    WORD wMethod = ZVCOMP_METHOD(dwMethod);
+    bool fBits = wMethod < 30;
+    BITMAPINFOHEADER bmi = {};
+    bmi.biSize = 44;
+    bmi.biWidth = (LONG)pImg->cx;
+    bmi.biHeight = -(LONG)pImg->cy;
+    bmi.biPlanes = 1;
+    bmi.biBitCount = (WORD)pImg->bpp;
+    bmi.biSizeImage = (DWORD)pImg->Bytes();
+    DWORD cbWork = fBits ? ZVGetCompressBitsBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy, (LONG)pImg->cx,
+                                                       (LONG)pImg->cy, pImg->bpp, 0)
+                         : ZVGetCompressBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi);
+    std::vector<uint8_t> work(cbWork), out(pImg->Bytes() * 2 + (1 << 20));
+    DWORD cb = 0;
+    for (auto _ : state)
+    {
+        cb = fBits ? ZVCompressBitsImage(dwMethod, 0, 0, pImg->cx, pImg->cy, (LONG)pImg->cx, (LONG)pImg->cy,
+                                         pImg->bpp, 0, pImg->bits.data(), (LONG)pImg->stride, out.data(),
+                                         (DWORD)out.size(), work.data())
+                   : ZVCompressImage(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi, 0, pImg->bits.data(), out.data(),
+                                     (DWORD)out.size(), work.data());
+        benchmark::DoNotOptimize(cb);
+    }
+    if (cb == 0)
+        state.SkipWithError("compression failed");
+    Report(state, pImg->Bytes(), cb);
+}
+
+void BenchZlib(benchmark::State &state, const BenchImage *pImg, int level)
+{
+    std::vector<uint8_t> out(compressBound((uLong)pImg->Bytes()));
+    uLongf cb = 0;
+    for (auto _ : state)
+    {
+        cb = (uLongf)out.size();
+        compress2(out.data(), &cb, pImg->bits.data(), (uLong)pImg->Bytes(), level);
+        benchmark::DoNotOptimize(cb);
+    }
+    Report(state, pImg->Bytes(), cb);
+}
+
+// An in-memory TIFF file for libtiff's PackBits encoder.
+struct MemFile
+{
+    std::vector<uint8_t> data;
+    toff_t pos = 0;
+};
+tsize_t MemRead(thandle_t h, tdata_t p, tsize_t n)
+{
+    MemFile *f = (MemFile *)h;
+    tsize_t k = (tsize_t)std::min<size_t>(n, f->data.size() > f->pos ? f->data.size() - f->pos : 0);
+    memcpy(p, f->data.data() + f->pos, k);
+    f->pos += k;
+    return k;
+}
+tsize_t MemWrite(thandle_t h, tdata_t p, tsize_t n)
+{
+    MemFile *f = (MemFile *)h;
+    if (f->pos + n > f->data.size())
+        f->data.resize(f->pos + n);
+    memcpy(f->data.data() + f->pos, p, n);
+    f->pos += n;
+    return n;
+}
+toff_t MemSeek(thandle_t h, toff_t off, int whence)
+{
+    MemFile *f = (MemFile *)h;
+    f->pos = whence == SEEK_SET ? off : whence == SEEK_CUR ? f->pos + off : f->data.size() + off;
+    return f->pos;
+}
+int MemClose(thandle_t) { return 0; }
+toff_t MemSize(thandle_t h) { return ((MemFile *)h)->data.size(); }
+int MemMap(thandle_t, tdata_t *, toff_t *) { return 0; }
+void MemUnmap(thandle_t, tdata_t, toff_t) {}
+
+void BenchPackBits(benchmark::State &state, const BenchImage *pImg)
+{
+    // libtiff wants rows without padding: repack the image once, outside the timing.
+    uint32_t cbRow = (pImg->cx * (pImg->bpp == 32 ? 24 : pImg->bpp) + 7) / 8;
+    std::vector<uint8_t> rows((size_t)cbRow * pImg->cy);
+    for (uint32_t y = 0; y < pImg->cy; y++)
+        memcpy(&rows[(size_t)y * cbRow], &pImg->bits[(size_t)y * pImg->stride], cbRow);
+    uint64_t cb = 0;
+    MemFile f;
+    f.data.reserve(pImg->Bytes() * 2);
+    for (auto _ : state)
+    {
+        f.data.clear();
+        f.pos = 0;
+        TIFF *tif = TIFFClientOpen("mem", "w", (thandle_t)&f, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, pImg->cx);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, pImg->cy);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, pImg->bpp == 1 ? 1 : 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, pImg->bpp >= 24 ? 3 : 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, pImg->bpp >= 24 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, pImg->cy);
+        TIFFWriteEncodedStrip(tif, 0, rows.data(), (tmsize_t)rows.size());
+        uint64_t *pCounts = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &pCounts) && pCounts)
+            cb = pCounts[0];
+        TIFFClose(tif);
+    }
+    Report(state, pImg->Bytes(), (size_t)cb);
+}
+
+void JbigOut(unsigned char *, size_t len, void *file) { *(size_t *)file += len; }
+
+void BenchJbig(benchmark::State &state, const BenchImage *pImg)
+{
+    size_t cb = 0;
+    for (auto _ : state)
+    {
+        cb = 0;
+        unsigned char *planes[1] = {const_cast<unsigned char *>(pImg->bits.data())};
+        jbg_enc_state se;
+        jbg_enc_init(&se, pImg->cx, pImg->cy, 1, planes, JbigOut, &cb);
+        jbg_enc_out(&se);
+        jbg_enc_free(&se);
+        benchmark::DoNotOptimize(cb);
+    }
+    Report(state, pImg->Bytes(), cb);
+}
+
+void Register(const std::string &name, void (*fn)(benchmark::State &, const BenchImage *, DWORD),
+              const BenchImage *pImg, DWORD dw)
+{
+    benchmark::RegisterBenchmark(name.c_str(), fn, pImg, dw)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    MakeTextPage(&g_mono, &g_grey);
+    MakePhoto(1600, 1200, &g_photo24, &g_photo32);
+
+    struct Set
+    {
+        const char *name;
+        const BenchImage *pImg;
+        std::vector<DWORD> methods;
+        bool fJbig;
+    } sets[] = {
+        {"a_text_1bit", &g_mono, {ZVCOMP_MAKEWORD(3, 0), ZVCOMP_MAKEWORD(4, 0), ZVCOMP_MAKEWORD(5, 0), ZVCOMP_MAKEWORD(5, 0x8000)}, true},
+        {"b_text_8bit", &g_grey, {ZVCOMP_MAKEWORD(5, 0), ZVCOMP_MAKEWORD(10, 0), ZVCOMP_MAKEWORD(11, 0), ZVCOMP_MAKEWORD(11, 1), ZVCOMP_MAKEWORD(240, 0), ZVCOMP_MAKEWORD(241, 0)}, false},
+        {"c_photo_24bit", &g_photo24, {ZVCOMP_MAKEWORD(20, 0), ZVCOMP_MAKEWORD(21, 0), ZVCOMP_MAKEWORD(22, 0), ZVCOMP_MAKEWORD(22, 2), ZVCOMP_MAKEWORD(30, 0)}, false},
+        {"c_photo_32bit", &g_photo32, {ZVCOMP_MAKEWORD(242, 0)}, false},
+    };
+    for (const Set &s : sets)
+    {
+        for (DWORD dw : s.methods)
+        {
+            std::string name = std::string(s.name) + "/method_" + std::to_string(ZVCOMP_METHOD(dw));
+            if (ZVCOMP_PARAM(dw))
+                name += "_p" + std::to_string(ZVCOMP_PARAM(dw));
+            Register(name, BenchMethod, s.pImg, dw);
+        }
+        if (s.pImg == &g_photo32)
+            continue;
+        benchmark::RegisterBenchmark((std::string(s.name) + "/packbits").c_str(), BenchPackBits, s.pImg)
+            ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+        for (int level : {1, 6})
+            benchmark::RegisterBenchmark((std::string(s.name) + "/zlib_" + std::to_string(level)).c_str(), BenchZlib,
+                                         s.pImg, level)
+                ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+        if (s.fJbig)
+            benchmark::RegisterBenchmark((std::string(s.name) + "/jbig1").c_str(), BenchJbig, s.pImg)
+                ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The byte-run scheme of method 3 and of glyph compression: two equal bytes are both
+// written and followed by a count of further repeats (0..255).
+#pragma once
+
+#include "win/base.h"
+
+struct BYTERUN
+{
+    BYTE *pb;      // output
+    DWORD cb;      // output size
+    DWORD ib;      // bytes written
+    DWORD cRun;    // length of the current run
+    BYTE bPrev;    // previous byte
+    BOOL fStarted; // a byte has been seen
+    BOOL fFull;    // a write found the output full
+};
+
+void ZVByteRunOpen(BYTERUN *pbr, BYTE *pb, DWORD cb);
+// Feeds cb bytes; FALSE once the output is full.
+BOOL ZVByteRunFeed(BYTERUN *pbr, const BYTE *pbIn, DWORD cbIn);
+// Writes the pending count; the bytes written, 0 when the output overflowed.
+DWORD ZVByteRunClose(BYTERUN *pbr);

@@ -1,0 +1,127 @@
+// Method 4: row deltas. Each 1-bpp row is a sequence of control groups against the row
+// above (same-as-above runs, repeat runs, literal groups with a mask), ended by 0x80.
+// The encoder is greedy: a same-as-above run first, then a repeat run of two or more,
+// else a literal group of up to 8 positions; any encoding within the grammar decodes.
+#include "compress/method.h"
+#include "compress/row_fetch.h"
+
+struct ROWOUT
+{
+    BYTE *pb;
+    DWORD cb;
+    DWORD ib;
+    BOOL fFull;
+};
+
+static void PutByte(ROWOUT *pro, BYTE b)
+{
+    if (pro->ib < pro->cb)
+        pro->pb[pro->ib++] = b;
+    else
+        pro->fFull = TRUE;
+}
+
+// A count of 63 or more: the control byte carries 0x3F, then 255s and a last byte below 255.
+static void PutCount(ROWOUT *pro, BYTE bBase, DWORD cCount)
+{
+    if (cCount < 63)
+    {
+        PutByte(pro, (BYTE)(bBase | cCount));
+        return;
+    }
+    PutByte(pro, (BYTE)(bBase | 0x3F));
+    cCount -= 63;
+    while (cCount >= 255)
+    {
+        PutByte(pro, 255);
+        cCount -= 255;
+    }
+    PutByte(pro, (BYTE)cCount);
+}
+
+static void EncodeRow(ROWOUT *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD cb, BOOL fFirst)
+{
+    DWORD i = 0;
+    while (i < cb)
+    {
+        // The first row has no row above, so no position is same-as-above there.
+        if (!fFirst && pbCur[i] == pbAbove[i])
+        {
+            DWORD j = i;
+            while (j < cb && pbCur[j] == pbAbove[j])
+                j++;
+            if (j == cb)
+                break; // the end-of-row byte implies the rest
+            // Positions that all hold the byte of a repeat run starting right after them
+            // are absorbed by that run.
+            BOOL fAbsorb = j + 1 < cb && pbCur[j + 1] == pbCur[j];
+            for (DWORD k = i; fAbsorb && k < j; k++)
+                fAbsorb = pbCur[k] == pbCur[j];
+            if (fAbsorb)
+            {
+                DWORD e = j;
+                while (e < cb && pbCur[e] == pbCur[i])
+                    e++;
+                PutCount(pro, 0xC0, e - i);
+                PutByte(pro, pbCur[i]);
+                i = e;
+                continue;
+            }
+            PutCount(pro, 0x80, j - i);
+            i = j;
+            continue;
+        }
+        if (i + 1 < cb && pbCur[i + 1] == pbCur[i])
+        {
+            DWORD j = i;
+            while (j < cb && pbCur[j] == pbCur[i])
+                j++;
+            PutCount(pro, 0xC0, j - i);
+            PutByte(pro, pbCur[i]);
+            i = j;
+            continue;
+        }
+        // Literal group of up to 8 positions; positions equal to the row above clear
+        // their mask bit and take no literal.
+        BYTE bMask = 0;
+        DWORD cPos = cb - i < 8 ? cb - i : 8;
+        for (DWORD k = 1; k < cPos; k++)
+            if (fFirst || pbCur[i + k] != pbAbove[i + k])
+                bMask |= (BYTE)(1u << (k - 1));
+        PutByte(pro, bMask);
+        PutByte(pro, pbCur[i]);
+        for (DWORD k = 1; k < cPos; k++)
+            if (bMask & (1u << (k - 1)))
+                PutByte(pro, pbCur[i + k]);
+        i += cPos;
+    }
+    PutByte(pro, 0x80);
+}
+
+static DWORD WorkSize004(DWORD cx, DWORD /*dwBpp*/)
+{
+    return ZVSizeSum(2 * (((ULONGLONG)cx + 7) / 8) + 66);
+}
+
+static DWORD Compress004(CompressContext *pcc)
+{
+    if (pcc->wBpp != 1)
+        return 0;
+    DWORD cbRow = (pcc->cx + 7) / 8;
+    BYTE *pbCur = ZVWorkState(pcc);
+    BYTE *pbAbove = pbCur + cbRow;
+    ROWOUT ro = {pcc->pbOut, pcc->cbOut, 0, FALSE};
+    for (DWORD y = 0; y < pcc->cy; y++)
+    {
+        ZVFetchRow(pcc, y, pbCur, FALSE, FALSE);
+        EncodeRow(&ro, pbCur, pbAbove, cbRow, y == 0);
+        if (ro.fFull)
+            return 0;
+        BYTE *pbSwap = pbAbove;
+        pbAbove = pbCur;
+        pbCur = pbSwap;
+    }
+    return ro.ib;
+}
+
+extern const COMPRESSMETHOD g_Method004 = {4, TRUE, WorkSize004, Compress004};

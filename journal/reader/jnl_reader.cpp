@@ -1,0 +1,428 @@
+// Framing and listing of journal records. A record's length follows from its
+// type, its flag byte and the counts inside it; every read is bounded.
+#include "journal/reader/jnl_reader.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A bounded view of one record.
+class Cursor
+{
+public:
+    Cursor(const BYTE *pb, DWORD cb) : m_pb(pb), m_cb(cb) {}
+    bool Has(DWORD n) const { return m_pos <= m_cb && m_cb - m_pos >= n; }
+    bool Skip(DWORD n)
+    {
+        if (!Has(n))
+            return false;
+        m_pos += n;
+        return true;
+    }
+    bool U16(WORD *pw)
+    {
+        if (!Has(2))
+            return false;
+        *pw = (WORD)(m_pb[m_pos] | (m_pb[m_pos + 1] << 8));
+        m_pos += 2;
+        return true;
+    }
+    bool U32(DWORD *pdw)
+    {
+        if (!Has(4))
+            return false;
+        memcpy(pdw, m_pb + m_pos, 4);
+        m_pos += 4;
+        return true;
+    }
+    bool Zero(DWORD n)
+    {
+        if (!Has(n))
+            return false;
+        for (DWORD i = 0; i < n; i++)
+            if (m_pb[m_pos + i] != 0)
+                return false;
+        m_pos += n;
+        return true;
+    }
+    DWORD Pos() const { return m_pos; }
+
+private:
+    const BYTE *m_pb;
+    DWORD m_cb;
+    DWORD m_pos = 0;
+};
+
+DWORD Pad4(DWORD n) { return (n + 3) & ~3u; }
+
+// A bitmap part of the given size: its head, table and data must fill it.
+bool BitmapPart(Cursor &c, DWORD cbPart)
+{
+    if (cbPart < sizeof(JNLBITMAPHEAD) || !c.Has(cbPart))
+        return false;
+    DWORD start = c.Pos();
+    WORD wFormat, wEncoding;
+    DWORD dwWidth, dwHeight, dwRow, cbTable, cbData;
+    if (!c.U16(&wFormat) || !c.U16(&wEncoding) || !c.U32(&dwWidth) || !c.U32(&dwHeight) || !c.U32(&dwRow) ||
+        !c.U32(&cbTable) || !c.U32(&cbData))
+        return false;
+    if (wFormat > 7 || wFormat == 6 || (LONG)dwWidth < 0 || (LONG)dwHeight < 0)
+        return false;
+    if ((ULONGLONG)sizeof(JNLBITMAPHEAD) + cbTable + cbData != cbPart)
+        return false;
+    return c.Skip(cbPart - (c.Pos() - start));
+}
+
+// A rectangle or point group in the short (i16) or long (i32) form.
+DWORD Coords(DWORD n, bool bLong) { return n * (bLong ? 4 : 2); }
+
+DWORD SizeTextOut(Cursor &c, BYTE bType, BYTE bFlags)
+{
+    bool bLong = bType == JNL_TEXTOUT_L;
+    if ((bFlags & ~(JNL_TEXT_ATTRIBUTES | JNL_TEXT_OPAQUE | JNL_TEXT_CHARACTERS)) != 0 ||
+        !(bFlags & JNL_TEXT_ATTRIBUTES) || !(bFlags & JNL_TEXT_CHARACTERS))
+        return 0;
+    if (!c.Skip(bLong ? 28 - 2 : 16 - 2))
+        return 0;
+    // Attribute part: its length word, then attributes and m extra rectangles.
+    DWORD cbAttr;
+    if (!c.U32(&cbAttr) || cbAttr < 8 || !c.Has(cbAttr))
+        return 0;
+    DWORD attrStart = c.Pos();
+    WORD wZero, wEscapement, cExtra;
+    BYTE bAttr[2];
+    (void)bAttr;
+    if (!c.Skip(2) || !c.U16(&wZero) || wZero != 0 || !c.U16(&wEscapement) || !c.U16(&cExtra))
+        return 0;
+    if (cbAttr != 8 + (DWORD)cExtra * Coords(4, bLong))
+        return 0;
+    c.Skip(cbAttr - (c.Pos() - attrStart));
+    if ((bFlags & JNL_TEXT_OPAQUE) && !c.Skip(Coords(4, bLong) + 4))
+        return 0;
+    // Character part: the negated glyph count, the baseline offset, the glyphs.
+    DWORD dwNegCount;
+    if (!c.U32(&dwNegCount))
+        return 0;
+    DWORD cGlyphs = (DWORD)(-(LONG)dwNegCount);
+    if ((LONG)dwNegCount > 0 || cGlyphs > 0x00FFFFFF)
+        return 0;
+    if (!c.Skip(Coords(2, bLong)) || !c.Has(cGlyphs * (4 + Coords(2, bLong))))
+        return 0;
+    c.Skip(cGlyphs * (4 + Coords(2, bLong)));
+    return c.Pos();
+}
+
+DWORD SizeGlyph(Cursor &c, BYTE bType)
+{
+    bool bLong = bType == JNL_GLYPHBMP_L;
+    LONG lFollow;
+    if (bLong) {
+        DWORD dw;
+        if (!c.Skip(1) || !c.Zero(3) || !c.U32(&dw) || !c.Skip(8))
+            return 0;
+        lFollow = (LONG)dw;
+    } else {
+        WORD w;
+        if (!c.Skip(1) || !c.Zero(1) || !c.U16(&w) || !c.Skip(4))
+            return 0;
+        lFollow = (SHORT)w;
+    }
+    if (lFollow <= 0)
+        return c.Pos(); // a reference to a glyph sent earlier: nothing follows
+    DWORD headStart = c.Pos();
+    DWORD cbBits, dwWidth, dwHeight;
+    if (bLong) {
+        WORD wZero;
+        if (!c.Skip(2) || !c.U16(&wZero) || wZero != 0 || !c.U32(&cbBits) || !c.U32(&dwWidth) || !c.U32(&dwHeight))
+            return 0;
+    } else {
+        WORD w1, w2, w3;
+        if (!c.Skip(2) || !c.U16(&w1) || !c.U16(&w2) || !c.U16(&w3))
+            return 0;
+        cbBits = w1;
+        dwWidth = (DWORD)(LONG)(SHORT)w2;
+        dwHeight = (DWORD)(LONG)(SHORT)w3;
+    }
+    if ((LONG)dwWidth < 0 || (LONG)dwHeight < 0 ||
+        (ULONGLONG)((dwWidth + 7) / 8) * dwHeight != cbBits)
+        return 0;
+    DWORD cbHead = c.Pos() - headStart;
+    if ((DWORD)lFollow != Pad4(cbHead + cbBits) || !c.Skip(cbBits))
+        return 0;
+    if (!c.Zero((DWORD)lFollow - cbHead - cbBits))
+        return 0;
+    return c.Pos();
+}
+
+DWORD SizeBitBlt(Cursor &c, BYTE bType, BYTE bFlags)
+{
+    bool bLong = bType == JNL_BITBLT_L;
+    if ((bFlags & ~(JNL_BLT_SOURCE | JNL_BLT_MASK)) != 0 || !c.Skip(2) || !c.Skip(Coords(4, bLong)))
+        return 0;
+    if (bFlags & JNL_BLT_SOURCE) {
+        DWORD cbPart;
+        if (!c.Skip(Coords(4, bLong)) || !c.U32(&cbPart) || !BitmapPart(c, cbPart))
+            return 0;
+    }
+    if (bFlags & JNL_BLT_MASK) {
+        DWORD cbPart;
+        if (!c.Skip(Coords(2, bLong)) || !c.U32(&cbPart) || !BitmapPart(c, cbPart))
+            return 0;
+    }
+    return c.Pos();
+}
+
+DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
+{
+    if (cb < 4)
+        return 0;
+    BYTE bType = pb[0];
+    BYTE bFlags = pb[1];
+    c.Skip(2);
+    switch (bType) {
+    case JNL_STARTDOC:
+    case JNL_RESTARTDOC: {
+        // 1316 bytes, plus the further bytes the u16 at byte 2 counts, rounded to 4.
+        WORD wExtra;
+        c.U16(&wExtra);
+        if (bFlags != 0)
+            return 0;
+        DWORD cb17 = 1316 + Pad4(wExtra);
+        return c.Skip(cb17 - 4) ? cb17 : 0;
+    }
+    case JNL_PASSTHROUGH: {
+        DWORD dwLength;
+        if (bFlags != 0 || !c.Zero(2) || !c.U32(&dwLength) || !c.Skip(8) || !c.Skip(dwLength))
+            return 0;
+        return c.Pos();
+    }
+    case JNL_STARTPAGE:
+    case JNL_RESETCLIP:
+        return (bFlags == 0 && c.Zero(2)) ? 4 : 0;
+    case JNL_ENDPAGE:
+        return ((bFlags & ~JNL_ENDPAGE_HASTEXT) == 0 && c.Zero(2)) ? 4 : 0;
+    case JNL_SETTEXTCOLOR:
+        return 4;
+    case JNL_SETROP2MIX:
+        return (bFlags == 0 && c.Skip(2)) ? 4 : 0;
+    case JNL_ENDPATH:
+        return ((bFlags & ~0x2F) == 0 && c.Zero(2)) ? 4 : 0;
+    case JNL_SETPEN: {
+        BYTE bStyle = pb[2];
+        if (bFlags != 0 || !c.Skip(10) || !c.Zero(4))
+            return 0;
+        if ((bStyle & JNL_PEN_STYLED) && !(bStyle & JNL_PEN_ALTERNATE)) {
+            DWORD n;
+            if (!c.U32(&n) || n > 0x00FFFFFF || !c.Skip(n * 4))
+                return 0;
+        }
+        return c.Pos();
+    }
+    case JNL_SETBRUSH: {
+        BYTE bKind = cb >= 3 ? pb[2] : 0xFF;
+        if (bFlags != 0 || !c.Skip(2))
+            return 0;
+        if (bKind == JNL_BRUSH_SOLID || bKind == JNL_BRUSH_HATCH) {
+            if ((bKind == JNL_BRUSH_SOLID && pb[3] != 0) || (bKind == JNL_BRUSH_HATCH && pb[3] > 5))
+                return 0;
+            return (c.Skip(4) && (bKind == JNL_BRUSH_HATCH ? c.Skip(4) : c.Zero(4))) ? 12 : 0;
+        }
+        if (bKind != JNL_BRUSH_PATTERN || pb[3] != 0)
+            return 0;
+        DWORD cbPart;
+        if (!c.Zero(8) || !c.U32(&cbPart) || !BitmapPart(c, cbPart))
+            return 0;
+        return c.Pos();
+    }
+    case JNL_TEXTOUT:
+    case JNL_TEXTOUT_L:
+        return SizeTextOut(c, bType, bFlags);
+    case JNL_GLYPHBMP:
+    case JNL_GLYPHBMP_L: {
+        Cursor g(pb, cb);
+        return SizeGlyph(g, bType);
+    }
+    case JNL_BEGINPATH:
+    case JNL_SETCLIP: {
+        BYTE bAllowed = (bType == JNL_BEGINPATH) ? (JNL_PATH_BOUNDS | JNL_PATH_CLIP | JNL_FLAG_LONG)
+                                                 : (JNL_CLIP_RECT | JNL_FLAG_LONG);
+        if ((bFlags & ~bAllowed) != 0 || !c.Zero(2))
+            return 0;
+        if (bFlags & 0x01)
+            return c.Skip(Coords(4, (bFlags & JNL_FLAG_LONG) != 0)) ? c.Pos() : 0;
+        return (bFlags & JNL_FLAG_LONG) ? 0 : 4;
+    }
+    case JNL_POINTS: {
+        WORD wKind;
+        DWORD cPoints;
+        if ((bFlags & ~0xBF) != 0 || !c.U16(&wKind) || !c.U32(&cPoints) || cPoints > 0x0FFFFFFF)
+            return 0;
+        return c.Skip(cPoints * Coords(2, (bFlags & JNL_FLAG_LONG) != 0)) ? c.Pos() : 0;
+    }
+    case JNL_BITBLT:
+    case JNL_BITBLT_L: {
+        Cursor b(pb, cb);
+        b.Skip(2);
+        return SizeBitBlt(b, bType, bFlags);
+    }
+    default:
+        return 0;
+    }
+}
+
+LONG S16(const BYTE *p) { return (SHORT)(p[0] | (p[1] << 8)); }
+LONG S32(const BYTE *p)
+{
+    LONG l;
+    memcpy(&l, p, 4);
+    return l;
+}
+DWORD U32At(const BYTE *p)
+{
+    DWORD dw;
+    memcpy(&dw, p, 4);
+    return dw;
+}
+WORD U16At(const BYTE *p) { return (WORD)(p[0] | (p[1] << 8)); }
+
+std::string Rect(const BYTE *p, bool bLong)
+{
+    char buf[80];
+    if (bLong)
+        snprintf(buf, sizeof(buf), "(%d,%d,%d,%d)", S32(p), S32(p + 4), S32(p + 8), S32(p + 12));
+    else
+        snprintf(buf, sizeof(buf), "(%d,%d,%d,%d)", S16(p), S16(p + 2), S16(p + 4), S16(p + 6));
+    return buf;
+}
+
+std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char *fmt, ...)
+{
+    char buf[256];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(buf, sizeof(buf), fmt, args);
+    va_end(args);
+    return buf;
+}
+
+} // namespace
+
+DWORD ZVJnlRecordSize(const BYTE *pb, DWORD cb)
+{
+    if (pb == NULL)
+        return 0;
+    Cursor c(pb, cb);
+    return SizeOf(c, pb, cb);
+}
+
+std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
+{
+    BYTE bType = pb[0];
+    BYTE bFlags = pb[1];
+    bool bLong = (bFlags & JNL_FLAG_LONG) != 0;
+    switch (bType) {
+    case JNL_STARTDOC:
+    case JNL_RESTARTDOC:
+        return Format("%s model=%u paper=%u copies=%u source=%u color=%u doc=\"%.63s\" printer=\"%.259s\"",
+                      bType == JNL_STARTDOC ? "STARTDOC" : "RESTARTDOC", U16At(pb + 4), U16At(pb + 4 + 0x26),
+                      U16At(pb + 4 + 0x28), U16At(pb + 4 + 0x2A), U16At(pb + 4 + 0x2C),
+                      (const char *)pb + 4 + 0x13C, (const char *)pb + 4 + 0x17C);
+    case JNL_PASSTHROUGH:
+        return Format("PASSTHROUGH length=%u", U32At(pb + 4));
+    case JNL_STARTPAGE:
+        return "STARTPAGE";
+    case JNL_ENDPAGE:
+        return Format("ENDPAGE text=%u", bFlags & JNL_ENDPAGE_HASTEXT);
+    case JNL_SETTEXTCOLOR:
+        return Format("SETTEXTCOLOR rgb=%02X%02X%02X", pb[1], pb[2], pb[3]);
+    case JNL_SETROP2MIX:
+        return Format("SETROP2MIX mix=%04X", U16At(pb + 2));
+    case JNL_ENDPATH:
+        return Format("ENDPATH flags=%02X", bFlags);
+    case JNL_RESETCLIP:
+        return "RESETCLIP";
+    case JNL_SETPEN: {
+        std::string s = Format("SETPEN style=%02X joincap=%02X miter=%d width=%d color=%06X", pb[2], pb[3],
+                               S16(pb + 4), S16(pb + 6), U32At(pb + 8));
+        if (cbRecord > JNL_SETPEN_SIZE)
+            s += Format(" entries=%u", U32At(pb + 16));
+        return s;
+    }
+    case JNL_SETBRUSH:
+        if (pb[2] == JNL_BRUSH_PATTERN)
+            return Format("SETBRUSH pattern part=%u", U32At(pb + 12));
+        if (pb[2] == JNL_BRUSH_HATCH)
+            return Format("SETBRUSH hatch=%u fore=%06X back=%06X", pb[3], U32At(pb + 4), U32At(pb + 8));
+        return Format("SETBRUSH solid color=%06X", U32At(pb + 4));
+    case JNL_TEXTOUT:
+    case JNL_TEXTOUT_L: {
+        bool bL = bType == JNL_TEXTOUT_L;
+        return Format("TEXTOUT%s font=%u flags=%02X bk=%s", bL ? "(long)" : "", U16At(pb + 2), bFlags,
+                      Rect(pb + 4, bL).c_str());
+    }
+    case JNL_GLYPHBMP:
+    case JNL_GLYPHBMP_L: {
+        bool bL = bType == JNL_GLYPHBMP_L;
+        LONG lFollow = bL ? S32(pb + 4) : S16(pb + 2);
+        LONG x = bL ? S32(pb + 8) : S16(pb + 4);
+        LONG y = bL ? S32(pb + 12) : S16(pb + 6);
+        if (lFollow <= 0)
+            return Format("GLYPHBMP%s at=(%d,%d) cached=%d", bL ? "(long)" : "", x, y, -lFollow);
+        const BYTE *head = pb + (bL ? 16 : 8);
+        return Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d", bL ? "(long)" : "", x, y, U16At(head),
+                      bL ? S32(head + 8) : S16(head + 4), bL ? S32(head + 12) : S16(head + 6));
+    }
+    case JNL_BEGINPATH:
+        return Format("BEGINPATH flags=%02X%s%s", bFlags, (bFlags & JNL_PATH_CLIP) ? " clip" : "",
+                      (bFlags & JNL_PATH_BOUNDS) ? (" bounds=" + Rect(pb + 4, bLong)).c_str() : "");
+    case JNL_SETCLIP:
+        return (bFlags & JNL_CLIP_RECT) ? "SETCLIP rect=" + Rect(pb + 4, bLong) : std::string("SETCLIP path");
+    case JNL_POINTS: {
+        DWORD cPoints = U32At(pb + 4);
+        std::string s = Format("POINTS flags=%02X kind=%u count=%u", bFlags, U16At(pb + 2), cPoints);
+        for (DWORD i = 0; i < cPoints && i < 8; i++) {
+            const BYTE *p = pb + 8 + i * (bLong ? 8 : 4);
+            s += bLong ? Format(" %d,%d", S32(p), S32(p + 4)) : Format(" %d,%d", S16(p), S16(p + 2));
+        }
+        if (cPoints > 8)
+            s += " ...";
+        return s;
+    }
+    case JNL_BITBLT:
+    case JNL_BITBLT_L: {
+        bool bL = bType == JNL_BITBLT_L;
+        std::string s = Format("BITBLT%s rop=%04X dst=%s", bL ? "(long)" : "", U16At(pb + 2),
+                               Rect(pb + 4, bL).c_str());
+        if (bFlags & JNL_BLT_SOURCE) {
+            const BYTE *src = pb + 4 + Coords(4, bL);
+            const BYTE *part = src + Coords(4, bL) + 4;
+            s += " src=" + Rect(src, bL) +
+                 Format(" image=%ux%u format=%u encoding=%u data=%u", U32At(part + 4), U32At(part + 8),
+                        U16At(part), U16At(part + 2), U32At(part + 20));
+        }
+        return s;
+    }
+    default:
+        return Format("type %u", bType);
+    }
+}
+
+BOOL ZVJnlListStream(const BYTE *pb, DWORD cb, DWORD dwBase, std::string *pstrOut, DWORD *pdwBadOffset)
+{
+    DWORD dwPos = 0;
+    while (dwPos < cb) {
+        DWORD cbRecord = ZVJnlRecordSize(pb + dwPos, cb - dwPos);
+        if (cbRecord == 0) {
+            if (pdwBadOffset)
+                *pdwBadOffset = dwBase + dwPos;
+            return FALSE;
+        }
+        if (pstrOut)
+            *pstrOut += Format("%08X  ", dwBase + dwPos) + ZVJnlDescribeRecord(pb + dwPos, cbRecord) + "\n";
+        dwPos += cbRecord;
+    }
+    return TRUE;
+}
