@@ -3,15 +3,15 @@
 #include <string>
 
 #include "win/engine.h"
+#include "win/strings.h"
 #include "zvplat/machine.h"
 
 ZVAPI void APIENTRY EngGetCurrentCodePage(PUSHORT OemCodePage, PUSHORT AnsiCodePage)
 {
-    UINT cp = zvplat::SystemCodePage();
     if (AnsiCodePage)
-        *AnsiCodePage = (USHORT)cp;
+        *AnsiCodePage = (USHORT)GetACP();
     if (OemCodePage)
-        *OemCodePage = (USHORT)(cp == 1252 ? 437 : cp);
+        *OemCodePage = (USHORT)GetOEMCP();
 }
 
 // Converts at most the given bytes; the output is cut to whole characters

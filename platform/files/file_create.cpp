@@ -122,7 +122,7 @@ HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareM
 
 ZVAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                 LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
-                                HANDLE)
+                                HANDLE) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("CreateFileA"))
@@ -137,7 +137,7 @@ ZVAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD 
 
 ZVAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                 LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
-                                HANDLE)
+                                HANDLE) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("CreateFileW"))

@@ -52,7 +52,7 @@ int64_t movePointer(FileObject &file, int64_t distance, DWORD method)
 } // namespace
 
 ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-                           LPOVERLAPPED lpOverlapped)
+                           LPOVERLAPPED lpOverlapped) noexcept
 {
     try {
         if (lpNumberOfBytesRead != NULL)
@@ -101,7 +101,7 @@ ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesTo
 }
 
 ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
-                            LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
+                            LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) noexcept
 {
     try {
         if (lpNumberOfBytesWritten != NULL)
@@ -153,7 +153,7 @@ ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytes
 // distance and *lpDistanceToMoveHigh receives the new high part. A result of
 // INVALID_SET_FILE_POINTER that is a real position comes with NO_ERROR.
 ZVAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
-                                  DWORD dwMoveMethod)
+                                  DWORD dwMoveMethod) noexcept
 {
     std::shared_ptr<FileObject> file = fileOf(hFile);
     if (!file)
@@ -178,7 +178,7 @@ ZVAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDi
 }
 
 ZVAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
-                                   DWORD dwMoveMethod)
+                                   DWORD dwMoveMethod) noexcept
 {
     std::shared_ptr<FileObject> file = fileOf(hFile);
     if (!file)
@@ -193,7 +193,7 @@ ZVAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
     return TRUE;
 }
 
-ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile)
+ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile) noexcept
 {
     std::shared_ptr<FileObject> file = fileOf(hFile);
     if (!file)
@@ -218,7 +218,7 @@ ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile)
 
 // The low part of the size; the high part goes to lpFileSizeHigh. A low part
 // of INVALID_FILE_SIZE that is a real size comes with NO_ERROR.
-ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
+ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) noexcept
 {
     std::shared_ptr<FileObject> file = fileOf(hFile);
     if (!file)
@@ -236,7 +236,7 @@ ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
     return (DWORD)size;
 }
 
-ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
+ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) noexcept
 {
     std::shared_ptr<FileObject> file = fileOf(hFile);
     if (!file)
@@ -254,7 +254,7 @@ ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
     return TRUE;
 }
 
-ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile)
+ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) noexcept
 {
     std::shared_ptr<FileObject> file = fileOf(hFile);
     if (!file)
@@ -273,7 +273,7 @@ ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 // The host keeps no creation time that can be set; creation reads as the
 // time of the last status change, the nearest the host keeps.
 ZVAPI BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
-                              LPFILETIME lpLastWriteTime)
+                              LPFILETIME lpLastWriteTime) noexcept
 {
     std::shared_ptr<FileObject> file = fileOf(hFile);
     if (!file)
@@ -294,7 +294,7 @@ ZVAPI BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIM
 
 // A NULL or zero time leaves that time as it is; a creation time is ignored.
 ZVAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME *, const FILETIME *lpLastAccessTime,
-                              const FILETIME *lpLastWriteTime)
+                              const FILETIME *lpLastWriteTime) noexcept
 {
     std::shared_ptr<FileObject> file = fileOf(hFile);
     if (!file)

@@ -332,7 +332,7 @@ HANDLE openMapping(DWORD dwDesiredAccess, const std::string &name)
 } // namespace
 
 ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect, DWORD dwMaximumSizeHigh,
-                                       DWORD dwMaximumSizeLow, LPCSTR lpName)
+                                       DWORD dwMaximumSizeLow, LPCSTR lpName) noexcept
 {
     return Guarded(
         "CreateFileMappingA",
@@ -345,7 +345,7 @@ ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWOR
 }
 
 ZVAPI HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect, DWORD dwMaximumSizeHigh,
-                                       DWORD dwMaximumSizeLow, LPCWSTR lpName)
+                                       DWORD dwMaximumSizeLow, LPCWSTR lpName) noexcept
 {
     return Guarded(
         "CreateFileMappingW",
@@ -357,7 +357,7 @@ ZVAPI HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWOR
         (HANDLE)NULL);
 }
 
-ZVAPI HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL, LPCSTR lpName)
+ZVAPI HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL, LPCSTR lpName) noexcept
 {
     return Guarded(
         "OpenFileMappingA",
@@ -372,7 +372,7 @@ ZVAPI HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL, LPCSTR lpName)
 }
 
 ZVAPI LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwFileOffsetHigh,
-                                  DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap)
+                                  DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap) noexcept
 {
     return Guarded(
         "MapViewOfFile",
@@ -423,7 +423,7 @@ ZVAPI LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAcce
         (LPVOID)NULL);
 }
 
-ZVAPI BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress)
+ZVAPI BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) noexcept
 {
     try {
         std::shared_ptr<Section> section;

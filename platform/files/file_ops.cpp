@@ -185,17 +185,17 @@ std::string givenUtf8(LPCWSTR s) { return s ? zvplat::Utf16ToUtf8(s) : ""; }
 
 } // namespace
 
-ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
+ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName) noexcept
 {
     return Guarded("DeleteFileA", [&] { return deleteFile(HostFromAnsi(lpFileName)); }, FALSE);
 }
 
-ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
+ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) noexcept
 {
     return Guarded("DeleteFileW", [&] { return deleteFile(HostFromWide(lpFileName)); }, FALSE);
 }
 
-ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists)
+ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) noexcept
 {
     return Guarded(
         "CopyFileA",
@@ -206,7 +206,7 @@ ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOO
         FALSE);
 }
 
-ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists)
+ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) noexcept
 {
     return Guarded(
         "CopyFileW",
@@ -217,7 +217,7 @@ ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, B
         FALSE);
 }
 
-ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
+ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) noexcept
 {
     return Guarded(
         "MoveFileA",
@@ -231,7 +231,7 @@ ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
         FALSE);
 }
 
-ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
+ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) noexcept
 {
     return Guarded(
         "MoveFileW",
@@ -245,40 +245,40 @@ ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
         FALSE);
 }
 
-ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES)
+ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) noexcept
 {
     return Guarded("CreateDirectoryA", [&] { return createDirectory(HostFromAnsi(lpPathName)); }, FALSE);
 }
 
-ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES)
+ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) noexcept
 {
     return Guarded("CreateDirectoryW", [&] { return createDirectory(HostFromWide(lpPathName)); }, FALSE);
 }
 
-ZVAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName)
+ZVAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) noexcept
 {
     return Guarded("RemoveDirectoryA", [&] { return removeDirectory(HostFromAnsi(lpPathName)); }, FALSE);
 }
 
-ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName)
+ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) noexcept
 {
     return Guarded("RemoveDirectoryW", [&] { return removeDirectory(HostFromWide(lpPathName)); }, FALSE);
 }
 
-ZVAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName)
+ZVAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) noexcept
 {
     return Guarded("GetFileAttributesA", [&] { return fileAttributes(HostFromAnsi(lpFileName)); },
                    INVALID_FILE_ATTRIBUTES);
 }
 
-ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName)
+ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) noexcept
 {
     return Guarded("GetFileAttributesW", [&] { return fileAttributes(HostFromWide(lpFileName)); },
                    INVALID_FILE_ATTRIBUTES);
 }
 
 // The directory bit cannot be set or cleared; FILE_ATTRIBUTE_NORMAL clears the others.
-ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes)
+ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) noexcept
 {
     return Guarded(
         "SetFileAttributesA",
@@ -300,7 +300,7 @@ ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes)
 // The full path of a name, which need not exist. The result is the length
 // without the NUL when it fits, else the size needed with the NUL;
 // *lpFilePart points at the last component (NULL when the path ends in '\').
-ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart)
+ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart) noexcept
 {
     return Guarded(
         "GetFullPathNameA",

@@ -195,7 +195,7 @@ template <typename Data> BOOL findNext(HANDLE hFindFile, Data *data)
 
 } // namespace
 
-ZVAPI HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData)
+ZVAPI HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("FindFirstFileA"))
@@ -211,7 +211,7 @@ ZVAPI HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindF
     }
 }
 
-ZVAPI HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData)
+ZVAPI HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("FindFirstFileW"))
@@ -227,7 +227,7 @@ ZVAPI HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFind
     }
 }
 
-ZVAPI BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData)
+ZVAPI BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData) noexcept
 {
     try {
         return findNext(hFindFile, lpFindFileData);
@@ -237,7 +237,7 @@ ZVAPI BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileD
     }
 }
 
-ZVAPI BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData)
+ZVAPI BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) noexcept
 {
     try {
         return findNext(hFindFile, lpFindFileData);
@@ -247,7 +247,7 @@ ZVAPI BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileD
     }
 }
 
-ZVAPI BOOL WINAPI FindClose(HANDLE hFindFile)
+ZVAPI BOOL WINAPI FindClose(HANDLE hFindFile) noexcept
 {
     if (!zvplat::LookupHandle<FindObject>(hFindFile)) {
         SetLastError(ERROR_INVALID_HANDLE);

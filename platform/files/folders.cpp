@@ -126,18 +126,18 @@ UINT tempFileName(const std::string &folder, const std::string &prefix, UINT uUn
 
 } // namespace
 
-ZVAPI DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer)
+ZVAPI DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) noexcept
 {
     return Guarded("GetTempPathA", [&] { return DeliverAnsi(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
 }
 
-ZVAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer)
+ZVAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) noexcept
 {
     return Guarded("GetTempPathW", [&] { return DeliverWide(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
 }
 
 // lpTempFileName holds MAX_PATH characters; a longer name fails with ERROR_BUFFER_OVERFLOW.
-ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName)
+ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) noexcept
 {
     return Guarded(
         "GetTempFileNameA",
@@ -162,7 +162,7 @@ ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UIN
         (UINT)0);
 }
 
-ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName)
+ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName) noexcept
 {
     return Guarded(
         "GetTempFileNameW",
@@ -187,25 +187,25 @@ ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, U
         (UINT)0);
 }
 
-ZVAPI UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize)
+ZVAPI UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) noexcept
 {
     return Guarded("GetWindowsDirectoryA",
                    [&] { return (UINT)DeliverAnsi(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); }, (UINT)0);
 }
 
-ZVAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize)
+ZVAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) noexcept
 {
     return Guarded("GetWindowsDirectoryW",
                    [&] { return (UINT)DeliverWide(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); }, (UINT)0);
 }
 
-ZVAPI UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize)
+ZVAPI UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) noexcept
 {
     return Guarded("GetSystemDirectoryA",
                    [&] { return (UINT)DeliverAnsi(ensureFolder(kSystemFolder, false), lpBuffer, uSize); }, (UINT)0);
 }
 
-ZVAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize)
+ZVAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) noexcept
 {
     return Guarded("GetSystemDirectoryW",
                    [&] { return (UINT)DeliverWide(ensureFolder(kSystemFolder, false), lpBuffer, uSize); }, (UINT)0);

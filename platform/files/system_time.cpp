@@ -88,26 +88,26 @@ int64_t currentBias()
 
 } // namespace
 
-ZVAPI void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime)
+ZVAPI void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) noexcept
 {
     if (lpSystemTime != NULL)
         systemTimeOf(nowTicks(), lpSystemTime);
 }
 
-ZVAPI void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime)
+ZVAPI void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) noexcept
 {
     if (lpSystemTime != NULL)
         systemTimeOf(nowTicks() + currentBias() * kTicksPerSecond, lpSystemTime);
 }
 
-ZVAPI void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime)
+ZVAPI void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime) noexcept
 {
     if (lpSystemTimeAsFileTime != NULL)
         *lpSystemTimeAsFileTime = fileTimeOf(nowTicks());
 }
 
 // wDayOfWeek is ignored; every other field must be in range.
-ZVAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *lpSystemTime, LPFILETIME lpFileTime)
+ZVAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *lpSystemTime, LPFILETIME lpFileTime) noexcept
 {
     if (lpSystemTime == NULL || lpFileTime == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -127,7 +127,7 @@ ZVAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *lpSystemTime, LPFILETIM
     return TRUE;
 }
 
-ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime, LPSYSTEMTIME lpSystemTime)
+ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime, LPSYSTEMTIME lpSystemTime) noexcept
 {
     if (lpFileTime == NULL || lpSystemTime == NULL || ticksOf(*lpFileTime) < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -137,7 +137,7 @@ ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime, LPSYSTEMTIME 
     return TRUE;
 }
 
-ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime, LPFILETIME lpLocalFileTime)
+ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime, LPFILETIME lpLocalFileTime) noexcept
 {
     if (lpFileTime == NULL || lpLocalFileTime == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -153,7 +153,7 @@ ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime, LPFILETIME
     return TRUE;
 }
 
-ZVAPI BOOL WINAPI LocalFileTimeToFileTime(const FILETIME *lpLocalFileTime, LPFILETIME lpFileTime)
+ZVAPI BOOL WINAPI LocalFileTimeToFileTime(const FILETIME *lpLocalFileTime, LPFILETIME lpFileTime) noexcept
 {
     if (lpLocalFileTime == NULL || lpFileTime == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -170,7 +170,7 @@ ZVAPI BOOL WINAPI LocalFileTimeToFileTime(const FILETIME *lpLocalFileTime, LPFIL
 }
 
 // -1, 0 or 1, comparing the times as unsigned 64-bit counts.
-ZVAPI LONG WINAPI CompareFileTime(const FILETIME *lpFileTime1, const FILETIME *lpFileTime2)
+ZVAPI LONG WINAPI CompareFileTime(const FILETIME *lpFileTime1, const FILETIME *lpFileTime2) noexcept
 {
     if (lpFileTime1 == NULL || lpFileTime2 == NULL)
         return 0;
@@ -180,14 +180,14 @@ ZVAPI LONG WINAPI CompareFileTime(const FILETIME *lpFileTime1, const FILETIME *l
 }
 
 // Milliseconds since the host started; wraps after 49.7 days as on Windows.
-ZVAPI DWORD WINAPI GetTickCount(void)
+ZVAPI DWORD WINAPI GetTickCount(void) noexcept
 {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (DWORD)((uint64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
 }
 
-ZVAPI void WINAPI Sleep(DWORD dwMilliseconds)
+ZVAPI void WINAPI Sleep(DWORD dwMilliseconds) noexcept
 {
     if (dwMilliseconds == INFINITE) {
         for (;;)

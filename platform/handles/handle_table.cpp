@@ -67,7 +67,7 @@ std::shared_ptr<KernelObject> ReleaseHandle(HANDLE h) noexcept
 
 // The object goes when its last owner lets go, outside the table's lock, so
 // that a destructor may itself close or look up handles.
-ZVAPI BOOL WINAPI CloseHandle(HANDLE hObject)
+ZVAPI BOOL WINAPI CloseHandle(HANDLE hObject) noexcept
 {
     if (zvplat::TakeInjectedFailure("CloseHandle"))
         return FALSE;

@@ -102,7 +102,7 @@ std::u16string wideOf(LPCSTR s) { return zvplat::AnsiToUtf16(s); }
 } // namespace
 
 ZVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
-                                            LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName)
+                                            LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrivateProfileStringA"))
@@ -124,7 +124,7 @@ ZVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, 
 }
 
 ZVAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
-                                            LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName)
+                                            LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrivateProfileStringW"))
@@ -187,7 +187,7 @@ UINT readInt(const std::u16string &app, const std::u16string &key, INT nDefault,
 
 } // namespace
 
-ZVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName)
+ZVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) noexcept
 {
     try {
         if (lpAppName == NULL || lpKeyName == NULL || lpFileName == NULL)
@@ -200,7 +200,7 @@ ZVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT 
     }
 }
 
-ZVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName)
+ZVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName) noexcept
 {
     try {
         if (lpAppName == NULL || lpKeyName == NULL || lpFileName == NULL)
@@ -214,7 +214,7 @@ ZVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, IN
 
 // The section's "key=value" lines as a list; the list rule for the size.
 ZVAPI DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize,
-                                             LPCSTR lpFileName)
+                                             LPCSTR lpFileName) noexcept
 {
     try {
         if (lpAppName == NULL || lpFileName == NULL) {

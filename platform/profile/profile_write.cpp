@@ -66,7 +66,7 @@ BOOL write(const std::string &host, Change &change)
 } // namespace
 
 ZVAPI BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
-                                             LPCSTR lpFileName)
+                                             LPCSTR lpFileName) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("WritePrivateProfileStringA"))
@@ -88,7 +88,7 @@ ZVAPI BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName,
 }
 
 ZVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString,
-                                             LPCWSTR lpFileName)
+                                             LPCWSTR lpFileName) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("WritePrivateProfileStringW"))

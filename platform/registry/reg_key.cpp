@@ -139,18 +139,18 @@ FILETIME writeTimeOf(const std::string &dir)
 
 } // namespace
 
-ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) noexcept
 {
     return Guarded("RegOpenKeyExA", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
 }
 
-ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) noexcept
 {
     return Guarded("RegOpenKeyExW", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
 }
 
 ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, REGSAM samDesired,
-                                  LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition)
+                                  LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) noexcept
 {
     return Guarded("RegCreateKeyExA", [&] {
         return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
@@ -158,14 +158,14 @@ ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWOR
 }
 
 ZVAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions, REGSAM samDesired,
-                                  LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition)
+                                  LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) noexcept
 {
     return Guarded("RegCreateKeyExW", [&] {
         return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
     });
 }
 
-ZVAPI LONG WINAPI RegCloseKey(HKEY hKey)
+ZVAPI LONG WINAPI RegCloseKey(HKEY hKey) noexcept
 {
     if (IsPredefined(hKey))
         return ERROR_SUCCESS;
@@ -175,12 +175,12 @@ ZVAPI LONG WINAPI RegCloseKey(HKEY hKey)
     return ERROR_SUCCESS;
 }
 
-ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
+ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) noexcept
 {
     return Guarded("RegDeleteKeyA", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
 }
 
-ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
+ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) noexcept
 {
     return Guarded("RegDeleteKeyW", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
 }
@@ -189,7 +189,7 @@ ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
 // on success it becomes the name's length without it. Too small a buffer
 // gives ERROR_MORE_DATA.
 ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR lpClass,
-                                LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
+                                LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) noexcept
 {
     return Guarded("RegEnumKeyExA", [&]() -> LONG {
         if (lpName == NULL || lpcchName == NULL)
@@ -223,7 +223,7 @@ ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD 
 ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDWORD lpcSubKeys,
                                    LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                                    LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
-                                   LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
+                                   LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) noexcept
 {
     return Guarded("RegQueryInfoKeyA", [&]() -> LONG {
         std::string dir;
@@ -268,7 +268,7 @@ ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass,
 }
 
 // Every change is written when it is made: nothing waits to be flushed.
-ZVAPI LONG WINAPI RegFlushKey(HKEY hKey)
+ZVAPI LONG WINAPI RegFlushKey(HKEY hKey) noexcept
 {
     return Guarded("RegFlushKey", [&] {
         std::string dir;

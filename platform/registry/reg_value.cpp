@@ -121,39 +121,39 @@ std::u16string nameOf(LPCWSTR s) { return s ? std::u16string(s) : u""; }
 } // namespace
 
 ZVAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                                   LPDWORD lpcbData)
+                                   LPDWORD lpcbData) noexcept
 {
     return Guarded("RegQueryValueExA",
                    [&] { return queryValue(hKey, nameOf(lpValueName), true, lpType, lpData, lpcbData); });
 }
 
 ZVAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                                   LPDWORD lpcbData)
+                                   LPDWORD lpcbData) noexcept
 {
     return Guarded("RegQueryValueExW",
                    [&] { return queryValue(hKey, nameOf(lpValueName), false, lpType, lpData, lpcbData); });
 }
 
 ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE *lpData,
-                                 DWORD cbData)
+                                 DWORD cbData) noexcept
 {
     return Guarded("RegSetValueExA",
                    [&] { return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, true); });
 }
 
 ZVAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE *lpData,
-                                 DWORD cbData)
+                                 DWORD cbData) noexcept
 {
     return Guarded("RegSetValueExW",
                    [&] { return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, false); });
 }
 
-ZVAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)
+ZVAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) noexcept
 {
     return Guarded("RegDeleteValueA", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
 }
 
-ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
+ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) noexcept
 {
     return Guarded("RegDeleteValueW", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
 }
@@ -162,7 +162,7 @@ ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 // characters with the NUL and comes back as the length without it; too small
 // a name or data buffer gives ERROR_MORE_DATA.
 ZVAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD,
-                                LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+                                LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
     return Guarded("RegEnumValueA", [&]() -> LONG {
         if (lpValueName == NULL || lpcchValueName == NULL)

@@ -108,7 +108,7 @@ LPWSTR mapWide(LPWSTR lpsz, bool upper)
 
 } // namespace
 
-ZVAPI LPSTR WINAPI CharNextA(LPCSTR lpsz)
+ZVAPI LPSTR WINAPI CharNextA(LPCSTR lpsz) noexcept
 {
     if (lpsz == NULL || *lpsz == '\0')
         return const_cast<LPSTR>(lpsz);
@@ -118,7 +118,7 @@ ZVAPI LPSTR WINAPI CharNextA(LPCSTR lpsz)
 }
 
 // Walks from the start, since a trail byte can look like a lead byte.
-ZVAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent)
+ZVAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent) noexcept
 {
     if (lpszStart == NULL || lpszCurrent == NULL || lpszCurrent <= lpszStart)
         return const_cast<LPSTR>(lpszStart);
@@ -131,7 +131,7 @@ ZVAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent)
     }
 }
 
-ZVAPI LPSTR WINAPI CharUpperA(LPSTR lpsz) { return mapAnsi(lpsz, true); }
-ZVAPI LPSTR WINAPI CharLowerA(LPSTR lpsz) { return mapAnsi(lpsz, false); }
-ZVAPI LPWSTR WINAPI CharUpperW(LPWSTR lpsz) { return mapWide(lpsz, true); }
-ZVAPI LPWSTR WINAPI CharLowerW(LPWSTR lpsz) { return mapWide(lpsz, false); }
+ZVAPI LPSTR WINAPI CharUpperA(LPSTR lpsz) noexcept { return mapAnsi(lpsz, true); }
+ZVAPI LPSTR WINAPI CharLowerA(LPSTR lpsz) noexcept { return mapAnsi(lpsz, false); }
+ZVAPI LPWSTR WINAPI CharUpperW(LPWSTR lpsz) noexcept { return mapWide(lpsz, true); }
+ZVAPI LPWSTR WINAPI CharLowerW(LPWSTR lpsz) noexcept { return mapWide(lpsz, false); }

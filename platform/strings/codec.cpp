@@ -126,6 +126,24 @@ Page *pageOf(UINT cp)
 
 char16_t defaultUnicodeChar(UINT cp) { return cp == 932 ? u'\u30FB' : u'?'; }
 
+// Whether a byte can follow a lead byte. A byte that cannot is not taken
+// into a broken pair: only the lead byte is lost, the byte after it stays.
+bool isTrailByte(UINT cp, BYTE b)
+{
+    switch (cp) {
+    case 932:
+        return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    case 936:
+        return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    case 949:
+        return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+    case 950:
+        return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+    default:
+        return false;
+    }
+}
+
 void decodeUtf8(std::string_view in, std::u16string &out, bool &invalid)
 {
     size_t i = 0;
@@ -280,8 +298,9 @@ void Decode(UINT cp, std::string_view in, std::u16string &out, bool &invalid)
             continue;
         }
         // A lead byte: a pair when a trail byte follows. A lead byte at the end
-        // of the input (or before its terminator) is incomplete.
-        if (i + 1 >= in.size() || in[i + 1] == '\0') {
+        // of the input, or before its terminator or any other byte that
+        // cannot be a trail byte, is incomplete.
+        if (i + 1 >= in.size() || !isTrailByte(cp, (BYTE)in[i + 1])) {
             out += defaultUnicodeChar(cp);
             invalid = true;
             continue;

@@ -73,17 +73,17 @@ int compareW(LPCWSTR a, LPCWSTR b, bool ignoreCase)
 
 } // namespace
 
-ZVAPI int WINAPI lstrlenA(LPCSTR lpString) { return lengthOf(lpString); }
-ZVAPI int WINAPI lstrlenW(LPCWSTR lpString) { return lengthOf(lpString); }
+ZVAPI int WINAPI lstrlenA(LPCSTR lpString) noexcept { return lengthOf(lpString); }
+ZVAPI int WINAPI lstrlenW(LPCWSTR lpString) noexcept { return lengthOf(lpString); }
 
-ZVAPI LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2)
+ZVAPI LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) noexcept
 {
     if (lpString1 == NULL || lpString2 == NULL)
         return NULL;
     return std::strcpy(lpString1, lpString2);
 }
 
-ZVAPI LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2)
+ZVAPI LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2) noexcept
 {
     if (lpString1 == NULL || lpString2 == NULL)
         return NULL;
@@ -91,24 +91,24 @@ ZVAPI LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2)
     return lpString1;
 }
 
-ZVAPI LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength)
+ZVAPI LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) noexcept
 {
     return copyN(lpString1, lpString2, iMaxLength);
 }
 
-ZVAPI LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength)
+ZVAPI LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength) noexcept
 {
     return copyN(lpString1, lpString2, iMaxLength);
 }
 
-ZVAPI LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2)
+ZVAPI LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2) noexcept
 {
     if (lpString1 == NULL || lpString2 == NULL)
         return NULL;
     return std::strcat(lpString1, lpString2);
 }
 
-ZVAPI LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2)
+ZVAPI LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) noexcept
 {
     if (lpString1 == NULL || lpString2 == NULL)
         return NULL;
@@ -116,7 +116,7 @@ ZVAPI LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2)
     return lpString1;
 }
 
-ZVAPI int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) { return compareAnsi(lpString1, lpString2, false); }
-ZVAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) { return compareW(lpString1, lpString2, false); }
-ZVAPI int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) { return compareAnsi(lpString1, lpString2, true); }
-ZVAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) { return compareW(lpString1, lpString2, true); }
+ZVAPI int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) noexcept { return compareAnsi(lpString1, lpString2, false); }
+ZVAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept { return compareW(lpString1, lpString2, false); }
+ZVAPI int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) noexcept { return compareAnsi(lpString1, lpString2, true); }
+ZVAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept { return compareW(lpString1, lpString2, true); }

@@ -54,7 +54,7 @@ template <typename T> int deliver(const std::basic_string<T> &out, T *dst, int c
 } // namespace
 
 ZVAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
-                                     LPWSTR lpWideCharStr, int cchWideChar)
+                                     LPWSTR lpWideCharStr, int cchWideChar) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("MultiByteToWideChar"))
@@ -94,7 +94,7 @@ ZVAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMult
 
 ZVAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                                      LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
-                                     LPBOOL lpUsedDefaultChar)
+                                     LPBOOL lpUsedDefaultChar) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("WideCharToMultiByte"))
@@ -149,7 +149,7 @@ ZVAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWid
     }
 }
 
-ZVAPI UINT WINAPI GetACP(void)
+ZVAPI UINT WINAPI GetACP(void) noexcept
 {
     try {
         return zvplat::SystemCodePage();
@@ -158,11 +158,11 @@ ZVAPI UINT WINAPI GetACP(void)
     }
 }
 
-ZVAPI UINT WINAPI GetOEMCP(void) { return zvplat::codec::OemFor(GetACP()); }
+ZVAPI UINT WINAPI GetOEMCP(void) noexcept { return zvplat::codec::OemFor(GetACP()); }
 
-ZVAPI BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) { return zvplat::codec::IsLeadByte(GetACP(), TestChar); }
+ZVAPI BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) noexcept { return zvplat::codec::IsLeadByte(GetACP(), TestChar); }
 
-ZVAPI BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar)
+ZVAPI BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) noexcept
 {
     try {
         UINT cp = zvplat::codec::Resolve(CodePage);

@@ -190,7 +190,7 @@ template <typename T> int format(T *lpOut, const T *lpFmt, va_list ap)
 
 } // namespace
 
-ZVAPI int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist)
+ZVAPI int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) noexcept
 {
     if (lpOut == NULL || lpFmt == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -205,7 +205,7 @@ ZVAPI int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist)
     }
 }
 
-ZVAPI int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist)
+ZVAPI int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist) noexcept
 {
     if (lpOut == NULL || lpFmt == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -220,7 +220,7 @@ ZVAPI int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist)
     }
 }
 
-ZVAPI int CDECL wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...)
+ZVAPI int CDECL wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...) noexcept
 {
     va_list ap;
     va_start(ap, lpFmt);
@@ -229,7 +229,7 @@ ZVAPI int CDECL wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...)
     return n;
 }
 
-ZVAPI int CDECL wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...)
+ZVAPI int CDECL wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) noexcept
 {
     va_list ap;
     va_start(ap, lpFmt);

@@ -99,10 +99,10 @@ typedef OVERLAPPED *LPOVERLAPPED;
 
 ZVAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                 LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
-                                DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+                                DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) noexcept;
 ZVAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                 LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
-                                DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+                                DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) noexcept;
 #define CreateFile CreateFileA
 
 // Reading, writing and positions.
@@ -113,37 +113,37 @@ ZVAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 
 ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-                           LPOVERLAPPED lpOverlapped);
+                           LPOVERLAPPED lpOverlapped) noexcept;
 ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
-                            LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+                            LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) noexcept;
 ZVAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
-                                  DWORD dwMoveMethod);
+                                  DWORD dwMoveMethod) noexcept;
 ZVAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
-                                   DWORD dwMoveMethod);
-ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile);
-ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
-ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
-ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile);
+                                   DWORD dwMoveMethod) noexcept;
+ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile) noexcept;
+ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) noexcept;
+ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) noexcept;
+ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) noexcept;
 ZVAPI BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
-                              LPFILETIME lpLastWriteTime);
+                              LPFILETIME lpLastWriteTime) noexcept;
 ZVAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME *lpCreationTime, const FILETIME *lpLastAccessTime,
-                              const FILETIME *lpLastWriteTime);
+                              const FILETIME *lpLastWriteTime) noexcept;
 
 // Files and folders by name.
-ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
-ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
-ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
-ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
-ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
-ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
-ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
-ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
-ZVAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
-ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName);
-ZVAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
-ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);
-ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
-ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart);
+ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName) noexcept;
+ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) noexcept;
+ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) noexcept;
+ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) noexcept;
+ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) noexcept;
+ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) noexcept;
+ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) noexcept;
+ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) noexcept;
+ZVAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) noexcept;
+ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) noexcept;
+ZVAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) noexcept;
+ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) noexcept;
+ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) noexcept;
+ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart) noexcept;
 #define DeleteFile DeleteFileA
 #define CopyFile CopyFileA
 #define MoveFile MoveFileA
@@ -154,15 +154,15 @@ ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPST
 #define GetFullPathName GetFullPathNameA
 
 // The machine's folders and temporary files.
-ZVAPI DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
-ZVAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
-ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
+ZVAPI DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) noexcept;
+ZVAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) noexcept;
+ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) noexcept;
 ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique,
-                                   LPWSTR lpTempFileName);
-ZVAPI UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);
-ZVAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);
-ZVAPI UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
-ZVAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
+                                   LPWSTR lpTempFileName) noexcept;
+ZVAPI UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) noexcept;
+ZVAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) noexcept;
+ZVAPI UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) noexcept;
+ZVAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) noexcept;
 #define GetTempPath GetTempPathA
 #define GetTempFileName GetTempFileNameA
 #define GetWindowsDirectory GetWindowsDirectoryA
@@ -203,11 +203,11 @@ static_assert(offsetof(WIN32_FIND_DATAA, cFileName) == 44, "WIN32_FIND_DATAA lay
 typedef WIN32_FIND_DATAA WIN32_FIND_DATA;
 typedef LPWIN32_FIND_DATAA LPWIN32_FIND_DATA;
 
-ZVAPI HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
-ZVAPI HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData);
-ZVAPI BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
-ZVAPI BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
-ZVAPI BOOL WINAPI FindClose(HANDLE hFindFile);
+ZVAPI HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) noexcept;
+ZVAPI HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) noexcept;
+ZVAPI BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData) noexcept;
+ZVAPI BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) noexcept;
+ZVAPI BOOL WINAPI FindClose(HANDLE hFindFile) noexcept;
 #define FindFirstFile FindFirstFileA
 #define FindNextFile FindNextFileA
 
@@ -232,12 +232,12 @@ ZVAPI BOOL WINAPI FindClose(HANDLE hFindFile);
 #define FILE_MAP_ALL_ACCESS 0x000F001F
 
 ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES lpFileMappingAttributes, DWORD flProtect,
-                                       DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow, LPCSTR lpName);
+                                       DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow, LPCSTR lpName) noexcept;
 ZVAPI HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES lpFileMappingAttributes, DWORD flProtect,
-                                       DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow, LPCWSTR lpName);
-ZVAPI HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName);
+                                       DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow, LPCWSTR lpName) noexcept;
+ZVAPI HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName) noexcept;
 ZVAPI LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwFileOffsetHigh,
-                                  DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap);
-ZVAPI BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress);
+                                  DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap) noexcept;
+ZVAPI BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) noexcept;
 #define CreateFileMapping CreateFileMappingA
 #define OpenFileMapping OpenFileMappingA

@@ -3,4 +3,4 @@
 
 #include "win/base.h"
 
-ZVAPI BOOL WINAPI CloseHandle(HANDLE hObject);
+ZVAPI BOOL WINAPI CloseHandle(HANDLE hObject) noexcept;

@@ -55,37 +55,37 @@ typedef LONG LSTATUS;
 #define REG_MULTI_SZ 7
 #define REG_QWORD 11
 
-ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
-ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
+ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) noexcept;
+ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) noexcept;
 ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
                                   REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
-                                  LPDWORD lpdwDisposition);
+                                  LPDWORD lpdwDisposition) noexcept;
 ZVAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
                                   REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
-                                  LPDWORD lpdwDisposition);
-ZVAPI LONG WINAPI RegCloseKey(HKEY hKey);
-ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
-ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
+                                  LPDWORD lpdwDisposition) noexcept;
+ZVAPI LONG WINAPI RegCloseKey(HKEY hKey) noexcept;
+ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) noexcept;
+ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) noexcept;
 ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                                LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
+                                LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) noexcept;
 ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
                                    LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                                    LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
-                                   LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime);
-ZVAPI LONG WINAPI RegFlushKey(HKEY hKey);
+                                   LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) noexcept;
+ZVAPI LONG WINAPI RegFlushKey(HKEY hKey) noexcept;
 
 ZVAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
-                                   LPBYTE lpData, LPDWORD lpcbData);
+                                   LPBYTE lpData, LPDWORD lpcbData) noexcept;
 ZVAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
-                                   LPBYTE lpData, LPDWORD lpcbData);
+                                   LPBYTE lpData, LPDWORD lpcbData) noexcept;
 ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE *lpData,
-                                 DWORD cbData);
+                                 DWORD cbData) noexcept;
 ZVAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE *lpData,
-                                 DWORD cbData);
-ZVAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
-ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
+                                 DWORD cbData) noexcept;
+ZVAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) noexcept;
+ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) noexcept;
 ZVAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
-                                LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+                                LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) noexcept;
 
 #define RegOpenKeyEx RegOpenKeyExA
 #define RegCreateKeyEx RegCreateKeyExA

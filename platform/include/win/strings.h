@@ -33,41 +33,41 @@
 #define WC_NO_BEST_FIT_CHARS 0x00000400
 
 ZVAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
-                                     LPWSTR lpWideCharStr, int cchWideChar);
+                                     LPWSTR lpWideCharStr, int cchWideChar) noexcept;
 ZVAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                                      LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
-                                     LPBOOL lpUsedDefaultChar);
-ZVAPI UINT WINAPI GetACP(void);
-ZVAPI UINT WINAPI GetOEMCP(void);
-ZVAPI BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
-ZVAPI BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
+                                     LPBOOL lpUsedDefaultChar) noexcept;
+ZVAPI UINT WINAPI GetACP(void) noexcept;
+ZVAPI UINT WINAPI GetOEMCP(void) noexcept;
+ZVAPI BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) noexcept;
+ZVAPI BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) noexcept;
 
 // Character stepping and case. CharUpper/CharLower take either a string,
 // changed in place, or a single character in the low word of the pointer.
-ZVAPI LPSTR WINAPI CharNextA(LPCSTR lpsz);
-ZVAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent);
-ZVAPI LPSTR WINAPI CharUpperA(LPSTR lpsz);
-ZVAPI LPWSTR WINAPI CharUpperW(LPWSTR lpsz);
-ZVAPI LPSTR WINAPI CharLowerA(LPSTR lpsz);
-ZVAPI LPWSTR WINAPI CharLowerW(LPWSTR lpsz);
+ZVAPI LPSTR WINAPI CharNextA(LPCSTR lpsz) noexcept;
+ZVAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent) noexcept;
+ZVAPI LPSTR WINAPI CharUpperA(LPSTR lpsz) noexcept;
+ZVAPI LPWSTR WINAPI CharUpperW(LPWSTR lpsz) noexcept;
+ZVAPI LPSTR WINAPI CharLowerA(LPSTR lpsz) noexcept;
+ZVAPI LPWSTR WINAPI CharLowerW(LPWSTR lpsz) noexcept;
 #define CharNext CharNextA
 #define CharPrev CharPrevA
 #define CharUpper CharUpperA
 #define CharLower CharLowerA
 
 // String helpers.
-ZVAPI int WINAPI lstrlenA(LPCSTR lpString);
-ZVAPI int WINAPI lstrlenW(LPCWSTR lpString);
-ZVAPI LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2);
-ZVAPI LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2);
-ZVAPI LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength);
-ZVAPI LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength);
-ZVAPI LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
-ZVAPI LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2);
-ZVAPI int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
-ZVAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2);
-ZVAPI int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2);
-ZVAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2);
+ZVAPI int WINAPI lstrlenA(LPCSTR lpString) noexcept;
+ZVAPI int WINAPI lstrlenW(LPCWSTR lpString) noexcept;
+ZVAPI LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) noexcept;
+ZVAPI LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2) noexcept;
+ZVAPI LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) noexcept;
+ZVAPI LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength) noexcept;
+ZVAPI LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2) noexcept;
+ZVAPI LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) noexcept;
+ZVAPI int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) noexcept;
+ZVAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept;
+ZVAPI int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) noexcept;
+ZVAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept;
 #define lstrlen lstrlenA
 #define lstrcpy lstrcpyA
 #define lstrcpyn lstrcpynA
@@ -77,10 +77,10 @@ ZVAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2);
 
 // Formatting: %c %d %i %u %x %X %s %S with h, l and I64 sizes, flags - 0 #,
 // width and precision. The output holds at most 1024 characters with its NUL.
-ZVAPI int CDECL wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...);
-ZVAPI int CDECL wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...);
-ZVAPI int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist);
-ZVAPI int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist);
+ZVAPI int CDECL wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...) noexcept;
+ZVAPI int CDECL wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) noexcept;
+ZVAPI int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) noexcept;
+ZVAPI int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist) noexcept;
 #define wsprintf wsprintfA
 #define wvsprintf wvsprintfA
 
@@ -113,7 +113,7 @@ ZVAPI int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist);
 #define LANG_SYSTEM_DEFAULT MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT)
 #define LANG_USER_DEFAULT MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT)
 
-ZVAPI LANGID WINAPI GetUserDefaultLangID(void);
-ZVAPI LANGID WINAPI GetSystemDefaultLangID(void);
-ZVAPI LCID WINAPI GetUserDefaultLCID(void);
-ZVAPI LCID WINAPI GetSystemDefaultLCID(void);
+ZVAPI LANGID WINAPI GetUserDefaultLangID(void) noexcept;
+ZVAPI LANGID WINAPI GetSystemDefaultLangID(void) noexcept;
+ZVAPI LCID WINAPI GetUserDefaultLCID(void) noexcept;
+ZVAPI LCID WINAPI GetSystemDefaultLCID(void) noexcept;

@@ -26,7 +26,9 @@ TEST_F(MbWcTest, MultiByteToWideCharConvertsEachCodePage)
         {932, 0, "A\xB1", u"A\uFF71", 0},                // half-width katakana is one byte
         {932, 0, "a\x82", u"a\u30FB", 0},                // a lead byte at the end of the input
         {932, MB_ERR_INVALID_CHARS, "a\x82", u"", ERROR_NO_UNICODE_TRANSLATION},
-        {932, 0, "\x82\x20", u"\u30FB", 0},              // a lead byte before an invalid trail
+        {932, 0, "\x82\x20", u"\u30FB ", 0},             // a lead byte before a byte that is no trail
+        {932, 0, "\x85\x40", u"\u30FB", 0},              // a pair the code page leaves unassigned
+        {932, MB_ERR_INVALID_CHARS, "\x85\x40", u"", ERROR_NO_UNICODE_TRANSLATION},
         {CP_UTF8, 0, "\xE2\x82\xAC", u"\u20AC", 0},
         {CP_UTF8, 0, "\xF0\x9F\x98\x80", u"\xD83D\xDE00", 0},
         {CP_UTF8, 0, "a\xC3", u"a\uFFFD", 0},
