@@ -1,19 +1,78 @@
 // Document, page and band brackets, and escapes.
 #include "graphics/ddi.h"
 #include "graphics/graphics.h"
+#include "include/settings.h"
+
+// The substitution table of the document: printer data or the model's default.
+static void LoadTTSubstTable(PDEV *pPDev)
+{
+    ZVMemFree(pPDev->pSubstTable);
+    pPDev->pSubstTable = NULL;
+    PTTSUBSTTABLE pTable = NULL;
+    if (ZVLoadTTSubstTable(pPDev->hPrinter, pPDev->aModules[KMSLOT_RESOURCE].hModule, (WORD)pPDev->dwSubstTableId,
+                           &pTable) &&
+        pTable != NULL) {
+        pPDev->pSubstTable = pTable;
+    } else {
+        ZVMemFree(pTable);
+        pPDev->dwFlags &= ~PDEVF_TTSUBST; // substitution is off for this PDEV
+    }
+}
+
+static void FreeTTSubstTable(PDEV *pPDev)
+{
+    ZVMemFree(pPDev->pSubstTable);
+    pPDev->pSubstTable = NULL;
+}
 
 ZVEXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJobId)
 {
     PDEV *pPDev = ZVSurfacePDev(pso);
     if (pPDev == NULL)
         return FALSE;
-    pPDev->dwFlags |= PDEVF_DOCOPEN;
-    if ((pPDev->dwDriverMode & DRVMODE_PAGEMASK) == DRVMODE_IMAGEPAGE)
-        return TRUE;
-    PFN_DrvStartDoc pfn = (PFN_DrvStartDoc)ZVPageEntry(pPDev, IDX_STARTDOC);
-    if (pfn == NULL)
+    pPDev->lGlyphCacheCapacity = 2000;
+    if (pwszDocName != NULL && pwszDocName[0] != 0) {
+        ULONG cch = 0;
+        while (pwszDocName[cch] != 0 && cch < 63)
+            cch++;
+        ULONG cb = 0;
+        EngUnicodeToMultiByteN(pPDev->szDocName, 63, &cb, pwszDocName, cch * sizeof(WCHAR));
+        pPDev->szDocName[cb < 63 ? cb : 63] = 0;
+    }
+
+    if (pPDev->dwFlags & PDEVF_DOCOPEN) {
+        // A second document on one PDEV is refused, unless this PDEV replaced a reset one.
+        if (!(pPDev->dwFlags & PDEVF_RESETREPLACED)) {
+            ZVSetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (!SendStartDocRecord(pPDev, FALSE))
+            return FALSE;
+        pPDev->dwFlags &= ~PDEVF_RESETREPLACED;
+    } else {
+        if (!SendStartDocRecord(pPDev, TRUE))
+            return FALSE;
+        pPDev->dwFlags |= PDEVF_DOCOPEN;
+        pPDev->dwFlags &= ~PDEVF_RESETREPLACED;
+    }
+
+    PFN_DrvStartDoc pfn = NULL;
+    switch (pPDev->dwDriverMode & DRVMODE_PAGEMASK) {
+    case DRVMODE_IMAGEPAGE:
+        break;
+    case DRVMODE_PRINTERPAGE:
+    case DRVMODE_JOURNAL:
+        pfn = (PFN_DrvStartDoc)ZVPageEntry(pPDev, IDX_STARTDOC);
+        if (pfn == NULL)
+            return FALSE;
+        break;
+    default:
+        ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
-    return pfn(pso, pwszDocName, dwJobId);
+    }
+    if ((pPDev->dwDriverMode & DRVMODE_DEVICEFONTS) && (pPDev->dwFlags & PDEVF_TTSUBST))
+        LoadTTSubstTable(pPDev);
+    return pfn ? pfn(pso, pwszDocName, dwJobId) : TRUE;
 }
 
 ZVEXPORT BOOL APIENTRY DrvEndDoc(SURFOBJ *pso, FLONG fl)
@@ -21,15 +80,22 @@ ZVEXPORT BOOL APIENTRY DrvEndDoc(SURFOBJ *pso, FLONG fl)
     PDEV *pPDev = ZVSurfacePDev(pso);
     if (pPDev == NULL)
         return FALSE;
-    BOOL bResult = TRUE;
-    if ((pPDev->dwDriverMode & DRVMODE_PAGEMASK) != DRVMODE_IMAGEPAGE) {
-        PFN_DrvEndDoc pfn = (PFN_DrvEndDoc)ZVPageEntry(pPDev, IDX_ENDDOC);
-        bResult = pfn != NULL && pfn(pso, fl);
+    PFN_DrvEndDoc pfn = NULL;
+    switch (pPDev->dwDriverMode & DRVMODE_PAGEMASK) {
+    case DRVMODE_IMAGEPAGE:
+        break;
+    default:
+        pfn = (PFN_DrvEndDoc)ZVPageEntry(pPDev, IDX_ENDDOC);
+        if (pfn == NULL)
+            return FALSE;
     }
-    if (bResult)
-        bResult = ZVCommitOutput(pPDev);
+    // Freed once: whoever frees the table clears the pointer.
+    FreeTTSubstTable(pPDev);
+    if (pfn != NULL)
+        pfn(pso, fl);
+    ZVCommitOutput(pPDev);
     pPDev->dwFlags &= ~PDEVF_DOCOPEN;
-    return bResult;
+    return TRUE;
 }
 
 ZVEXPORT BOOL APIENTRY DrvStartPage(SURFOBJ *pso)
@@ -43,15 +109,26 @@ ZVEXPORT BOOL APIENTRY DrvStartPage(SURFOBJ *pso)
     return pfn(pso);
 }
 
-// The page module ends the page; the commit's answer is the page's result.
+// A bitmap surface goes to the image page module first; a journal device has
+// its page end written; the commit's answer is the page's result.
 ZVEXPORT BOOL APIENTRY DrvSendPage(SURFOBJ *pso)
 {
     PDEV *pPDev = ZVSurfacePDev(pso);
     if (pPDev == NULL)
         return FALSE;
-    PFN_DrvSendPage pfn = (PFN_DrvSendPage)ZVPageEntry(pPDev, IDX_SENDPAGE);
-    if (pfn == NULL || !pfn(pso))
-        return FALSE;
+    if (pso->iType == STYPE_BITMAP) {
+        PFN_DrvSendPage pfnImage =
+            (PFN_DrvSendPage)ZVSlotEntry(&pPDev->aModules[KMSLOT_IMAGEPAGE], IDX_SENDPAGE);
+        if (pfnImage == NULL || !pfnImage(pso)) {
+            ZVSetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+    }
+    if ((pPDev->dwDriverMode & DRVMODE_PAGEMASK) == DRVMODE_JOURNAL) {
+        PFN_DrvSendPage pfn = (PFN_DrvSendPage)ZVPageEntry(pPDev, IDX_SENDPAGE);
+        if (pfn != NULL)
+            pfn(pso);
+    }
     return ZVCommitOutput(pPDev);
 }
 
@@ -80,11 +157,3 @@ ZVEXPORT BOOL APIENTRY DrvNextBand(SURFOBJ *pso, POINTL *pptl)
     return pfn(pso, pptl);
 }
 
-// No escape is answered yet: 0 means not supported.
-ZVEXPORT ULONG APIENTRY DrvEscape(SURFOBJ *pso, ULONG /*iEsc*/, ULONG /*cjIn*/, PVOID /*pvIn*/, ULONG /*cjOut*/,
-                                  PVOID /*pvOut*/)
-{
-    if (ZVSurfacePDev(pso) == NULL)
-        return 0;
-    return 0;
-}

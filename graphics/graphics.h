@@ -23,3 +23,6 @@ void FreeKernelModules(PDEV *pPDev);
 BOOL ZVOpenOutput(PDEV *pPDev);
 void ZVCloseOutput(PDEV *pPDev);
 BOOL ZVCommitOutput(PDEV *pPDev);
+
+// Writes the StartDoc record (type 17 when bFirst, else 18) and commits it.
+BOOL SendStartDocRecord(PDEV *pPDev, BOOL bFirst);

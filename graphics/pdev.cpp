@@ -2,9 +2,11 @@
 #include <cstring>
 
 #include "graphics/ddi.h"
+#include "graphics/geometry.h"
 #include "graphics/graphics.h"
+#include "include/settings.h"
 
-typedef BOOL (*PFN_PageEnablePDEV)(PDEV *pPDev, DEVMODEW *pdm, ULONG *pdevcaps, DEVINFO *pdi);
+typedef BOOL (*PFN_PageEnablePDEV)(PDEV *pPDev, DRIVERDEVMODE *pdm, ULONG *pdevcaps, DEVINFO *pdi);
 typedef void (*PFN_PageDisablePDEV)(PDEV *pPDev);
 
 static PDEV *AllocPDev(ULONG cb)
@@ -25,54 +27,177 @@ static void FreePDev(PDEV *pPDev)
 #endif
 }
 
-// Sets up the PDEV: the modules by module key, then the page module of the
-// driver mode, whose tail is appended to the PDEV (the whole allocation is
-// zeroed, so the tail starts empty).
-ZVEXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *pdm, LPWSTR /*pwszLogAddress*/, ULONG /*cPat*/,
-                                       HSURF * /*phsurfPatterns*/, ULONG /*cjCaps*/, ULONG *pdevcaps,
-                                       ULONG /*cjDevInfo*/, DEVINFO *pdi, HDEV hdev, LPWSTR pwszDeviceName,
-                                       HANDLE hDriver)
+// The ANSI form of a wide string, cut to the buffer.
+static void ToAnsi(LPCWSTR pwsz, LPSTR psz, ULONG cch)
 {
+    psz[0] = 0;
+    if (pwsz == NULL)
+        return;
+    ULONG cwch = 0;
+    while (pwsz[cwch] != 0)
+        cwch++;
+    ULONG cb = 0;
+    EngUnicodeToMultiByteN(psz, cch - 1, &cb, (PWSTR)pwsz, cwch * sizeof(WCHAR));
+    psz[cb < cch ? cb : cch - 1] = 0;
+}
+
+// What device setup holds while it runs; freed together on every way out.
+struct SETUP
+{
+    PDEV *pPDev;
+    PMODELINFO pmi;
+    PFORMBASE pfb;
+    PAPERTABLE *pTable;
+};
+
+static void FreeSetup(SETUP *ps, BOOL bFreePDev)
+{
+    ZVFreeResource(ps->pmi);
+    ZVFreeResource(ps->pTable);
+    ZVMemFree(ps->pfb);
+    ps->pmi = NULL;
+    ps->pTable = NULL;
+    ps->pfb = NULL;
+    if (bFreePDev && ps->pPDev != NULL) {
+        FreeKernelModules(ps->pPDev);
+        FreePDev(ps->pPDev);
+        ps->pPDev = NULL;
+    }
+}
+
+// The job's device mode: the caller's when it is ours, else its public part
+// merged into the printer's stored one (or the model default).
+static BOOL ChooseDevmode(PDEV *pPDev, int iModelId, DEVMODEW *pdmCaller, DRIVERDEVMODE *pdmOut)
+{
+    if (pdmCaller != NULL && IsMyDevmode(pdmCaller)) {
+        memcpy(pdmOut, pdmCaller, sizeof(*pdmOut));
+        return TRUE;
+    }
+    DWORD cb = 0;
+    BOOL bStored = ZVGetSplData(pPDev->hPrinter, pdmOut, SPL_DEVMODE, &cb) && cb == sizeof(*pdmOut) &&
+                   IsMyDevmode(&pdmOut->dm);
+    if (!bStored && !ZVGetDefDevmode(pPDev->aModules[KMSLOT_RESOURCE].hModule, iModelId, pdmOut))
+        return FALSE;
+    if (pdmCaller != NULL)
+        ZVMergeDevmode(pdmOut, pdmCaller, TRUE);
+    return TRUE;
+}
+
+// Sets up the PDEV: modules by key, the model, forms, the device property
+// record and the device mode validated against them, the geometry and the
+// capabilities, then the page module of the driver mode, whose tail is
+// appended to the PDEV (zeroed). Any failure frees everything and answers NULL.
+ZVEXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *pdm, LPWSTR /*pwszLogAddress*/, ULONG cPat,
+                                       HSURF *phsurfPatterns, ULONG cjCaps, ULONG *pdevcaps, ULONG cjDevInfo,
+                                       DEVINFO *pdi, HDEV hdev, LPWSTR pwszDeviceName, HANDLE hDriver)
+{
+    SETUP setup;
+    memset(&setup, 0, sizeof(setup));
+
+    // 1 and 2. The PDEV, the driver's own file and the names.
     PDEV *pPDev = AllocPDev(sizeof(PDEV));
     if (pPDev == NULL)
         return NULL;
+    setup.pPDev = pPDev;
     pPDev->dwSignature = PDEV_SIGNATURE;
     pPDev->hdev = hdev;
     pPDev->hPrinter = hDriver;
-    if (pwszDeviceName != NULL) {
-        ULONG cb = 0;
-        ULONG cch = 0;
-        while (pwszDeviceName[cch] != 0)
-            cch++;
-        EngUnicodeToMultiByteN(pPDev->szPrinterName, MAX_PATH - 1, &cb, pwszDeviceName, cch * sizeof(WCHAR));
-        pPDev->szPrinterName[cb] = 0;
+    pPDev->dwDriverMode = DRVMODE_JOURNAL; // until the device mode decides
+    LPWSTR pwszOwn = EngGetDriverName(hdev);
+    pPDev->hOwnModule = pwszOwn ? EngLoadModule(pwszOwn) : NULL;
+    if (pPDev->hOwnModule == NULL) {
+        FreeSetup(&setup, TRUE);
+        return NULL;
     }
-    pPDev->dwDriverMode = DRVMODE_JOURNAL;
+    ToAnsi(EngGetPrinterDataFileName(hdev), pPDev->szDataFile, MAX_PATH);
+    WCHAR wszPrinter[MAX_PATH];
+    DWORD cbPrinter = 0;
+    if (!ZVGetSplData(hDriver, NULL, SPL_PRINTERNAME, &cbPrinter) || cbPrinter > sizeof(wszPrinter) ||
+        !ZVGetSplData(hDriver, wszPrinter, SPL_PRINTERNAME, &cbPrinter)) {
+        FreeSetup(&setup, TRUE);
+        return NULL;
+    }
+    ToAnsi(wszPrinter, pPDev->szPrinterName, MAX_PATH);
+    CHAR szDevice[MAX_PATH];
+    ToAnsi(pwszDeviceName, szDevice, MAX_PATH);
 
-    ULONG cbTail = 0;
-    if (!InitKernelModule(pPDev, KMTYPE_OUTPUT, NULL) ||
-        !InitKernelModule(pPDev, (int)(pPDev->dwDriverMode & DRVMODE_PAGEMASK), &cbTail)) {
-        FreeKernelModules(pPDev);
-        FreePDev(pPDev);
+    // 3 and 4. Resource and output modules; the model.
+    if (!InitKernelModule(pPDev, KMTYPE_RESOURCE, NULL) || !InitKernelModule(pPDev, KMTYPE_OUTPUT, NULL)) {
+        FreeSetup(&setup, TRUE);
+        return NULL;
+    }
+    HANDLE hRes = pPDev->aModules[KMSLOT_RESOURCE].hModule;
+    int iModelId = ZVGetPrinterID(hRes, szDevice);
+    setup.pmi = iModelId > 0 ? (PMODELINFO)ZVGetResource(hRes, (WORD)iModelId, RES_MODELINFO) : NULL;
+    // 5. The forms.
+    setup.pfb = setup.pmi ? ZVGetFormBase(hRes, hDriver, setup.pmi) : NULL;
+    if (setup.pfb == NULL) {
+        FreeSetup(&setup, TRUE);
         return NULL;
     }
 
+    // 6. The installed options, repaired, or the model's defaults.
+    DEVICEPROPERTY dp;
+    memset(&dp, 0, sizeof(dp));
+    if (ZVGetPrinterData(hDriver, ZV_DEVPROP_VALUE, &dp, sizeof(dp)) == 0)
+        ZVValidateProperty(hRes, setup.pmi, &dp, hDriver, setup.pfb);
+    else if (!ZVGetDefProperty(hRes, &dp, iModelId)) {
+        FreeSetup(&setup, TRUE);
+        return NULL;
+    }
+
+    // 7 and 8. The device mode, validated against the model and the options.
+    DRIVERDEVMODE dm;
+    memset(&dm, 0, sizeof(dm));
+    setup.pTable = (PAPERTABLE *)ZVGetResource(hRes, RESID_PAPERTABLE, RES_PAPERTABLE);
+    if (!ChooseDevmode(pPDev, iModelId, pdm, &dm) || setup.pTable == NULL) {
+        FreeSetup(&setup, TRUE);
+        return NULL;
+    }
+    PFORMBASE pfbAdded = AddedFormBase(setup.pfb, setup.pmi, &dm, setup.pTable);
+    if (pfbAdded != NULL) {
+        ZVMemFree(setup.pfb);
+        setup.pfb = pfbAdded;
+    }
+    setup.pfb = ZVCheckUserDefinePaperSize(setup.pfb, &dm);
+    ZVValidateDevMode(hRes, setup.pmi, &dm, &dp, hDriver, setup.pfb, setup.pTable);
+
+    // 9 and 10. Geometry, capabilities, paper ids.
+    if (!ZVSetPDevice(hDriver, pPDev, setup.pmi, &dp, &dm, setup.pfb, setup.pTable)) {
+        FreeSetup(&setup, TRUE);
+        return NULL;
+    }
+    ZVSetGDIINFO(pPDev, cjCaps, pdevcaps);
+    ZVSetDevInfo(pPDev, cjDevInfo, pdi);
+    ZVAdjustPDevice(hDriver, pPDev, setup.pmi, &dp, &dm, setup.pfb, setup.pTable);
+
+    // 11. No patterns of the driver's own; the set-up records go.
+    if (phsurfPatterns != NULL)
+        memset(phsurfPatterns, 0, cPat * sizeof(HSURF));
+    FreeSetup(&setup, FALSE);
+
+    // 12. The page module of the driver mode and the compression module.
+    ULONG cbTail = 0;
+    if (!InitKernelModule(pPDev, (int)(pPDev->dwDriverMode & DRVMODE_PAGEMASK), &cbTail) ||
+        !InitKernelModule(pPDev, KMTYPE_COMPRESS, NULL)) {
+        FreeSetup(&setup, TRUE);
+        return NULL;
+    }
+
+    // 13. The PDEV grows by the page module's tail, zero-filled before the copy.
     if (cbTail != 0) {
         PDEV *pBig = AllocPDev(sizeof(PDEV) + cbTail);
         if (pBig == NULL) {
-            FreeKernelModules(pPDev);
-            FreePDev(pPDev);
+            FreeSetup(&setup, TRUE);
             return NULL;
         }
         memcpy(pBig, pPDev, sizeof(PDEV));
         FreePDev(pPDev);
-        pPDev = pBig;
+        pPDev = setup.pPDev = pBig;
     }
-
     PFN_PageEnablePDEV pfnEnable = (PFN_PageEnablePDEV)ZVPageEntry(pPDev, IDX_ENABLEPDEV);
-    if (pfnEnable == NULL || !pfnEnable(pPDev, pdm, pdevcaps, pdi)) {
-        FreeKernelModules(pPDev);
-        FreePDev(pPDev);
+    if (pfnEnable == NULL || !pfnEnable(pPDev, &pPDev->dm, pdevcaps, pdi)) {
+        FreeSetup(&setup, TRUE);
         return NULL;
     }
     return (DHPDEV)pPDev;
@@ -103,6 +228,12 @@ ZVEXPORT void APIENTRY DrvDisablePDEV(DHPDEV dhpdev)
     PDEV *pPDev = ZVCheckPDev(dhpdev);
     if (pPDev == NULL)
         return;
+    if (pPDev->hpal != NULL) {
+        EngDeletePalette(pPDev->hpal);
+        pPDev->hpal = NULL;
+    }
+    ZVMemFree(pPDev->pSubstTable); // cleared by whoever frees it, so never twice
+    pPDev->pSubstTable = NULL;
     PFN_PageDisablePDEV pfn = (PFN_PageDisablePDEV)ZVPageEntry(pPDev, IDX_DISABLEPDEV);
     if (pfn != NULL)
         pfn(pPDev);

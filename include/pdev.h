@@ -2,11 +2,11 @@
 // DrvEnablePDEV to DrvDisablePDEV; the page module's tail follows it.
 #pragma once
 
+#include "include/devmode.h"
 #include "include/kernelmodule.h"
 #include "win/engine.h"
 
 #define PDEV_SIGNATURE 0xCCCC
-#define PDEV_DEVMODE_SIZE 892 // the job's full device mode, public and private parts
 
 // Driver mode: the low word picks the page slot.
 #define DRVMODE_IMAGEPAGE 1
@@ -49,7 +49,7 @@ struct PDEV
     DWORD dwDriverMode;
     DWORD dwFlags;
     KERNELMODULE aModules[KMSLOT_COUNT];
-    BYTE abDevMode[PDEV_DEVMODE_SIZE]; // the validated device mode
+    DRIVERDEVMODE dm;             // the validated device mode
     DWORD dwModelId;
     DWORD dwOrientation;
     DWORD dwPaperSource;

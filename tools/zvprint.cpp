@@ -1,6 +1,7 @@
 // The print command: installs a printer on the built driver folder in a
-// machine of its own, drives the graphics DLL as the graphics engine would for
-// a document, and copies what reached the printer's port into a file.
+// machine of its own, plays a document file through the graphics DLL as the
+// graphics engine would for an application's drawing, and copies what
+// reached the printer's port into a file.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "win/engine.h"
+#include "zvplat/docplayer.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
@@ -22,7 +24,7 @@ const char kPrinter[] = "ZV Sample";
 
 int Usage()
 {
-    fprintf(stderr, "usage: zvprint [-d driver-folder] [-r machine-root] -o output\n");
+    fprintf(stderr, "usage: zvprint [-d driver-folder] [-r machine-root] -o output document\n");
     return 2;
 }
 
@@ -39,17 +41,33 @@ int main(int argc, char **argv)
     std::string driverFolder = ZV_DRIVER_DIR;
     std::string root;
     std::string output;
+    std::string document;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if ((arg == "-d" || arg == "-r" || arg == "-o") && i + 1 < argc) {
             std::string value = argv[++i];
             (arg == "-d" ? driverFolder : arg == "-r" ? root : output) = value;
+        } else if (!arg.empty() && arg[0] != '-' && document.empty()) {
+            document = arg;
         } else {
             return Usage();
         }
     }
-    if (output.empty())
+    if (output.empty() || document.empty())
         return Usage();
+
+    // The document is read and checked before any machine is touched.
+    std::ifstream in(document, std::ios::binary);
+    if (!in) {
+        fprintf(stderr, "zvprint: cannot read %s\n", document.c_str());
+        return 1;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    zvplat::DocParseResult parsed = zvplat::ParseDocument(text);
+    if (!parsed.ok) {
+        fprintf(stderr, "zvprint: %s:%d: %s\n", document.c_str(), parsed.line, parsed.message.c_str());
+        return 1;
+    }
     if (root.empty())
         root = (fs::path(output).parent_path() / "zvprint-root").string();
 
@@ -59,7 +77,7 @@ int main(int argc, char **argv)
     zvplat::SetRootFolder(fs::absolute(root).string());
     zvplat::PrinterSetup setup;
     setup.printerName = kPrinter;
-    setup.driverName = "ZV Sample";
+    setup.driverName = "ZV Desk 1200"; // a model of the resource module
     setup.driverHostFolder = driverFolder;
     setup.dataFile = "zvdrv.ini";
     setup.graphicsDll = "zvgraph3.so";
@@ -72,18 +90,13 @@ int main(int argc, char **argv)
     if (!session.EnableDevice(nullptr))
         return Fail("device setup failed");
 
-    // One page with two rectangles.
-    SURFOBJ *pso = session.Surface();
-    RECTL rcl1 = {100, 100, 600, 300};
-    RECTL rcl2 = {100, 400, 600, 450};
-    auto pfnBitBlt = session.Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
-    bool ok = session.StartDoc(u"sample", 1) && session.StartPage() &&
-              pfnBitBlt(pso, nullptr, nullptr, nullptr, nullptr, &rcl1, nullptr, nullptr, nullptr, nullptr, 0xF0F0) &&
-              pfnBitBlt(pso, nullptr, nullptr, nullptr, nullptr, &rcl2, nullptr, nullptr, nullptr, nullptr, 0xF0F0) &&
-              session.SendPage() && session.EndDoc();
+    std::string error;
+    bool ok = zvplat::PlayDocument(session, parsed.commands, 1, &error);
     session.DisableDevice();
-    if (!ok)
-        return Fail("printing the document failed");
+    if (!ok) {
+        fprintf(stderr, "zvprint: %s: %s\n", document.c_str(), error.c_str());
+        return 1;
+    }
 
     fs::copy_file(zvplat::HostPath(zvplat::PrinterPortPath(kPrinter)), output, fs::copy_options::overwrite_existing,
                   ec);

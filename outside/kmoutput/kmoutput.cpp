@@ -6,8 +6,7 @@
 
 #include "include/kernelmodule.h"
 #include "include/outputops.h"
-#include "win/spooler.h"
-#include "zvplat/machine.h"
+#include "zvplat/spooler.h"
 
 namespace {
 
@@ -16,25 +15,12 @@ struct OutputContext
     FILE *file;
 };
 
-// The port of the printer behind the handle, as a host path.
-std::string PortPath(HANDLE hPrinter)
-{
-    DWORD cbNeeded = 0;
-    GetPrinterA(hPrinter, 2, NULL, 0, &cbNeeded);
-    if (cbNeeded == 0)
-        return "";
-    std::string buffer(cbNeeded, '\0');
-    if (!GetPrinterA(hPrinter, 2, (LPBYTE)buffer.data(), cbNeeded, &cbNeeded))
-        return "";
-    const PRINTER_INFO_2A *pInfo = (const PRINTER_INFO_2A *)buffer.data();
-    return pInfo->pPortName ? zvplat::HostPath(zvplat::AnsiToUtf8(pInfo->pPortName)) : "";
-}
 
 LONG OutOpen(OUTPUTPARAM *pParam, PVOID *ppContext)
 {
     if (pParam == NULL || ppContext == NULL)
         return 0;
-    std::string path = PortPath(pParam->hPrinter);
+    std::string path = zvplat::PrinterPortHostPath(pParam->hPrinter);
     FILE *file = path.empty() ? NULL : fopen(path.c_str(), "ab");
     if (file == NULL)
         return 0;

@@ -47,14 +47,32 @@ BOOL EnablePDEV(PDEV *pPDev, DEVMODEW *, ULONG *, DEVINFO *)
 
 void DisablePDEV(PDEV *) { Log("DisablePDEV"); }
 
-HSURF EnableSurface(PDEV *)
+// A real device surface of the printable size (A4 at 600 dpi when the PDEV
+// has none), hooking the eight drawing entries a journal-style module hooks.
+HSURF EnableSurface(PDEV *pPDev)
 {
     Log("EnableSurface");
-    static int s_surface;
-    return (HSURF)&s_surface;
+    SIZEL sizl = {pPDev->lPrintableWidth, pPDev->lPrintableLength};
+    if (sizl.cx <= 0 || sizl.cy <= 0)
+        sizl = SIZEL{4961, 7016};
+    HSURF hsurf = EngCreateDeviceSurface((DHSURF)pPDev, sizl, BMF_24BPP);
+    if (hsurf == NULL)
+        return NULL;
+    const FLONG flHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_STROKEPATH | HOOK_FILLPATH |
+                          HOOK_STROKEANDFILLPATH | HOOK_LINETO | HOOK_COPYBITS;
+    if (!EngAssociateSurface(hsurf, pPDev->hdev, flHooks)) {
+        EngDeleteSurface(hsurf);
+        return NULL;
+    }
+    return hsurf;
 }
 
-void DisableSurface(PDEV *) { Log("DisableSurface"); }
+void DisableSurface(PDEV *pPDev)
+{
+    Log("DisableSurface");
+    if (pPDev->hsurf != NULL)
+        EngDeleteSurface(pPDev->hsurf);
+}
 
 BOOL StartDoc(SURFOBJ *pso, LPWSTR, DWORD dwJobId)
 {

@@ -7,8 +7,7 @@
 
 #include "include/outputops.h"
 #include "win/loader.h"
-#include "win/spooler.h"
-#include "zvplat/machine.h"
+#include "zvplat/spooler.h"
 
 namespace {
 
@@ -83,18 +82,6 @@ BOOL OpsFinish(OUTPUTOPS *pOps)
     return bOk;
 }
 
-std::string PortPath(HANDLE hPrinter)
-{
-    DWORD cbNeeded = 0;
-    GetPrinterA(hPrinter, 2, NULL, 0, &cbNeeded);
-    if (cbNeeded == 0)
-        return "";
-    std::string buffer(cbNeeded, '\0');
-    if (!GetPrinterA(hPrinter, 2, (LPBYTE)buffer.data(), cbNeeded, &cbNeeded))
-        return "";
-    const PRINTER_INFO_2A *pInfo = (const PRINTER_INFO_2A *)buffer.data();
-    return pInfo->pPortName ? zvplat::HostPath(zvplat::AnsiToUtf8(pInfo->pPortName)) : "";
-}
 
 } // namespace
 
@@ -103,7 +90,7 @@ ZVEXPORT LONG ZVOutputOpen(OUTPUTPARAM *pParam, OUTPUTOPS **ppOps)
 {
     if (pParam == NULL || ppOps == NULL)
         return -1;
-    std::string path = PortPath(pParam->hPrinter);
+    std::string path = zvplat::PrinterPortHostPath(pParam->hPrinter);
     FILE *file = path.empty() ? NULL : fopen(path.c_str(), "ab");
     if (file == NULL)
         return -1;

@@ -59,10 +59,11 @@ ZVAPI LPWSTR APIENTRY EngGetPrinterDataFileName(HDEV hdev)
     return dev->setup.dataFile.data();
 }
 
+// The graphics DLL's own file.
 ZVAPI LPWSTR APIENTRY EngGetDriverName(HDEV hdev)
 {
     EngineDevice *dev = deviceOf(hdev);
-    if (dev == nullptr || dev->setup.driverName.empty())
+    if (dev == nullptr || dev->setup.driverPath.empty())
         return NULL;
-    return dev->setup.driverName.data();
+    return dev->setup.driverPath.data();
 }

@@ -4,6 +4,7 @@
 #include "win/loader.h"
 #include "win/spooler.h"
 #include "zvplat/engine.h"
+#include "zvplat/engine_objects.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/machine.h"
 
@@ -14,8 +15,10 @@ EngineSession::~EngineSession()
     DisableDevice();
     if (m_hGraphics)
         FreeLibrary(m_hGraphics);
-    if (m_hdev)
+    if (m_hdev) {
+        UnbindEngineDriver(m_hdev);
         DeleteEngineDevice(m_hdev);
+    }
     if (m_hPrinter)
         ClosePrinter(m_hPrinter);
 }
@@ -37,6 +40,8 @@ bool EngineSession::Open(const std::string &printerName, ULONG iEngineVersion)
     EngineDeviceSetup setup;
     setup.dataFile = di->pDataFile ? di->pDataFile : u"";
     setup.driverName = di->pName ? di->pName : u"";
+    setup.driverPath = di->pDriverPath ? di->pDriverPath : u"";
+    m_driverName = setup.driverName;
     setup.printerName = m_printerName;
     setup.hPrinter = m_hPrinter;
     m_hdev = CreateEngineDevice(setup);
@@ -54,6 +59,9 @@ bool EngineSession::Open(const std::string &printerName, ULONG iEngineVersion)
     for (ULONG i = 0; i < ded.c; i++)
         if (ded.pdrvfn[i].iFunc < INDEX_LAST)
             m_entries[ded.pdrvfn[i].iFunc] = ded.pdrvfn[i].pfn;
+    // The engine calls back into the driver (brush realisation, DrvCopyBits
+    // for its own drawing) through the device.
+    BindEngineDriver(m_hdev, m_entries, INDEX_LAST);
     return true;
 }
 
@@ -64,51 +72,62 @@ bool EngineSession::EnableDevice(DEVMODEW *pdm)
     auto pfnSurface = Fn<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface);
     if (!pfnEnablePDev || !pfnComplete || !pfnSurface || m_dhpdev)
         return false;
-    m_dhpdev = pfnEnablePDev(pdm, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, m_hdev, m_printerName.data(),
-                             m_hPrinter);
+    // The device name a printer driver gets is its driver (model) name; the
+    // capability records are the engine's, cleared for every PDEV.
+    memset(&m_gdiInfo, 0, sizeof(m_gdiInfo));
+    memset(&m_devInfo, 0, sizeof(m_devInfo));
+    m_dhpdev = pfnEnablePDev(pdm, nullptr, 0, nullptr, sizeof(m_gdiInfo), reinterpret_cast<ULONG *>(&m_gdiInfo),
+                             sizeof(m_devInfo), &m_devInfo, m_hdev,
+                             m_driverName.empty() ? m_printerName.data() : m_driverName.data(), m_hPrinter);
     if (m_dhpdev == NULL)
         return false;
+    SetEngineDriverPDev(m_hdev, m_dhpdev);
     pfnComplete(m_dhpdev, m_hdev);
     m_hsurf = pfnSurface(m_dhpdev);
     if (m_hsurf == NULL)
         return false;
-    memset(&m_surface, 0, sizeof(m_surface));
-    m_surface.dhpdev = m_dhpdev;
-    m_surface.hsurf = m_hsurf;
-    m_surface.hdev = m_hdev;
-    m_surface.iType = STYPE_DEVICE;
-    return true;
+    m_pso = EngLockSurface(m_hsurf);
+    return m_pso != nullptr;
+}
+
+FLONG EngineSession::Hooks() const
+{
+    return SurfaceHooks(m_pso);
 }
 
 bool EngineSession::StartDoc(const std::u16string &docName, DWORD dwJobId)
 {
     auto pfn = Fn<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
     std::u16string name = docName;
-    return pfn && pfn(&m_surface, name.data(), dwJobId);
+    return pfn && pfn(Surface(), name.data(), dwJobId);
 }
 
 bool EngineSession::StartPage()
 {
     auto pfn = Fn<PFN_DrvStartPage>(INDEX_DrvStartPage);
-    return pfn && pfn(&m_surface);
+    return pfn && pfn(Surface());
 }
 
 bool EngineSession::SendPage()
 {
     auto pfn = Fn<PFN_DrvSendPage>(INDEX_DrvSendPage);
-    return pfn && pfn(&m_surface);
+    return pfn && pfn(Surface());
 }
 
 bool EngineSession::EndDoc()
 {
     auto pfn = Fn<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
-    return pfn && pfn(&m_surface, 0);
+    return pfn && pfn(Surface(), 0);
 }
 
 void EngineSession::DisableDevice()
 {
     if (m_dhpdev == NULL)
         return;
+    if (m_pso != nullptr) {
+        EngUnlockSurface(m_pso);
+        m_pso = nullptr;
+    }
     if (m_hsurf != NULL) {
         if (auto pfn = Fn<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface))
             pfn(m_dhpdev);
@@ -117,6 +136,7 @@ void EngineSession::DisableDevice()
     if (auto pfn = Fn<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV))
         pfn(m_dhpdev);
     m_dhpdev = NULL;
+    SetEngineDriverPDev(m_hdev, nullptr);
 }
 
 } // namespace zvplat

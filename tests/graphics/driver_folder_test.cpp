@@ -12,6 +12,7 @@
 #include "win/engine.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/machine.h"
+#include "zvplat/spooler.h"
 
 namespace {
 
@@ -36,8 +37,13 @@ protected:
 
 } // namespace
 
+// The kernel section with the test page module in the journal's place.
+#define KERNEL_SECTION "[Kernel Mode Printer Driver Information]\r\nResourceModule=zvres.rsc\r\n" \
+                       "CompressModule=zvpack3.so\r\n"
+
 TEST_F(DriverFolder, ADrawingCallReachesThePageModuleAndThePort)
 {
+    ReplaceDataFile(KERNEL_SECTION "JournalModule=zvtestpage.so\r\nOutputModule=zvkmout.so\r\n");
     zvplat::EngineSession session;
     ASSERT_TRUE(session.Open("ZV Test"));
     ASSERT_TRUE(session.EnableDevice(nullptr));
@@ -52,16 +58,19 @@ TEST_F(DriverFolder, ADrawingCallReachesThePageModuleAndThePort)
 
     EXPECT_EQ(ReadTestPageLog(), "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 7\nStartPage\n"
                                  "BitBlt F0F0 10,20,110,220\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
-    EXPECT_EQ(ReadPort("ZV Test"), "STARTDOC\nBitBlt F0F0 10,20,110,220\nSENDPAGE\nENDDOC\n");
+    // The graphics DLL's StartDoc record comes first, then what the page module wrote.
+    std::string port = ReadPort("ZV Test");
+    ASSERT_EQ(port.size(), 1316u + 51u);
+    EXPECT_EQ(port.substr(0, 4), std::string("\x11\0\0\0", 4));
+    EXPECT_STREQ(port.c_str() + 4 + 0x38, (std::string(ZV_DRIVER_FOLDER) + "zvdrv.ini").c_str());
+    EXPECT_EQ(port.substr(1316), "STARTDOC\nBitBlt F0F0 10,20,110,220\nSENDPAGE\nENDDOC\n");
 }
 
 TEST_F(DriverFolder, AModuleWithoutZvEnableLeavesDeviceSetupFailing)
 {
     // The data file of the installed driver now names a page module that
     // exports no ZvEnable.
-    ReplaceDataFile("[Kernel Mode Printer Driver Information]\r\n"
-                    "JournalModule=zvnoenable.so\r\n"
-                    "OutputModule=zvkmout.so\r\n");
+    ReplaceDataFile(KERNEL_SECTION "JournalModule=zvnoenable.so\r\nOutputModule=zvkmout.so\r\n");
     zvplat::EngineSession session;
     ASSERT_TRUE(session.Open("ZV Test"));
     EXPECT_FALSE(session.EnableDevice(nullptr));
@@ -75,10 +84,12 @@ TEST_F(DriverFolder, AMissingKeyOrModuleFileFailsDeviceSetup)
         const char *name;
         const char *text;
     } cases[] = {
-        {"no journal key", "[Kernel Mode Printer Driver Information]\r\nOutputModule=zvkmout.so\r\n"},
-        {"no output key", "[Kernel Mode Printer Driver Information]\r\nJournalModule=zvtestpage.so\r\n"},
-        {"file missing", "[Kernel Mode Printer Driver Information]\r\nJournalModule=gone.so\r\nOutputModule=zvkmout.so\r\n"},
-        {"not a module", "[Kernel Mode Printer Driver Information]\r\nJournalModule=zvdrv.ini\r\nOutputModule=zvkmout.so\r\n"},
+        {"no journal key", KERNEL_SECTION "OutputModule=zvkmout.so\r\n"},
+        {"no output key", KERNEL_SECTION "JournalModule=zvtestpage.so\r\n"},
+        {"no resource key", "[Kernel Mode Printer Driver Information]\r\nJournalModule=zvtestpage.so\r\n"
+                            "CompressModule=zvpack3.so\r\nOutputModule=zvkmout.so\r\n"},
+        {"file missing", KERNEL_SECTION "JournalModule=gone.so\r\nOutputModule=zvkmout.so\r\n"},
+        {"not a module", KERNEL_SECTION "JournalModule=zvdrv.ini\r\nOutputModule=zvkmout.so\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

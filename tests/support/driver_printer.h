@@ -7,7 +7,7 @@
 #include "win/base.h"
 
 // Installs `name` on the driver folder that the build assembled. TRUE on success.
-bool InstallDriverPrinter(const std::string &name, const std::string &driverName = "ZV Sample");
+bool InstallDriverPrinter(const std::string &name, const std::string &driverName = "ZV Desk 1200");
 // Host path of a file in the machine's installed driver folder.
 std::string InstalledDriverFile(const std::string &fileName);
 // Everything the output modules wrote to the printer's port so far.

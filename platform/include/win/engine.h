@@ -117,6 +117,12 @@ typedef DRVENABLEDATA *PDRVENABLEDATA;
 #define INDEX_LAST 89L
 
 // ---- Engine objects -------------------------------------------------------
+// The records below are plain structs: the driver may build its own (a
+// rectangle clip on the stack, a brush with a solid colour). Objects the
+// engine makes carry engine state behind the record; the enumerators and
+// services work on both, within what a plain record can answer.
+
+typedef FLOAT FLOATOBJ; // the engine's float object is a plain float here
 
 // Surface types and bitmap formats.
 #define STYPE_BITMAP 0L
@@ -132,8 +138,12 @@ typedef DRVENABLEDATA *PDRVENABLEDATA;
 #define BMF_4RLE 7L
 #define BMF_8RLE 8L
 
+// EngCreateBitmap flags (also kept in SURFOBJ::fjBitmap).
 #define BMF_TOPDOWN 0x0001
 #define BMF_NOZEROINIT 0x0002
+#define BMF_DONTCACHE 0x0004
+#define BMF_USERMEM 0x0008
+#define BMF_KMSPACE 0x0010
 
 struct SURFOBJ
 {
@@ -152,10 +162,40 @@ struct SURFOBJ
     USHORT fjBitmap;
 };
 
+// Drawing entries a device surface hooks (EngAssociateSurface). For a hooked
+// entry the engine calls the driver; otherwise it draws itself, reaching the
+// device surface through DrvCopyBits.
+#define HOOK_BITBLT 0x00000001
+#define HOOK_STRETCHBLT 0x00000002
+#define HOOK_PLGBLT 0x00000004
+#define HOOK_TEXTOUT 0x00000008
+#define HOOK_PAINT 0x00000010
+#define HOOK_STROKEPATH 0x00000020
+#define HOOK_FILLPATH 0x00000040
+#define HOOK_STROKEANDFILLPATH 0x00000080
+#define HOOK_LINETO 0x00000100
+#define HOOK_COPYBITS 0x00000400
+#define HOOK_STRETCHBLTROP 0x00002000
+#define HOOK_FLAGS 0x000025FF
+
+// Palette modes.
+#define PAL_INDEXED 0x00000001
+#define PAL_BITFIELDS 0x00000002
+#define PAL_RGB 0x00000004 // 0x00BBGGRR: red in the low byte
+#define PAL_BGR 0x00000008 // 0x00RRGGBB: blue in the low byte
+
 // Clip complexity.
 #define DC_TRIVIAL 0
 #define DC_RECT 1
 #define DC_COMPLEX 3
+
+// Clip enumeration.
+#define CT_RECTANGLES 0L
+#define CD_RIGHTDOWN 0x00000000L // top to bottom, left to right
+#define CD_LEFTDOWN 0x00000001L
+#define CD_RIGHTUP 0x00000002L
+#define CD_LEFTUP 0x00000003L    // bottom to top, right to left
+#define CD_ANY 0x00000004L
 
 struct CLIPOBJ
 {
@@ -167,32 +207,115 @@ struct CLIPOBJ
     BYTE fjOptions;
 };
 
+// What CLIPOBJ_bEnum fills: a count and that many rectangles. The buffer may
+// be of any size; arcl has room for as many as the buffer holds.
+struct ENUMRECTS
+{
+    ULONG c;
+    RECTL arcl[1];
+};
+
+// Path flags (PATHOBJ::fl) and batch flags (PATHDATA::flags).
+#define PO_BEZIERS 0x00000001
+#define PO_ELLIPSE 0x00000002
+#define PO_ALL_INTEGERS 0x00000004
+#define PO_ENUM_AS_INTEGERS 0x00000008
+
+#define PD_BEGINSUBPATH 0x00000001
+#define PD_ENDSUBPATH 0x00000002
+#define PD_RESETSTYLE 0x00000004
+#define PD_CLOSEFIGURE 0x00000008
+#define PD_BEZIERS 0x00000010
+
+// Fill modes (flOptions of the fill entries).
+#define FP_ALTERNATEMODE 1L
+#define FP_WINDINGMODE 2L
+
 struct PATHOBJ
 {
     FLONG fl;
     ULONG cCurves;
 };
 
+// One batch of a path enumeration. The first batch of a subpath starts with
+// the subpath's start point; a Bézier batch then holds three points (two
+// controls and the end) per curve, continuing from the previous point.
+struct PATHDATA
+{
+    FLONG flags;
+    ULONG count;
+    POINTFIX *pptfx;
+};
+typedef PATHDATA *PPATHDATA;
+
+// Hatch styles (the iHatch of DrvRealizeBrush below HS_DDI_MAX); a pattern
+// brush is realised with iHatch HS_DDI_MAX, a dithered solid colour with
+// RB_DITHERCOLOR | the colour.
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+#define HS_DDI_MAX 6
+#define RB_DITHERCOLOR 0x80000000L
+
+#define BR_NOT_SOLID 0xFFFFFFFF // iSolidColor of a hatch or pattern brush
+
 struct BRUSHOBJ
 {
-    ULONG iSolidColor;  // 0xFFFFFFFF when the brush is not a solid colour
+    ULONG iSolidColor;  // BR_NOT_SOLID when the brush is not a solid colour
     PVOID pvRbrush;     // the driver's realisation, NULL until realised
     FLONG flColorType;
 };
+
+// Translation kinds and palette queries.
+#define XO_TRIVIAL 0x00000001
+#define XO_TABLE 0x00000002
+#define XO_TO_MONO 0x00000004
+
+#define XO_SRCPALETTE 1
+#define XO_DESTPALETTE 2
+#define XO_DESTDCPALETTE 3
+#define XO_SRCBITFIELDS 4
+#define XO_DESTBITFIELDS 5
 
 struct XLATEOBJ
 {
     ULONG iUniq;
     FLONG flXlate;
-    USHORT iSrcType;
+    USHORT iSrcType;    // palette mode of the source, 0 for a brush's two colours
     USHORT iDstType;
     ULONG cEntries;
-    ULONG *pulXlate;
+    ULONG *pulXlate;    // XO_TABLE: source index -> destination colour
 };
+
+// Transforms: XFORMOBJ_bApplyXform modes and XFORMOBJ_iGetFloatObjXform results.
+#define XF_LTOL 0L
+#define XF_INV_LTOL 1L
+#define XF_LTOFX 2L
+#define XF_INV_FXTOL 3L
+
+#define GX_IDENTITY 0L
+#define GX_OFFSET 1L
+#define GX_SCALE 2L
+#define GX_GENERAL 3L
+
+#define DDI_ERROR 0xFFFFFFFF
 
 struct XFORMOBJ
 {
     ULONG ulReserved;
+};
+
+struct FLOATOBJ_XFORM
+{
+    FLOATOBJ eM11;
+    FLOATOBJ eM12;
+    FLOATOBJ eM21;
+    FLOATOBJ eM22;
+    FLOATOBJ eDx;
+    FLOATOBJ eDy;
 };
 
 struct GLYPHPOS;
@@ -226,6 +349,20 @@ struct FONTOBJ
     PVOID pvProducer;
 };
 
+// Line attributes. A null LINEATTRS is a one-pixel cosmetic solid pen.
+#define LA_GEOMETRIC 0x00000001 // width elWidth.e in world units; else elWidth.l pixels
+#define LA_ALTERNATE 0x00000002 // cosmetic: every other pixel
+#define LA_STARTGAP 0x00000004  // the style array starts with a gap
+#define LA_STYLED 0x00000008
+
+#define JOIN_ROUND 0L
+#define JOIN_BEVEL 1L
+#define JOIN_MITER 2L
+
+#define ENDCAP_ROUND 0L
+#define ENDCAP_SQUARE 1L
+#define ENDCAP_BUTT 2L
+
 struct LINEATTRS
 {
     FLONG fl;
@@ -234,9 +371,35 @@ struct LINEATTRS
     FLOAT_LONG elWidth;
     FLOATL eMiterLimit;
     ULONG cstyle;
-    FLOAT_LONG *pstyle;
+    FLOAT_LONG *pstyle;  // cstyle dash and gap lengths, dash first unless LA_STARTGAP
     FLOAT_LONG elStyleState;
 };
+
+// Mixes and raster operations. A MIX holds the foreground ROP2 in its low byte
+// and the background ROP2 in the next; a ROP4 the foreground ROP3 (mask bit 1,
+// or no mask) in its low byte and the background ROP3 (mask bit 0) in the next.
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
+
+// Stretch modes.
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
 
 struct COLORADJUSTMENT
 {
@@ -254,9 +417,65 @@ struct COLORADJUSTMENT
     SHORT caRedGreenTint;
 };
 
+// ---- Surface, palette, object and drawing services --------------------------
+
+ZVAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits) noexcept;
+ZVAPI HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat) noexcept;
+ZVAPI BOOL APIENTRY EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks) noexcept;
+ZVAPI SURFOBJ *APIENTRY EngLockSurface(HSURF hsurf) noexcept;
+ZVAPI void APIENTRY EngUnlockSurface(SURFOBJ *pso) noexcept;
+ZVAPI BOOL APIENTRY EngDeleteSurface(HSURF hsurf) noexcept;
+ZVAPI BOOL APIENTRY EngEraseSurface(SURFOBJ *pso, RECTL *prcl, ULONG iColor) noexcept;
+
+ZVAPI HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG *pulColors, FLONG flRed,
+                                         FLONG flGreen, FLONG flBlue) noexcept;
+ZVAPI BOOL APIENTRY EngDeletePalette(HPALETTE hpal) noexcept;
+
+ZVAPI ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ *pco, BOOL bAll, ULONG iType, ULONG iDirection, ULONG cLimit) noexcept;
+ZVAPI BOOL APIENTRY CLIPOBJ_bEnum(CLIPOBJ *pco, ULONG cj, ULONG *pul) noexcept;
+ZVAPI PATHOBJ *APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ *pco) noexcept;
+
+ZVAPI PATHOBJ *APIENTRY EngCreatePath(void) noexcept;
+ZVAPI void APIENTRY EngDeletePath(PATHOBJ *ppo) noexcept;
+ZVAPI BOOL APIENTRY PATHOBJ_bMoveTo(PATHOBJ *ppo, POINTFIX ptfx) noexcept;
+ZVAPI BOOL APIENTRY PATHOBJ_bPolyLineTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG cptfx) noexcept;
+ZVAPI BOOL APIENTRY PATHOBJ_bPolyBezierTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG cptfx) noexcept;
+ZVAPI BOOL APIENTRY PATHOBJ_bCloseFigure(PATHOBJ *ppo) noexcept;
+ZVAPI void APIENTRY PATHOBJ_vEnumStart(PATHOBJ *ppo) noexcept;
+ZVAPI BOOL APIENTRY PATHOBJ_bEnum(PATHOBJ *ppo, PATHDATA *ppd) noexcept;
+ZVAPI void APIENTRY PATHOBJ_vGetBounds(PATHOBJ *ppo, PRECTFX prectfx) noexcept;
+
+ZVAPI PVOID APIENTRY BRUSHOBJ_pvGetRbrush(BRUSHOBJ *pbo) noexcept;
+ZVAPI PVOID APIENTRY BRUSHOBJ_pvAllocRbrush(BRUSHOBJ *pbo, ULONG cj) noexcept;
+ZVAPI ULONG APIENTRY BRUSHOBJ_ulGetBrushColor(BRUSHOBJ *pbo) noexcept;
+
+ZVAPI ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ *pxlo, ULONG iColor) noexcept;
+ZVAPI ULONG APIENTRY XLATEOBJ_cGetPalette(XLATEOBJ *pxlo, ULONG iPal, ULONG cPal, ULONG *pPal) noexcept;
+
+ZVAPI ULONG APIENTRY XFORMOBJ_iGetFloatObjXform(XFORMOBJ *pxo, FLOATOBJ_XFORM *pfxo) noexcept;
+ZVAPI BOOL APIENTRY XFORMOBJ_bApplyXform(XFORMOBJ *pxo, ULONG iMode, ULONG cPoints, PVOID pvIn, PVOID pvOut) noexcept;
+
+// The engine's own drawing, on bitmaps and (through DrvCopyBits) on device surfaces.
+ZVAPI BOOL APIENTRY EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
+                              RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo,
+                              POINTL *pptlBrush, ROP4 rop4) noexcept;
+ZVAPI BOOL APIENTRY EngCopyBits(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo,
+                                RECTL *prclDest, POINTL *pptlSrc) noexcept;
+ZVAPI BOOL APIENTRY EngStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
+                                  XLATEOBJ *pxlo, COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDest,
+                                  RECTL *prclSrc, POINTL *pptlMask, ULONG iMode) noexcept;
+ZVAPI BOOL APIENTRY EngStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo,
+                                  POINTL *pptlBrushOrg, LINEATTRS *plineattrs, MIX mix) noexcept;
+ZVAPI BOOL APIENTRY EngFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
+                                MIX mix, FLONG flOptions) noexcept;
+ZVAPI BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
+                                         BRUSHOBJ *pboStroke, LINEATTRS *plineattrs, BRUSHOBJ *pboFill,
+                                         POINTL *pptlBrushOrg, MIX mixFill, FLONG flOptions) noexcept;
+ZVAPI BOOL APIENTRY EngLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+                              RECTL *prclBounds, MIX mix) noexcept;
+
 // The device capability records; their fields are laid out with device setup.
-struct GDIINFO;
-struct DEVINFO;
+#include "win/engine_caps.h" // GDIINFO, DEVINFO
 struct DEVMODEW;
 
 // ---- Eng services -----------------------------------------------------------

@@ -12,6 +12,7 @@ struct EngineDeviceSetup
 {
     std::u16string dataFile;    // full Windows path of the driver data file
     std::u16string driverName;  // the printer's driver (model) name
+    std::u16string driverPath;  // full Windows path of the graphics DLL
     std::u16string printerName;
     HANDLE hPrinter = nullptr;  // spooler handle handed to the driver
 };

@@ -29,10 +29,18 @@ public:
 
     // Device and surface set-up as the engine does it: DrvEnablePDEV with the
     // given device mode (nullptr: none), DrvCompletePDEV, DrvEnableSurface.
+    // The driver's surface must be one the engine made (EngCreateDeviceSurface
+    // or EngCreateBitmap); the engine locks it for the drawing entries.
     bool EnableDevice(DEVMODEW *pdm);
-    // The device surface the engine hands to drawing entries.
-    SURFOBJ *Surface() { return &m_surface; }
+    // The device surface the engine hands to drawing entries (before the
+    // device is enabled, an empty record).
+    SURFOBJ *Surface() { return m_pso ? m_pso : &m_surface; }
+    // The drawing entries the driver hooked on its surface (HOOK_...).
+    FLONG Hooks() const;
     DHPDEV PDev() const { return m_dhpdev; }
+    // What the driver reported at DrvEnablePDEV.
+    const GDIINFO &GdiInfo() const { return m_gdiInfo; }
+    const DEVINFO &DevInfo() const { return m_devInfo; }
 
     bool StartDoc(const std::u16string &docName, DWORD dwJobId);
     bool StartPage();
@@ -51,7 +59,11 @@ private:
     DHPDEV m_dhpdev = nullptr;
     HSURF m_hsurf = nullptr;
     SURFOBJ m_surface = {};
+    SURFOBJ *m_pso = nullptr;   // the locked device surface
     std::u16string m_printerName;
+    std::u16string m_driverName;
+    GDIINFO m_gdiInfo = {};
+    DEVINFO m_devInfo = {};
     PFN m_entries[INDEX_LAST] = {};
 };
 

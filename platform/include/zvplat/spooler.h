@@ -48,3 +48,9 @@ bool RemovePrinter(const std::string &printerName);
 std::string PrinterPortPath(const std::string &printerName);
 
 } // namespace zvplat
+
+namespace zvplat {
+// Host path of the port file of the printer behind an open handle ("" when
+// the handle is not a printer's). The stand-in output modules write there.
+std::string PrinterPortHostPath(HANDLE hPrinter);
+} // namespace zvplat

@@ -1,0 +1,138 @@
+// The job information handed to the job-control module, and the driver key,
+// from the spooler's printer and job records.
+#include <cstring>
+
+#include "despool.h"
+#include "win/process.h"
+#include "win/spooler.h"
+#include "win/spooljob.h"
+#include "win/strings.h"
+
+#define DRIVER_KEY_ROOT "SOFTWARE\\ZORVA\\PRINTER\\"
+#define SYSTEM_NAME "Windows NT4.0"
+
+// A wide spooler string into an ANSI field of cchField bytes, cut to fit
+// (never in the middle of a double-byte character) and always terminated.
+static void WideToField(LPCWSTR pwsz, LPSTR pszField, int cchField)
+{
+    pszField[0] = 0;
+    if (pwsz == NULL)
+        return;
+    int cb = WideCharToMultiByte(CP_ACP, 0, pwsz, -1, NULL, 0, NULL, NULL);
+    if (cb <= 0)
+        return;
+    LPSTR psz = (LPSTR)GlobalAlloc(GPTR, (SIZE_T)cb);
+    if (psz == NULL)
+        return;
+    if (WideCharToMultiByte(CP_ACP, 0, pwsz, -1, psz, cb, NULL, NULL) > 0) {
+        int cch = 0;
+        while (psz[cch] != 0) {
+            int cchChar = IsDBCSLeadByte((BYTE)psz[cch]) && psz[cch + 1] != 0 ? 2 : 1;
+            if (cch + cchChar > cchField - 1)
+                break;
+            cch += cchChar;
+        }
+        memcpy(pszField, psz, (size_t)cch);
+        pszField[cch] = 0;
+    }
+    GlobalFree(psz);
+}
+
+// The spooler's record at a level, in a global allocation the caller frees:
+// one call for the size, one for the data.
+static PBYTE GetPrinterRecord(HANDLE hPrinter)
+{
+    DWORD cbNeeded = 0;
+    GetPrinterW(hPrinter, 2, NULL, 0, &cbNeeded);
+    if (cbNeeded == 0)
+        return NULL;
+    PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
+    if (pb && !GetPrinterW(hPrinter, 2, pb, cbNeeded, &cbNeeded)) {
+        GlobalFree(pb);
+        pb = NULL;
+    }
+    return pb;
+}
+
+static PBYTE GetJobRecord(HANDLE hPrinter, DWORD dwJobId)
+{
+    DWORD cbNeeded = 0;
+    GetJobW(hPrinter, dwJobId, 2, NULL, 0, &cbNeeded);
+    if (cbNeeded == 0)
+        return NULL;
+    PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
+    if (pb && !GetJobW(hPrinter, dwJobId, 2, pb, cbNeeded, &cbNeeded)) {
+        GlobalFree(pb);
+        pb = NULL;
+    }
+    return pb;
+}
+
+static void SetDriverKey(PDESPOOLJOB pJob, LPCSTR pszDriver)
+{
+    size_t cchRoot = strlen(DRIVER_KEY_ROOT);
+    size_t cchDriver = strnlen(pszDriver, MAX_PATH - 1 - cchRoot);
+    memcpy(pJob->szDriverKey, DRIVER_KEY_ROOT, cchRoot);
+    memcpy(pJob->szDriverKey + cchRoot, pszDriver, cchDriver);
+    pJob->szDriverKey[cchRoot + cchDriver] = 0;
+}
+
+// "\\" and the computer name.
+static void LocalMachine(LPSTR pszField)
+{
+    CHAR szName[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD cch = sizeof szName;
+    strcpy(pszField, "\\\\");
+    if (GetComputerNameA(szName, &cch))
+        strcat(pszField, szName);
+}
+
+static void UtcToLocal(const SYSTEMTIME *pstUtc, SYSTEMTIME *pstLocal)
+{
+    FILETIME ftUtc, ftLocal;
+    if (!SystemTimeToFileTime(pstUtc, &ftUtc) || !FileTimeToLocalFileTime(&ftUtc, &ftLocal) ||
+        !FileTimeToSystemTime(&ftLocal, pstLocal))
+        *pstLocal = *pstUtc;
+}
+
+void InitInfo(PDESPOOLJOB pJob)
+{
+    JOBINFO *pji = DsplJobInfo(pJob);
+    pji->dwJobId = pJob->dwJobId;
+    pji->dwCopyNumber = 1;
+
+    PBYTE pbPrinter = GetPrinterRecord(pJob->hPrinter);
+    if (pbPrinter) {
+        const PRINTER_INFO_2W *ppi = (const PRINTER_INFO_2W *)pbPrinter;
+        WideToField(ppi->pComment, pji->szComment, sizeof pji->szComment);
+        WideToField(ppi->pDriverName, pji->szDriver, sizeof pji->szDriver);
+        SetDriverKey(pJob, pji->szDriver);
+    }
+    strcpy(pji->szSystem, SYSTEM_NAME);
+
+    PBYTE pbJob = GetJobRecord(pJob->hPrinter, pJob->dwJobId);
+    if (pbJob) {
+        const JOB_INFO_2W *pjr = (const JOB_INFO_2W *)pbJob;
+        pJob->stJobDate = pjr->Submitted;
+        WideToField(pjr->pPrinterName, pji->szPrinter, sizeof pji->szPrinter);
+        WideToField(pjr->pMachineName, pji->szMachine, sizeof pji->szMachine);
+        if (pji->szMachine[0] == 0)
+            LocalMachine(pji->szMachine);
+        WideToField(pjr->pUserName, pji->szUser, sizeof pji->szUser);
+        WideToField(pjr->pDocument, pji->szDocument, sizeof pji->szDocument);
+        pji->dwPriority = pjr->Priority;
+        pji->dwTotalPages = pjr->TotalPages;
+        UtcToLocal(&pjr->Submitted, &pji->stSubmitted);
+        GlobalFree(pbJob);
+    } else {
+        if (pbPrinter)
+            WideToField(((const PRINTER_INFO_2W *)pbPrinter)->pPrinterName, pji->szPrinter, sizeof pji->szPrinter);
+        LocalMachine(pji->szMachine);
+        DWORD cch = sizeof pji->szUser;
+        if (!GetUserNameA(pji->szUser, &cch))
+            pji->szUser[0] = 0;
+        GetLocalTime(&pji->stSubmitted);
+    }
+    if (pbPrinter)
+        GlobalFree(pbPrinter);
+}

@@ -1,0 +1,96 @@
+// DrvSplEndDoc, DrvSplAbort and DrvSplClose: the tail tags, the join of the
+// replay, and the removal of the job's files.
+#include <cstring>
+
+#include "despool.h"
+
+// Writes the tail of a job that has pages: the last sheet, the reordered
+// sheets, the collate tag and the end of job. FALSE when a tag failed.
+BOOL DsplFinishTags(PDESPOOLJOB pJob)
+{
+    if (!DsplOrderTail(pJob))
+        return FALSE;
+    if (pJob->tag2.hFile != NULL) {
+        DsplCloseFile(&pJob->tag2.hFile);
+        MyDeleteFile(pJob, pJob->tag2.szPath);
+        InterlockedExchange(&pJob->tag2.lWritten, 0);
+    }
+    static const BYTE bEnd = REPLAYTAG_ENDJOB;
+    return WriteReplayTag(pJob, &bEnd, 1, TAGFILE_PLAY);
+}
+
+ZVEXPORT void DrvSplEndDoc(HANDLE hDriver)
+{
+    PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
+    if (pJob == NULL)
+        return;
+    LONG lFlags = DsplFlags(pJob);
+    if (lFlags & DSPL_CAPTURE) {
+        DsplCloseFile(&pJob->hCapture);
+        return;
+    }
+    // A stream that ends inside a page or inside a record is incomplete:
+    // the job fails rather than printing what arrived.
+    if (!(lFlags & (DSPL_FAILED | DSPL_PASSTHROUGH | DSPL_FORMDONE)) &&
+        ((lFlags & DSPL_INPAGE) || pJob->cbRecord != 0 || pJob->cbRecordSkip != 0)) {
+        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DsplSetFlags(pJob, DSPL_FAILED);
+    }
+    lFlags = DsplFlags(pJob);
+    BOOL bPages = pJob->dwRunPages != 0 || pJob->dwEarlierSheets != 0;
+    // A tail that cannot be written fails the job, so that the replay ends
+    // (closing its bracket) instead of waiting for an end that never comes.
+    if (!(lFlags & (DSPL_FAILED | DSPL_PASSTHROUGH)) && bPages && !DsplFinishTags(pJob))
+        DsplSetFlags(pJob, DSPL_FAILED);
+    DsplJoinReplay(pJob);
+    if ((lFlags & DSPL_PASSTHROUGH) && pJob->pOps != NULL) {
+        pJob->pOps->pfnFinish(pJob->pOps);
+        pJob->pOps = NULL;
+    }
+}
+
+ZVEXPORT void DrvSplAbort(HANDLE hDriver)
+{
+    PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
+    if (pJob == NULL)
+        return;
+    if (DsplHasFlag(pJob, DSPL_FORMJOB))
+        FormErrorHandler(pJob);
+}
+
+ZVEXPORT void DrvSplClose(HANDLE hDriver)
+{
+    PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
+    if (pJob == NULL)
+        return;
+    // The replay is stopped and joined before anything it uses goes away;
+    // it ends at its next tag or poll, with its bracket closed.
+    if (pJob->hReplayThread != NULL) {
+        DsplSetFlags(pJob, DSPL_FAILED);
+        DsplJoinReplay(pJob);
+    }
+    if (pJob->pOps != NULL) {   // a pass-through job that was not ended
+        pJob->pOps->pfnFinish(pJob->pOps);
+        pJob->pOps = NULL;
+    }
+    FreeZVLibrary(pJob);
+    DSPLTAGFILE *apTags[2] = {&pJob->tag1, &pJob->tag2};
+    for (DSPLTAGFILE *pTag : apTags) {
+        if (pTag->hFile == NULL)
+            continue;
+        DeleteAllTempFiles(pJob, pTag);
+        DsplCloseFile(&pTag->hFile);
+        MyDeleteFile(pJob, pTag->szPath);
+    }
+    DsplCloseFile(&pJob->hPageFile);
+    if (pJob->szPageFile[0])
+        MyDeleteFile(pJob, pJob->szPageFile);
+    if (pJob->szSettingsFile[0])
+        MyDeleteFile(pJob, pJob->szSettingsFile);
+    if (pJob->szWatermarkCopy[0])
+        MyDeleteFile(pJob, pJob->szWatermarkCopy);
+    DsplCloseFile(&pJob->hCapture);
+    if (DsplHasFlag(pJob, DSPL_FORMJOB) && pJob->hPrinter != NULL)
+        CloseHandle(pJob->hPrinter);    // the form file, when no replay closed it
+    GlobalFree(pJob);
+}

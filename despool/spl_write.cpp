@@ -1,0 +1,202 @@
+// DrvSplWritePrinter: settings records between pages (assembled when they
+// arrive in pieces), page data into the page file, and pass-through data
+// straight to the output module.
+#include <cstring>
+
+#include "despool.h"
+
+static BOOL IsPassThroughMarker(const BYTE *pb, DWORD cb)
+{
+    return cb == PASSTHROUGH_MARKER_SIZE && pb[0] == JNL_PASSTHROUGH &&
+           memcmp(pb + offsetof(PASSTHROUGHMARKER, szMaker), PASSTHROUGH_MAKER, sizeof PASSTHROUGH_MAKER) == 0;
+}
+
+static BOOL TakeMarkerLength(PDESPOOLJOB pJob, const BYTE *pb)
+{
+    DWORD dwLength;
+    memcpy(&dwLength, pb + offsetof(PASSTHROUGHMARKER, dwLength), sizeof dwLength);
+    if (dwLength > 0x7FFFFFFF) {   // no raw block is that long: refused rather than counted negative
+        DsplMessage(pJob, DSPMSG_DESPOOL);
+        return FALSE;
+    }
+    pJob->lPassLeft = (LONG)dwLength;
+    return TRUE;
+}
+
+// The first pass-through marker: the job becomes a pass-through job whose
+// data goes straight to the output module. A replay that already runs is
+// finished first (its pages print), so that nothing waits for tags that a
+// pass-through job never writes.
+static BOOL StartPassThrough(PDESPOOLJOB pJob, const BYTE *pb)
+{
+    if (pJob->hReplayThread != NULL) {
+        if (!DsplFinishTags(pJob))
+            DsplSetFlags(pJob, DSPL_FAILED);
+        DsplJoinReplay(pJob);
+        FreeZVLibrary(pJob);
+        if (DsplHasFlag(pJob, DSPL_FAILED))
+            return FALSE;
+    }
+    DsplClearFlags(pJob, DSPL_COLLATE | DSPL_REVERSE);
+    DsplSetFlags(pJob, DSPL_PASSTHROUGH);
+    pJob->dwCopies = 1;
+    pJob->dwPagesPerSheet = 1;
+    if (!LoadZVLibrary(pJob))
+        return FALSE;
+    OUTPUTPARAM op;
+    memset(&op, 0, sizeof op);
+    op.dwMode = 2;
+    op.hPrinter = pJob->hPrinter;
+    OUTPUTOPS *pOps = NULL;
+    LONG lOpen = pJob->pfnOutputOpen(&op, &pOps);
+    if ((SHORT)lOpen <= 0 || pOps == NULL) {
+        DsplMessage(pJob, DSPMSG_DESPOOL);
+        return FALSE;
+    }
+    pJob->pOps = pOps;
+    DsplCloseFile(&pJob->hPageFile);
+    MyDeleteFile(pJob, pJob->szPageFile);
+    pJob->szPageFile[0] = 0;
+    MyDeleteFile(pJob, pJob->szSettingsFile);
+    pJob->szSettingsFile[0] = 0;
+    return TakeMarkerLength(pJob, pb);
+}
+
+static BOOL WritePassThrough(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, LPDWORD pcbWritten)
+{
+    if (pJob->lPassLeft > 0) {
+        // Only the bytes the marker announced are raw: what follows them is not.
+        DWORD cbRaw = cb < (DWORD)pJob->lPassLeft ? cb : (DWORD)pJob->lPassLeft;
+        if (pJob->pOps == NULL || !pJob->pOps->pfnWrite(pJob->pOps, pb, cbRaw)) {
+            DsplMessage(pJob, DSPMSG_DESPOOL);
+            return FALSE;
+        }
+        pJob->lPassLeft -= (LONG)cbRaw;
+        *pcbWritten = cbRaw;
+        return TRUE;
+    }
+    if (IsPassThroughMarker(pb, cb)) {
+        if (!TakeMarkerLength(pJob, pb))
+            return FALSE;
+        *pcbWritten = PASSTHROUGH_MARKER_SIZE;
+        return TRUE;
+    }
+    *pcbWritten = cb;   // not announced as raw: dropped
+    return TRUE;
+}
+
+// Takes a complete StartDoc record.
+static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
+{
+    if (pRec->head.bType == JNL_STARTDOC) {
+        if (!InitDevmode(pJob, pRec, TRUE))
+            return FALSE;
+        memcpy(&pJob->jsFirst, &pRec->js, sizeof pJob->jsFirst);
+        return TRUE;
+    }
+    // A continued document.
+    if (pJob->dwRunPages == 0 && pJob->dwEarlierSheets == 0) {
+        if (pJob->szSettingsFile[0]) {
+            MyDeleteFile(pJob, pJob->szSettingsFile);
+            pJob->szSettingsFile[0] = 0;
+        }
+        BOOL bFirst = !DsplHasFlag(pJob, DSPL_FORMJOB);
+        if (!InitDevmode(pJob, pRec, bFirst))
+            return FALSE;
+        // A job that begins with a continued record takes it as its first settings.
+        if (pJob->jsFirst.szDataFile[0] == 0)
+            memcpy(&pJob->jsFirst, &pRec->js, sizeof pJob->jsFirst);
+        return TRUE;
+    }
+    if (IsChangedDevmode(pJob, &pRec->js) == 0)
+        return TRUE;
+    if (!DsplHasFlag(pJob, DSPL_ORIENTONLY)) {
+        BOOL bEnded = DsplHasFlag(pJob, DSPL_BOOKLET) ? CreateTag_NPBOOK(pJob) : InsertNullPages(pJob);
+        if (!bEnded)
+            return FALSE;
+    }
+    if (DsplHasFlag(pJob, DSPL_UNUSEDSETTINGS)) {
+        MyDeleteFile(pJob, pJob->szSettingsFile);
+        pJob->szSettingsFile[0] = 0;
+    }
+    if (!InitDevmode(pJob, pRec, FALSE))
+        return FALSE;
+    DsplSetFlags(pJob, DSPL_UNUSEDSETTINGS);
+    return TRUE;
+}
+
+// Bytes between pages: StartDoc records, assembled across calls. The bytes
+// a record announces after its block are skipped.
+static BOOL WriteRecords(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, LPDWORD pcbWritten)
+{
+    if (pJob->cbRecordSkip > 0) {
+        DWORD cbSkip = cb < pJob->cbRecordSkip ? cb : pJob->cbRecordSkip;
+        pJob->cbRecordSkip -= cbSkip;
+        *pcbWritten = cbSkip;
+        return TRUE;
+    }
+    if (pJob->cbRecord == 0 && pb[0] != JNL_STARTDOC && pb[0] != JNL_RESTARTDOC) {
+        ZVSetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
+    DWORD cbTake = STARTDOC_RECORD_SIZE - pJob->cbRecord;
+    if (cbTake > cb)
+        cbTake = cb;
+    memcpy((PBYTE)&pJob->rec + pJob->cbRecord, pb, cbTake);
+    pJob->cbRecord += cbTake;
+    if (pJob->cbRecord < STARTDOC_RECORD_SIZE) {
+        *pcbWritten = cbTake;
+        return TRUE;
+    }
+    pJob->cbRecord = 0;
+    WORD wExtra = (WORD)((pJob->rec.head.wExtra + 3) & ~3);   // rounded in 16 bits
+    if (!TakeRecord(pJob, &pJob->rec))
+        return FALSE;
+    DWORD cbSkip = cb - cbTake < wExtra ? cb - cbTake : wExtra;
+    pJob->cbRecordSkip = wExtra - cbSkip;
+    *pcbWritten = cbTake + cbSkip;
+    return TRUE;
+}
+
+ZVEXPORT BOOL DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD cbBuf, LPDWORD pcbWritten)
+{
+    PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
+    if (pJob == NULL || pcbWritten == NULL || (pBuf == NULL && cbBuf != 0)) {
+        ZVSetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *pcbWritten = 0;
+    const BYTE *pb = (const BYTE *)pBuf;
+    LONG lFlags = DsplFlags(pJob);
+
+    if (lFlags & DSPL_CAPTURE) {
+        DWORD cbDone = 0;
+        if (pJob->hCapture == NULL || !WriteFile(pJob->hCapture, pb, cbBuf, &cbDone, NULL) || cbDone != cbBuf) {
+            DsplMessage(pJob, DSPMSG_TEMPFILE);
+            return FALSE;
+        }
+        *pcbWritten = cbBuf;
+        return TRUE;
+    }
+    if (lFlags & (DSPL_FAILED | DSPL_FORMDONE)) {
+        *pcbWritten = cbBuf;
+        return TRUE;
+    }
+    if (cbBuf == 0)
+        return TRUE;
+
+    if (lFlags & DSPL_INPAGE) {
+        if (lFlags & DSPL_PASSTHROUGH)
+            return WritePassThrough(pJob, pb, cbBuf, pcbWritten);
+        if (IsPassThroughMarker(pb, cbBuf)) {
+            if (!StartPassThrough(pJob, pb))
+                return FALSE;
+            *pcbWritten = PASSTHROUGH_MARKER_SIZE;
+            return TRUE;
+        }
+        if (pJob->hPageFile == NULL)
+            return FALSE;
+        return WriteFile(pJob->hPageFile, pb, cbBuf, pcbWritten, NULL);
+    }
+    return WriteRecords(pJob, pb, cbBuf, pcbWritten);
+}

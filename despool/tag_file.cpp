@@ -1,0 +1,124 @@
+// Tag files: the play file the replay thread reads and the holding file for
+// pages reordered later. Tags are appended whole, and the byte count is
+// raised only after the bytes are in the file.
+#include <cstring>
+
+#include "despool.h"
+
+BOOL DsplCreateTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
+{
+    pTag->hFile = MyCreateTempFile(pJob, GENERIC_READ | GENERIC_WRITE, TRUE, pTag->szPath);
+    InterlockedExchange(&pTag->lWritten, 0);
+    if (pTag->hFile == INVALID_HANDLE_VALUE) {
+        pTag->hFile = NULL;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Appends tag bytes to a tag file: TAGFILE_PLAY, TAGFILE_HOLD, or by order
+// (the holding file while pages are reordered). A failed or short write shows
+// message 504; the file is cut back to the bytes counted so far, so that the
+// next tag lands where the reader expects it.
+BOOL WriteReplayTag(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, int iWhich)
+{
+    DSPLTAGFILE *pTag = &pJob->tag1;
+    if (iWhich == TAGFILE_HOLD ||
+        (iWhich == TAGFILE_BYORDER && DsplHasFlag(pJob, DSPL_REVERSE | DSPL_BOOKLET)))
+        pTag = &pJob->tag2;
+    if (pTag->hFile == NULL) {
+        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        return FALSE;
+    }
+    DWORD cbWritten = 0;
+    if (!WriteFile(pTag->hFile, pb, cb, &cbWritten, NULL) || cbWritten != cb) {
+        LONG lCounted = InterlockedCompareExchange(&pTag->lWritten, 0, 0);
+        SetFilePointer(pTag->hFile, ZV_SIGNATURE_SIZE + lCounted, NULL, FILE_BEGIN);
+        SetEndOfFile(pTag->hFile);
+        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        return FALSE;
+    }
+    InterlockedExchangeAdd(&pTag->lWritten, (LONG)cb);
+    return TRUE;
+}
+
+// The length of the tag at pb, cbLeft bytes being available: 0 when the tag
+// is not complete yet, -1 when the byte is no tag.
+LONG DsplTagLength(const BYTE *pb, DWORD cbLeft)
+{
+    if (cbLeft == 0)
+        return 0;
+    switch (pb[0]) {
+    case REPLAYTAG_PAGE: {
+        const BYTE *pNul = (const BYTE *)memchr(pb + 1, 0, cbLeft - 1);
+        if (pNul == NULL)
+            return cbLeft - 1 >= PAGEHEADER_NAME_SIZE ? -1 : 0;   // a name longer than any we write
+        if (pNul - (pb + 1) >= PAGEHEADER_NAME_SIZE)
+            return -1;
+        return (LONG)(pNul - pb) + 1;
+    }
+    case REPLAYTAG_COLLATE:
+        if (cbLeft < REPLAYTAG_COLLATE_SIZE)
+            return 0;
+        return pb[REPLAYTAG_COLLATE_SIZE - 1] == REPLAYTAG_ENDSET ? REPLAYTAG_COLLATE_SIZE : -1;
+    case REPLAYTAG_ENDJOB:
+    case REPLAYTAG_ENDSET:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+// Deletes every page file a tag file names and the settings file each page
+// header names. Message 505 after the walk when a tag, a name or a header
+// could not be read; page files already gone are passed over.
+void DeleteAllTempFiles(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
+{
+    if (DsplHasFlag(pJob, DSPL_KEEPFILES))
+        return;
+    LONG lWritten = InterlockedCompareExchange(&pTag->lWritten, 0, 0);
+    if (pTag->hFile == NULL || lWritten <= 0)
+        return;
+    HANDLE hMapping = NULL;
+    PBYTE pbView = MyCreateFileMapping(pTag->hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten, FALSE, &hMapping);
+    if (pbView == NULL) {
+        DsplMessage(pJob, DSPMSG_DESPOOL);
+        return;
+    }
+    const BYTE *pb = pbView + ZV_SIGNATURE_SIZE;
+    BOOL bBad = FALSE;
+    DWORD off = 0;
+    while (off < (DWORD)lWritten) {
+        LONG cbTag = DsplTagLength(pb + off, (DWORD)lWritten - off);
+        if (cbTag <= 0) {
+            bBad = TRUE;
+            break;
+        }
+        if (pb[off] == REPLAYTAG_PAGE && pb[off + 1] != 0) {
+            CHAR szPage[MAX_PATH];
+            if (!DsplJobPath(pJob, (LPCSTR)pb + off + 1, szPage)) {
+                bBad = TRUE;
+            } else {
+                HANDLE hPage = CreateFileA(szPage, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, NULL);
+                if (hPage != INVALID_HANDLE_VALUE) {
+                    PAGEHEADER ph;
+                    DWORD cbRead = 0;
+                    BOOL bRead = ReadFile(hPage, &ph, sizeof ph, &cbRead, NULL) && cbRead == sizeof ph;
+                    CloseHandle(hPage);
+                    MyDeleteFile(pJob, szPage);
+                    CHAR szSettings[MAX_PATH];
+                    if (!bRead)
+                        bBad = TRUE;
+                    else if (memchr(ph.szSettingsFile, 0, sizeof ph.szSettingsFile) != NULL &&
+                             DsplJobPath(pJob, ph.szSettingsFile, szSettings))
+                        MyDeleteFile(pJob, szSettings);
+                }
+            }
+        }
+        off += (DWORD)cbTag;
+    }
+    MyCloseFileMapping(pbView, hMapping);
+    if (bBad)
+        DsplMessage(pJob, DSPMSG_DESPOOL);
+}

@@ -1,0 +1,85 @@
+// Document and page handlers: the glyph bank per document, the page brackets
+// and the page's implicit drawing state.
+#include <cstring>
+
+#include "journal/journal.h"
+
+// The barcode renderer's per-document control record.
+struct BARCODECONTROL
+{
+    DWORD dwState;
+};
+
+BOOL JnlStartDoc(SURFOBJ *pso, LPWSTR /*pwszDocName*/, DWORD /*dwJobId*/)
+{
+    PDEV *pPDev = JnlSurfacePDev(pso);
+    if (pPDev == NULL)
+        return FALSE;
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+
+    // A document continued after a reset starts afresh: nothing of the earlier one is kept.
+    JnlFreeGlyphBank(pJnl);
+    if (pPDev->dwFlags & PDEVF_GLYPHCACHE) {
+        pJnl->pGlyphBank = (GLYPHNODE *)ZVMemAlloc(sizeof(GLYPHNODE) * JNL_GLYPH_NODES);
+        pJnl->dwGlyphCapacity = (DWORD)pPDev->lGlyphCacheCapacity;
+        pJnl->bEvictCursor = 0;
+        if (pJnl->pGlyphBank == NULL || !JnlResetGlyphBank(pJnl)) {
+            JnlFreeGlyphBank(pJnl);
+            pPDev->dwFlags &= ~PDEVF_GLYPHCACHE; // the document runs without the cache
+        }
+    }
+
+    ZVMemFree(pJnl->pBarcode);
+    pJnl->pBarcode = (BARCODECONTROL *)ZVMemAlloc(sizeof(BARCODECONTROL));
+    pJnl->dwReserved2 = 0;
+    return pJnl->pBarcode != NULL;
+}
+
+BOOL JnlEndDoc(SURFOBJ *pso, FLONG /*fl*/)
+{
+    PDEV *pPDev = JnlSurfacePDev(pso);
+    if (pPDev == NULL)
+        return FALSE;
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    JnlFreeGlyphBank(pJnl);
+    ZVMemFree(pJnl->pBarcode);
+    pJnl->pBarcode = NULL;
+    return TRUE;
+}
+
+BOOL JnlStartPage(SURFOBJ *pso)
+{
+    PDEV *pPDev = JnlSurfacePDev(pso);
+    if (pPDev == NULL)
+        return FALSE;
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+
+    const BYTE abStart[4] = {JNL_STARTPAGE, 0, 0, 0};
+    JnlWrite(pPDev, abStart, sizeof(abStart));
+
+    pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right = pJnl->rclLastClip.bottom = -1;
+    pJnl->dwLastClipUniq = 0;
+    pJnl->dwFlags &= ~JNLF_CLIPPATH;
+    pJnl->dwFlags |= JNLF_NODEVTEXT;
+
+    if ((pPDev->dwDriverMode & DRVMODE_PERPAGEGLYPHS) && (pPDev->dwFlags & PDEVF_GLYPHCACHE) &&
+        pJnl->pGlyphBank != NULL) {
+        if (!JnlResetGlyphBank(pJnl)) {
+            JnlFreeGlyphBank(pJnl);
+            pPDev->dwFlags &= ~PDEVF_GLYPHCACHE;
+        }
+    }
+    return JnlStartPageState(pPDev);
+}
+
+BOOL JnlSendPage(SURFOBJ *pso)
+{
+    PDEV *pPDev = JnlSurfacePDev(pso);
+    if (pPDev == NULL)
+        return FALSE;
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    const BYTE abEnd[4] = {JNL_ENDPAGE, (BYTE)((pJnl->dwFlags & JNLF_NODEVTEXT) ? 0 : JNL_ENDPAGE_HASTEXT), 0, 0};
+    JnlWrite(pPDev, abEnd, sizeof(abEnd));
+    JnlEndPageState(pPDev);
+    return TRUE;
+}

@@ -1,0 +1,116 @@
+// Stroke, fill, stroke-and-fill and line handlers. With split clips on, a
+// complex clip is broken into one call per clip rectangle.
+#include <cstring>
+
+#include "journal/journal.h"
+
+#define SPLIT_BUFFER 600
+#define SPLIT_BATCH 30
+
+namespace {
+
+BOOL NeedsSplit(PDEV *pPDev, CLIPOBJ *pco)
+{
+    return (ZVJnlPDev(pPDev)->dwFlags & JNLF_SPLITCLIP) && pco != NULL && pco->iDComplexity == DC_COMPLEX;
+}
+
+// Calls draw with a rectangle clip for every rectangle of the complex clip.
+template <typename DRAW> BOOL SplitClip(CLIPOBJ *pco, DRAW draw)
+{
+    ULONG *pBuffer = (ULONG *)ZVMemAlloc(SPLIT_BUFFER);
+    if (pBuffer == NULL)
+        return FALSE;
+    ENUMRECTS *pRects = (ENUMRECTS *)pBuffer;
+    const ULONG cMax = (SPLIT_BUFFER - sizeof(ULONG)) / sizeof(RECTL);
+    CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_LEFTUP, SPLIT_BATCH);
+    BOOL bMore;
+    do {
+        bMore = CLIPOBJ_bEnum(pco, SPLIT_BUFFER, pBuffer);
+        ULONG c = pRects->c < cMax ? pRects->c : cMax;
+        for (ULONG i = 0; i < c; i++) {
+            CLIPOBJ rc;
+            memset(&rc, 0, sizeof(rc));
+            rc.iUniq = 0;
+            rc.rclBounds = pRects->arcl[i];
+            rc.iDComplexity = DC_RECT;
+            rc.iFComplexity = 1; // FC_RECT
+            if (!draw(&rc)) {
+                ZVMemFree(pBuffer);
+                return FALSE;
+            }
+        }
+    } while (bMore);
+    ZVMemFree(pBuffer);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL JnlStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
+                   LINEATTRS *pla, MIX mix)
+{
+    PDEV *pPDev = JnlSurfacePDev(pso);
+    if (pPDev == NULL || ppo == NULL)
+        return FALSE;
+    if (NeedsSplit(pPDev, pco))
+        return SplitClip(pco, [&](CLIPOBJ *prc) {
+            return JnlStrokePath(pso, ppo, prc, pxo, pbo, pptlBrushOrg, pla, mix);
+        });
+    SendClip(pPDev, pco);
+    POINTFIX ptfx1 = {0, 0}, ptfx2 = {0, 0};
+    if (CheckPathCount(ppo, &ptfx1, &ptfx2) == 2) {
+        POINTL ptl1 = {ptfx1.x >> 4, ptfx1.y >> 4};
+        POINTL ptl2 = {ptfx2.x >> 4, ptfx2.y >> 4};
+        return SendLine(pPDev, pbo, ptl1, ptl2, pla, pxo, mix);
+    }
+    SendBeginPath(pPDev, ppo, mix, FALSE);
+    SendOutput(pPDev, ppo);
+    return SendEndPath(pPDev, FP_ALTERNATEMODE, pbo, pxo, pla, NULL);
+}
+
+BOOL JnlFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL * /*pptlBrushOrg*/, MIX mix,
+                 FLONG flOptions)
+{
+    PDEV *pPDev = JnlSurfacePDev(pso);
+    if (pPDev == NULL || ppo == NULL)
+        return FALSE;
+    // With split clips the engine draws fills by other calls.
+    if (ZVJnlPDev(pPDev)->dwFlags & JNLF_SPLITCLIP)
+        return FALSE;
+    SendClip(pPDev, pco);
+    SendBeginPath(pPDev, ppo, mix, FALSE);
+    SendOutput(pPDev, ppo);
+    return SendEndPath(pPDev, flOptions, NULL, NULL, NULL, pbo);
+}
+
+BOOL JnlStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pboStroke,
+                          LINEATTRS *pla, BRUSHOBJ *pboFill, POINTL * /*pptlBrushOrg*/, MIX mixFill,
+                          FLONG flOptions)
+{
+    PDEV *pPDev = JnlSurfacePDev(pso);
+    if (pPDev == NULL || ppo == NULL)
+        return FALSE;
+    if (ZVJnlPDev(pPDev)->dwFlags & JNLF_SPLITCLIP)
+        return FALSE;
+    // One EndPath cannot carry a pattern pen beside a fill brush: the engine
+    // then fills and strokes in two calls, so the outline is not lost.
+    if (pboStroke != NULL && pboStroke->iSolidColor == BR_NOT_SOLID && pboFill != NULL)
+        return FALSE;
+    SendClip(pPDev, pco);
+    SendBeginPath(pPDev, ppo, mixFill, FALSE);
+    SendOutput(pPDev, ppo);
+    return SendEndPath(pPDev, flOptions, pboStroke, pxo, pla, pboFill);
+}
+
+BOOL JnlLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL *prclBounds,
+               MIX mix)
+{
+    PDEV *pPDev = JnlSurfacePDev(pso);
+    if (pPDev == NULL)
+        return FALSE;
+    if (NeedsSplit(pPDev, pco))
+        return SplitClip(pco, [&](CLIPOBJ *prc) { return JnlLineTo(pso, prc, pbo, x1, y1, x2, y2, prclBounds, mix); });
+    SendClip(pPDev, pco);
+    POINTL ptl1 = {x1, y1}, ptl2 = {x2, y2};
+    return SendLine(pPDev, pbo, ptl1, ptl2, NULL, NULL, mix);
+}

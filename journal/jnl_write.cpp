@@ -1,0 +1,66 @@
+// Writing through the output module, and the short and long coordinate forms.
+#include <cstring>
+
+#include "include/outputops.h"
+#include "journal/journal.h"
+
+BOOL JnlWrite(PDEV *pPDev, LPCVOID pv, DWORD cb)
+{
+    PFN_OutWrite pfnWrite = (PFN_OutWrite)pPDev->aModules[KMSLOT_OUTPUT].apfn[OUTIDX_WRITE];
+    if (pfnWrite == NULL || pPDev->pOutputContext == NULL)
+        return FALSE;
+    if (cb == 0)
+        return TRUE;
+    return pfnWrite(pPDev->pOutputContext, pv, cb);
+}
+
+BOOL JnlWriteZeros(PDEV *pPDev, DWORD cb)
+{
+    static const BYTE s_abZero[16] = {};
+    while (cb > 0) {
+        DWORD cbPart = cb < sizeof(s_abZero) ? cb : (DWORD)sizeof(s_abZero);
+        if (!JnlWrite(pPDev, s_abZero, cbPart))
+            return FALSE;
+        cb -= cbPart;
+    }
+    return TRUE;
+}
+
+BOOL JnlRectNeedsLong(const RECTL *prcl)
+{
+    return JnlNeedsLong(prcl->left) || JnlNeedsLong(prcl->top) || JnlNeedsLong(prcl->right) ||
+           JnlNeedsLong(prcl->bottom);
+}
+
+BOOL JnlWriteRect(PDEV *pPDev, const RECTL *prcl, BOOL bLong)
+{
+    POINTL apt[2] = {{prcl->left, prcl->top}, {prcl->right, prcl->bottom}};
+    return JnlWritePoints(pPDev, apt, 2, bLong);
+}
+
+// Points go out in groups, one write per group of at most 64.
+BOOL JnlWritePoints(PDEV *pPDev, const POINTL *pptl, DWORD c, BOOL bLong)
+{
+    BYTE ab[64 * 8];
+    while (c > 0) {
+        DWORD n = c < 64 ? c : 64;
+        DWORD cb = 0;
+        for (DWORD i = 0; i < n; i++) {
+            if (bLong) {
+                memcpy(ab + cb, &pptl[i].x, 4);
+                memcpy(ab + cb + 4, &pptl[i].y, 4);
+                cb += 8;
+            } else {
+                SHORT x = (SHORT)pptl[i].x, y = (SHORT)pptl[i].y;
+                memcpy(ab + cb, &x, 2);
+                memcpy(ab + cb + 2, &y, 2);
+                cb += 4;
+            }
+        }
+        if (!JnlWrite(pPDev, ab, cb))
+            return FALSE;
+        pptl += n;
+        c -= n;
+    }
+    return TRUE;
+}

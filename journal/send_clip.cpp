@@ -1,0 +1,67 @@
+// Clip records: a rectangle, a recorded clip path, or no clip, each written
+// only when it differs from the clip in force.
+#include "journal/journal.h"
+
+BOOL SendResetClip(PDEV *pPDev)
+{
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    const BYTE ab[4] = {JNL_RESETCLIP, 0, 0, 0};
+    pJnl->dwFlags &= ~JNLF_CLIPPATH;
+    pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right = pJnl->rclLastClip.bottom = -1;
+    return JnlWrite(pPDev, ab, sizeof(ab));
+}
+
+static BOOL NoRectClip(const RECTL &rcl)
+{
+    return rcl.left == -1 && rcl.top == -1 && rcl.right == -1 && rcl.bottom == -1;
+}
+
+void SendClip(PDEV *pPDev, CLIPOBJ *pco)
+{
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    if (pco == NULL || pco->iDComplexity == DC_TRIVIAL) {
+        if ((pJnl->dwFlags & JNLF_CLIPPATH) || !NoRectClip(pJnl->rclLastClip))
+            SendResetClip(pPDev);
+    } else if (pco->iDComplexity == DC_RECT) {
+        RECTL rcl = pco->rclBounds;
+        if (rcl.left > rcl.right) {
+            LONG l = rcl.left;
+            rcl.left = rcl.right;
+            rcl.right = l;
+        }
+        if (rcl.top > rcl.bottom) {
+            LONG l = rcl.top;
+            rcl.top = rcl.bottom;
+            rcl.bottom = l;
+        }
+        const RECTL &last = pJnl->rclLastClip;
+        BOOL bSame = rcl.left == last.left && rcl.top == last.top && rcl.right == last.right &&
+                     rcl.bottom == last.bottom;
+        if ((pJnl->dwFlags & JNLF_CLIPPATH) || !bSame) {
+            BOOL bLong = JnlRectNeedsLong(&rcl);
+            const BYTE ab[4] = {JNL_SETCLIP, (BYTE)(JNL_CLIP_RECT | (bLong ? JNL_FLAG_LONG : 0)), 0, 0};
+            JnlWrite(pPDev, ab, sizeof(ab));
+            JnlWriteRect(pPDev, &rcl, bLong);
+            pJnl->rclLastClip = rcl;
+            pJnl->dwFlags &= ~JNLF_CLIPPATH;
+        }
+    } else {
+        if (!(pJnl->dwFlags & JNLF_CLIPPATH)) {
+            pJnl->dwLastClipUniq = 0;
+            pJnl->dwFlags |= JNLF_CLIPPATH;
+            pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right = pJnl->rclLastClip.bottom = -1;
+        }
+        if (pco->iUniq == 0 || pco->iUniq != pJnl->dwLastClipUniq) {
+            PATHOBJ *ppo = CLIPOBJ_ppoGetPath(pco);
+            if (ppo != NULL) {
+                SendBeginPath(pPDev, ppo, 0x0D0D, TRUE);
+                SendOutput(pPDev, ppo);
+                SendEndPath(pPDev, FP_ALTERNATEMODE, NULL, NULL, NULL, NULL);
+                EngDeletePath(ppo);
+            }
+        }
+        const BYTE ab[4] = {JNL_SETCLIP, 0, 0, 0};
+        JnlWrite(pPDev, ab, sizeof(ab));
+    }
+    pJnl->dwLastClipUniq = pco ? pco->iUniq : 0xFFFFFFFF;
+}

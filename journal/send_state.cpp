@@ -1,0 +1,276 @@
+// Pen, brush, text colour and mix records. Each is written only when it
+// differs from the last one of its kind on the page; the page starts with an
+// implicit pen and brush that are never written.
+#include <cstring>
+
+#include "journal/journal.h"
+
+#define PEN_STYLES_MAX 0x10000 // style entries a pen record can carry
+
+// Grey on a monochrome device: g = (38 R + 76 G + 14 B) >> 7 in all three bytes.
+DWORD BrushObj_TransColor(PDEV *pPDev, DWORD dwColor)
+{
+    if (pPDev->dwDriverMode & DRVMODE_COLOR)
+        return dwColor & 0xFFFFFF;
+    DWORD r = dwColor & 0xFF, g = (dwColor >> 8) & 0xFF, b = (dwColor >> 16) & 0xFF;
+    DWORD grey = (38 * r + 76 * g + 14 * b) >> 7;
+    return grey * 0x010101;
+}
+
+// The engine gives blue in the low byte: exchange bytes 0 and 2, then grey it.
+DWORD JnlDeviceColor(PDEV *pPDev, ULONG iSolidColor)
+{
+    DWORD dwRgb = ((iSolidColor & 0xFF) << 16) | (iSolidColor & 0xFF00) | ((iSolidColor >> 16) & 0xFF);
+    return BrushObj_TransColor(pPDev, dwRgb);
+}
+
+BOOL SendSetTextColor(PDEV *pPDev, DWORD dwColor)
+{
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    if (dwColor == pJnl->dwLastTextColor)
+        return TRUE;
+    const BYTE ab[4] = {JNL_SETTEXTCOLOR, (BYTE)dwColor, (BYTE)(dwColor >> 8), (BYTE)(dwColor >> 16)};
+    JnlWrite(pPDev, ab, sizeof(ab));
+    pJnl->dwLastTextColor = dwColor;
+    return TRUE;
+}
+
+BOOL SendSetRop2Mix(PDEV *pPDev, MIX mix)
+{
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    if ((mix & 0xFFFF) == pJnl->dwLastMix)
+        return TRUE;
+    const BYTE ab[4] = {JNL_SETROP2MIX, 0, (BYTE)mix, (BYTE)(mix >> 8)};
+    JnlWrite(pPDev, ab, sizeof(ab));
+    pJnl->dwLastMix = mix & 0xFFFF;
+    return TRUE;
+}
+
+LONG TransCoordinate(XFORMOBJ *pxo, LONG lLength)
+{
+    if (pxo == NULL)
+        return lLength ? lLength : 1;
+    FLOATOBJ_XFORM fx;
+    if (XFORMOBJ_iGetFloatObjXform(pxo, &fx) == DDI_ERROR)
+        return lLength ? lLength : 1;
+    LONG x = (LONG)(fx.eM11 * (FLOAT)lLength);
+    LONG y = (LONG)(fx.eM12 * (FLOAT)lLength);
+    LONG l = ZVHypot(x, y);
+    return l ? l : 1;
+}
+
+// Text, glyph and pen colour: the black-text rule, else the device conversion.
+static DWORD PenColor(PDEV *pPDev, ULONG iSolidColor)
+{
+    if (ZVJnlPDev(pPDev)->dwFlags & JNLF_BLACKTEXT)
+        return (iSolidColor & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFF : 0;
+    return JnlDeviceColor(pPDev, iSolidColor);
+}
+
+// Size of the pen record for these attributes; 0 when the style cannot be carried.
+static DWORD PenObj_GetFullSize(LINEATTRS *pla)
+{
+    if (pla == NULL || pla->pstyle == NULL || pla->cstyle == 0 || (pla->fl & LA_ALTERNATE))
+        return JNL_SETPEN_SIZE;
+    DWORD n = pla->cstyle * ((pla->cstyle & 1) ? 2 : 1);
+    if (pla->cstyle > PEN_STYLES_MAX)
+        return 0;
+    return JNL_SETPEN_STYLED_SIZE + 4 * n;
+}
+
+// 1 when the record differs from the last pen of the page.
+static int CheckCurrentPen(PDEV *pPDev, const BYTE *pbPen, DWORD cbPen)
+{
+    const BYTE *pbLast = ZVJnlPDev(pPDev)->pbLastPen;
+    if (pbLast == NULL)
+        return 1;
+    if (memcmp(pbLast, pbPen, 12) != 0) // type, style, join and cap, miter, width, colour
+        return 1;
+    BOOL bStyledNew = (pbPen[2] & JNL_PEN_STYLED) && !(pbPen[2] & JNL_PEN_ALTERNATE);
+    BOOL bStyledOld = (pbLast[2] & JNL_PEN_STYLED) && !(pbLast[2] & JNL_PEN_ALTERNATE);
+    if (bStyledNew && bStyledOld) {
+        DWORD nNew, nOld;
+        memcpy(&nNew, pbPen + 16, 4);
+        memcpy(&nOld, pbLast + 16, 4);
+        if (nNew != nOld || cbPen != JNL_SETPEN_STYLED_SIZE + 4 * nNew ||
+            memcmp(pbPen + 20, pbLast + 20, 4 * nNew) != 0)
+            return 1;
+    }
+    return 0;
+}
+
+static void KeepLastPen(PDEV *pPDev, PBYTE pbPen)
+{
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    ZVMemFree(pJnl->pbLastPen);
+    pJnl->pbLastPen = pbPen;
+}
+
+BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo)
+{
+    DWORD cbPen = PenObj_GetFullSize(pla);
+    if (cbPen == 0)
+        return FALSE;
+    PBYTE pb = (PBYTE)ZVMemAlloc(cbPen);
+    if (pb == NULL)
+        return FALSE;
+    pb[0] = JNL_SETPEN;
+    BYTE bStyle = 0, bJoinCap = 0;
+    SHORT sMiter = 0, sWidth = 1;
+    if (pla != NULL) {
+        if (pla->fl & LA_GEOMETRIC) {
+            bStyle |= JNL_PEN_GEOMETRIC;
+            if (pla->iJoin == JOIN_BEVEL)
+                bJoinCap |= JNL_PEN_JOIN_BEVEL;
+            else if (pla->iJoin == JOIN_MITER)
+                bJoinCap |= JNL_PEN_JOIN_MITER;
+            if (pla->iEndCap == ENDCAP_SQUARE)
+                bJoinCap |= JNL_PEN_CAP_SQUARE;
+            else if (pla->iEndCap == ENDCAP_BUTT)
+                bJoinCap |= JNL_PEN_CAP_FLAT;
+            sMiter = (SHORT)pla->eMiterLimit;
+            sWidth = (SHORT)TransCoordinate(pxo, (LONG)pla->elWidth.e);
+        } else {
+            if (pla->fl & LA_ALTERNATE)
+                bStyle |= JNL_PEN_ALTERNATE;
+            sWidth = (SHORT)pla->elWidth.l;
+        }
+        if (pla->pstyle != NULL && pla->cstyle != 0) {
+            bStyle |= JNL_PEN_STYLED;
+            if (pla->fl & LA_STARTGAP)
+                bStyle |= JNL_PEN_STARTGAP;
+            if (!(bStyle & JNL_PEN_ALTERNATE)) {
+                // An odd style array is written twice in a row.
+                DWORD nRepeat = (pla->cstyle & 1) ? 2 : 1;
+                DWORD n = pla->cstyle * nRepeat;
+                memcpy(pb + 16, &n, 4);
+                for (DWORD r = 0; r < nRepeat; r++)
+                    for (DWORD i = 0; i < pla->cstyle; i++) {
+                        LONG l = (pla->fl & LA_GEOMETRIC) ? TransCoordinate(pxo, (LONG)pla->pstyle[i].e)
+                                                          : pla->pstyle[i].l;
+                        memcpy(pb + 20 + 4 * (r * pla->cstyle + i), &l, 4);
+                    }
+            }
+        }
+    }
+    pb[2] = bStyle;
+    pb[3] = bJoinCap;
+    memcpy(pb + 4, &sMiter, 2);
+    memcpy(pb + 6, &sWidth, 2);
+    DWORD dwColor = (pbo == NULL || pbo->iSolidColor == BR_NOT_SOLID) ? 0 : PenColor(pPDev, pbo->iSolidColor);
+    memcpy(pb + 8, &dwColor, 4);
+
+    if (!CheckCurrentPen(pPDev, pb, cbPen)) {
+        ZVMemFree(pb);
+        return TRUE;
+    }
+    JnlWrite(pPDev, pb, cbPen);
+    KeepLastPen(pPDev, pb);
+    return TRUE;
+}
+
+// Size of a realised brush record: 12, or 16 and its bitmap part.
+static DWORD RealisedSize(const BYTE *pbRealised)
+{
+    if (pbRealised[2] != JNL_BRUSH_PATTERN)
+        return JNL_SETBRUSH_SIZE;
+    DWORD cbPart;
+    memcpy(&cbPart, pbRealised + 12, 4);
+    return JNL_SETBRUSH_PATTERN_SIZE + cbPart;
+}
+
+// 1 when the brush differs from the last brush of the page.
+static int CheckCurrentBrush(PDEV *pPDev, const BYTE *pbNew, DWORD cbNew)
+{
+    const BYTE *pbLast = ZVJnlPDev(pPDev)->pbLastBrush;
+    if (pbLast == NULL || pbNew == NULL)
+        return 1;
+    if (pbLast[0] != pbNew[0] || pbLast[2] != pbNew[2] || pbLast[3] != pbNew[3])
+        return 1;
+    switch (pbNew[2]) {
+    case JNL_BRUSH_SOLID:
+        return memcmp(pbLast + 4, pbNew + 4, 4) != 0;
+    case JNL_BRUSH_HATCH:
+        return memcmp(pbLast + 4, pbNew + 4, 8) != 0;
+    default: {
+        if (RealisedSize(pbLast) != cbNew || memcmp(pbLast + 12, pbNew + 12, 4 + sizeof(JNLBITMAPHEAD)) != 0)
+            return 1;
+        // Colour-table entries count by their first three bytes; the data by every byte.
+        JNLBITMAPHEAD head;
+        memcpy(&head, pbNew + 16, sizeof(head));
+        const BYTE *pTableNew = pbNew + 16 + sizeof(head);
+        const BYTE *pTableOld = pbLast + 16 + sizeof(head);
+        for (DWORD i = 0; i + 4 <= head.cbTable; i += 4)
+            if (memcmp(pTableNew + i, pTableOld + i, 3) != 0)
+                return 1;
+        return memcmp(pTableNew + head.cbTable, pTableOld + head.cbTable, head.cbData) != 0;
+    }
+    }
+}
+
+BOOL SendSetBrush(PDEV *pPDev, BRUSHOBJ *pbo)
+{
+    if (pbo == NULL)
+        return FALSE;
+    BYTE abSolid[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0};
+    const BYTE *pbRecord;
+    DWORD cbRecord;
+    if (pbo->iSolidColor != BR_NOT_SOLID) {
+        DWORD dwColor = JnlDeviceColor(pPDev, pbo->iSolidColor);
+        memcpy(abSolid + 4, &dwColor, 4);
+        pbRecord = abSolid;
+        cbRecord = JNL_SETBRUSH_SIZE;
+    } else {
+        pbRecord = (const BYTE *)BRUSHOBJ_pvGetRbrush(pbo);
+        if (pbRecord == NULL)
+            return FALSE;
+        cbRecord = RealisedSize(pbRecord);
+    }
+    if (!CheckCurrentBrush(pPDev, pbRecord, cbRecord))
+        return TRUE;
+
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    ZVMemFree(pJnl->pbLastBrush);
+    pJnl->pbLastBrush = (PBYTE)ZVMemAlloc(cbRecord);
+    if (pJnl->pbLastBrush != NULL)
+        memcpy(pJnl->pbLastBrush, pbRecord, cbRecord);
+    JnlWrite(pPDev, pbRecord, cbRecord);
+    return TRUE;
+}
+
+// The page's implicit state: pen {97, 0, 0, 0, 10, 1, 0, 0xFFFFFF}, brush
+// {98, 0, 0, 0, 0, 0xFFFFFF}, text colour 0 and mix 0x0D0D.
+BOOL JnlStartPageState(PDEV *pPDev)
+{
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    JnlEndPageState(pPDev);
+    PBYTE pbPen = (PBYTE)ZVMemAlloc(JNL_SETPEN_SIZE);
+    PBYTE pbBrush = (PBYTE)ZVMemAlloc(JNL_SETBRUSH_SIZE);
+    if (pbPen == NULL || pbBrush == NULL) {
+        ZVMemFree(pbPen);
+        ZVMemFree(pbBrush);
+        return FALSE;
+    }
+    const SHORT sMiter = 10, sWidth = 1;
+    const DWORD dwMarker = 0xFFFFFF;
+    pbPen[0] = JNL_SETPEN;
+    memcpy(pbPen + 4, &sMiter, 2);
+    memcpy(pbPen + 6, &sWidth, 2);
+    memcpy(pbPen + 12, &dwMarker, 4);
+    pbBrush[0] = JNL_SETBRUSH;
+    memcpy(pbBrush + 8, &dwMarker, 4);
+    pJnl->pbLastPen = pbPen;
+    pJnl->pbLastBrush = pbBrush;
+    pJnl->dwLastTextColor = 0;
+    pJnl->dwLastMix = 0x0D0D;
+    return TRUE;
+}
+
+void JnlEndPageState(PDEV *pPDev)
+{
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    ZVMemFree(pJnl->pbLastPen);
+    ZVMemFree(pJnl->pbLastBrush);
+    pJnl->pbLastPen = NULL;
+    pJnl->pbLastBrush = NULL;
+}

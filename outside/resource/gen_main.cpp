@@ -1,0 +1,32 @@
+// Writes the resource module zvres.rsc: the model range, the paper table,
+// the strings and font lists, and every model's records.
+#include <cstdio>
+#include <exception>
+
+#include "include/resource_types.h"
+#include "model_builder.h"
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zvres_gen <output file>\n");
+        return 2;
+    }
+    try {
+        zvres::ContainerWriter w;
+        w.AddRaw(RES_MODELRANGE, RESID_MODELRANGE, Bytes().u16(MODEL_DESK1200).u16(MODEL_DESK1200J).b);
+        AddPaperTable(&w);
+        AddStrings(&w);
+        AddFontLists(&w);
+        AddDesk1200(&w);
+        AddOffice5500C(&w);
+        AddDesk1200J(&w);
+        // Types 517 (font metrics), 518 (character tables) and 519 (device-font
+        // metrics) are added here by the font and page command generator sources.
+        w.WriteFile(argv[1]);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "zvres_gen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+// Builders for the resource module's records: the model record with its
+// sub-tables inside it, and the default device mode and property record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "include/devmode.h"
+#include "include/devprop.h"
+#include "include/modelinfo.h"
+#include "zvres_data.h"
+
+// The model record: a 256-byte head written at its offsets, sub-tables appended.
+class ModelBuilder
+{
+public:
+    ModelBuilder() : m_rec(MI_HEAD_SIZE, 0) {}
+
+    void U8(size_t off, unsigned v) { m_rec.at(off) = (uint8_t)v; }
+    void U16(size_t off, unsigned v);
+    void S16(size_t off, int v) { U16(off, (unsigned)(uint16_t)(int16_t)v); }
+    void S32(size_t off, long v);
+    void Name(const std::string &name);
+    // Appends a sub-table and stores its offset at the head field offField
+    // (0 = store nowhere); returns the sub-table's offset.
+    uint16_t Table(size_t offField, const std::vector<uint8_t> &bytes);
+    const std::vector<uint8_t> &Bytes() const { return m_rec; }
+
+private:
+    std::vector<uint8_t> m_rec;
+};
+
+// Little-endian byte lists for sub-tables.
+struct Bytes
+{
+    std::vector<uint8_t> b;
+    Bytes &u16(unsigned v)
+    {
+        b.push_back((uint8_t)v);
+        b.push_back((uint8_t)(v >> 8));
+        return *this;
+    }
+    Bytes &s16(int v) { return u16((unsigned)(uint16_t)(int16_t)v); }
+    Bytes &s32(long v)
+    {
+        u16((unsigned)(v & 0xFFFF));
+        return u16((unsigned)((unsigned long)v >> 16) & 0xFFFF);
+    }
+    Bytes &zeros(size_t n)
+    {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+};
+
+// A device mode with the settings every model starts from; the model files
+// change what differs.
+void StartDevmode(DRIVERDEVMODE *pdm, const char *pszModel);
+// Wide copy of ASCII text into a fixed field.
+void PutWide(WCHAR *pDst, size_t cch, const char *psz);
+
+// The 523 resource: device mode then property record.
+std::vector<uint8_t> DefaultsBytes(const DRIVERDEVMODE &dm, const DEVICEPROPERTY &dp);

@@ -1,0 +1,100 @@
+// ZV Office 5500C: colour office model with a duplex unit, option paper
+// sources, mailbox and staple output units, a hard disk, headers and reserve jobs.
+#include "include/resource_types.h"
+#include "model_common.h"
+
+void AddOffice5500C(zvres::ContainerWriter *pw)
+{
+    ModelBuilder m;
+    m.U16(MI_MODELID, MODEL_OFFICE5500C);
+    m.Name("ZV Office 5500C");
+    m.U16(MI_LANGUAGE, 1033);
+    m.U16(MI_BASERES_X, 600);
+    m.U16(MI_BASERES_Y, 600);
+    // 48..54: equal margins, so the two readings of these words agree.
+    m.U16(MI_MARGIN_X, 100);
+    m.U16(MI_MARGIN_Y, 100);
+    m.U16(MI_MARGIN_R, 100);
+    m.U16(MI_MARGIN_B, 100);
+    m.U16(MI_MAXCOPIES, 999);
+    m.S16(MI_MAXBINDMARGIN, 200);
+    m.U16(MI_GRAPHICS_CTRLS, 0x0001);
+    m.S16(MI_DEFSOURCE, 257);
+    m.S16(MI_DEFTRAY, 300);
+    m.S16(MI_DEFPAPER, 9);
+    m.U16(MI_TTSUBSTID, 1102);
+    m.U8(MI_CAPS78, MI78_DUPLEX);
+    m.U8(MI_CAPS79, 0);
+    // 80: bit 0x04 (panel settings to the interface pages) stays clear, as 84 bit 0x01.
+    m.U8(MI_CAPS80, 0);
+    m.U8(MI_CAPS81, MI81_MATCHTABLE | MI81_HEADER | MI81_COLOR | MI81_RESERVE);
+    // 84: 0x02 Veq switch, 0x04 graphics flag 0x10 allowed, 0x08 paper types to
+    // the library and paper kinds to the basic page: the model has both tables.
+    // Bit 0x01 (panel settings, or "ignore the paper size" to the extended
+    // settings dialog) stays clear for both readers.
+    m.U8(MI_CAPS84, MI84_VEQ | MI84_GFLAG10 | MI84_PAPERTYPES);
+    m.U8(MI_CAPS85, MI85_GFLAG02_FREE | MI85_DMCOLLATE | MI85_SOURCE_TRAYTABLE);
+    m.U16(MI_OVERLAYFORMS, 1);
+    // 88: two option font slots; byte 89 stays 0 for the u16 reading of 88.
+    m.U8(MI_OPTSLOTS, 2);
+    m.S32(MI_COLLATEMEM, 65536);
+    PutResolutions(&m, {0, 1});
+    PutFontLists(&m, {FONTLIST_STANDARD, FONTLIST_OFFICE});
+    PutSlotTable(&m, MI_SLOT1_COUNT, MI_SLOT1_OFF, {FONTLIST_CARD_A, FONTLIST_CARD_B});
+    PutSlotTable(&m, MI_SLOT2_COUNT, MI_SLOT2_OFF, {2201});
+    PutPapers(&m, {{9, 1, true}, {1, 2, true}, {5, 3, true}, {7, 4, false}, {8, 5, true}, {11, 6, false},
+                   {12, 7, true}, {13, 8, true}, {20, 20, false}, {27, 27, false}, {28, 28, false},
+                   {37, 37, false}, {523, 523, false}, {527, 527, false}, {528, 528, false}, {256, 0, false}});
+    PutLimits(&m, 2126, 3496, 7016, 10205);    // 90 x 148 mm to 297 x 432 mm
+    PutPaperTypes(&m, {1, 2, 3, 4});
+    PutPaperKinds(&m, {1, 2, 3});
+    PutSources(&m, {257, 258, 261, 263});
+    PutOptionGroups(&m, {{516, {259}}, {517, {260, 262}}, {518, {264}}});
+    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF, {{300, 301}});
+    PutDestinations(&m, MI_DEST2_COUNT, MI_DEST2_OFF, {{302, 303, 304, 305}, {306, 307}});
+    PutMailboxes(&m, {{371, 1, 5}, {372, 1, 10}});
+    PutPositionLimits(&m, -100, 100, -100, 100);
+    PutMemory(&m, {32768, 65536, 131072});
+    pw->AddRaw(RES_MODELINFO, MODEL_OFFICE5500C, m.Bytes());
+
+    DRIVERDEVMODE dm;
+    StartDevmode(&dm, "ZV Office 5500C");
+    dm.dm.dmFields |= DM_DUPLEX;
+    dm.dm.dmColor = DMCOLOR_COLOR;
+    DRIVEREXTRA *x = &dm.ex;
+    x->sColorCopy = DMCOLOR_COLOR;
+    x->sColorPrintPath = 2;
+    x->sColorPath = 30;
+    x->sMatching = 2;       // automatic matching
+    x->sColorPreset = 4;
+    x->aCM[0].sMode = 4;
+    x->aCM[1].sMode = 4;
+    x->aCM[2].sMode = 3;
+    x->sMatchTable = 18;
+    x->wGraphicsFlags = 0;
+    x->sPaperKind = 1;
+
+    DEVICEPROPERTY dp{};
+    dp.dwCodePage = 1252;
+    dp.wSlotCount = 2;
+    dp.lMemory = 32768;
+    dp.wOptCount = 1;
+    dp.awOptIds[0] = 516;
+    dp.wOptSrcCount = 1;
+    dp.awOptSrc[0] = 259;
+    dp.wUnitCount = 1;
+    dp.awUnits[0] = 371;
+    dp.wTrayRows = 8;   // four model sources and the four sources of the option groups
+    dp.wValidRows = 4;
+    PutTray(&dp, 0, 257, 9, "A4");
+    PutTray(&dp, 1, 258, 1, "Letter");
+    PutTray(&dp, 2, 261, 9, "A4");
+    PutTray(&dp, 3, 259, 9, "A4");
+    PutTray(&dp, 4, 263, 0, "No Paper");
+    dp.dwUnitFlags = DPU_DUPLEX | DPU_HARDDISK;
+    dp.wMultibin = 1;
+    pw->AddRaw(RES_DEFAULTS, MODEL_OFFICE5500C, DefaultsBytes(dm, dp));
+
+    pw->AddRaw(RES_TTSUBST, 1102, SubstTable({{"Arial", "Sans"}, {"Arial Narrow", "Sans Narrow"},
+                                              {"Times New Roman", "Roman"}, {"Courier New", "Mono"}}));
+}

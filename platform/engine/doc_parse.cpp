@@ -1,0 +1,422 @@
+// The document parser: one command a line, checked for its arguments and for
+// where it may stand (document, page, path). The first error stops it with
+// its line number.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "zvplat/docplayer.h"
+
+namespace zvplat {
+
+namespace {
+
+constexpr size_t kMaxLine = 4u << 20; // room for the largest point list
+constexpr size_t kMaxCommands = 1000000;
+constexpr size_t kMaxPoints = 100000;     // per command or path
+constexpr size_t kMaxStyle = 16;
+constexpr double kMaxCoord = 1000000.0;  // pixels; 28.4 holds about 8 million
+
+struct ParseError
+{
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string &message) { throw ParseError{message}; }
+
+std::vector<std::string> Split(const std::string &line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string tok;
+    while (in >> tok)
+        out.push_back(tok);
+    return out;
+}
+
+double Number(const std::string &tok, double lo, double hi, const char *what)
+{
+    const char *s = tok.c_str();
+    char *end = nullptr;
+    errno = 0;
+    double v = strtod(s, &end);
+    if (end == s || *end != '\0' || errno == ERANGE || !std::isfinite(v) || strchr(s, 'x') || strchr(s, 'X'))
+        Fail(std::string(what) + ": not a number: " + tok);
+    if (v < lo || v > hi)
+        Fail(std::string(what) + " out of range: " + tok);
+    return v;
+}
+
+LONG Integer(const std::string &tok, LONG lo, LONG hi, const char *what)
+{
+    double v = Number(tok, lo, hi, what);
+    if (v != std::floor(v))
+        Fail(std::string(what) + ": not a whole number: " + tok);
+    return (LONG)v;
+}
+
+FIX Coord(const std::string &tok) { return (FIX)std::lround(Number(tok, -kMaxCoord, kMaxCoord, "coordinate") * 16); }
+
+LONG Pixel(const std::string &tok) { return Integer(tok, -(LONG)kMaxCoord, (LONG)kMaxCoord, "coordinate"); }
+
+// #RRGGBB or a name; the value is the device's form, 0x00RRGGBB (blue low).
+ULONG Color(const std::string &tok)
+{
+    static const std::map<std::string, ULONG> names = {
+        {"black", 0x000000}, {"white", 0xFFFFFF}, {"red", 0xFF0000},   {"green", 0x00FF00}, {"blue", 0x0000FF},
+        {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF}, {"magenta", 0xFF00FF}, {"grey", 0x808080},
+    };
+    auto it = names.find(tok);
+    if (it != names.end())
+        return it->second;
+    if (tok.size() == 7 && tok[0] == '#') {
+        ULONG v = 0;
+        for (size_t i = 1; i < 7; i++) {
+            char c = tok[i];
+            int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            if (d < 0)
+                Fail("not a colour: " + tok);
+            v = (v << 4) | (ULONG)d;
+        }
+        return v;
+    }
+    Fail("not a colour: " + tok);
+}
+
+void Need(const std::vector<std::string> &t, size_t n, const char *usage)
+{
+    if (t.size() != n)
+        Fail(std::string(t.size() < n ? "missing arguments" : "too many arguments") + ", expected: " + usage);
+}
+
+// Pairs of coordinates from t[first] on.
+std::vector<FIX> Points(const std::vector<std::string> &t, size_t first, size_t minPoints, size_t multiple,
+                        const char *usage)
+{
+    size_t n = t.size() - first;
+    if (n / 2 > kMaxPoints)
+        Fail("too many points (at most " + std::to_string(kMaxPoints) + ")");
+    if (n % 2 != 0 || n / 2 < minPoints || (n / 2) % multiple != 0)
+        Fail(std::string("wrong number of coordinates, expected: ") + usage);
+    std::vector<FIX> v;
+    for (size_t i = first; i < t.size(); i++)
+        v.push_back(Coord(t[i]));
+    return v;
+}
+
+DocPen ParsePen(const std::vector<std::string> &t)
+{
+    if (t.size() < 3)
+        Fail("missing arguments, expected: pen COLOUR WIDTH [style=...] [join=...] [cap=...] [miter=N]");
+    DocPen pen;
+    pen.color = Color(t[1]);
+    pen.width = Integer(t[2], 0, 10000, "pen width");
+    bool bAlternate = false;
+    for (size_t i = 3; i < t.size(); i++) {
+        size_t eq = t[i].find('=');
+        if (eq == std::string::npos)
+            Fail("pen option without a value: " + t[i]);
+        std::string key = t[i].substr(0, eq), value = t[i].substr(eq + 1);
+        if (key == "style") {
+            static const std::map<std::string, std::vector<LONG>> styles = {
+                {"solid", {}}, {"dash", {18, 6}}, {"dot", {3, 3}}, {"dashdot", {9, 6, 3, 6}}};
+            auto it = styles.find(value);
+            if (it != styles.end()) {
+                pen.style = it->second;
+            } else if (value == "alternate") {
+                bAlternate = true;
+            } else {
+                std::string item;
+                std::istringstream list(value);
+                while (std::getline(list, item, ',')) {
+                    if (pen.style.size() >= kMaxStyle)
+                        Fail("too many style entries (at most " + std::to_string(kMaxStyle) + ")");
+                    pen.style.push_back(Integer(item, 1, 10000, "style entry"));
+                }
+                if (pen.style.empty())
+                    Fail("empty style");
+            }
+        } else if (key == "join") {
+            if (value == "round") pen.join = JOIN_ROUND;
+            else if (value == "bevel") pen.join = JOIN_BEVEL;
+            else if (value == "miter") pen.join = JOIN_MITER;
+            else Fail("unknown join: " + value);
+        } else if (key == "cap") {
+            if (value == "round") pen.cap = ENDCAP_ROUND;
+            else if (value == "square") pen.cap = ENDCAP_SQUARE;
+            else if (value == "flat") pen.cap = ENDCAP_BUTT;
+            else Fail("unknown cap: " + value);
+        } else if (key == "miter") {
+            pen.miterLimit = (FLOATL)Number(value, 1, 1000, "miter limit");
+        } else {
+            Fail("unknown pen option: " + key);
+        }
+    }
+    if (pen.width > 0)
+        pen.fl |= LA_GEOMETRIC;
+    if (bAlternate) {
+        if (pen.width > 0)
+            Fail("style=alternate needs a cosmetic pen (width 0)");
+        pen.fl |= LA_ALTERNATE;
+    }
+    if (!pen.style.empty())
+        pen.fl |= LA_STYLED;
+    return pen;
+}
+
+enum class Where { Outside, Document, Page, Path };
+
+} // namespace
+
+DocParseResult ParseDocument(const std::string &text)
+{
+    DocParseResult result;
+    int lineNo = 0;
+    try {
+        Where where = Where::Outside;
+        int openLine[4] = {};
+        bool bFigure = false;
+        size_t pathPoints = 0;
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            lineNo++;
+            if (line.size() > kMaxLine)
+                Fail("line too long (at most " + std::to_string(kMaxLine) + " characters)");
+            // A comment is a '#' followed by a blank or the line end, or a
+            // '#' that begins the line; "#RRGGBB" is a colour.
+            for (size_t pos = line.find('#'); pos != std::string::npos; pos = line.find('#', pos + 1)) {
+                bool bLineStart = line.find_first_not_of(" \t") == pos;
+                bool bBlankAfter = pos + 1 == line.size() || isspace((unsigned char)line[pos + 1]);
+                bool bWordStart = pos == 0 || isspace((unsigned char)line[pos - 1]);
+                if (bWordStart && (bLineStart || bBlankAfter)) {
+                    line.erase(pos);
+                    break;
+                }
+            }
+            std::vector<std::string> t = Split(line);
+            if (t.empty())
+                continue;
+            if (result.commands.size() >= kMaxCommands)
+                Fail("too many commands (at most " + std::to_string(kMaxCommands) + ")");
+            const std::string &cmd = t[0];
+            DocCommand c{};
+            c.line = lineNo;
+            auto inPage = [&](const char *name) {
+                if (where == Where::Path)
+                    Fail(std::string(name) + " inside a path (end it with stroke, fill, strokefill or clip)");
+                if (where != Where::Page)
+                    Fail(std::string(name) + " outside a page");
+            };
+            auto inDocument = [&](const char *name) {
+                if (where == Where::Outside)
+                    Fail(std::string(name) + " outside a document");
+                if (where == Where::Path)
+                    Fail(std::string(name) + " inside a path");
+            };
+            auto inPath = [&](const char *name) {
+                if (where != Where::Path)
+                    Fail(std::string(name) + " outside a path");
+            };
+
+            if (cmd == "document") {
+                if (where != Where::Outside)
+                    Fail("document inside a document");
+                c.op = DocOp::Document;
+                size_t start = line.find("document") + 8;
+                std::string name = line.substr(start);
+                size_t a = name.find_first_not_of(" \t\r"), b = name.find_last_not_of(" \t\r");
+                c.text = a == std::string::npos ? std::string() : name.substr(a, b - a + 1);
+                where = Where::Document;
+                openLine[1] = lineNo;
+            } else if (cmd == "end-document") {
+                Need(t, 1, "end-document");
+                if (where == Where::Outside)
+                    Fail("end-document outside a document");
+                if (where != Where::Document)
+                    Fail("end-document with a page still open");
+                c.op = DocOp::EndDocument;
+                where = Where::Outside;
+            } else if (cmd == "page") {
+                if (where == Where::Outside)
+                    Fail("page outside a document");
+                if (where != Where::Document)
+                    Fail("page inside a page");
+                if (t.size() != 1 && t.size() != 3)
+                    Fail("wrong number of arguments, expected: page [WIDTH HEIGHT]");
+                c.op = DocOp::Page;
+                if (t.size() == 3) {
+                    c.num.push_back(Integer(t[1], 1, (LONG)kMaxCoord, "page width"));
+                    c.num.push_back(Integer(t[2], 1, (LONG)kMaxCoord, "page height"));
+                }
+                where = Where::Page;
+                openLine[2] = lineNo;
+            } else if (cmd == "end-page") {
+                Need(t, 1, "end-page");
+                inPage("end-page");
+                c.op = DocOp::EndPage;
+                where = Where::Document;
+            } else if (cmd == "pen") {
+                inDocument("pen");
+                if (t.size() == 2 && t[1] == "none") {
+                    c.op = DocOp::NoPen;
+                } else {
+                    c.op = DocOp::Pen;
+                    c.pen = ParsePen(t);
+                }
+            } else if (cmd == "brush") {
+                inDocument("brush");
+                if (t.size() < 2)
+                    Fail("missing arguments, expected: brush solid|hatch|pattern|none ...");
+                if (t[1] == "none") {
+                    Need(t, 2, "brush none");
+                    c.op = DocOp::NoBrush;
+                } else if (t[1] == "solid") {
+                    Need(t, 3, "brush solid COLOUR");
+                    c.op = DocOp::SolidBrush;
+                    c.colors[0] = Color(t[2]);
+                } else if (t[1] == "hatch") {
+                    if (t.size() != 4 && t.size() != 5)
+                        Fail("wrong number of arguments, expected: brush hatch 0..5 COLOUR [BACKGROUND]");
+                    c.op = DocOp::HatchBrush;
+                    c.num.push_back(Integer(t[2], 0, HS_DDI_MAX - 1, "hatch style"));
+                    c.colors[0] = Color(t[3]);
+                    c.colors[1] = t.size() == 5 ? Color(t[4]) : 0xFFFFFF;
+                } else if (t[1] == "pattern") {
+                    Need(t, 5, "brush pattern 16-HEX-DIGITS FOREGROUND BACKGROUND");
+                    c.op = DocOp::PatternBrush;
+                    if (t[2].size() != 16 || strspn(t[2].c_str(), "0123456789abcdefABCDEF") != 16)
+                        Fail("pattern must be 16 hex digits (8 rows of 8 pixels): " + t[2]);
+                    for (int i = 0; i < 8; i++)
+                        c.pattern[i] = (BYTE)strtoul(t[2].substr(2 * i, 2).c_str(), nullptr, 16);
+                    c.colors[0] = Color(t[3]);
+                    c.colors[1] = Color(t[4]);
+                } else {
+                    Fail("unknown brush kind: " + t[1]);
+                }
+            } else if (cmd == "fillmode") {
+                inDocument("fillmode");
+                Need(t, 2, "fillmode alternate|winding");
+                c.op = DocOp::FillMode;
+                if (t[1] == "alternate") c.num.push_back(FP_ALTERNATEMODE);
+                else if (t[1] == "winding") c.num.push_back(FP_WINDINGMODE);
+                else Fail("unknown fill mode: " + t[1]);
+            } else if (cmd == "line") {
+                inPage("line");
+                Need(t, 5, "line X1 Y1 X2 Y2");
+                c.op = DocOp::Line;
+                for (size_t i = 1; i < 5; i++)
+                    c.num.push_back(Pixel(t[i]));
+            } else if (cmd == "rect") {
+                inPage("rect");
+                Need(t, 5, "rect LEFT TOP RIGHT BOTTOM");
+                c.op = DocOp::Rect;
+                for (size_t i = 1; i < 5; i++)
+                    c.num.push_back(Pixel(t[i]));
+            } else if (cmd == "polyline") {
+                inPage("polyline");
+                c.op = DocOp::Polyline;
+                c.fix = Points(t, 1, 2, 1, "polyline X Y X Y ... (two points or more)");
+            } else if (cmd == "polygon") {
+                inPage("polygon");
+                c.op = DocOp::Polygon;
+                c.fix = Points(t, 1, 3, 1, "polygon X Y X Y X Y ... (three points or more)");
+            } else if (cmd == "path") {
+                inPage("path");
+                Need(t, 1, "path");
+                c.op = DocOp::PathBegin;
+                where = Where::Path;
+                openLine[3] = lineNo;
+                bFigure = false;
+                pathPoints = 0;
+            } else if (cmd == "moveto" || cmd == "lineto" || cmd == "bezierto") {
+                inPath(cmd.c_str());
+                if (cmd == "moveto") {
+                    Need(t, 3, "moveto X Y");
+                    c.op = DocOp::MoveTo;
+                    c.fix = Points(t, 1, 1, 1, "moveto X Y");
+                    bFigure = true;
+                } else {
+                    if (!bFigure)
+                        Fail(cmd + " without a moveto");
+                    c.op = cmd == "lineto" ? DocOp::LineTo : DocOp::BezierTo;
+                    c.fix = cmd == "lineto" ? Points(t, 1, 1, 1, "lineto X Y [X Y ...]")
+                                            : Points(t, 1, 3, 3, "bezierto X1 Y1 X2 Y2 X3 Y3 [...] (points in threes)");
+                }
+                pathPoints += c.fix.size() / 2;
+                if (pathPoints > kMaxPoints)
+                    Fail("too many points in the path (at most " + std::to_string(kMaxPoints) + ")");
+            } else if (cmd == "close") {
+                inPath("close");
+                Need(t, 1, "close");
+                if (!bFigure)
+                    Fail("close without a moveto");
+                c.op = DocOp::Close;
+                bFigure = false;
+            } else if (cmd == "stroke" || cmd == "fill" || cmd == "strokefill" || (cmd == "clip" && t.size() == 1)) {
+                inPath(cmd.c_str());
+                Need(t, 1, cmd.c_str());
+                c.op = cmd == "stroke" ? DocOp::Stroke : cmd == "fill" ? DocOp::Fill
+                       : cmd == "strokefill" ? DocOp::StrokeFill : DocOp::ClipPath;
+                where = Where::Page;
+            } else if (cmd == "clip") {
+                inPage("clip");
+                if (t[1] == "none") {
+                    Need(t, 2, "clip none");
+                    c.op = DocOp::NoClip;
+                } else if (t[1] == "rect") {
+                    Need(t, 6, "clip rect LEFT TOP RIGHT BOTTOM");
+                    c.op = DocOp::ClipRect;
+                    for (size_t i = 2; i < 6; i++)
+                        c.num.push_back(Pixel(t[i]));
+                } else if (t[1] == "rects") {
+                    size_t n = t.size() - 2;
+                    if (n / 4 > 10000)
+                        Fail("too many clip rectangles (at most 10000)");
+                    if (n == 0 || n % 4 != 0)
+                        Fail("wrong number of arguments, expected: clip rects L T R B [L T R B ...]");
+                    c.op = DocOp::ClipRects;
+                    for (size_t i = 2; i < t.size(); i++)
+                        c.num.push_back(Pixel(t[i]));
+                } else {
+                    Fail("unknown clip kind: " + t[1]);
+                }
+            } else {
+                Fail("unknown command: " + cmd);
+            }
+            result.commands.push_back(std::move(c));
+        }
+        // Everything opened must be closed; the error names the opening line.
+        if (where == Where::Path) {
+            lineNo = openLine[3];
+            Fail("path not ended");
+        }
+        if (where == Where::Page) {
+            lineNo = openLine[2];
+            Fail("page not ended");
+        }
+        if (where == Where::Document) {
+            lineNo = openLine[1];
+            Fail("document not ended");
+        }
+        result.ok = true;
+    } catch (const ParseError &e) {
+        result.ok = false;
+        result.line = lineNo;
+        result.message = e.message;
+        result.commands.clear();
+    } catch (...) {
+        result.ok = false;
+        result.line = lineNo;
+        result.message = "out of memory";
+        result.commands.clear();
+    }
+    return result;
+}
+
+} // namespace zvplat

@@ -1,0 +1,332 @@
+// The document player: each command becomes the engine objects and DDI calls
+// an application's drawing would cause, through the engine's dispatch (the
+// driver's hooked entry, or the engine's own drawing).
+#include <algorithm>
+#include <memory>
+
+#include "engine/eng_objects.h"
+#include "zvplat/docplayer.h"
+#include "zvplat/engine_objects.h"
+#include "zvplat/engine_session.h"
+#include "zvplat/machine.h"
+
+namespace zvplat {
+
+namespace {
+
+constexpr MIX kMixCopy = 0x0D0D; // R2_COPYPEN for foreground and background
+
+class Player
+{
+public:
+    Player(EngineSession &session, DWORD dwJobId) : m_session(session), m_dwJobId(dwJobId) {}
+    ~Player() { Reset(); }
+
+    bool Play(const std::vector<DocCommand> &commands, std::string *pError)
+    {
+        for (const DocCommand &c : commands) {
+            SetLastError(ERROR_SUCCESS);
+            if (!Run(c)) {
+                if (pError)
+                    *pError = "line " + std::to_string(c.line) + ": " + m_what + " failed (error " +
+                              std::to_string(GetLastError()) + ")";
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    void Reset()
+    {
+        SetPenBrush(nullptr);
+        SetBrush(nullptr);
+        SetClip(nullptr);
+        if (m_pcoPage)
+            DeleteEngineClip(m_pcoPage);
+        m_pcoPage = nullptr;
+        if (m_pxo)
+            DeleteEngineXform(m_pxo);
+        m_pxo = nullptr;
+        if (m_ppo)
+            EngDeletePath(m_ppo);
+        m_ppo = nullptr;
+    }
+    void SetPenBrush(BRUSHOBJ *pbo)
+    {
+        if (m_pboPen)
+            DeleteEngineBrush(m_pboPen);
+        m_pboPen = pbo;
+    }
+    void SetBrush(BRUSHOBJ *pbo)
+    {
+        if (m_pboFill)
+            DeleteEngineBrush(m_pboFill);
+        m_pboFill = pbo;
+    }
+    void SetClip(CLIPOBJ *pco)
+    {
+        if (m_pcoUser)
+            DeleteEngineClip(m_pcoUser);
+        m_pcoUser = pco;
+    }
+    CLIPOBJ *Clip() { return m_pcoUser ? m_pcoUser : m_pcoPage; }
+    SURFOBJ *Surface() { return m_session.Surface(); }
+
+    // The pen as line attributes; the style array lives in m_style.
+    LINEATTRS *Attrs()
+    {
+        m_la = LINEATTRS{};
+        m_style.clear();
+        m_la.fl = m_pen.fl;
+        m_la.iJoin = m_pen.join;
+        m_la.iEndCap = m_pen.cap;
+        m_la.eMiterLimit = m_pen.miterLimit;
+        if (m_pen.fl & LA_GEOMETRIC)
+            m_la.elWidth.e = (FLOATL)m_pen.width;
+        else
+            m_la.elWidth.l = 1;
+        for (LONG v : m_pen.style) {
+            FLOAT_LONG fl;
+            if (m_pen.fl & LA_GEOMETRIC)
+                fl.e = (FLOATL)v;
+            else
+                fl.l = v;
+            m_style.push_back(fl);
+        }
+        m_la.cstyle = (ULONG)m_style.size();
+        m_la.pstyle = m_style.empty() ? nullptr : m_style.data();
+        return &m_la;
+    }
+    bool CosmeticSolid() const { return !(m_pen.fl & (LA_GEOMETRIC | LA_ALTERNATE)) && m_pen.style.empty(); }
+
+    PATHOBJ *NewPath(const std::vector<FIX> &fix, bool bClose)
+    {
+        PATHOBJ *ppo = EngCreatePath();
+        if (ppo == nullptr)
+            return nullptr;
+        std::vector<POINTFIX> pts;
+        for (size_t i = 2; i + 1 < fix.size(); i += 2)
+            pts.push_back(POINTFIX{fix[i], fix[i + 1]});
+        if (!PATHOBJ_bMoveTo(ppo, POINTFIX{fix[0], fix[1]}) ||
+            !PATHOBJ_bPolyLineTo(ppo, pts.data(), (ULONG)pts.size()) || (bClose && !PATHOBJ_bCloseFigure(ppo))) {
+            EngDeletePath(ppo);
+            return nullptr;
+        }
+        return ppo;
+    }
+
+    // Paints a path with the current pen and brush: both (stroke and fill),
+    // either, or nothing.
+    bool DrawPath(PATHOBJ *ppo, bool bStroke, bool bFill)
+    {
+        POINTL org = {0, 0};
+        bStroke = bStroke && m_pboPen;
+        bFill = bFill && m_pboFill;
+        if (bStroke && bFill)
+            return EngineStrokeAndFillPath(Surface(), ppo, Clip(), m_pxo, m_pboPen, Attrs(), m_pboFill, &org,
+                                           kMixCopy, m_flFillMode);
+        if (bFill)
+            return EngineFillPath(Surface(), ppo, Clip(), m_pboFill, &org, kMixCopy, m_flFillMode);
+        if (bStroke)
+            return EngineStrokePath(Surface(), ppo, Clip(), m_pxo, m_pboPen, &org, Attrs(), kMixCopy);
+        return true;
+    }
+
+    static bool Draws(DocOp op)
+    {
+        return op == DocOp::Line || op == DocOp::Rect || op == DocOp::Polyline || op == DocOp::Polygon ||
+               op == DocOp::Stroke || op == DocOp::Fill || op == DocOp::StrokeFill;
+    }
+
+    bool Run(const DocCommand &c)
+    {
+        SURFOBJ *pso = Surface();
+        POINTL org = {0, 0};
+        // Everything is clipped away: the drawing makes no call at all.
+        if (m_bClipEmpty && Draws(c.op)) {
+            if (c.op != DocOp::Line && c.op != DocOp::Rect && c.op != DocOp::Polyline && c.op != DocOp::Polygon) {
+                EngDeletePath(m_ppo);
+                m_ppo = nullptr;
+            }
+            return true;
+        }
+        switch (c.op) {
+        case DocOp::Document:
+            m_what = "document";
+            return m_session.StartDoc(Utf8ToUtf16(c.text), m_dwJobId);
+        case DocOp::EndDocument:
+            m_what = "end-document";
+            return m_session.EndDoc();
+        case DocOp::Page: {
+            m_what = "page";
+            RECTL page = eng::SurfaceRect(pso);
+            if (c.num.size() == 2) {
+                page.right = std::min(page.right, c.num[0]);
+                page.bottom = std::min(page.bottom, c.num[1]);
+            }
+            SetClip(nullptr);
+            m_bClipEmpty = false;
+            if (m_pcoPage)
+                DeleteEngineClip(m_pcoPage);
+            m_pcoPage = CreateTrivialClipObj(page);
+            m_rclPage = page;
+            if (!m_pxo)
+                m_pxo = CreateXformObj(FLOATOBJ_XFORM{1, 0, 0, 1, 0, 0});
+            return m_pcoPage && m_pxo && m_session.StartPage();
+        }
+        case DocOp::EndPage:
+            m_what = "end-page";
+            return m_session.SendPage();
+        case DocOp::Pen:
+            m_what = "pen";
+            m_pen = c.pen;
+            SetPenBrush(CreateSolidBrushObj(c.pen.color, pso));
+            return m_pboPen != nullptr;
+        case DocOp::NoPen:
+            SetPenBrush(nullptr);
+            return true;
+        case DocOp::SolidBrush:
+            m_what = "brush";
+            SetBrush(CreateSolidBrushObj(c.colors[0], pso));
+            return m_pboFill != nullptr;
+        case DocOp::HatchBrush:
+            m_what = "brush";
+            SetBrush(CreateHatchBrushObj((ULONG)c.num[0], c.colors[0], c.colors[1], pso));
+            return m_pboFill != nullptr;
+        case DocOp::PatternBrush:
+            m_what = "brush";
+            SetBrush(CreatePatternBrushObj(c.pattern, c.colors[0], c.colors[1], pso));
+            return m_pboFill != nullptr;
+        case DocOp::NoBrush:
+            SetBrush(nullptr);
+            return true;
+        case DocOp::FillMode:
+            m_flFillMode = (FLONG)c.num[0];
+            return true;
+        case DocOp::Line: {
+            m_what = "line";
+            if (!m_pboPen)
+                return true;
+            if (CosmeticSolid()) {
+                RECTL bounds = eng::Normalized(RECTL{c.num[0], c.num[1], c.num[2], c.num[3]});
+                bounds.right++, bounds.bottom++;
+                return EngineLineTo(pso, Clip(), m_pboPen, c.num[0], c.num[1], c.num[2], c.num[3], &bounds,
+                                    kMixCopy);
+            }
+            std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(
+                NewPath({c.num[0] * 16, c.num[1] * 16, c.num[2] * 16, c.num[3] * 16}, false), EngDeletePath);
+            return ppo && DrawPath(ppo.get(), true, false);
+        }
+        case DocOp::Rect: {
+            m_what = "rect";
+            RECTL r = eng::Normalized(RECTL{c.num[0], c.num[1], c.num[2], c.num[3]});
+            if (m_pboFill && !EngineBitBlt(pso, NULL, NULL, Clip(), NULL, &r, NULL, NULL, m_pboFill, &org, 0xF0F0))
+                return false;
+            if (!m_pboPen)
+                return true;
+            std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(
+                NewPath({r.left * 16, r.top * 16, r.right * 16, r.top * 16, r.right * 16, r.bottom * 16, r.left * 16,
+                         r.bottom * 16},
+                        true),
+                EngDeletePath);
+            return ppo && DrawPath(ppo.get(), true, false);
+        }
+        case DocOp::Polyline:
+        case DocOp::Polygon: {
+            m_what = c.op == DocOp::Polyline ? "polyline" : "polygon";
+            std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(NewPath(c.fix, c.op == DocOp::Polygon), EngDeletePath);
+            return ppo && DrawPath(ppo.get(), true, c.op == DocOp::Polygon);
+        }
+        case DocOp::PathBegin:
+            m_what = "path";
+            if (m_ppo)
+                EngDeletePath(m_ppo);
+            m_ppo = EngCreatePath();
+            return m_ppo != nullptr;
+        case DocOp::MoveTo:
+            m_what = "moveto";
+            return PATHOBJ_bMoveTo(m_ppo, POINTFIX{c.fix[0], c.fix[1]});
+        case DocOp::LineTo:
+        case DocOp::BezierTo: {
+            m_what = c.op == DocOp::LineTo ? "lineto" : "bezierto";
+            std::vector<POINTFIX> pts;
+            for (size_t i = 0; i + 1 < c.fix.size(); i += 2)
+                pts.push_back(POINTFIX{c.fix[i], c.fix[i + 1]});
+            return c.op == DocOp::LineTo ? PATHOBJ_bPolyLineTo(m_ppo, pts.data(), (ULONG)pts.size())
+                                         : PATHOBJ_bPolyBezierTo(m_ppo, pts.data(), (ULONG)pts.size());
+        }
+        case DocOp::Close:
+            m_what = "close";
+            return PATHOBJ_bCloseFigure(m_ppo);
+        case DocOp::Stroke:
+        case DocOp::Fill:
+        case DocOp::StrokeFill:
+        case DocOp::ClipPath: {
+            m_what = c.op == DocOp::Stroke ? "stroke" : c.op == DocOp::Fill ? "fill"
+                     : c.op == DocOp::StrokeFill ? "strokefill" : "clip";
+            std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(m_ppo, EngDeletePath);
+            m_ppo = nullptr;
+            if (c.op == DocOp::ClipPath) {
+                // A path that covers no pixel clips everything away.
+                SetClip(CreatePathClipObj(ppo.get(), m_flFillMode, m_rclPage));
+                m_bClipEmpty = m_pcoUser == nullptr;
+                return true;
+            }
+            return DrawPath(ppo.get(), c.op != DocOp::Fill, c.op != DocOp::Stroke);
+        }
+        case DocOp::ClipRect:
+        case DocOp::ClipRects: {
+            m_what = "clip";
+            std::vector<RECTL> rects;
+            for (size_t i = 0; i + 3 < c.num.size(); i += 4) {
+                RECTL r;
+                if (eng::Intersect(eng::Normalized(RECTL{c.num[i], c.num[i + 1], c.num[i + 2], c.num[i + 3]}),
+                                   m_rclPage, r))
+                    rects.push_back(r);
+            }
+            SetClip(rects.empty() ? nullptr : CreateRegionClipObj(rects));
+            m_bClipEmpty = rects.empty();
+            return !rects.empty() ? m_pcoUser != nullptr : true;
+        }
+        case DocOp::NoClip:
+            SetClip(nullptr);
+            m_bClipEmpty = false;
+            return true;
+        }
+        return true;
+    }
+
+    EngineSession &m_session;
+    DWORD m_dwJobId;
+    std::string m_what = "command";
+    DocPen m_pen;
+    BRUSHOBJ *m_pboPen = nullptr;
+    BRUSHOBJ *m_pboFill = nullptr;
+    CLIPOBJ *m_pcoPage = nullptr;
+    CLIPOBJ *m_pcoUser = nullptr;
+    bool m_bClipEmpty = false;
+    RECTL m_rclPage = {};
+    XFORMOBJ *m_pxo = nullptr;
+    PATHOBJ *m_ppo = nullptr;
+    FLONG m_flFillMode = FP_ALTERNATEMODE;
+    LINEATTRS m_la = {};
+    std::vector<FLOAT_LONG> m_style;
+};
+
+} // namespace
+
+bool PlayDocument(EngineSession &session, const std::vector<DocCommand> &commands, DWORD dwJobId,
+                  std::string *pError)
+{
+    try {
+        Player player(session, dwJobId);
+        return player.Play(commands, pError);
+    } catch (...) {
+        if (pError)
+            *pError = "out of memory";
+        return false;
+    }
+}
+
+} // namespace zvplat

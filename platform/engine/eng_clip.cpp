@@ -1,0 +1,314 @@
+// Clip objects: trivial, one rectangle, or a region of rectangles (from a
+// list or from a path), with the rectangle enumeration and the clip's path.
+#include <algorithm>
+#include <atomic>
+
+#include "engine/eng_objects.h"
+#include "zvplat/engine_objects.h"
+
+namespace zvplat::eng {
+
+namespace {
+
+Table<Clip> g_clips;
+std::atomic<ULONG> g_ulClipUniq{0};
+
+using Intervals = std::vector<std::pair<LONG, LONG>>;
+
+// Rows of x intervals, each for a band [y0, y1), become rectangles; equal
+// neighbouring bands are merged first.
+void EmitBands(std::vector<std::pair<std::pair<LONG, LONG>, Intervals>> &bands, std::vector<RECTL> &out)
+{
+    std::vector<std::pair<std::pair<LONG, LONG>, Intervals>> merged;
+    for (auto &b : bands) {
+        if (b.second.empty())
+            continue;
+        if (!merged.empty() && merged.back().first.second == b.first.first && merged.back().second == b.second)
+            merged.back().first.second = b.first.second;
+        else
+            merged.push_back(b);
+    }
+    for (auto &b : merged)
+        for (auto &iv : b.second)
+            out.push_back(RECTL{iv.first, b.first.first, iv.second, b.first.second});
+}
+
+Intervals Union(Intervals iv)
+{
+    std::sort(iv.begin(), iv.end());
+    Intervals out;
+    for (auto &i : iv) {
+        if (!out.empty() && i.first <= out.back().second)
+            out.back().second = std::max(out.back().second, i.second);
+        else
+            out.push_back(i);
+    }
+    return out;
+}
+
+std::vector<RECTL> RegionOf(const std::vector<RECTL> &in)
+{
+    std::vector<RECTL> rects;
+    std::vector<LONG> ys;
+    for (const RECTL &r0 : in) {
+        RECTL r = Normalized(r0);
+        if (r.left < r.right && r.top < r.bottom) {
+            rects.push_back(r);
+            ys.push_back(r.top);
+            ys.push_back(r.bottom);
+        }
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<std::pair<std::pair<LONG, LONG>, Intervals>> bands;
+    for (size_t i = 0; i + 1 < ys.size(); i++) {
+        Intervals iv;
+        for (const RECTL &r : rects)
+            if (r.top <= ys[i] && r.bottom >= ys[i + 1])
+                iv.push_back({r.left, r.right});
+        bands.push_back({{ys[i], ys[i + 1]}, Union(iv)});
+    }
+    std::vector<RECTL> out;
+    EmitBands(bands, out);
+    return out;
+}
+
+RECTL BoundsOf(const std::vector<RECTL> &rects)
+{
+    RECTL b = rects.front();
+    for (const RECTL &r : rects) {
+        b.left = std::min(b.left, r.left);
+        b.top = std::min(b.top, r.top);
+        b.right = std::max(b.right, r.right);
+        b.bottom = std::max(b.bottom, r.bottom);
+    }
+    return b;
+}
+
+Clip *NewClip()
+{
+    auto *c = new Clip;
+    g_clips.Add(&c->co, c);
+    return c;
+}
+
+} // namespace
+
+Clip *ClipOf(const CLIPOBJ *pco) { return g_clips.Find(pco); }
+ULONG NewClipUniq() { return ++g_ulClipUniq; }
+
+std::vector<RECTL> MaskRects(const Mask &mask)
+{
+    std::vector<std::pair<std::pair<LONG, LONG>, Intervals>> bands;
+    LONG cx = mask.area.right - mask.area.left;
+    for (LONG y = mask.area.top; y < mask.area.bottom; y++) {
+        Intervals iv;
+        const BYTE *row = mask.cov.data() + size_t(y - mask.area.top) * size_t(cx);
+        for (LONG x = 0; x < cx;) {
+            if (!row[x]) {
+                x++;
+                continue;
+            }
+            LONG x0 = x;
+            while (x < cx && row[x])
+                x++;
+            iv.push_back({mask.area.left + x0, mask.area.left + x});
+        }
+        bands.push_back({{y, y + 1}, iv});
+    }
+    std::vector<RECTL> out;
+    EmitBands(bands, out);
+    return out;
+}
+
+std::vector<RECTL> VisibleRects(CLIPOBJ *pco, const RECTL &rclLimit)
+{
+    std::vector<RECTL> out;
+    RECTL r;
+    if (pco == NULL || pco->iDComplexity == DC_TRIVIAL) {
+        if (Intersect(rclLimit, rclLimit, r))
+            out.push_back(r);
+        return out;
+    }
+    Clip *c = ClipOf(pco);
+    if (pco->iDComplexity == DC_COMPLEX && c != nullptr) {
+        for (const RECTL &cr : c->rects)
+            if (Intersect(cr, rclLimit, r))
+                out.push_back(r);
+        return out;
+    }
+    // A rectangle clip, or a complex clip the engine did not make: its bounds.
+    if (Intersect(Normalized(pco->rclBounds), rclLimit, r))
+        out.push_back(r);
+    return out;
+}
+
+} // namespace zvplat::eng
+
+using namespace zvplat::eng;
+
+namespace zvplat {
+
+CLIPOBJ *CreateTrivialClipObj(const RECTL &rclBounds)
+{
+    try {
+        Clip *c = NewClip();
+        c->co.iDComplexity = DC_TRIVIAL;
+        c->co.iFComplexity = DC_TRIVIAL;
+        c->co.rclBounds = rclBounds;
+        c->co.iUniq = NewClipUniq();
+        c->rects.push_back(rclBounds);
+        return &c->co;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+}
+
+CLIPOBJ *CreateRegionClipObj(const std::vector<RECTL> &rects)
+{
+    try {
+        std::vector<RECTL> region = RegionOf(rects);
+        if (region.empty()) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        Clip *c = NewClip();
+        c->rects = std::move(region);
+        c->co.rclBounds = BoundsOf(c->rects);
+        c->co.iDComplexity = c->rects.size() == 1 ? DC_RECT : DC_COMPLEX;
+        c->co.iFComplexity = c->co.iDComplexity;
+        c->co.iUniq = NewClipUniq();
+        return &c->co;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+}
+
+CLIPOBJ *CreatePathClipObj(PATHOBJ *ppo, FLONG flFillMode, const RECTL &rclLimit)
+{
+    try {
+        Path *src = PathOf(ppo);
+        // Only the path's own box within the limit is rasterised.
+        RECTFX b;
+        PATHOBJ_vGetBounds(ppo, &b);
+        RECTL box = {(b.xLeft >> 4) - 1, (b.yTop >> 4) - 1, (b.xRight >> 4) + 2, (b.yBottom >> 4) + 2}, area;
+        Mask mask;
+        if (src == nullptr || (flFillMode != FP_ALTERNATEMODE && flFillMode != FP_WINDINGMODE)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        if (!Intersect(box, rclLimit, area) || !RasterFill(*src, flFillMode, area, mask)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        std::vector<RECTL> region = MaskRects(mask);
+        if (region.empty()) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        Clip *c = NewClip();
+        c->rects = std::move(region);
+        c->co.rclBounds = BoundsOf(c->rects);
+        c->co.iDComplexity = c->rects.size() == 1 ? DC_RECT : DC_COMPLEX;
+        c->co.iFComplexity = c->co.iDComplexity;
+        c->co.iUniq = NewClipUniq();
+        c->path = std::make_unique<Path>();
+        c->path->figures = src->figures;
+        c->path->po = src->po;
+        c->flFillMode = flFillMode;
+        return &c->co;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+}
+
+void DeleteEngineClip(CLIPOBJ *pco) { delete g_clips.Remove(pco); }
+
+} // namespace zvplat
+
+// Starts a rectangle enumeration in the given order. Answers the number of
+// rectangles, or 0xFFFFFFFF when there are more than cLimit (0: no limit).
+ZVAPI ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ *pco, BOOL /*bAll*/, ULONG iType, ULONG iDirection,
+                                        ULONG cLimit) noexcept
+{
+    Clip *c = ClipOf(pco);
+    if (pco == NULL || c == nullptr) {
+        // Only the engine's clips carry a rectangle list.
+        EngSetLastError(ERROR_INVALID_PARAMETER);
+        return DDI_ERROR;
+    }
+    if (iType != CT_RECTANGLES || iDirection > CD_ANY) {
+        EngSetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return DDI_ERROR;
+    }
+    try {
+        c->order = c->rects;
+        // The list is kept top-down, left to right (CD_RIGHTDOWN, also CD_ANY).
+        bool bUp = iDirection == CD_RIGHTUP || iDirection == CD_LEFTUP;
+        bool bLeft = iDirection == CD_LEFTDOWN || iDirection == CD_LEFTUP;
+        std::stable_sort(c->order.begin(), c->order.end(), [&](const RECTL &a, const RECTL &b) {
+            if (a.top != b.top)
+                return bUp ? a.top > b.top : a.top < b.top;
+            return bLeft ? a.left > b.left : a.left < b.left;
+        });
+        c->next = 0;
+        ULONG n = (ULONG)c->order.size();
+        return (cLimit != 0 && n > cLimit) ? DDI_ERROR : n;
+    } catch (...) {
+        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return DDI_ERROR;
+    }
+}
+
+// Fills an ENUMRECTS of cj bytes with as many rectangles as fit; TRUE while
+// more remain.
+ZVAPI BOOL APIENTRY CLIPOBJ_bEnum(CLIPOBJ *pco, ULONG cj, ULONG *pul) noexcept
+{
+    Clip *c = ClipOf(pco);
+    if (c == nullptr || pul == NULL || cj < sizeof(ULONG) + sizeof(RECTL)) {
+        EngSetLastError(ERROR_INVALID_PARAMETER);
+        if (pul != NULL && cj >= sizeof(ULONG))
+            *pul = 0;
+        return FALSE;
+    }
+    auto *per = reinterpret_cast<ENUMRECTS *>(pul);
+    size_t room = (cj - offsetof(ENUMRECTS, arcl)) / sizeof(RECTL);
+    size_t left = c->order.size() - std::min(c->next, c->order.size());
+    size_t n = std::min(room, left);
+    for (size_t i = 0; i < n; i++)
+        per->arcl[i] = c->order[c->next + i];
+    per->c = (ULONG)n;
+    c->next += n;
+    return c->next < c->order.size();
+}
+
+// The clip as a path: its own outline when it came from one, else its
+// rectangles. The caller frees it with EngDeletePath.
+ZVAPI PATHOBJ *APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ *pco) noexcept
+{
+    if (pco == NULL) {
+        EngSetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    try {
+        Clip *c = ClipOf(pco);
+        Path *path = NewPath();
+        if (c != nullptr && c->path) {
+            path->figures = c->path->figures;
+            path->po.fl = c->path->po.fl;
+            path->po.cCurves = c->path->po.cCurves;
+        } else if (c != nullptr) {
+            for (const RECTL &r : c->rects)
+                AddRect(path, r);
+        } else {
+            AddRect(path, Normalized(pco->rclBounds));
+        }
+        return &path->po;
+    } catch (...) {
+        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+}

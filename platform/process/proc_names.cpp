@@ -1,0 +1,73 @@
+// The machine's name and the running user's name.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "win/process.h"
+#include "zvplat/machine.h"
+
+namespace {
+
+std::string computerName()
+{
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || host[0] == 0)
+        std::strcpy(host, "ZVMACHINE");
+    std::string name;
+    for (const char *p = host; *p && *p != '.' && name.size() < MAX_COMPUTERNAME_LENGTH; p++)
+        name += (char)std::toupper((unsigned char)*p);
+    return name;
+}
+
+std::string userName()
+{
+    for (const char *var : {"USER", "LOGNAME"})
+        if (const char *v = std::getenv(var); v && *v)
+            return v;
+    if (struct passwd *pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name)
+        return pw->pw_name;
+    return "User";
+}
+
+BOOL copyOut(const std::string &utf8, LPSTR lpBuffer, LPDWORD pcch, bool countNul)
+{
+    if (pcch == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string ansi = zvplat::Utf8ToAnsi(utf8);
+    if (lpBuffer == NULL || *pcch < ansi.size() + 1) {
+        *pcch = (DWORD)ansi.size() + 1;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(lpBuffer, ansi.c_str(), ansi.size() + 1);
+    *pcch = (DWORD)ansi.size() + (countNul ? 1 : 0);
+    return TRUE;
+}
+
+} // namespace
+
+ZVAPI BOOL WINAPI GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) noexcept
+{
+    try {
+        return copyOut(computerName(), lpBuffer, nSize, false);
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}
+
+ZVAPI BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) noexcept
+{
+    try {
+        return copyOut(userName(), lpBuffer, pcbBuffer, true);
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}

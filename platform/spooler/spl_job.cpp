@@ -1,0 +1,219 @@
+// The spooler's jobs: adding and removing them (machine control) and their
+// records through GetJob, levels 1 and 2.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "spl_pack.h"
+#include "spl_store.h"
+#include "win/spooljob.h"
+#include "win/spooler.h"
+#include "win/threads.h"
+#include "zvplat/machine.h"
+#include "zvplat/spoolside.h"
+
+namespace fs = std::filesystem;
+using namespace zvplat::spooler;
+
+namespace {
+
+std::string jobsFolder() { return zvplat::RootFolder() + "/spooler/jobs"; }
+std::string jobPath(DWORD id) { return jobsFolder() + "/" + std::to_string(id) + ".conf"; }
+
+// Conf lines cannot hold line breaks: they are dropped from stored values.
+std::string oneLine(const std::string &s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != '\n' && c != '\r')
+            out += c;
+    return out;
+}
+
+std::string field(const Conf &conf, const char *key)
+{
+    auto it = conf.find(key);
+    return it == conf.end() ? std::string() : it->second;
+}
+
+DWORD number(const Conf &conf, const char *key) { return (DWORD)std::strtoul(field(conf, key).c_str(), nullptr, 10); }
+
+bool readJob(DWORD id, Conf *conf)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadBytes(jobPath(id), &bytes))
+        return false;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            (*conf)[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return true;
+}
+
+template <typename INFO, typename Conv> void fillCommon(INFO &info, DWORD id, const Conf &conf, Packer &pack, Conv conv)
+{
+    auto str = [&](const char *key) { return pack.String(conv(field(conf, key))); };
+    info.JobId = id;
+    info.pPrinterName = str("Printer");
+    info.pMachineName = str("Machine");
+    info.pUserName = str("User");
+    info.pDocument = str("Document");
+    info.pDatatype = pack.String(conv("RAW"));
+    info.pStatus = NULL;
+    info.Status = JOB_STATUS_SPOOLING;
+    info.Priority = number(conf, "Priority");
+    info.Position = 1;
+    info.TotalPages = number(conf, "TotalPages");
+    info.PagesPrinted = 0;
+    WORD w[8] = {};
+    std::sscanf(field(conf, "Submitted").c_str(), "%hu %hu %hu %hu %hu %hu %hu %hu", &w[0], &w[1], &w[2], &w[3],
+                &w[4], &w[5], &w[6], &w[7]);
+    std::memcpy(&info.Submitted, w, sizeof w);
+}
+
+template <typename INFO1, typename INFO2, typename Conv>
+BOOL getJob(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded, Conv conv)
+{
+    PrinterHandle h;
+    if (!FindHandle(hPrinter, &h)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (pcbNeeded == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *pcbNeeded = 0;
+    if (Level != 1 && Level != 2) {
+        SetLastError(Level <= 3 ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_INVALID_LEVEL);
+        return FALSE;
+    }
+    Conf conf;
+    if (JobId == 0 || !readJob(JobId, &conf) || PrinterFolder(field(conf, "Printer")) != h.folder) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Conf printer;
+    ReadConf(h.folder, &printer);
+    if (field(conf, "Driver").empty())
+        conf["Driver"] = field(printer, "DriverName");
+
+    auto layout = [&](BYTE *pBuf) -> size_t {
+        if (Level == 1) {
+            INFO1 info;
+            std::memset(&info, 0, sizeof info);
+            Packer pack(pBuf, sizeof info);
+            fillCommon(info, JobId, conf, pack, conv);
+            if (pBuf)
+                std::memcpy(pBuf, &info, sizeof info);
+            return pack.Used();
+        }
+        INFO2 info;
+        std::memset(&info, 0, sizeof info);
+        Packer pack(pBuf, sizeof info);
+        fillCommon(info, JobId, conf, pack, conv);
+        info.pNotifyName = pack.String(conv(field(conf, "User")));
+        info.pPrintProcessor = pack.String(conv("WinPrint"));
+        info.pParameters = pack.String(conv(""));
+        info.pDriverName = pack.String(conv(field(conf, "Driver")));
+        if (pBuf)
+            std::memcpy(pBuf, &info, sizeof info);
+        return pack.Used();
+    };
+    size_t cbNeeded = layout(nullptr);
+    *pcbNeeded = (DWORD)cbNeeded;
+    if (cbBuf < cbNeeded) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    if (pJob == NULL) {
+        SetLastError(ERROR_INVALID_USER_BUFFER);
+        return FALSE;
+    }
+    layout(pJob);
+    return TRUE;
+}
+
+} // namespace
+
+namespace zvplat {
+
+DWORD AddSpoolJob(const SpoolJobRecord &job)
+{
+    try {
+        std::string folder = PrinterFolder(job.printerName);
+        Conf printer;
+        if (folder.empty() || !ReadConf(folder, &printer)) {
+            SetLastError(ERROR_INVALID_PRINTER_NAME);
+            return 0;
+        }
+        std::error_code ec;
+        fs::create_directories(jobsFolder(), ec);
+        SYSTEMTIME st = job.submitted;
+        if (st.wYear == 0)
+            GetSystemTime(&st);
+        char submitted[64];
+        std::snprintf(submitted, sizeof submitted, "%u %u %u %u %u %u %u %u", st.wYear, st.wMonth, st.wDayOfWeek,
+                      st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+        Conf conf{{"Printer", oneLine(job.printerName)}, {"Machine", oneLine(job.machineName)},
+                  {"User", oneLine(job.userName)},      {"Document", oneLine(job.document)},
+                  {"Driver", oneLine(job.driverName)},  {"Priority", std::to_string(job.priority)},
+                  {"TotalPages", std::to_string(job.totalPages)}, {"Submitted", submitted}};
+        std::string text;
+        for (const auto &[k, v] : conf)
+            text += k + "=" + v + "\n";
+        // Ids count up from 2 within a root; the first free one is taken.
+        for (DWORD id = 2; id < 100000; id++) {
+            std::string path = jobPath(id);
+            if (fs::exists(path, ec))
+                continue;
+            if (!WriteBytes(path, (const BYTE *)text.data(), text.size())) {
+                SetLastError(ERROR_WRITE_FAULT);
+                return 0;
+            }
+            return id;
+        }
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+}
+
+bool RemoveSpoolJob(DWORD jobId)
+{
+    std::error_code ec;
+    return fs::remove(jobPath(jobId), ec);
+}
+
+} // namespace zvplat
+
+ZVAPI BOOL WINAPI GetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                          LPDWORD pcbNeeded) noexcept
+{
+    try {
+        return getJob<JOB_INFO_1A, JOB_INFO_2A>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
+                                                [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}
+
+ZVAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                          LPDWORD pcbNeeded) noexcept
+{
+    try {
+        return getJob<JOB_INFO_1W, JOB_INFO_2W>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
+                                                [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}

@@ -1,0 +1,77 @@
+// Events, manual or automatic reset; a named event is shared by name within
+// the process.
+#include <map>
+#include <string>
+
+#include "waitable.h"
+#include "win/threads.h"
+#include "zvplat/machine.h"
+
+using namespace zvplat::threads;
+
+namespace {
+
+class EventObject : public Waitable
+{
+public:
+    bool Signaled(DWORD) const override { return set; }
+    void Take(DWORD) override
+    {
+        if (!manual)
+            set = false;
+    }
+    bool manual = false;
+    bool set = false;
+};
+
+std::map<std::string, std::weak_ptr<EventObject>> g_named; // under WaitLock
+
+} // namespace
+
+ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL bInitialState, LPCSTR lpName) noexcept
+{
+    try {
+        std::lock_guard<std::mutex> lock(WaitLock());
+        if (lpName != NULL && *lpName) {
+            auto it = g_named.find(lpName);
+            if (it != g_named.end())
+                if (auto existing = it->second.lock()) {
+                    HANDLE h = zvplat::NewHandle(existing);
+                    if (h)
+                        SetLastError(ERROR_ALREADY_EXISTS);
+                    return h;
+                }
+        }
+        auto object = std::make_shared<EventObject>();
+        object->manual = bManualReset != FALSE;
+        object->set = bInitialState != FALSE;
+        HANDLE h = zvplat::NewHandle(object);
+        if (h == NULL)
+            return NULL;
+        if (lpName != NULL && *lpName)
+            g_named[lpName] = object;
+        SetLastError(ERROR_SUCCESS);
+        return h;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+}
+
+namespace {
+BOOL setState(HANDLE hEvent, bool state)
+{
+    auto object = zvplat::LookupHandle<EventObject>(hEvent);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(WaitLock());
+    object->set = state;
+    NotifyWaiters();
+    return TRUE;
+}
+} // namespace
+
+ZVAPI BOOL WINAPI SetEvent(HANDLE hEvent) noexcept { return setState(hEvent, true); }
+ZVAPI BOOL WINAPI ResetEvent(HANDLE hEvent) noexcept { return setState(hEvent, false); }

@@ -1,0 +1,78 @@
+// Mutexes: owned by one thread at a time, recursively; a wait takes it.
+#include <map>
+#include <string>
+
+#include "waitable.h"
+#include "win/threads.h"
+
+using namespace zvplat::threads;
+
+namespace {
+
+class MutexObject : public Waitable
+{
+public:
+    bool Signaled(DWORD tid) const override { return owner == 0 || owner == tid; }
+    void Take(DWORD tid) override
+    {
+        owner = tid;
+        count++;
+    }
+    DWORD owner = 0;
+    LONG count = 0;
+};
+
+std::map<std::string, std::weak_ptr<MutexObject>> g_named; // under WaitLock
+
+} // namespace
+
+ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCSTR lpName) noexcept
+{
+    try {
+        DWORD tid = GetCurrentThreadId();
+        std::lock_guard<std::mutex> lock(WaitLock());
+        if (lpName != NULL && *lpName) {
+            auto it = g_named.find(lpName);
+            if (it != g_named.end())
+                if (auto existing = it->second.lock()) {
+                    HANDLE h = zvplat::NewHandle(existing);
+                    if (h)
+                        SetLastError(ERROR_ALREADY_EXISTS);
+                    return h;
+                }
+        }
+        auto object = std::make_shared<MutexObject>();
+        if (bInitialOwner)
+            object->Take(tid);
+        HANDLE h = zvplat::NewHandle(object);
+        if (h == NULL)
+            return NULL;
+        if (lpName != NULL && *lpName)
+            g_named[lpName] = object;
+        SetLastError(ERROR_SUCCESS);
+        return h;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+}
+
+ZVAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) noexcept
+{
+    auto object = zvplat::LookupHandle<MutexObject>(hMutex);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    DWORD tid = GetCurrentThreadId();
+    std::lock_guard<std::mutex> lock(WaitLock());
+    if (object->owner != tid || object->count == 0) {
+        SetLastError(ERROR_NOT_OWNER);
+        return FALSE;
+    }
+    if (--object->count == 0) {
+        object->owner = 0;
+        NotifyWaiters();
+    }
+    return TRUE;
+}

@@ -1,0 +1,28 @@
+// Waitable kernel objects of the threads and process areas: one lock and one
+// condition for all of them, so that a wait on several objects of different
+// kinds sees every change. Internal to the platform.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+#include "zvplat/handles.h"
+
+namespace zvplat::threads {
+
+std::mutex &WaitLock();
+std::condition_variable &WaitChanged();
+
+// Called with WaitLock held.
+class Waitable : public KernelObject
+{
+public:
+    virtual bool Signaled(DWORD tid) const = 0;
+    // Taking a signaled object: resets an auto-reset event, owns a mutex.
+    virtual void Take(DWORD tid) { (void)tid; }
+};
+
+// Wakes every waiter; call after changing a state under WaitLock.
+inline void NotifyWaiters() { WaitChanged().notify_all(); }
+
+} // namespace zvplat::threads

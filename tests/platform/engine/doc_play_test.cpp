@@ -1,0 +1,92 @@
+// A document played through the built driver folder (zvgraph3 and the test
+// page module): the calls that reach the page module, in order.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/driver_printer.h"
+#include "support/platform_fixture.h"
+#include "zvplat/docplayer.h"
+#include "zvplat/engine_session.h"
+
+namespace {
+
+class DocPlay : public ZvPlatformTest
+{
+protected:
+    void SetUp() override
+    {
+        ZvPlatformTest::SetUp();
+        ASSERT_TRUE(InstallDriverPrinter("ZV Play"));
+        // The test page module in the journal module's place. The installed
+        // data file may be a link to the build's, so it is replaced.
+        std::string dataFile = InstalledDriverFile("zvdrv.ini");
+        std::filesystem::remove(dataFile);
+        std::ofstream(dataFile) << "[Kernel Mode Printer Driver Information]\r\nResourceModule=zvres.rsc\r\n"
+                                   "CompressModule=zvpack3.so\r\nJournalModule=zvtestpage.so\r\n"
+                                   "OutputModule=zvkmout.so\r\n";
+        ASSERT_TRUE(m_session.Open("ZV Play"));
+        ASSERT_TRUE(m_session.EnableDevice(nullptr)) << GetLastError();
+    }
+
+    std::string Play(const std::string &text)
+    {
+        zvplat::DocParseResult r = zvplat::ParseDocument(text);
+        EXPECT_TRUE(r.ok) << r.line << ": " << r.message;
+        std::string error;
+        EXPECT_TRUE(zvplat::PlayDocument(m_session, r.commands, 3, &error)) << error;
+        m_session.DisableDevice();
+        std::string log = ReadTestPageLog();
+        return log;
+    }
+
+    zvplat::EngineSession m_session;
+};
+
+} // namespace
+
+TEST_F(DocPlay, TheSurfaceIsARealDeviceSurface)
+{
+    SURFOBJ *pso = m_session.Surface();
+    EXPECT_EQ(pso->iType, STYPE_DEVICE);
+    EXPECT_EQ(pso->dhpdev, m_session.PDev());
+    EXPECT_EQ(m_session.Hooks(), (FLONG)0x5EB);
+}
+
+TEST_F(DocPlay, EachCommandReachesItsEntry)
+{
+    std::string log = Play("document d\n"
+                           "page\n"
+                           "pen black 0\n"
+                           "line 10 10 100 10\n"                    // cosmetic: LineTo
+                           "pen black 3 style=dash\n"
+                           "line 10 20 100 20\n"                    // geometric: StrokePath
+                           "pen none\n"
+                           "brush hatch 2 red\n"
+                           "rect 10 30 50 60\n"                     // BitBlt
+                           "pen blue 2\n"
+                           "polygon 0 0 10 0 10 10\n"               // StrokeAndFillPath
+                           "brush none\n"
+                           "polyline 0 0 10 10 20 0\n"              // StrokePath
+                           "brush solid green\n"
+                           "pen none\n"
+                           "path\nmoveto 0 0\nbezierto 5 0 10 5 10 10\nclose\nfill\n" // FillPath
+                           "end-page\n"
+                           "page\nend-page\n"
+                           "end-document\n");
+    EXPECT_EQ(log, "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 3\nStartPage\n"
+                   "LineTo\nStrokePath\nBitBlt F0F0 10,30,50,60\nStrokeAndFillPath\nStrokePath\nFillPath\n"
+                   "SendPage\nStartPage\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
+}
+
+TEST_F(DocPlay, AnEmptyClipMakesNoCalls)
+{
+    std::string log = Play("document d\npage\nbrush solid red\n"
+                           "clip rects 100000 100000 100001 100001\n"
+                           "rect 0 0 10 10\n"
+                           "clip none\nrect 0 0 10 10\n"
+                           "end-page\nend-document\n");
+    EXPECT_EQ(log, "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 3\nStartPage\n"
+                   "BitBlt F0F0 0,0,10,10\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
+}

@@ -1,0 +1,147 @@
+// A fake driver for the engine tests: a device surface whose pixels live in
+// a bitmap the fake DrvCopyBits reads and writes, and entries that record
+// their calls. Header only, since the test program is built from *_test.cpp.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "win/engine.h"
+#include "zvplat/engine.h"
+#include "zvplat/engine_objects.h"
+
+struct FakeDevice
+{
+    explicit FakeDevice(FLONG flHooks, LONG cx = 64, LONG cy = 64);
+    ~FakeDevice();
+
+    SURFOBJ *pso = nullptr;       // the device surface
+    SURFOBJ *psoBacking = nullptr; // what the device "printed", 32 bpp
+    HDEV hdev = nullptr;
+    HSURF hsurf = nullptr;
+    HSURF hsurfBacking = nullptr;
+
+    // Each call as "Name args"; the entries below read these switches.
+    static inline std::vector<std::string> calls;
+    static inline BOOL bFillPathResult = TRUE;
+    static inline BOOL bRealizeResult = TRUE;
+};
+
+
+namespace fake {
+
+inline FakeDevice *g_pDevice = nullptr;
+
+inline std::string Rect(const RECTL *p)
+{
+    char b[64];
+    snprintf(b, sizeof(b), "%d,%d,%d,%d", p->left, p->top, p->right, p->bottom);
+    return b;
+}
+
+inline BOOL FakeCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclDst, POINTL *pptlSrc)
+{
+    bool bToDevice = psoDst->iType == STYPE_DEVICE;
+    FakeDevice::calls.push_back(std::string(bToDevice ? "CopyBits to-device " : "CopyBits from-device ") +
+                                Rect(prclDst));
+    if (bToDevice)
+        return EngCopyBits(g_pDevice->psoBacking, psoSrc, pco, pxlo, prclDst, pptlSrc);
+    return EngCopyBits(psoDst, g_pDevice->psoBacking, pco, pxlo, prclDst, pptlSrc);
+}
+
+inline BOOL FakeBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *pco, XLATEOBJ *, RECTL *prclTrg, POINTL *, POINTL *,
+                BRUSHOBJ *pbo, POINTL *, ROP4 rop4)
+{
+    char b[32];
+    snprintf(b, sizeof(b), "BitBlt %04X ", (unsigned)rop4);
+    FakeDevice::calls.push_back(b + Rect(prclTrg) + (pco && pco->iDComplexity != DC_TRIVIAL ? " clipped" : ""));
+    // Paint the rectangle into the backing bitmap so the result can be seen.
+    return EngBitBlt(g_pDevice->psoBacking, NULL, NULL, pco, NULL, prclTrg, NULL, NULL, pbo, NULL, rop4);
+}
+
+inline BOOL FakeFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG flOptions)
+{
+    FakeDevice::calls.push_back("FillPath " + std::to_string(flOptions));
+    return FakeDevice::bFillPathResult;
+}
+
+inline BOOL FakeStrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *, BRUSHOBJ *,
+                           POINTL *, MIX, FLONG)
+{
+    FakeDevice::calls.push_back("StrokeAndFillPath");
+    return FakeDevice::bFillPathResult;
+}
+
+inline BOOL FakeStrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX)
+{
+    FakeDevice::calls.push_back("StrokePath");
+    return TRUE;
+}
+
+inline BOOL FakeRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern, SURFOBJ *, XLATEOBJ *pxlo,
+                      ULONG iHatch)
+{
+    char b[96];
+    snprintf(b, sizeof(b), "RealizeBrush %lu pattern=%s xlate=%lu", (unsigned long)iHatch,
+             psoPattern ? "yes" : "no", pxlo ? (unsigned long)pxlo->cEntries : 0ul);
+    FakeDevice::calls.push_back(b);
+    (void)psoTarget;
+    if (!FakeDevice::bRealizeResult)
+        return FALSE;
+    ULONG *pul = (ULONG *)BRUSHOBJ_pvAllocRbrush(pbo, 8);
+    if (pul == NULL)
+        return FALSE;
+    pul[0] = iHatch;
+    pul[1] = pxlo ? XLATEOBJ_iXlate(pxlo, 1) : 0;
+    return TRUE;
+}
+
+} // namespace fake
+
+// A 32-bpp top-down bitmap filled with one value.
+inline HSURF MakeBitmap32(LONG cx, LONG cy, ULONG fill, SURFOBJ **ppso)
+{
+    HSURF h = EngCreateBitmap(SIZEL{cx, cy}, 0, BMF_32BPP, BMF_TOPDOWN, NULL);
+    SURFOBJ *pso = EngLockSurface(h);
+    RECTL all = {0, 0, cx, cy};
+    EngEraseSurface(pso, &all, fill);
+    *ppso = pso;
+    return h;
+}
+
+inline ULONG Pixel32(SURFOBJ *pso, LONG x, LONG y)
+{
+    return ((ULONG *)((BYTE *)pso->pvScan0 + (ptrdiff_t)y * pso->lDelta))[x] & 0xFFFFFF;
+}
+
+inline FakeDevice::FakeDevice(FLONG flHooks, LONG cx, LONG cy)
+{
+    calls.clear();
+    bFillPathResult = TRUE;
+    bRealizeResult = TRUE;
+    fake::g_pDevice = this;
+    hdev = zvplat::CreateEngineDevice(zvplat::EngineDeviceSetup{});
+    PFN entries[INDEX_LAST] = {};
+    entries[INDEX_DrvCopyBits] = (PFN)fake::FakeCopyBits;
+    entries[INDEX_DrvBitBlt] = (PFN)fake::FakeBitBlt;
+    entries[INDEX_DrvFillPath] = (PFN)fake::FakeFillPath;
+    entries[INDEX_DrvStrokeAndFillPath] = (PFN)fake::FakeStrokeAndFillPath;
+    entries[INDEX_DrvStrokePath] = (PFN)fake::FakeStrokePath;
+    entries[INDEX_DrvRealizeBrush] = (PFN)fake::FakeRealizeBrush;
+    zvplat::BindEngineDriver(hdev, entries, INDEX_LAST);
+    zvplat::SetEngineDriverPDev(hdev, reinterpret_cast<DHPDEV>(this));
+    hsurfBacking = MakeBitmap32(cx, cy, 0xFFFFFF, &psoBacking);
+    hsurf = EngCreateDeviceSurface(NULL, SIZEL{cx, cy}, BMF_32BPP);
+    EngAssociateSurface(hsurf, hdev, flHooks);
+    pso = EngLockSurface(hsurf);
+}
+
+inline FakeDevice::~FakeDevice()
+{
+    EngDeleteSurface(hsurf);
+    EngDeleteSurface(hsurfBacking);
+    zvplat::UnbindEngineDriver(hdev);
+    zvplat::DeleteEngineDevice(hdev);
+    fake::g_pDevice = nullptr;
+}
