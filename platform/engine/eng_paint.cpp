@@ -87,7 +87,25 @@ BOOL PaintMask(SURFOBJ *pso, CLIPOBJ *pco, const Mask &mask, BRUSHOBJ *pbo, POIN
                 ULONG p = paint.At(x, y, bFore);
                 tb.Set(x, y, Rop2(bFore ? fore : back, p, tb.Get(x, y)) & vmask);
             }
-    return trg.Commit(pco) ? TRUE : FALSE;
+    if (!trg.IsDevice())
+        return TRUE;
+    // Only the painted pixels go back to the device: the rest of the box is
+    // what the read-back gave, which need not be what the device holds.
+    std::vector<RECTL> painted;
+    for (const RECTL &m : MaskRects(mask))
+        for (const RECTL &r : rects) {
+            RECTL i;
+            if (Intersect(m, r, i))
+                painted.push_back(i);
+        }
+    if (painted.empty())
+        return TRUE;
+    CLIPOBJ *pcoPainted = zvplat::CreateRegionClipObj(painted);
+    if (pcoPainted == nullptr)
+        return FALSE;
+    BOOL bOk = trg.Commit(pcoPainted) ? TRUE : FALSE;
+    zvplat::DeleteEngineClip(pcoPainted);
+    return bOk;
 }
 
 Path *CheckedPath(SURFOBJ *pso, PATHOBJ *ppo)

@@ -360,3 +360,21 @@ TEST(EngSurface, RleSourcesAreDecoded)
         EngDeleteSurface(hRle);
     }
 }
+
+// A stroke the engine draws on the device writes back only its own pixels:
+// the rest of its box keeps what the device had, though the read-back said white.
+TEST(EngFallback, AnEngineStrokeOnTheDeviceWritesOnlyItsPixels)
+{
+    FakeDevice dev(HOOK_COPYBITS);
+    FakeDevice::bReadBackWhite = true;
+    RECTL rcl = {0, 0, 64, 64};
+    EngEraseSurface(dev.psoBacking, &rcl, 0x00FF00); // what the device "printed" before
+    BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0xFF0000, dev.pso);
+    ASSERT_TRUE(zvplat::EngineLineTo(dev.pso, NULL, pbo, 10, 10, 40, 40, NULL, 0x0D0D));
+    EXPECT_EQ(Pixel32(dev.psoBacking, 20, 20), 0xFF0000u);
+    EXPECT_EQ(Pixel32(dev.psoBacking, 30, 12), 0x00FF00u);
+    ASSERT_EQ(FakeDevice::calls.size(), 2u);
+    EXPECT_EQ(FakeDevice::calls[0].rfind("CopyBits from-device", 0), 0u);
+    EXPECT_EQ(FakeDevice::calls[1].rfind("CopyBits to-device", 0), 0u);
+    zvplat::DeleteEngineBrush(pbo);
+}

@@ -26,6 +26,7 @@ struct FakeDevice
     static inline std::vector<std::string> calls;
     static inline BOOL bFillPathResult = TRUE;
     static inline BOOL bRealizeResult = TRUE;
+    static inline bool bReadBackWhite = false; // answer read-backs with white, as a journal does
 };
 
 
@@ -47,6 +48,8 @@ inline BOOL FakeCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOB
                                 Rect(prclDst));
     if (bToDevice)
         return EngCopyBits(g_pDevice->psoBacking, psoSrc, pco, pxlo, prclDst, pptlSrc);
+    if (FakeDevice::bReadBackWhite)
+        return EngEraseSurface(psoDst, prclDst, 0xFFFFFF);
     return EngCopyBits(psoDst, g_pDevice->psoBacking, pco, pxlo, prclDst, pptlSrc);
 }
 
@@ -120,6 +123,7 @@ inline FakeDevice::FakeDevice(FLONG flHooks, LONG cx, LONG cy)
     calls.clear();
     bFillPathResult = TRUE;
     bRealizeResult = TRUE;
+    bReadBackWhite = false;
     fake::g_pDevice = this;
     hdev = zvplat::CreateEngineDevice(zvplat::EngineDeviceSetup{});
     PFN entries[INDEX_LAST] = {};
