@@ -1,4 +1,4 @@
-// The document player: a plain-text page description (DOCUMENT_FORMAT.md)
+// The document player: a plain-text page description (described in the README)
 // parsed into commands and played through an EngineSession into the DDI
 // calls an application's drawing would cause. Not a Windows interface.
 #pragma once
