@@ -25,6 +25,9 @@ const INDEXADDRESS JnlIndexAddress[] = {
     {IDX_COPYBITS, 0, (ZVPFN)JnlCopyBits},
     {IDX_REALIZEBRUSH, 0, (ZVPFN)JnlRealizeBrush},
     {IDX_SENDPAGE, 0, (ZVPFN)JnlSendPage},
+#ifndef ZV_KERNEL_MODE
+    {IDX_STRETCHBLTROP, 0, (ZVPFN)JnlStretchBltROP},
+#endif
 };
 
 } // namespace

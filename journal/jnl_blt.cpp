@@ -48,6 +48,14 @@ BOOL JnlStretchBlt(SURFOBJ * /*psoDst*/, SURFOBJ * /*psoSrc*/, SURFOBJ * /*psoMa
     return FALSE;
 }
 
+BOOL JnlStretchBltROP(SURFOBJ * /*psoDst*/, SURFOBJ * /*psoSrc*/, SURFOBJ * /*psoMask*/, CLIPOBJ * /*pco*/,
+                      XLATEOBJ * /*pxlo*/, COLORADJUSTMENT * /*pca*/, POINTL * /*pptlHTOrg*/, RECTL * /*prclDst*/,
+                      RECTL * /*prclSrc*/, POINTL * /*pptlMask*/, ULONG /*iMode*/, BRUSHOBJ * /*pbo*/,
+                      ROP4 /*rop4*/)
+{
+    return FALSE;
+}
+
 // A copy from the device answers with white; a copy to the device during a
 // pattern capture is the halftoned pattern being realised.
 BOOL JnlCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ * /*pco*/, XLATEOBJ *pxlo, RECTL *prclDst,

@@ -140,3 +140,56 @@ void EngineSession::DisableDevice()
 }
 
 } // namespace zvplat
+
+namespace zvplat {
+
+bool EngineSession::ResetDevice(DEVMODEW *pdm)
+{
+    auto pfnEnablePDev = Fn<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV);
+    auto pfnReset = Fn<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV);
+    auto pfnComplete = Fn<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV);
+    auto pfnSurface = Fn<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface);
+    auto pfnDisableSurface = Fn<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface);
+    auto pfnDisablePDev = Fn<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
+    if (!pfnEnablePDev || !pfnReset || !pfnComplete || !pfnSurface || !pfnDisableSurface || !pfnDisablePDev ||
+        m_dhpdev == NULL)
+        return false;
+    GDIINFO gi = {};
+    DEVINFO di = {};
+    DHPDEV dhpdevNew = pfnEnablePDev(pdm, nullptr, 0, nullptr, sizeof(gi), reinterpret_cast<ULONG *>(&gi),
+                                     sizeof(di), &di, m_hdev,
+                                     m_driverName.empty() ? m_printerName.data() : m_driverName.data(), m_hPrinter);
+    if (dhpdevNew == NULL)
+        return false;
+    if (!pfnReset(m_dhpdev, dhpdevNew)) {
+        pfnDisablePDev(dhpdevNew);
+        return false;
+    }
+    pfnComplete(dhpdevNew, m_hdev);
+    SetEngineDriverPDev(m_hdev, dhpdevNew);
+    HSURF hsurfNew = pfnSurface(dhpdevNew);
+    if (hsurfNew == NULL) {
+        pfnDisablePDev(dhpdevNew);
+        SetEngineDriverPDev(m_hdev, m_dhpdev);
+        return false;
+    }
+    // The old device goes after the new one has its surface.
+    if (m_pso != nullptr)
+        EngUnlockSurface(m_pso);
+    pfnDisableSurface(m_dhpdev);
+    pfnDisablePDev(m_dhpdev);
+    m_dhpdev = dhpdevNew;
+    m_hsurf = hsurfNew;
+    m_gdiInfo = gi;
+    m_devInfo = di;
+    m_pso = EngLockSurface(m_hsurf);
+    return m_pso != nullptr;
+}
+
+ULONG EngineSession::Escape(ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut)
+{
+    auto pfn = Fn<PFN_DrvEscape>(INDEX_DrvEscape);
+    return pfn ? pfn(Surface(), iEsc, cjIn, pvIn, cjOut, pvOut) : 0;
+}
+
+} // namespace zvplat

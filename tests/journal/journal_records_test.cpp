@@ -1,5 +1,7 @@
 // The journal module's records, written through a capturing output module
 // and read back with the stream reader.
+#include <dlfcn.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -358,4 +360,21 @@ TEST(JournalEnablePDev, FlagsFollowTheDeviceAndItsPrintMode)
         JnlDisablePDEV(pdev);
         EXPECT_EQ(pdev->hpal, nullptr);
     }
+}
+
+TEST(JournalEnable, TheUserModeBuildAddsStretchBltROP)
+{
+    // zvrecord7 is loaded the way the user-mode graphics DLL loads it.
+    void *h = dlopen(ZV_DRIVER_DIR "/zvrecord7.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    auto enable = (ULONG(*)(ZVPFN *))dlsym(h, "ZvEnable");
+    ASSERT_NE(enable, nullptr);
+    ZVPFN table[KM_TABLE_SIZE] = {};
+    EXPECT_EQ(enable(table), (ULONG)sizeof(JNLPDEV));
+    int filled = 0;
+    for (ZVPFN pfn : table)
+        filled += pfn != nullptr;
+    EXPECT_EQ(filled, 19);
+    EXPECT_NE(table[IDX_STRETCHBLTROP], nullptr);
+    dlclose(h);
 }

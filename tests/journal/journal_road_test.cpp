@@ -162,3 +162,41 @@ TEST_F(JournalRoad, AForeignDeviceModeLendsOnlyItsPublicPart)
     EXPECT_EQ(rec->js.ex.wPrivSize, 672); // the private part is the model's own
     EXPECT_GT(rec->js.dwSurfaceWidth, rec->js.dwSurfaceLength);
 }
+
+TEST_F(JournalRoad, AResetBetweenDocumentsContinuesWithRecord18)
+{
+    ASSERT_TRUE(InstallDriverPrinter("ZV Road"));
+    zvplat::EngineSession session;
+    ASSERT_TRUE(session.Open("ZV Road"));
+    ASSERT_TRUE(session.EnableDevice(nullptr));
+    ASSERT_TRUE(session.StartDoc(u"first", 1));
+    ASSERT_TRUE(session.StartPage());
+    ASSERT_TRUE(session.SendPage());
+    ASSERT_TRUE(session.ResetDevice(nullptr));
+    ASSERT_TRUE(session.StartDoc(u"ignored", 1));
+    ASSERT_TRUE(session.StartPage());
+    ASSERT_TRUE(session.SendPage());
+    ASSERT_TRUE(session.EndDoc());
+    char tech[10] = {};
+    EXPECT_EQ(session.Escape(20, 0, nullptr, sizeof(tech), tech), 1u);
+    EXPECT_STREQ(tech, "VOLTRA");
+    session.DisableDevice();
+
+    std::string port = ReadPort("ZV Road");
+    std::string listing;
+    DWORD bad = 0;
+    ASSERT_TRUE(ZVJnlListStream((const BYTE *)port.data(), (DWORD)port.size(), 0, &listing, &bad)) << bad;
+    EXPECT_NE(listing.find("STARTDOC"), std::string::npos);
+    size_t restart = listing.find("RESTARTDOC");
+    ASSERT_NE(restart, std::string::npos) << listing;
+    EXPECT_NE(listing.find("doc=\"\"", restart), std::string::npos); // no name in a continued document
+}
+
+TEST_F(JournalRoad, APrinterOfNoKnownModelFailsDeviceSetup)
+{
+    ASSERT_TRUE(InstallDriverPrinter("ZV Road", "ZV Nonexistent 9"));
+    zvplat::EngineSession session;
+    ASSERT_TRUE(session.Open("ZV Road"));
+    EXPECT_FALSE(session.EnableDevice(nullptr));
+    EXPECT_EQ(session.PDev(), nullptr);
+}

@@ -48,6 +48,11 @@ public:
     bool EndDoc();
     // DrvDisableSurface and DrvDisablePDEV, when enabled.
     void DisableDevice();
+    // A reset between documents, as the engine does it: DrvEnablePDEV of a new
+    // device, DrvResetPDEV(old, new), DrvCompletePDEV and DrvEnableSurface of
+    // the new one, then DrvDisableSurface and DrvDisablePDEV of the old one.
+    bool ResetDevice(DEVMODEW *pdm);
+    ULONG Escape(ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
 
     HANDLE Printer() const { return m_hPrinter; }
     HDEV Device() const { return m_hdev; }
