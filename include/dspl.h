@@ -172,6 +172,7 @@ struct DSPLSTATE
     DWORD dwEdgeFlag;                       // 1 when the adjustment is 0
     PBYTE apBlocks[DSPL_BLOCK_COUNT];       // attribute blocks (global allocations)
     DWORD acbBlocks[DSPL_BLOCK_COUNT];      // their sizes
+    DWORD dwBlockVariable;                  // bit per block: of a variable kind (styled pen, pattern brush)
     LONG alLastPoint[2];
     WORD wDuplexFlags;                      // DSPL_DF_*
     WORD wBindEdge;

@@ -1,5 +1,6 @@
 // Kernel output module stand-in: appends every byte it is given, unchanged
-// and in call order, to the printer's port file.
+// and in call order, to the printer's spool file, from which the spooler
+// side hands the job to the despooler.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,7 +21,7 @@ LONG OutOpen(OUTPUTPARAM *pParam, PVOID *ppContext)
 {
     if (pParam == NULL || ppContext == NULL)
         return 0;
-    std::string path = zvplat::PrinterPortHostPath(pParam->hPrinter);
+    std::string path = zvplat::PrinterSpoolHostPath(pParam->hPrinter);
     FILE *file = path.empty() ? NULL : fopen(path.c_str(), "ab");
     if (file == NULL)
         return 0;

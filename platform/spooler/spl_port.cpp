@@ -1,4 +1,5 @@
 // The port file of an open printer, for the output module stand-ins.
+#include <filesystem>
 #include <string>
 
 #include "win/spooler.h"
@@ -18,6 +19,33 @@ std::string PrinterPortHostPath(HANDLE hPrinter)
         return "";
     const PRINTER_INFO_2A *pInfo = (const PRINTER_INFO_2A *)buffer.data();
     return pInfo->pPortName ? HostPath(AnsiToUtf8(pInfo->pPortName)) : "";
+}
+
+std::string PrinterSpoolHostPath(const std::string &printerName)
+{
+    if (printerName.empty())
+        return "";
+    // One file per printer; characters a path treats specially are replaced.
+    std::string name;
+    for (char c : printerName)
+        name += (c == '/' || c == '\\' || c == ':' || c == '.') ? '_' : c;
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(RootFolder()) / "spooler" / "spool";
+    std::filesystem::create_directories(folder, ec);
+    return (folder / (name + ".spl")).string();
+}
+
+std::string PrinterSpoolHostPath(HANDLE hPrinter)
+{
+    DWORD cbNeeded = 0;
+    GetPrinterA(hPrinter, 2, NULL, 0, &cbNeeded);
+    if (cbNeeded == 0)
+        return "";
+    std::string buffer(cbNeeded, '\0');
+    if (!GetPrinterA(hPrinter, 2, (LPBYTE)buffer.data(), cbNeeded, &cbNeeded))
+        return "";
+    const PRINTER_INFO_2A *pInfo = (const PRINTER_INFO_2A *)buffer.data();
+    return pInfo->pPrinterName ? PrinterSpoolHostPath(AnsiToUtf8(pInfo->pPrinterName)) : "";
 }
 
 } // namespace zvplat

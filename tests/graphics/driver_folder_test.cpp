@@ -1,6 +1,6 @@
 // A printer installed on the built driver folder: the engine loads the
 // graphics DLL, which loads its modules by key, and a drawing call reaches the
-// page module's slot and, through the output module, the port.
+// page module's slot and, through the output module, the spool file.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,11 +59,11 @@ TEST_F(DriverFolder, ADrawingCallReachesThePageModuleAndThePort)
     EXPECT_EQ(ReadTestPageLog(), "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 7\nStartPage\n"
                                  "BitBlt F0F0 10,20,110,220\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
     // The graphics DLL's StartDoc record comes first, then what the page module wrote.
-    std::string port = ReadPort("ZV Test");
-    ASSERT_EQ(port.size(), 1316u + 51u);
-    EXPECT_EQ(port.substr(0, 4), std::string("\x11\0\0\0", 4));
-    EXPECT_STREQ(port.c_str() + 4 + 0x38, (std::string(ZV_DRIVER_FOLDER) + "zvdrv.ini").c_str());
-    EXPECT_EQ(port.substr(1316), "STARTDOC\nBitBlt F0F0 10,20,110,220\nSENDPAGE\nENDDOC\n");
+    std::string spool = ReadSpool("ZV Test");
+    ASSERT_EQ(spool.size(), 1316u + 51u);
+    EXPECT_EQ(spool.substr(0, 4), std::string("\x11\0\0\0", 4));
+    EXPECT_STREQ(spool.c_str() + 4 + 0x38, (std::string(ZV_DRIVER_FOLDER) + "zvdrv.ini").c_str());
+    EXPECT_EQ(spool.substr(1316), "STARTDOC\nBitBlt F0F0 10,20,110,220\nSENDPAGE\nENDDOC\n");
 }
 
 TEST_F(DriverFolder, AModuleWithoutZvEnableLeavesDeviceSetupFailing)

@@ -1,5 +1,5 @@
 // A document played through the engine stand-in, zvgraph3 and zvrecord3: the
-// journal stream that reaches the port is read back record by record.
+// journal stream that reaches the spool file is read back record by record.
 #include <string>
 
 #include "journal/reader/jnl_reader.h"
@@ -13,7 +13,7 @@ namespace {
 class JournalRoad : public ZvPlatformTest
 {
 protected:
-    // Plays the document and lists the records of the port after the StartDoc record.
+    // Plays the document and lists the records of the spool file after the StartDoc record.
     std::string PlayAndList(const std::string &document, const std::string &model = "ZV Desk 1200")
     {
         EXPECT_TRUE(InstallDriverPrinter("ZV Road", model));
@@ -27,10 +27,10 @@ protected:
             EXPECT_TRUE(zvplat::PlayDocument(session, parsed.commands, 1, &error)) << error;
             session.DisableDevice();
         }
-        std::string port = ReadPort("ZV Road");
+        std::string spool = ReadSpool("ZV Road");
         std::string listing;
         DWORD bad = 0;
-        EXPECT_TRUE(ZVJnlListStream((const BYTE *)port.data(), (DWORD)port.size(), 0, &listing, &bad))
+        EXPECT_TRUE(ZVJnlListStream((const BYTE *)spool.data(), (DWORD)spool.size(), 0, &listing, &bad))
             << "bad record at " << bad;
         // Drop the offsets and the StartDoc line, which carries the folder names.
         std::string lines;
@@ -118,9 +118,9 @@ TEST_P(EveryModel, EmptyPagesMakeStartDocAndPageBrackets)
     const ModelCase &c = GetParam();
     std::string lines = PlayAndList("document empty\npage\nend-page\npage\nend-page\nend-document\n", c.model);
     EXPECT_EQ(lines, "STARTPAGE\nENDPAGE text=0\nSTARTPAGE\nENDPAGE text=0\n");
-    std::string port = ReadPort("ZV Road");
-    ASSERT_GE(port.size(), (size_t)STARTDOC_RECORD_SIZE);
-    const STARTDOCRECORD *rec = (const STARTDOCRECORD *)port.data();
+    std::string spool = ReadSpool("ZV Road");
+    ASSERT_GE(spool.size(), (size_t)STARTDOC_RECORD_SIZE);
+    const STARTDOCRECORD *rec = (const STARTDOCRECORD *)spool.data();
     EXPECT_EQ(rec->head.bType, JNL_STARTDOC);
     EXPECT_EQ(rec->js.wModelId, c.modelId);
     EXPECT_EQ(rec->js.wColor, c.color);
@@ -155,9 +155,9 @@ TEST_F(JournalRoad, AForeignDeviceModeLendsOnlyItsPublicPart)
     ASSERT_TRUE(session.StartDoc(u"landscape", 1));
     ASSERT_TRUE(session.EndDoc());
     session.DisableDevice();
-    std::string port = ReadPort("ZV Road");
-    ASSERT_GE(port.size(), (size_t)STARTDOC_RECORD_SIZE);
-    const STARTDOCRECORD *rec = (const STARTDOCRECORD *)port.data();
+    std::string spool = ReadSpool("ZV Road");
+    ASSERT_GE(spool.size(), (size_t)STARTDOC_RECORD_SIZE);
+    const STARTDOCRECORD *rec = (const STARTDOCRECORD *)spool.data();
     EXPECT_EQ(rec->js.wOrientation, 2);
     EXPECT_EQ(rec->js.ex.wPrivSize, 672); // the private part is the model's own
     EXPECT_GT(rec->js.dwSurfaceWidth, rec->js.dwSurfaceLength);
@@ -182,10 +182,10 @@ TEST_F(JournalRoad, AResetBetweenDocumentsContinuesWithRecord18)
     EXPECT_STREQ(tech, "VOLTRA");
     session.DisableDevice();
 
-    std::string port = ReadPort("ZV Road");
+    std::string spool = ReadSpool("ZV Road");
     std::string listing;
     DWORD bad = 0;
-    ASSERT_TRUE(ZVJnlListStream((const BYTE *)port.data(), (DWORD)port.size(), 0, &listing, &bad)) << bad;
+    ASSERT_TRUE(ZVJnlListStream((const BYTE *)spool.data(), (DWORD)spool.size(), 0, &listing, &bad)) << bad;
     EXPECT_NE(listing.find("STARTDOC"), std::string::npos);
     size_t restart = listing.find("RESTARTDOC");
     ASSERT_NE(restart, std::string::npos) << listing;

@@ -36,4 +36,9 @@ std::string ReadPort(const std::string &printerName)
     return ReadWhole(zvplat::HostPath(zvplat::PrinterPortPath(printerName)));
 }
 
+std::string ReadSpool(const std::string &printerName)
+{
+    return ReadWhole(zvplat::PrinterSpoolHostPath(printerName));
+}
+
 std::string ReadTestPageLog() { return ReadWhole(zvplat::RootFolder() + "/testpage.log"); }

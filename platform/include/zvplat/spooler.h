@@ -53,4 +53,9 @@ namespace zvplat {
 // Host path of the port file of the printer behind an open handle ("" when
 // the handle is not a printer's). The stand-in output modules write there.
 std::string PrinterPortHostPath(HANDLE hPrinter);
+// Host path of the spool file that receives what the kernel output module
+// writes for the printer (the spooled job before despooling), "" as above.
+std::string PrinterSpoolHostPath(HANDLE hPrinter);
+// The same by printer name.
+std::string PrinterSpoolHostPath(const std::string &printerName);
 } // namespace zvplat

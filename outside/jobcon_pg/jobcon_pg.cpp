@@ -1,0 +1,169 @@
+// Job-control module stand-in that makes the print road whole: each run of
+// settings becomes a document of the page command generator, and each page
+// file is read back record by record and handed to the generator's slots.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "include/despooljob.h"
+#include "include/dspl.h"
+#include "include/modulekey.h"
+#include "include/pageheader.h"
+#include "include/settings.h"
+#include "journal/reader/jnl_reader.h"
+#include "win/loader.h"
+#include "zvplat/machine.h"
+
+#define MK_DRVPAGE 16 // the page command generator
+
+namespace {
+
+struct PageJob
+{
+    HMODULE hPageGen;
+    HANDLE hResource;
+    DSPLCONTEXT ctx;
+};
+
+void FreeJob(PageJob *pJob)
+{
+    if (pJob->hResource != NULL)
+        ZVFreeResDLL(pJob->hResource);
+    if (pJob->hPageGen != NULL)
+        FreeLibrary(pJob->hPageGen);
+    delete pJob;
+}
+
+// Starts a generator document for the settings; NULL when anything is missing.
+PageJob *StartJob(JOBSETTINGS *pSettings, OUTPUTOPS *pOps)
+{
+    if (pSettings == NULL || pOps == NULL)
+        return NULL;
+    auto *pJob = new PageJob();
+    CHAR szPath[MAX_PATH];
+    pSettings->szDataFile[MAX_PATH - 1] = 0;
+    if (ZVGetModuleName(NULL, MK_DRVPAGE, szPath, pSettings->szDataFile))
+        pJob->hPageGen = LoadLibraryA(szPath);
+    pJob->hResource = ZVLoadResDLL(pSettings->szDataFile);
+    auto pfnStart = pJob->hPageGen ? (PFN_DsplStartDoc)GetProcAddress(pJob->hPageGen,
+                                                                       MAKEINTRESOURCEA(DSPL_ORDINAL_STARTDOC))
+                                   : NULL;
+    if (pfnStart == NULL || pJob->hResource == NULL) {
+        FreeJob(pJob);
+        return NULL;
+    }
+    pJob->ctx.js = *pSettings;
+    pJob->ctx.pOps = pOps;
+    pJob->ctx.hResource = pJob->hResource;
+    pJob->ctx.pState = NULL;
+    if (!pfnStart(&pJob->ctx) || pJob->ctx.pState == NULL) {
+        FreeJob(pJob);
+        return NULL;
+    }
+    return pJob;
+}
+
+PageJob *JobOf(HANDLE h) { return static_cast<PageJob *>(h); }
+
+// Hands the records of a page (the bytes after its header) to the slots.
+BOOL PlayRecords(PageJob *pJob, const BYTE *pb, DWORD cb)
+{
+    DSPLSTATE *pState = pJob->ctx.pState;
+    DWORD dwPos = 0;
+    while (dwPos < cb) {
+        DWORD cbRecord = ZVJnlRecordSize(pb + dwPos, cb - dwPos);
+        if (cbRecord == 0)
+            return FALSE;
+        const BYTE *pRecord = pb + dwPos;
+        int iSlot = DsplSlotOfRecord(pRecord[0]);
+        BOOL bOk = TRUE;
+        if (iSlot == DSPL_SLOT_STARTPAGE)
+            bOk = DsplStartPageSlot(pState)(&pJob->ctx, 0);
+        else if (iSlot == DSPL_SLOT_ENDPAGE)
+            bOk = DsplDocSlot(pState, DSPL_SLOT_ENDPAGE)(&pJob->ctx);
+        else if (iSlot >= 0)
+            bOk = DsplRecordSlot(pState, iSlot)(&pJob->ctx, pRecord, cbRecord);
+        if (!bOk)
+            return FALSE;
+        dwPos += cbRecord;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+ZVEXPORT HANDLE ZVJobConOpen(JOBSETTINGS *pSettings, PVOID, OUTPUTOPS *pOps, PVOID, PVOID)
+{
+    try {
+        return StartJob(pSettings, pOps);
+    } catch (...) {
+        return NULL;
+    }
+}
+
+// Ends the generator document: its job end, modules and heap go.
+ZVEXPORT void ZVJobConClose(HANDLE hJob)
+{
+    PageJob *pJob = JobOf(hJob);
+    if (pJob == NULL)
+        return;
+    if (pJob->ctx.pState != NULL)
+        DsplDocSlot(pJob->ctx.pState, DSPL_SLOT_ENDDOC)(&pJob->ctx);
+    FreeJob(pJob);
+}
+
+ZVEXPORT PVOID ZVJobConQuery(void) { return NULL; }
+
+// A page file: its header, then the page's records; NULL is a blank page.
+ZVEXPORT BOOL ZVJobConPage(HANDLE hJob, LPCSTR pszPageFile, BOOL /*bDelete*/, PVOID, JOBINFO *)
+{
+    try {
+        PageJob *pJob = JobOf(hJob);
+        if (pJob == NULL || pJob->ctx.pState == NULL)
+            return FALSE;
+        if (pszPageFile == NULL) {
+            static const BYTE s_abBlank[8] = {JNL_STARTPAGE, 0, 0, 0, JNL_ENDPAGE, 0, 0, 0};
+            return PlayRecords(pJob, s_abBlank, sizeof(s_abBlank));
+        }
+        std::ifstream in(zvplat::HostPath(zvplat::AnsiToUtf8(pszPageFile)), std::ios::binary);
+        if (!in)
+            return FALSE;
+        std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() < PAGEHEADER_SIZE || memcmp(bytes.data(), ZV_FILE_SIGNATURE, ZV_SIGNATURE_SIZE) != 0)
+            return FALSE;
+        return PlayRecords(pJob, bytes.data() + PAGEHEADER_SIZE, (DWORD)(bytes.size() - PAGEHEADER_SIZE));
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+// An orientation-only change: the document's state moves into a context with
+// the new settings (slot 23), so the job goes on without a new job header.
+ZVEXPORT HANDLE ZVJobConSettings(HANDLE hJob, JOBSETTINGS *pSettings, PVOID, OUTPUTOPS *pOps, PVOID, PVOID)
+{
+    try {
+        PageJob *pJob = JobOf(hJob);
+        if (pJob == NULL || pSettings == NULL || pJob->ctx.pState == NULL)
+            return NULL;
+        DSPLCONTEXT next = pJob->ctx;
+        next.js = *pSettings;
+        if (pOps != NULL)
+            next.pOps = pOps;
+        next.pState = NULL;
+        if (!DsplCopyStateSlot(pJob->ctx.pState)(&next, &pJob->ctx))
+            return NULL;
+        pJob->ctx = next;
+        return pJob;
+    } catch (...) {
+        return NULL;
+    }
+}
+
+ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{JOBCON_ORDINAL_OPEN, "ZVJobConOpen"},
+                                                     {JOBCON_ORDINAL_CLOSE, "ZVJobConClose"},
+                                                     {JOBCON_ORDINAL_3, "ZVJobConQuery"},
+                                                     {JOBCON_ORDINAL_PAGE, "ZVJobConPage"},
+                                                     {JOBCON_ORDINAL_SETTINGS, "ZVJobConSettings"},
+                                                     {0, NULL}};

@@ -1,0 +1,106 @@
+// The Windows NT 4.0 road up to the replay: a document played through the
+// engine stand-in into zvgraph3 and zvrecord3 is spooled into zvspool4 and
+// replayed into the recording job-control module and the output module.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/driver_printer.h"
+#include "support/platform_fixture.h"
+#include "tools/road/road.h"
+#include "zvplat/docplayer.h"
+#include "zvplat/engine_session.h"
+#include "zvplat/machine.h"
+#include "zvplat/spooler.h"
+
+namespace {
+
+std::string ReadText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        lines.push_back(text.substr(pos, end - pos));
+        if (end == std::string::npos)
+            break;
+        pos = end + 1;
+    }
+    return lines;
+}
+
+class SpoolRoad : public ZvPlatformTest
+{
+};
+
+} // namespace
+
+TEST_F(SpoolRoad, PagesAreReplayedInOrderInsideTheJobLanguageBracket)
+{
+    ASSERT_TRUE(InstallDriverPrinter("ZV Road"));
+    // The recording job-control module in place of the one that drives the generator.
+    std::string dataFile = InstalledDriverFile("zvdrv.ini");
+    std::string text = ReadText(dataFile);
+    size_t key = text.find("JobConModule=");
+    ASSERT_NE(key, std::string::npos);
+    text.replace(key, text.find('\n', key) - key, "JobConModule=zvjobrec.so");
+    std::filesystem::remove(dataFile);
+    std::ofstream(dataFile) << text;
+
+    zvplat::DocParseResult parsed = zvplat::ParseDocument("document road\n"
+                                                          "page\nbrush solid black\nrect 10 10 50 50\nend-page\n"
+                                                          "page\npen black 0\nline 0 0 100 100\nend-page\n"
+                                                          "page\nend-page\n"
+                                                          "end-document\n");
+    ASSERT_TRUE(parsed.ok) << parsed.message;
+    {
+        zvplat::EngineSession session;
+        ASSERT_TRUE(session.Open("ZV Road"));
+        ASSERT_TRUE(session.EnableDevice(nullptr));
+        std::string error;
+        ASSERT_TRUE(zvplat::PlayDocument(session, parsed.commands, 1, &error)) << error;
+        session.DisableDevice();
+    }
+
+    std::vector<zvplat::SpoolStep> steps;
+    int pages = 0;
+    ASSERT_TRUE(ZVRoadSpoolSteps(ReadSpool("ZV Road"), &steps, &pages, false));
+    EXPECT_EQ(pages, 3);
+    zvplat::SpoolJobRecord job;
+    job.printerName = "ZV Road";
+    job.document = "road";
+    DWORD jobId = zvplat::AddSpoolJob(job);
+    ASSERT_NE(jobId, 0u);
+    for (size_t chunk : {(size_t)7, (size_t)4096}) {
+        SCOPED_TRACE(chunk);
+        std::filesystem::remove(m_root + "/jobcon.log");
+        std::filesystem::remove(zvplat::HostPath(zvplat::PrinterPortPath("ZV Road")));
+        zvplat::DespoolOptions options;
+        options.chunkSize = chunk;
+        zvplat::DespoolResult result = zvplat::PlaySpooledJob(std::string(ZV_DRIVER_FOLDER) + "zvspool4.so",
+                                                              "ZV Road", jobId, steps, options);
+        EXPECT_TRUE(result.started);
+        EXPECT_FALSE(result.failed);
+        EXPECT_EQ(ZVRoadDriverMessages(), "");
+
+        std::vector<std::string> calls = Lines(ReadText(m_root + "/jobcon.log"));
+        ASSERT_EQ(calls.size(), 5u) << ReadText(m_root + "/jobcon.log");
+        EXPECT_EQ(calls[0].rfind("open", 0), 0u);
+        for (int i = 1; i <= 3; i++)
+            EXPECT_EQ(calls[i].rfind("page", 0), 0u) << calls[i];
+        EXPECT_EQ(calls[4].rfind("close", 0), 0u);
+
+        // The job-language generator's header and trailer are in the printer stream.
+        std::string port = ReadText(zvplat::HostPath(zvplat::PrinterPortPath("ZV Road")));
+        EXPECT_NE(port.find("@ZJL JOB"), std::string::npos);
+        EXPECT_NE(port.find("@ZJL EOJ"), std::string::npos);
+    }
+}
