@@ -1,11 +1,13 @@
 // User-mode output module stand-in: ordinal 1 opens the printer's port file
-// and hands out the OUTPUTOPS record whose entries append to it in order.
+// (or, in a form job, takes the form file it is given) and hands out the
+// OUTPUTOPS record whose entries append to it in order.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "include/outputops.h"
+#include "win/files.h"
 #include "win/loader.h"
 #include "zvplat/spooler.h"
 
@@ -14,7 +16,8 @@ namespace {
 struct UserOutput
 {
     OUTPUTOPS ops; // first, so the record's address is the context's
-    FILE *file;
+    FILE *file;    // the printer's port, or NULL in a form job
+    HANDLE hForm;  // a form job's form file, owned by the despooler
 };
 
 UserOutput *ContextOf(OUTPUTOPS *pOps) { return reinterpret_cast<UserOutput *>(pOps); }
@@ -23,7 +26,12 @@ BOOL OpsWrite(OUTPUTOPS *pOps, LPCVOID pData, DWORD cbData)
 {
     if (pOps == NULL || (pData == NULL && cbData != 0))
         return FALSE;
-    return fwrite(pData, 1, cbData, ContextOf(pOps)->file) == cbData;
+    UserOutput *ctx = ContextOf(pOps);
+    if (ctx->file == NULL) {
+        DWORD cbWritten = 0;
+        return cbData == 0 || (WriteFile(ctx->hForm, pData, cbData, &cbWritten, NULL) && cbWritten == cbData);
+    }
+    return fwrite(pData, 1, cbData, ctx->file) == cbData;
 }
 
 BOOL OpsWriteString(OUTPUTOPS *pOps, LPCSTR pszText)
@@ -70,14 +78,20 @@ BOOL OpsPrintf(OUTPUTOPS *pOps, LPCSTR pszFormat, ...)
     return OpsWrite(pOps, out.data(), (DWORD)out.size());
 }
 
-BOOL OpsFlush(OUTPUTOPS *pOps) { return pOps != NULL && fflush(ContextOf(pOps)->file) == 0; }
+BOOL OpsFlush(OUTPUTOPS *pOps)
+{
+    if (pOps == NULL)
+        return FALSE;
+    UserOutput *ctx = ContextOf(pOps);
+    return ctx->file == NULL ? FlushFileBuffers(ctx->hForm) : fflush(ctx->file) == 0;
+}
 
 BOOL OpsFinish(OUTPUTOPS *pOps)
 {
     if (pOps == NULL)
         return FALSE;
     UserOutput *ctx = ContextOf(pOps);
-    BOOL bOk = fclose(ctx->file) == 0;
+    BOOL bOk = ctx->file == NULL || fclose(ctx->file) == 0; // the form file stays the despooler's
     delete ctx;
     return bOk;
 }
@@ -85,15 +99,22 @@ BOOL OpsFinish(OUTPUTOPS *pOps)
 
 } // namespace
 
+#define OUTPUT_MODE_FORM 1 // the printer field holds the form file's handle
+
 // Ordinal 1: 1 opened, -1 failed.
 ZVEXPORT LONG ZVOutputOpen(OUTPUTPARAM *pParam, OUTPUTOPS **ppOps)
 {
     if (pParam == NULL || ppOps == NULL)
         return -1;
-    std::string path = zvplat::PrinterPortHostPath(pParam->hPrinter);
-    FILE *file = path.empty() ? NULL : fopen(path.c_str(), "ab");
-    if (file == NULL)
+    FILE *file = NULL;
+    if (pParam->dwMode != OUTPUT_MODE_FORM) {
+        std::string path = zvplat::PrinterPortHostPath(pParam->hPrinter);
+        file = path.empty() ? NULL : fopen(path.c_str(), "ab");
+        if (file == NULL)
+            return -1;
+    } else if (pParam->hPrinter == NULL || pParam->hPrinter == INVALID_HANDLE_VALUE) {
         return -1;
+    }
     auto *ctx = new UserOutput;
     memset(&ctx->ops, 0, sizeof(ctx->ops));
     ctx->ops.pfnFinish = OpsFinish;
@@ -102,6 +123,7 @@ ZVEXPORT LONG ZVOutputOpen(OUTPUTPARAM *pParam, OUTPUTOPS **ppOps)
     ctx->ops.pfnPrintf = OpsPrintf;
     ctx->ops.pfnFlush = OpsFlush;
     ctx->file = file;
+    ctx->hForm = file == NULL ? pParam->hPrinter : NULL;
     *ppOps = &ctx->ops;
     return 1;
 }
