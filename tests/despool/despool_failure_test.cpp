@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "despool/despool_support.h"
 #include "zvplat/machine.h"
@@ -203,6 +205,31 @@ TEST_F(DespoolTest, FormJobFailures)
 } // namespace
 
 namespace {
+
+// A form job that succeeds: the replay writes the page into the form file
+// that the form module built, behind the offset it gave.
+TEST_F(DespoolTest, FormJobWritesIntoTheFormFile)
+{
+    JobStream job;
+    job.Settings(JNL_STARTDOC, [](JOBSETTINGS &js) {
+        js.ex.sOverlayMode = 2;
+        js.ex.lOverlayNumber = 7;
+    });
+    job.Page(PageData(1, 10));
+    auto result = Play(job, 4096, AddJob("\\\\PC", "Letterhead"));
+    EXPECT_FALSE(result.failed);
+    EXPECT_TRUE(Messages(0).empty());
+    std::string file;
+    std::error_code ec;
+    for (auto &entry : std::filesystem::directory_iterator(zvplat::HostPath("C:\\FORMS"), ec))
+        file = entry.path().string();
+    ASSERT_FALSE(file.empty());
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 16u) << file;
+    EXPECT_NE(bytes.find("@ZJL"), std::string::npos); // the job-language bracket went into the form
+    EXPECT_TRUE(Port().empty());                      // and nothing to the printer
+}
 
 // A form job that fails before its page: the form module hears that the
 // form was not completed.
