@@ -7,10 +7,7 @@
 #include <cstddef>
 
 #include "include/devmode.h"
-
-#define JNL_STARTDOC 17
-#define JNL_RESTARTDOC 18
-#define JNL_PASSTHROUGH 23
+#include "include/journal.h" // the record types 17, 18 and 23
 
 #define JOBSETTINGS_SIZE 1312
 #define JOBSETTINGS_HEAD_SIZE 640

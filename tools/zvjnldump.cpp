@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "include/pageheader.h"
 #include "journal/reader/jnl_reader.h"
-
-#define PAGE_SIGNATURE "ZORVAPrintDriver"
-#define PAGE_HEADER_SIZE 376
 
 int main(int argc, char **argv)
 {
@@ -25,10 +23,11 @@ int main(int argc, char **argv)
     }
     std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     DWORD dwStart = 0;
-    if (bytes.size() >= PAGE_HEADER_SIZE && memcmp(bytes.data(), PAGE_SIGNATURE, 16) == 0) {
-        printf("page file: header of %d bytes, settings file \"%.*s\"\n", PAGE_HEADER_SIZE, 40,
-               (const char *)bytes.data() + 16 + 4 + 288 + 4);
-        dwStart = PAGE_HEADER_SIZE;
+    if (bytes.size() >= PAGEHEADER_SIZE && memcmp(bytes.data(), ZV_FILE_SIGNATURE, ZV_SIGNATURE_SIZE) == 0) {
+        const PAGEHEADER *ph = (const PAGEHEADER *)bytes.data();
+        printf("page file: header of %d bytes, settings file \"%.*s\"\n", PAGEHEADER_SIZE, PAGEHEADER_NAME_SIZE,
+               ph->szSettingsFile);
+        dwStart = PAGEHEADER_SIZE;
     }
     std::string listing;
     DWORD dwBad = 0;
