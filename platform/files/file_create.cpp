@@ -75,12 +75,16 @@ HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareM
         oflags |= O_CREAT | O_EXCL;
     else if (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS)
         oflags |= O_CREAT;
-    int fd = ::open(host.c_str(), oflags, 0666);
+    // Temporary files are the user's own, as in a user's temporary folder.
+    bool bPrivate = (dwFlagsAndAttributes & FILE_ATTRIBUTE_TEMPORARY) != 0;
+    int fd = ::open(host.c_str(), oflags, bPrivate ? 0600 : 0666);
     if (fd < 0) {
         SetLastError(ErrorFromErrno(errno, host));
         return INVALID_HANDLE_VALUE;
     }
     bool created = !existed;
+    if (bPrivate && (created || truncate))
+        ::fchmod(fd, 0600);
 
     auto file = std::make_shared<FileObject>();
     file->fd = fd;

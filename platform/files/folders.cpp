@@ -108,7 +108,8 @@ UINT tempFileName(const std::string &folder, const std::string &prefix, UINT uUn
         std::string host = HostFromUtf8(name);
         if (host.empty())
             return 0;
-        int fd = ::open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        // The unique file is a temporary file: the user's own.
+        int fd = ::open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             StoreAttributes(host, FILE_ATTRIBUTE_ARCHIVE);

@@ -1,4 +1,6 @@
 // The fixed folders and unique temporary names.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -6,6 +8,8 @@
 #include "support/platform_fixture.h"
 #include "win/files.h"
 #include "win/strings.h"
+#include "win/handles.h"
+#include "zvplat/machine.h"
 
 class FoldersTest : public ZvPlatformTest
 {
@@ -76,4 +80,23 @@ TEST_F(FoldersTest, TempFileNamesAreUniqueAndCreated)
     GetTempPathW(MAX_PATH, wtemp);
     EXPECT_NE(GetTempFileNameW(wtemp, u"ZVS", 0, wide), 0u);
     EXPECT_NE(GetFileAttributesW(wide), INVALID_FILE_ATTRIBUTES);
+}
+
+// Temporary files hold job settings with passwords: they are the user's own,
+// whatever folder they are made in.
+TEST_F(FoldersTest, TemporaryFilesAreOwnerOnly)
+{
+    ASSERT_TRUE(CreateDirectoryA("C:\\Shared", NULL));
+    CHAR szTemp[MAX_PATH];
+    ASSERT_NE(GetTempFileNameA("C:\\Shared", "DSP", 0, szTemp), 0u);
+    struct stat st = {};
+    ASSERT_EQ(stat(zvplat::HostPath(szTemp).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Opened again as a temporary file and truncated, it stays the user's.
+    HANDLE h = CreateFileA(szTemp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    ASSERT_EQ(stat(zvplat::HostPath(szTemp).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
 }
