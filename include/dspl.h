@@ -107,6 +107,11 @@ typedef BOOL (*PFN_DsplRecord)(PDSPLCONTEXT pContext, const BYTE *pRecord, DWORD
 typedef BOOL (*PFN_DsplDeleteGlyph)(PDSPLCONTEXT pContext, DWORD dwGlyph); // slot 12
 typedef BOOL (*PFN_DsplSetOrigin)(PDSPLCONTEXT pContext, LONG x, LONG y);  // slot 16
 typedef BOOL (*PFN_DsplFormOverlay)(PDSPLCONTEXT pContext, LONG x, LONG y, BOOL fBefore); // slot 22
+// Slot 23 carries the source's document into the destination. A destination
+// with a document of its own keeps its heap and modules and takes copies of
+// the rest; a destination without one (pState NULL) takes the source's state
+// over, and the source is left with none. Either way each heap, module and
+// attribute block has one owner, and both contexts may be ended.
 typedef BOOL (*PFN_DsplCopyState)(PDSPLCONTEXT pDest, PDSPLCONTEXT pSource); // slot 23
 
 // Device-font state (filled by the text slots).
@@ -163,7 +168,8 @@ struct DSPLSTATE
     DWORD dwFormResult;
     CHAR szFormFile[MAX_PATH];
     DWORD dwFormFlags;                      // bit 0 resident end-of-page commands sent
-    LPCSTR pszDataFile;                     // the context's JOBSETTINGS data file path
+    LPCSTR pszDataFile;                     // the data file path of the context last started or carried
+                                            // into; module lookups read the context given to each call
     BYTE bPacked;                           // DSPL_PACKED_*
     DWORD dwClipFromPath;
     DWORD adwImageMethod[2];

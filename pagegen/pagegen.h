@@ -1,0 +1,201 @@
+// The page command generator's own declarations: the command writers, the
+// packed vector encoder, the setup and cache writers, and the slots.
+#pragma once
+
+#include <cstring>
+
+#include "include/dspl.h"
+#include "include/modelinfo.h"
+#include "include/papertable.h"
+
+// ---- JOBSETTINGS fields read by byte offset --------------------------------
+
+#define JS_PRINTWIDTH 0x00C     // i32 dots
+#define JS_PRINTLENGTH 0x010    // i32 dots
+#define JS_ORIENTATION 0x024    // i16: 1 portrait, 2 landscape
+#define JS_PAPER 0x026          // u16 document paper id
+#define JS_COLOR 0x02C          // u16
+#define JS_MEMORY 0x034         // u32 KB
+#define JS_DATAFILE 0x038       // char[260]
+#define JS_IMAGEMODE 0x286      // u16
+#define JS_RESX 0x28C           // u16 dpi
+#define JS_RESY 0x28E
+#define JS_LAYOUT 0x292         // u8
+#define JS_OUTPAPER 0x2A8       // u16
+#define JS_BINDEDGE 0x2B0       // u16
+#define JS_MARGIN1 0x2B2        // i16 0.1 mm
+#define JS_MARGIN2 0x2B4
+#define JS_OFFSETX 0x2B6        // i16
+#define JS_OFFSETY 0x2B8
+#define JS_PANEL 0x2BC          // u16
+#define JS_FORMMODE 0x2BE       // u16
+#define JS_FORMNUMBER 0x2C0     // u16
+#define JS_HALFTONE 0x2D2       // u16
+#define JS_DENSITY 0x2D4        // u16
+#define JS_SCREEN 0x30A         // u16
+#define JS_DUPLEXBACK 0x48C     // u8
+#define JS_PAPERKIND 0x4C4      // u16
+
+#define JS_LAYOUT_FIT 0x01
+#define JS_LAYOUT_ZOOM 0x02
+#define JS_LAYOUT_DUPLEX 0x04
+#define JS_LAYOUT_MERGE 0x08
+#define JS_LAYOUT_ROTATE 0x10
+#define JS_PANEL_MANUAL 0x1000
+#define JS_PANEL_CONTINUOUS 0x2000
+#define JS_SCREEN_BOTH 0x60
+#define JS_DUPLEXBACK_2 0x10
+
+// MODELINFO fields of the generator.
+#define MI_FORMULA 0x42         // u16 memory formula kind 1..6
+#define MI_PACKED_BYTE 0x50
+#define MI_PACKED_BIT 0x20
+#define MI_EDGE_BYTE 0x51
+#define MI_EDGE_BIT 0x40
+#define MI_STDMEMORY_OFF 0xDC   // u16 offset of the u32 standard memory in KB
+
+inline const BYTE *JsBytes(const DSPLCONTEXT *pc) { return reinterpret_cast<const BYTE *>(&pc->js); }
+inline BYTE JsByte(const DSPLCONTEXT *pc, size_t off) { return JsBytes(pc)[off]; }
+inline WORD JsWord(const DSPLCONTEXT *pc, size_t off)
+{
+    WORD w;
+    memcpy(&w, JsBytes(pc) + off, sizeof w);
+    return w;
+}
+inline SHORT JsShort(const DSPLCONTEXT *pc, size_t off) { return (SHORT)JsWord(pc, off); }
+inline DWORD JsDword(const DSPLCONTEXT *pc, size_t off)
+{
+    DWORD dw;
+    memcpy(&dw, JsBytes(pc) + off, sizeof dw);
+    return dw;
+}
+inline BOOL DsplRecording(const DSPLCONTEXT *pc) { return JsWord(pc, JS_FORMMODE) == DSPL_FORM_RECORD; }
+
+// ---- Command writers -------------------------------------------------------
+
+// Every command text starts with this byte.
+#define GS "\x1D"
+
+// Packed-mode switch: fOn TRUE enters packed mode (only when allowed and
+// off), FALSE leaves it (only when on).
+void VtPacked(PDSPLCONTEXT pc, BOOL fOn);
+// A text without placeholders, after leaving packed mode.
+void VtText(PDSPLCONTEXT pc, LPCSTR pszText);
+// Raw bytes (a data block, a single byte), after leaving packed mode.
+void VtBytes(PDSPLCONTEXT pc, const void *pv, DWORD cb);
+// A formatted command, after leaving packed mode. Arguments are 32-bit.
+#define VtFormat(pc, ...) (VtPacked((pc), FALSE), (pc)->pOps->pfnPrintf((pc)->pOps, __VA_ARGS__))
+
+// Packed vector commands: units gathered into a buffer and written whole.
+#define VTPACK_BUFFER 256
+struct VTPACK
+{
+    BYTE ab[VTPACK_BUFFER];
+    DWORD cb;
+    BOOL fHeld;                 // a unit is held for the high half of the next byte
+    BYTE bHeld;
+    PDSPLCONTEXT pSink;         // where a full buffer goes; NULL: the buffer only
+    BOOL fOverflow;             // units were lost: a full buffer without a sink
+};
+void VtPackInit(VTPACK *pp);
+// The same, writing the complete bytes to the context's output whenever the
+// buffer fills (the bytes are those of one whole write).
+void VtPackInitFor(VTPACK *pp, PDSPLCONTEXT pc);
+void VtPackUnit(VTPACK *pp, BYTE bUnit);
+void VtPackNumber(VTPACK *pp, LONG lValue);
+// FALSE when the mnemonic is not one of the fifteen packed commands.
+BOOL VtPackCommand(VTPACK *pp, LPCSTR pszMnemonic);
+// The code of a packed mnemonic, 0 for none.
+int VtPackedCode(LPCSTR pszMnemonic);
+// Writes the complete bytes gathered so far (a held unit stays held).
+void VtPackWrite(PDSPLCONTEXT pc, VTPACK *pp);
+
+// The 54-byte declaration block.
+extern const char g_szPackedDeclaration[];
+
+// ---- Setup (job, page, document end) --------------------------------------
+
+BOOL DsplDocumentStart(PDSPLCONTEXT pc, PMODELINFO pmi);
+void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi);
+void DsplHalftoneDensity(PDSPLCONTEXT pc);
+void DsplPageStartCommands(PDSPLCONTEXT pc);
+void DsplPageEndCommands(PDSPLCONTEXT pc);
+BOOL DsplDocumentEnd(PDSPLCONTEXT pc);
+// Forgets the caches an overlay disturbs and sends the screens again.
+void DsplSendStateAgain(PDSPLCONTEXT pc);
+
+// ---- Overlay forms (form.cpp) ------------------------------------------------
+
+// Asks the form module which form applies (overlay form mode 1).
+void DsplFormSearch(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt);
+// Sends the form file as macro 0.
+void DsplFormDownload(PDSPLCONTEXT pc);
+// Image buffer bytes and units for the model and job.
+void DsplImageBuffer(PCMODELINFO pmi, DWORD dwMemoryKB, LONG lWidth, LONG lHeight, DWORD dwResX,
+                     DWORD dwResY, DWORD *pdwBytes, DWORD *pdwUnits);
+
+// ---- State caches, clip, position (state.cpp) ------------------------------
+
+void DsplForgetCaches(PDSPLSTATE ps);   // drawing mode, glyph compression, rotation, write functions
+void VtClipMode(PDSPLCONTEXT pc, DWORD dwMode);
+void VtDrawMode(PDSPLCONTEXT pc, DWORD dwMode);
+void VtImageRotation(PDSPLCONTEXT pc, DWORD dwValue);
+void VtWriteFunction(PDSPLCONTEXT pc, DWORD dwKind, DWORD dwRop);
+void VtGrey(PDSPLCONTEXT pc, DWORD dwKind, DWORD dwGrey);
+void VtPatternSelect(PDSPLCONTEXT pc, DWORD dwKind, DWORD fPatterned, DWORD dwValue);
+void VtGlyphCompression(PDSPLCONTEXT pc, DWORD dwValue);
+void VtAbsolutePosition(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBoth);
+void VtRelativeMove(PDSPLCONTEXT pc, LONG dx, LONG dy, LONG lAngle);
+DWORD DsplRop2ToRop3(WORD wMix);
+DWORD DsplGreyOfColor(DWORD dwColor);
+DWORD DsplGreyOfTextColor(const BYTE *pRecord);
+// Sends the clip of the clip block; fUpdate: the update before drawing.
+void DsplSendClip(PDSPLCONTEXT pc, BOOL fUpdate);
+void DsplResetAttributes(PDSPLCONTEXT pc);
+
+// ---- Attribute blocks and document resources (document.cpp) ----------------
+
+// Copies a record into block i (reused when the size class allows).
+BOOL DsplStoreBlock(PDSPLSTATE ps, int iBlock, const BYTE *pRecord, DWORD cbRecord, BOOL fVariable);
+void DsplFreeBlock(PDSPLSTATE ps, int iBlock);
+void DsplFreeBlocks(PDSPLSTATE ps);
+void DsplUnloadCompress(PDSPLSTATE ps);
+// Loads a module by key from the data file named in the context's job
+// settings (read at each call, so that a caller may move the context); NULL
+// when missing.
+HMODULE DsplLoadModule(PDSPLCONTEXT pc, int iKey);
+
+// A record of the slot's type(s) whose framing checks to exactly cbRecord.
+BOOL DsplCheckRecord(const BYTE *pRecord, DWORD cbRecord, BYTE bType1, BYTE bType2);
+
+// ---- Slots -----------------------------------------------------------------
+
+BOOL DsplEndDoc(PDSPLCONTEXT pc);
+BOOL DsplEndDocKeep(PDSPLCONTEXT pc);
+BOOL DsplStartPage(PDSPLCONTEXT pc, DWORD dwUnused);
+BOOL DsplEndPage(PDSPLCONTEXT pc);
+BOOL DsplNop(PDSPLCONTEXT pc, DWORD dw1, DWORD dw2);
+BOOL DsplBeginPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplTextOut(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplTextOutLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplGlyphBitmap(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplGlyphBitmapLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplDeleteGlyph(PDSPLCONTEXT pc, DWORD dwGlyph);
+BOOL DsplDrawPoints(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplBitBlt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplBitBltLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplSetOrigin(PDSPLCONTEXT pc, LONG x, LONG y);
+BOOL DsplSetClip(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplSetPen(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplSetBrush(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplSetTextColor(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplSetRop2Mix(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+BOOL DsplFormOverlay(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBefore);
+BOOL DsplCopyState(PDSPLCONTEXT pDest, PDSPLCONTEXT pSource);
+
+// A context with a live state and an output.
+inline BOOL DsplUsable(const DSPLCONTEXT *pc)
+{
+    return pc != NULL && pc->pState != NULL && pc->pOps != NULL;
+}

@@ -1,0 +1,89 @@
+// The record slots whose drawing is still to come (paths, text, glyphs,
+// points, block transfers) and the pen, brush, text colour and mix slots.
+// Each takes its record only when the record's framing checks to exactly
+// the length it is given; the attribute slots keep a copy of the record.
+#include "include/zvlasterr.h"
+#include "pagegen/pagegen.h"
+
+static BOOL Accept(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BYTE bType1, BYTE bType2)
+{
+    return DsplUsable(pc) && DsplCheckRecord(pRecord, cbRecord, bType1, bType2);
+}
+
+BOOL DsplBeginPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    return Accept(pc, pRecord, cbRecord, JNL_BEGINPATH, JNL_BEGINPATH);
+}
+
+BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    return Accept(pc, pRecord, cbRecord, JNL_ENDPATH, JNL_ENDPATH);
+}
+
+BOOL DsplTextOut(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    return Accept(pc, pRecord, cbRecord, JNL_TEXTOUT, JNL_TEXTOUT);
+}
+
+BOOL DsplTextOutLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    return Accept(pc, pRecord, cbRecord, JNL_TEXTOUT_L, JNL_TEXTOUT_L);
+}
+
+BOOL DsplGlyphBitmap(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    return Accept(pc, pRecord, cbRecord, JNL_GLYPHBMP, JNL_GLYPHBMP);
+}
+
+BOOL DsplGlyphBitmapLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    return Accept(pc, pRecord, cbRecord, JNL_GLYPHBMP_L, JNL_GLYPHBMP_L);
+}
+
+BOOL DsplDeleteGlyph(PDSPLCONTEXT pc, DWORD dwGlyph) { return DsplUsable(pc); }
+
+BOOL DsplDrawPoints(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    return Accept(pc, pRecord, cbRecord, JNL_POINTS, JNL_POINTS);
+}
+
+BOOL DsplBitBlt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    return Accept(pc, pRecord, cbRecord, JNL_BITBLT, JNL_BITBLT);
+}
+
+BOOL DsplBitBltLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    return Accept(pc, pRecord, cbRecord, JNL_BITBLT_L, JNL_BITBLT_L);
+}
+
+BOOL DsplSetPen(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    if (!Accept(pc, pRecord, cbRecord, JNL_SETPEN, JNL_SETPEN))
+        return FALSE;
+    // A style array follows only for a styled pen that is not alternate.
+    BYTE bStyle = pRecord[2];
+    BOOL fArray = (bStyle & JNL_PEN_STYLED) != 0 && (bStyle & JNL_PEN_ALTERNATE) == 0;
+    return DsplStoreBlock(pc->pState, DSPL_BLOCK_PEN, pRecord, cbRecord, fArray);
+}
+
+BOOL DsplSetBrush(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    if (!Accept(pc, pRecord, cbRecord, JNL_SETBRUSH, JNL_SETBRUSH))
+        return FALSE;
+    return DsplStoreBlock(pc->pState, DSPL_BLOCK_BRUSH, pRecord, cbRecord, pRecord[2] == JNL_BRUSH_PATTERN);
+}
+
+BOOL DsplSetTextColor(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    if (!Accept(pc, pRecord, cbRecord, JNL_SETTEXTCOLOR, JNL_SETTEXTCOLOR))
+        return FALSE;
+    return DsplStoreBlock(pc->pState, DSPL_BLOCK_TEXTCOLOR, pRecord, cbRecord, FALSE);
+}
+
+BOOL DsplSetRop2Mix(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    if (!Accept(pc, pRecord, cbRecord, JNL_SETROP2MIX, JNL_SETROP2MIX))
+        return FALSE;
+    return DsplStoreBlock(pc->pState, DSPL_BLOCK_MIX, pRecord, cbRecord, FALSE);
+}

@@ -1,0 +1,235 @@
+// Graphics-state commands sent only on change, the clip, the origin and the
+// position commands, grey levels and the mix conversion.
+#include "include/zvlasterr.h"
+#include "pagegen/pagegen.h"
+
+void DsplForgetCaches(PDSPLSTATE ps)
+{
+    ps->dwDrawMode = DSPL_CACHE_NONE;
+    ps->dwGlyphComp = DSPL_CACHE_NONE;
+    ps->dwImageRotation = DSPL_CACHE_NONE;
+    for (DWORD &dw : ps->adwWriteFunc)
+        dw = DSPL_CACHE_NONE;
+}
+
+void VtClipMode(PDSPLCONTEXT pc, DWORD dwMode)
+{
+    if (pc->pState->dwClipMode == dwMode)
+        return;
+    pc->pState->dwClipMode = dwMode;
+    VtFormat(pc, GS "%ulcmE", dwMode);
+}
+
+void VtDrawMode(PDSPLCONTEXT pc, DWORD dwMode)
+{
+    if (pc->pState->dwDrawMode == dwMode)
+        return;
+    pc->pState->dwDrawMode = dwMode;
+    VtFormat(pc, GS "%uldmG", dwMode);
+}
+
+void VtImageRotation(PDSPLCONTEXT pc, DWORD dwValue)
+{
+    if (pc->pState->dwImageRotation == dwValue)
+        return;
+    pc->pState->dwImageRotation = dwValue;
+    VtFormat(pc, GS "%ulirG", dwValue);
+}
+
+void VtWriteFunction(PDSPLCONTEXT pc, DWORD dwKind, DWORD dwRop)
+{
+    if (dwKind < 1 || dwKind > 4)
+        return;
+    DWORD &dwCache = pc->pState->adwWriteFunc[dwKind - 1];
+    if (dwCache == dwRop)
+        return;
+    dwCache = dwRop;
+    VtFormat(pc, GS "%ul;%ulwfE", dwKind, dwRop);
+}
+
+void VtGrey(PDSPLCONTEXT pc, DWORD dwKind, DWORD dwGrey)
+{
+    if (dwKind > 1)
+        return;
+    DWORD &dwCache = pc->pState->adwGrey[dwKind];
+    if (dwCache == dwGrey)
+        return;
+    dwCache = dwGrey;
+    VtFormat(pc, GS "1;%ul;%ulccE", dwKind, dwGrey);
+}
+
+// dwValue is 100 for solid, else the pattern number; the cache holds a
+// pattern number as number << 16.
+void VtPatternSelect(PDSPLCONTEXT pc, DWORD dwKind, DWORD fPatterned, DWORD dwValue)
+{
+    if (dwKind > 1)
+        return;
+    DWORD dwStored = fPatterned ? dwValue << 16 : dwValue;
+    DWORD *pdw = pc->pState->adwPatternSel[dwKind];
+    if (pdw[0] == fPatterned && pdw[1] == dwStored)
+        return;
+    pdw[0] = fPatterned;
+    pdw[1] = dwStored;
+    VtFormat(pc, GS "%ul;%ul;%ulspE", dwKind, fPatterned, fPatterned ? dwStored >> 16 : dwStored);
+}
+
+void VtGlyphCompression(PDSPLCONTEXT pc, DWORD dwValue)
+{
+    if (pc->pState->dwGlyphComp == dwValue)
+        return;
+    pc->pState->dwGlyphComp = dwValue;
+    VtFormat(pc, GS "%ulbcI", dwValue);
+}
+
+void VtAbsolutePosition(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBoth)
+{
+    PDSPLSTATE ps = pc->pState;
+    ps->lPosX = x;
+    if (fBoth)
+    {
+        ps->lPosY = y;
+        VtFormat(pc, GS "%lX" GS " %lY", x, y);
+        return;
+    }
+    VtFormat(pc, GS "%lX", x);
+    if (y != ps->lPosY)
+    {
+        ps->lPosY = y;
+        VtFormat(pc, GS "%lY", y);
+    }
+}
+
+void VtRelativeMove(PDSPLCONTEXT pc, LONG dx, LONG dy, LONG lAngle)
+{
+    LONG x = dx, y = dy;
+    if (lAngle > 450 && lAngle <= 1350)
+    {
+        x = dy;
+        y = -dx;
+    }
+    else if (lAngle > 1350 && lAngle <= 2250)
+    {
+        x = -dx;
+        y = -dy;
+    }
+    else if (lAngle > 2250 && lAngle <= 3150)
+    {
+        x = -dy;
+        y = dx;
+    }
+    if (x != 0)
+        VtFormat(pc, GS "%lH", x);
+    if (y != 0)
+        VtFormat(pc, GS "%lV", y);
+}
+
+DWORD DsplRop2ToRop3(WORD wMix)
+{
+    static const DWORD s_adw[17] = {0, 0, 5, 10, 15, 80, 85, 90, 95, 160, 165, 0, 175, 0, 245, 250, 255};
+    BYTE bLow = (BYTE)(wMix & 0xFF);
+    if (bLow >= 1 && bLow <= 16 && bLow != 11 && bLow != 13)
+        return s_adw[bLow];
+    return (wMix >> 8) == 11 ? 160 : 240;
+}
+
+DWORD DsplGreyOfColor(DWORD dwColor)
+{
+    DWORD r = dwColor & 0xFF, g = (dwColor >> 8) & 0xFF, b = (dwColor >> 16) & 0xFF;
+    return (r * 30 + g * 59 + b * 11) / 100;
+}
+
+DWORD DsplGreyOfTextColor(const BYTE *pRecord)
+{
+    return (pRecord[1] * 30u + pRecord[2] * 59u + pRecord[3] * 11u) / 100;
+}
+
+// ---- Clip ------------------------------------------------------------------------
+
+// The rectangle of the clip block; FALSE when the block holds none.
+static BOOL ClipRectangle(const DSPLSTATE *ps, LONG al[4])
+{
+    const BYTE *pb = ps->apBlocks[DSPL_BLOCK_CLIP];
+    if (pb == NULL || (pb[1] & JNL_CLIP_RECT) == 0)
+        return FALSE;
+    BOOL fLong = (pb[1] & JNL_FLAG_LONG) != 0;
+    DWORD cbNeed = fLong ? 20 : 12;
+    if (ps->acbBlocks[DSPL_BLOCK_CLIP] < cbNeed)
+        return FALSE;
+    for (int i = 0; i < 4; i++)
+    {
+        if (fLong)
+        {
+            LONG l;
+            memcpy(&l, pb + 4 + 4 * i, 4);
+            al[i] = l;
+        }
+        else
+        {
+            SHORT s;
+            memcpy(&s, pb + 4 + 2 * i, 2);
+            al[i] = s;
+        }
+    }
+    return TRUE;
+}
+
+void DsplSendClip(PDSPLCONTEXT pc, BOOL fUpdate)
+{
+    PDSPLSTATE ps = pc->pState;
+    LONG al[4];
+    if (ClipRectangle(ps, al))
+    {
+        ps->dwStateFlags &= ~(DWORD)DSPL_SF_PATHCLIP;
+        if (ps->dwClipMode == 1 && memcmp(al, ps->alClip, sizeof al) == 0)
+            return;
+        memcpy(ps->alClip, al, sizeof al);
+        VtClipMode(pc, 1);
+        VtFormat(pc, GS "%l;%l;%l;%lcaE", al[0], al[1], al[2], al[3]);
+        return;
+    }
+    if (ps->dwStateFlags & DSPL_SF_PATHCLIP)
+        return;
+    if (fUpdate && ps->dwClipFromPath == 0 && ps->dwClipMode == 2)
+        return;
+    VtClipMode(pc, 2);
+    ps->dwClipFromPath = 0;
+    VtFormat(pc, GS "%ul;%ulcapG", ps->adwPathValues[0], ps->adwPathValues[1]);
+    ps->dwStateFlags |= DSPL_SF_PATHCLIP;
+}
+
+BOOL DsplSetClip(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    if (!DsplUsable(pc) || !DsplCheckRecord(pRecord, cbRecord, JNL_SETCLIP, JNL_RESETCLIP))
+        return FALSE;
+    if (!DsplStoreBlock(pc->pState, DSPL_BLOCK_CLIP, pRecord, cbRecord, FALSE))
+        return FALSE;
+    DsplSendClip(pc, FALSE);
+    return TRUE;
+}
+
+// ---- Attributes and origin -------------------------------------------------------
+
+void DsplResetAttributes(PDSPLCONTEXT pc)
+{
+    PDSPLSTATE ps = pc->pState;
+    DsplFreeBlock(ps, DSPL_BLOCK_CLIP);
+    BYTE abPen[JNL_SETPEN_SIZE] = {JNL_SETPEN, 0, 0, 0, 0, 0, 1, 0};
+    DsplStoreBlock(ps, DSPL_BLOCK_PEN, abPen, sizeof abPen, FALSE);
+    BYTE abBrush[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID};
+    DsplStoreBlock(ps, DSPL_BLOCK_BRUSH, abBrush, sizeof abBrush, FALSE);
+    DsplFreeBlock(ps, DSPL_BLOCK_TEXTCOLOR);
+    DsplFreeBlock(ps, DSPL_BLOCK_MIX);
+    ps->lPosX = DSPL_NOPOS_X;
+    ps->lPosY = DSPL_NOPOS_Y;
+}
+
+BOOL DsplSetOrigin(PDSPLCONTEXT pc, LONG x, LONG y)
+{
+    if (!DsplUsable(pc))
+        return FALSE;
+    DsplResetAttributes(pc);
+    if (!DsplRecording(pc))
+        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)pc->pState->alPageOffset[0],
+                 (DWORD)y + (DWORD)pc->pState->alPageOffset[1]);
+    return TRUE;
+}

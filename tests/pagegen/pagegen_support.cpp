@@ -1,0 +1,323 @@
+// Test support for the page command generator.
+#include "pagegen/pagegen_support.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "include/resource_types.h"
+#include "include/settings.h"
+#include "res_writer.h"
+#include "zvplat/machine.h"
+#include "zvplat/spooler.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+BOOL CapWrite(OUTPUTOPS *pOps, LPCVOID pData, DWORD cbData)
+{
+    CaptureOps::Of(pOps)->out.append(static_cast<const char *>(pData), cbData);
+    return TRUE;
+}
+
+BOOL CapWriteString(OUTPUTOPS *pOps, LPCSTR psz)
+{
+    CaptureOps::Of(pOps)->out += psz;
+    return TRUE;
+}
+
+BOOL CapPrintf(OUTPUTOPS *pOps, LPCSTR pszFormat, ...)
+{
+    std::string &out = CaptureOps::Of(pOps)->out;
+    va_list args;
+    va_start(args, pszFormat);
+    for (const char *p = pszFormat; *p; p++)
+    {
+        if (*p != '%')
+        {
+            out += *p;
+            continue;
+        }
+        char buf[16];
+        if (p[1] == 'u' && p[2] == 'l')
+        {
+            snprintf(buf, sizeof buf, "%u", (unsigned)va_arg(args, uint32_t));
+            out += buf;
+            p += 2;
+        }
+        else if (p[1] == 'l' || p[1] == 'd')
+        {
+            snprintf(buf, sizeof buf, "%d", (int)va_arg(args, int32_t));
+            out += buf;
+            p += 1;
+        }
+        else if (p[1] == 's')
+        {
+            const char *s = va_arg(args, const char *);
+            out += s ? s : "";
+            p += 1;
+        }
+        else if (p[1] == '%')
+        {
+            out += '%';
+            p += 1;
+        }
+        else
+            out += '%';
+    }
+    va_end(args);
+    return TRUE;
+}
+
+BOOL CapFlush(OUTPUTOPS *pOps)
+{
+    CaptureOps *c = CaptureOps::Of(pOps);
+    c->flushes++;
+    return c->flushResult;
+}
+
+BOOL CapFinish(OUTPUTOPS *) { return TRUE; }
+
+void Put16(std::vector<BYTE> &v, size_t off, WORD w) { memcpy(v.data() + off, &w, 2); }
+void Put32(std::vector<BYTE> &v, size_t off, DWORD d) { memcpy(v.data() + off, &d, 4); }
+
+} // namespace
+
+CaptureOps::CaptureOps()
+{
+    static_assert(offsetof(CaptureOps, ops) == 0);
+    memset(&ops, 0, sizeof ops);
+    ops.pfnFinish = CapFinish;
+    ops.pfnWrite = CapWrite;
+    ops.pfnWriteString = CapWriteString;
+    ops.pfnPrintf = CapPrintf;
+    ops.pfnFlush = CapFlush;
+}
+
+std::string Visible(const BYTE *pb, size_t cb)
+{
+    std::string s;
+    for (size_t i = 0; i < cb; i++)
+    {
+        BYTE b = pb[i];
+        if (b == 0x1D)
+            s += '|';
+        else if (b >= 0x20 && b < 0x7F)
+            s += (char)b;
+        else
+        {
+            char buf[8];
+            snprintf(buf, sizeof buf, "\\x%02X", b);
+            s += buf;
+        }
+    }
+    return s;
+}
+
+std::string Visible(const std::string &s) { return Visible(reinterpret_cast<const BYTE *>(s.data()), s.size()); }
+
+BareContext::BareContext()
+{
+    memset(&ctx, 0, sizeof ctx);
+    memset(&state, 0, sizeof state);
+    ctx.pOps = &cap.ops;
+    ctx.pState = &state;
+    state.lPosX = DSPL_NOPOS_X;
+    state.lPosY = DSPL_NOPOS_Y;
+    DsplForgetCaches(&state);
+}
+
+BareContext::~BareContext() { DsplFreeBlocks(&state); }
+
+std::string BareContext::Take()
+{
+    std::string s = Visible(cap.out);
+    cap.out.clear();
+    return s;
+}
+
+// ---- Models ----------------------------------------------------------------------
+
+#define PG_PKIND_TABLE 256
+#define PG_MEMORY_TABLE 300
+#define PG_MODEL_SIZE 320
+
+std::vector<BYTE> TestModel(WORD wModel, BYTE bCaps80, BYTE bCaps81, WORD wFormula, DWORD dwStdMemoryKB)
+{
+    std::vector<BYTE> m(PG_MODEL_SIZE, 0);
+    Put16(m, MI_MODELID, wModel);
+    Put16(m, MI_BASERES_X, 600);
+    Put16(m, MI_BASERES_Y, 600);
+    Put16(m, MI_MARGIN_X, PG_MARGIN);
+    Put16(m, MI_MARGIN_Y, PG_MARGIN);
+    Put16(m, MI_MAXBINDMARGIN, PG_BINDLIMIT);
+    Put16(m, MI_FORMULA, wFormula);
+    m[MI_PACKED_BYTE] = bCaps80;
+    m[MI_EDGE_BYTE] = bCaps81;
+    // Paper kinds: 2 "PLN", 3 "THK".
+    Put16(m, MI_PKIND_COUNT, 2);
+    Put16(m, MI_PKIND_OFF, PG_PKIND_TABLE);
+    Put16(m, PG_PKIND_TABLE, 2);
+    memcpy(m.data() + PG_PKIND_TABLE + 4, "PLN", 3);
+    Put16(m, PG_PKIND_TABLE + 10, PG_KIND_THICK);
+    memcpy(m.data() + PG_PKIND_TABLE + 14, "THK", 3);
+    // Form-search list: 5, 7.
+    Put16(m, 0xA4, 2);
+    Put16(m, 0xE0, 310);
+    Put16(m, 310, 5);
+    Put16(m, 312, 7);
+    Put16(m, MI_STDMEMORY_OFF, PG_MEMORY_TABLE);
+    Put32(m, PG_MEMORY_TABLE, dwStdMemoryKB);
+    return m;
+}
+
+static std::vector<BYTE> TestPaperTable()
+{
+    std::vector<BYTE> t(PAPERTABLE_HEAD + 2 * sizeof(PAPERINFO), 0);
+    Put32(t, 0, 2);
+    Put16(t, 4, 600);
+    struct Row { SHORT id; WORD w, l, pw, pl, name; const char *code2; } rows[2] = {
+        {PG_PAPER_A4, 2100, 2970, 4760, 6814, PG_NAME_A4, "A4"},
+        {PG_PAPER_LETTER, 2159, 2794, 4900, 6400, PG_NAME_LETTER, "LT"}};
+    for (int i = 0; i < 2; i++)
+    {
+        size_t o = PAPERTABLE_HEAD + i * sizeof(PAPERINFO);
+        Put16(t, o, (WORD)rows[i].id);
+        Put16(t, o + 4, rows[i].name);
+        Put16(t, o + 6, rows[i].w);
+        Put16(t, o + 8, rows[i].l);
+        Put16(t, o + 10, rows[i].pw);
+        Put16(t, o + 12, rows[i].pl);
+        memcpy(t.data() + o + 14, "X", 1);
+        memcpy(t.data() + o + 24, rows[i].code2, strlen(rows[i].code2));
+    }
+    return t;
+}
+
+// ---- Fixture -----------------------------------------------------------------------
+
+void PagegenTest::SetUp()
+{
+    ZvPlatformTest::SetUp();
+    // A driver folder of its own: the test data file and resource module,
+    // and links to the built stand-ins that the generator loads.
+    std::string folder = zvplat::HostPath(ZV_DRIVER_FOLDER);
+    fs::create_directories(folder);
+    for (const char *name : {"zvzjlgen.so", "zvcompum.so", "zvpgform.so"})
+        fs::create_symlink(std::string(ZV_DRIVER_DIR) + "/" + name, folder + "/" + name);
+    zvres::ContainerWriter writer;
+    writer.AddRaw(RES_MODELINFO, PG_MODEL_PLAIN, TestModel(PG_MODEL_PLAIN, 0, 0, 5, 8192));
+    writer.AddRaw(RES_MODELINFO, PG_MODEL_PACKED, TestModel(PG_MODEL_PACKED, MI_PACKED_BIT, 0, 5, 8192));
+    writer.AddRaw(RES_MODELINFO, PG_MODEL_EDGE, TestModel(PG_MODEL_EDGE, 0, MI_EDGE_BIT, 5, 8192));
+    writer.AddRaw(RES_PAPERTABLE, RESID_PAPERTABLE, TestPaperTable());
+    // Paper names, under both ids of the two-language rule.
+    for (UINT base : {0u, (UINT)ZV_STRING_SECOND})
+    {
+        writer.AddString((uint16_t)(base + PG_NAME_A4), "A4");
+        writer.AddString((uint16_t)(base + PG_NAME_LETTER), "Letter 8.5 x 11 in, a name longer than fifty characters");
+        writer.AddString((uint16_t)(base + STRID_USER_SIZE), "User size");
+    }
+    writer.WriteFile(zvplat::HostPath(std::string(ZV_DRIVER_FOLDER) + "zvpgtst.rsc"));
+    m_dataFile = std::string(ZV_DRIVER_FOLDER) + "zvpgtst.ini";
+    WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"},
+                   {"ZjlGenModule", "zvzjlgen.so"},
+                   {"CompressModule", "zvcompum.so"}});
+    m_hResource = ZVLoadResDLL(m_dataFile.c_str());
+    ASSERT_NE(m_hResource, nullptr);
+    DefaultSettings(&m_ctx);
+}
+
+void PagegenTest::TearDown()
+{
+    if (m_ctx.pState != NULL)
+        DsplDocSlot(m_ctx.pState, DSPL_SLOT_ENDDOC)(&m_ctx);
+    if (m_hResource != NULL)
+        ZVFreeResDLL(m_hResource);
+    ZvPlatformTest::TearDown();
+}
+
+void PagegenTest::WriteDataFile(const std::vector<std::pair<std::string, std::string>> &keys)
+{
+    std::string text = "[User Mode Printer Driver Information]\n";
+    for (auto &k : keys)
+        text += k.first + "=" + k.second + "\n";
+    std::string host = zvplat::HostPath(m_dataFile);
+    fs::remove(host);
+    std::ofstream(host) << text;
+}
+
+void PagegenTest::DefaultSettings(DSPLCONTEXT *pc)
+{
+    memset(pc, 0, sizeof *pc);
+    pc->js.wModelId = PG_MODEL_PLAIN;
+    pc->js.dwPrintableWidth = 4760;
+    pc->js.dwPrintableLength = 6814;
+    pc->js.wOrientation = 1;
+    pc->js.wPaper = PG_PAPER_A4;
+    pc->js.sCopies = 1;
+    pc->js.wColor = 2;
+    pc->js.dwMemory = 8192;
+    strcpy(pc->js.szDataFile, m_dataFile.c_str());
+    BYTE *pb = reinterpret_cast<BYTE *>(&pc->js);
+    WORD w = 600;
+    memcpy(pb + JS_RESX, &w, 2);
+    memcpy(pb + JS_RESY, &w, 2);
+    pc->pOps = &m_cap.ops;
+    pc->hResource = m_hResource;
+}
+
+BOOL PagegenTest::Record(const std::vector<BYTE> &rec)
+{
+    int iSlot = DsplSlotOfRecord(rec.empty() ? 0 : rec[0]);
+    if (iSlot < 0)
+        return FALSE;
+    if (iSlot == DSPL_SLOT_STARTPAGE)
+        return StartPage();
+    if (iSlot == DSPL_SLOT_ENDPAGE)
+        return EndPage();
+    return DsplRecordSlot(m_ctx.pState, iSlot)(&m_ctx, rec.data(), (DWORD)rec.size());
+}
+
+std::string PagegenTest::Take()
+{
+    std::string s = Visible(m_cap.out);
+    m_cap.out.clear();
+    return s;
+}
+
+// ---- Records ------------------------------------------------------------------------
+
+std::vector<BYTE> ClipRecord(LONG l, LONG t, LONG r, LONG b)
+{
+    bool fLong = false;
+    for (LONG v : {l, t, r, b})
+        fLong = fLong || v > JNL_SHORT_MAX || v < -JNL_SHORT_MAX;
+    std::vector<BYTE> rec(fLong ? 20 : 12, 0);
+    rec[0] = JNL_SETCLIP;
+    rec[1] = (BYTE)(JNL_CLIP_RECT | (fLong ? JNL_FLAG_LONG : 0));
+    LONG a[4] = {l, t, r, b};
+    for (int i = 0; i < 4; i++)
+    {
+        if (fLong)
+            memcpy(rec.data() + 4 + 4 * i, &a[i], 4);
+        else
+        {
+            SHORT s = (SHORT)a[i];
+            memcpy(rec.data() + 4 + 2 * i, &s, 2);
+        }
+    }
+    return rec;
+}
+
+std::vector<BYTE> ClipPathRecord() { return {JNL_SETCLIP, 0, 0, 0}; }
+std::vector<BYTE> ResetClipRecord() { return {JNL_RESETCLIP, 0, 0, 0}; }
+
+std::string ZjlHeader(int iModel)
+{
+    return "\\x1B%-12345X@ZJL JOB\\x0D\\x0A@ZJL SET JOBID=0 MODEL=" + std::to_string(iModel) +
+           " COPIES=1\\x0D\\x0A@ZJL ENTER LANGUAGE=VOLTRA\\x0D\\x0A";
+}
+
+std::string ZjlTrailer() { return "\\x1B%-12345X@ZJL EOJ JOBID=0\\x0D\\x0A\\x1B%-12345X"; }

@@ -1,0 +1,97 @@
+// Test support for the page command generator: a capturing output, a bare
+// context over a state of the test's own, and a fixture that starts whole
+// documents on models written for the tests.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pagegen/pagegen.h"
+#include "support/platform_fixture.h"
+
+// An output that keeps what it is given. The formatted write reads %l and
+// %d as signed 32-bit, %ul as unsigned 32-bit and %s as a string.
+struct CaptureOps
+{
+    OUTPUTOPS ops;
+    std::string out;
+    int flushes = 0;
+    BOOL flushResult = TRUE;
+
+    CaptureOps();
+    static CaptureOps *Of(OUTPUTOPS *pOps) { return reinterpret_cast<CaptureOps *>(pOps); }
+};
+
+// The stream made readable: 0x1D as '|', other bytes outside printable
+// ASCII as \xHH.
+std::string Visible(const std::string &s);
+std::string Visible(const BYTE *pb, size_t cb);
+
+// A context and a state of the test's own, without DsplStartDoc: for the
+// writers and caches.
+struct BareContext
+{
+    DSPLCONTEXT ctx;
+    DSPLSTATE state;
+    CaptureOps cap;
+
+    BareContext();
+    ~BareContext();
+    void SetWord(size_t off, WORD w) { memcpy(reinterpret_cast<BYTE *>(&ctx.js) + off, &w, 2); }
+    void SetByte(size_t off, BYTE b) { reinterpret_cast<BYTE *>(&ctx.js)[off] = b; }
+    std::string Take();
+};
+
+// Test models in the test resource file.
+#define PG_MODEL_PLAIN 1    // 600 dpi base, no packed commands, edge adjustment 1
+#define PG_MODEL_PACKED 2   // packed commands allowed
+#define PG_MODEL_EDGE 3     // edge adjustment 0 (and the "cfmO" command)
+#define PG_MODEL_MISSING 9  // no such model record
+
+#define PG_MARGIN 100       // unprintable margins X and Y in base dots
+#define PG_BINDLIMIT 200    // binding margin limit, 0.1 mm
+#define PG_PAPER_A4 9       // code text "A4"
+#define PG_PAPER_LETTER 1   // code text "LT"
+#define PG_KIND_THICK 3     // paper kind with text "THK"
+#define PG_NAME_A4 101      // string ids of the paper names
+#define PG_NAME_LETTER 102
+
+// A model record: head fields, a paper kind table and the standard memory.
+std::vector<BYTE> TestModel(WORD wModel, BYTE bCaps80, BYTE bCaps81, WORD wFormula, DWORD dwStdMemoryKB);
+
+class PagegenTest : public ZvPlatformTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the data file with these module keys (name=file), replacing it.
+    void WriteDataFile(const std::vector<std::pair<std::string, std::string>> &keys);
+    // Default job settings: the plain model, A4 portrait at 600 dpi.
+    void DefaultSettings(DSPLCONTEXT *pc);
+    void SetWord(size_t off, WORD w) { memcpy(reinterpret_cast<BYTE *>(&m_ctx.js) + off, &w, 2); }
+    void SetByte(size_t off, BYTE b) { reinterpret_cast<BYTE *>(&m_ctx.js)[off] = b; }
+
+    BOOL Start() { return DsplStartDoc(&m_ctx); }
+    BOOL StartPage() { return DsplStartPageSlot(m_ctx.pState)(&m_ctx, 0); }
+    BOOL EndPage() { return DsplDocSlot(m_ctx.pState, DSPL_SLOT_ENDPAGE)(&m_ctx); }
+    BOOL EndDoc() { return DsplDocSlot(m_ctx.pState, DSPL_SLOT_ENDDOC)(&m_ctx); }
+    BOOL Record(const std::vector<BYTE> &rec);
+    // The stream so far, taken out of the capture.
+    std::string Take();
+
+    std::string m_dataFile;     // Windows path
+    HANDLE m_hResource = NULL;
+    DSPLCONTEXT m_ctx;
+    CaptureOps m_cap;
+};
+
+// Journal records for the slots.
+std::vector<BYTE> ClipRecord(LONG l, LONG t, LONG r, LONG b);
+std::vector<BYTE> ClipPathRecord();
+std::vector<BYTE> ResetClipRecord();
+
+// The ZJL header and trailer that the job-language stand-in writes.
+std::string ZjlHeader(int iModel);
+std::string ZjlTrailer();
