@@ -3,48 +3,7 @@
 #include <cstring>
 
 #include "journal/journal.h"
-
-#define SPLIT_BUFFER 600
-#define SPLIT_BATCH 30
-
-namespace {
-
-BOOL NeedsSplit(PDEV *pPDev, CLIPOBJ *pco)
-{
-    return (ZVJnlPDev(pPDev)->dwFlags & JNLF_SPLITCLIP) && pco != NULL && pco->iDComplexity == DC_COMPLEX;
-}
-
-// Calls draw with a rectangle clip for every rectangle of the complex clip.
-template <typename DRAW> BOOL SplitClip(CLIPOBJ *pco, DRAW draw)
-{
-    ULONG *pBuffer = (ULONG *)ZVMemAlloc(SPLIT_BUFFER);
-    if (pBuffer == NULL)
-        return FALSE;
-    ENUMRECTS *pRects = (ENUMRECTS *)pBuffer;
-    const ULONG cMax = (SPLIT_BUFFER - sizeof(ULONG)) / sizeof(RECTL);
-    CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_LEFTUP, SPLIT_BATCH);
-    BOOL bMore;
-    do {
-        bMore = CLIPOBJ_bEnum(pco, SPLIT_BUFFER, pBuffer);
-        ULONG c = pRects->c < cMax ? pRects->c : cMax;
-        for (ULONG i = 0; i < c; i++) {
-            CLIPOBJ rc;
-            memset(&rc, 0, sizeof(rc));
-            rc.iUniq = 0;
-            rc.rclBounds = pRects->arcl[i];
-            rc.iDComplexity = DC_RECT;
-            rc.iFComplexity = 1; // FC_RECT
-            if (!draw(&rc)) {
-                ZVMemFree(pBuffer);
-                return FALSE;
-            }
-        }
-    } while (bMore);
-    ZVMemFree(pBuffer);
-    return TRUE;
-}
-
-} // namespace
+#include "journal/split_clip.h"
 
 BOOL JnlStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
                    LINEATTRS *pla, MIX mix)

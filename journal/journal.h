@@ -64,6 +64,11 @@ LONG TransCoordinate(XFORMOBJ *pxo, LONG lLength);
 BOOL JnlStartPageState(PDEV *pPDev);
 void JnlEndPageState(PDEV *pPDev);
 
+// ---- Bit-block transfers -----------------------------------------------------------
+// One JNL_BITBLT record with its brush, source image and mask as the ROP uses them.
+BOOL SendBitBlt(PDEV *pPDev, SURFOBJ *psoSrc, SURFOBJ *psoMask, BRUSHOBJ *pbo, XLATEOBJ *pxlo, RECTL *prclSrc,
+                POINTL *pptlMask, POINTL *pptlBrush, RECTL *prclDst, ROP4 rop4);
+
 // ---- Clip and paths ---------------------------------------------------------------
 void SendClip(PDEV *pPDev, CLIPOBJ *pco);
 BOOL SendResetClip(PDEV *pPDev);
