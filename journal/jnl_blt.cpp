@@ -287,9 +287,8 @@ BOOL JnlStretchBlt(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *
     return StretchMirrored(pPDev, psoSrc, pxlo, pca, pptlHTOrg, prclDst, prclSrc, NULL, 0xCCCC);
 }
 
-// The user-mode build's stretch with a brush and a ROP. The engine here has
-// no stretch with a ROP of its own: a masked four-operand call goes to its
-// plain stretch with the mask.
+// The user-mode build's stretch with a brush and a ROP; a masked four-operand
+// call goes to the engine's stretch with the ROP.
 BOOL JnlStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
                       COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc, POINTL *pptlMask,
                       ULONG iMode, BRUSHOBJ *pbo, ROP4 rop4)
@@ -298,7 +297,8 @@ BOOL JnlStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOB
     if (pPDev == NULL || psoSrc == NULL || prclDst == NULL || prclSrc == NULL)
         return FALSE;
     if (psoMask != NULL && RopIsFourOperand(rop4))
-        return EngStretchBlt(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask, iMode);
+        return EngStretchBltROP(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask, iMode,
+                                pbo, rop4);
     if (NeedsSplit(pPDev, pco))
         return SplitClip(pco, [&](CLIPOBJ *prc) {
             return JnlStretchBltROP(psoDst, psoSrc, psoMask, prc, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask,

@@ -270,9 +270,14 @@ ZVAPI BOOL APIENTRY EngCopyBits(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco,
 // (against the source) mirrors the picture. Mask bits 0 keep the destination.
 // HALFTONE onto a device surface delivers a dithered 1-bpp picture through
 // DrvCopyBits; onto a bitmap it is drawn as COLORONCOLOR.
-ZVAPI BOOL APIENTRY EngStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
-                                  XLATEOBJ *pxlo, COLORADJUSTMENT * /*pca*/, POINTL *pptlHTOrg,
-                                  RECTL *prclDest, RECTL *prclSrc, POINTL *pptlMask, ULONG iMode) noexcept
+namespace {
+
+// A stretch with a ROP: the source sampled onto the destination rectangle
+// (mirrored when the two rectangles run opposite ways), combined with the
+// brush and the mask as the ROP says.
+BOOL StretchWithRop(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
+                    POINTL *pptlHTOrg, RECTL *prclDest, RECTL *prclSrc, POINTL *pptlMask, ULONG iMode,
+                    BRUSHOBJ *pbo, ROP4 rop4)
 {
     try {
         if (psoDest == NULL || psoSrc == NULL || prclDest == NULL || prclSrc == NULL) {
@@ -287,7 +292,7 @@ ZVAPI BOOL APIENTRY EngStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *ps
         LONG dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
         if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
             return TRUE;
-        if (iMode == HALFTONE && psoDest->iType == STYPE_DEVICE && psoMask == NULL)
+        if (iMode == HALFTONE && psoDest->iType == STYPE_DEVICE && psoMask == NULL && rop4 == 0xCCCC)
             return HalftoneToDevice(psoDest, psoSrc, pco, pxlo, pptlHTOrg, d, s);
         BltJob job;
         job.psoTrg = psoDest;
@@ -297,7 +302,8 @@ ZVAPI BOOL APIENTRY EngStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *ps
         job.pxlo = pxlo;
         job.rclTrg = Normalized(d);
         job.rclSrcArea = Normalized(s);
-        if (!SetupRop(job, psoMask ? 0xAACC : 0xCCCC, psoSrc, true, NULL, NULL))
+        POINTL ptlBrush = {0, 0};
+        if (!SetupRop(job, rop4, psoSrc, true, pbo, pbo ? &ptlBrush : NULL))
             return FALSE;
         bool bMirrorX = (dw < 0) != (sw < 0), bMirrorY = (dh < 0) != (sh < 0);
         RECTL nd = job.rclTrg, ns = job.rclSrcArea;
@@ -319,6 +325,25 @@ ZVAPI BOOL APIENTRY EngStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *ps
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
+}
+
+} // namespace
+
+ZVAPI BOOL APIENTRY EngStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
+                                  XLATEOBJ *pxlo, COLORADJUSTMENT * /*pca*/, POINTL *pptlHTOrg,
+                                  RECTL *prclDest, RECTL *prclSrc, POINTL *pptlMask, ULONG iMode) noexcept
+{
+    return StretchWithRop(psoDest, psoSrc, psoMask, pco, pxlo, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode, NULL,
+                          psoMask ? 0xAACC : 0xCCCC);
+}
+
+ZVAPI BOOL APIENTRY EngStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
+                                     XLATEOBJ *pxlo, COLORADJUSTMENT * /*pca*/, POINTL *pptlHTOrg,
+                                     RECTL *prclDest, RECTL *prclSrc, POINTL *pptlMask, ULONG iMode,
+                                     BRUSHOBJ *pbo, ROP4 rop4) noexcept
+{
+    return StretchWithRop(psoDest, psoSrc, psoMask, pco, pxlo, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode, pbo,
+                          rop4);
 }
 
 // Sets a rectangle of the surface to one raw pixel value.

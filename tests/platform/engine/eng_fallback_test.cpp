@@ -378,3 +378,17 @@ TEST(EngFallback, AnEngineStrokeOnTheDeviceWritesOnlyItsPixels)
     EXPECT_EQ(FakeDevice::calls[1].rfind("CopyBits to-device", 0), 0u);
     zvplat::DeleteEngineBrush(pbo);
 }
+
+TEST(EngFallback, StretchWithARopCombinesSourceBrushAndTarget)
+{
+    // A 1x1 source stretched onto 2x2, combined with the target by its ROP.
+    Bitmap32 src(1, 1, 0x00FF00), dst(2, 2, 0x0000FF);
+    RECTL rd = {0, 0, 2, 2}, rs = {0, 0, 1, 1};
+    ASSERT_TRUE(EngStretchBltROP(dst.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL, COLORONCOLOR, NULL,
+                                 0xEEEE)); // source OR destination
+    EXPECT_EQ(dst.At(0, 0), 0x00FFFFu);
+    EXPECT_EQ(dst.At(1, 1), 0x00FFFFu);
+    ASSERT_TRUE(EngStretchBltROP(dst.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL, COLORONCOLOR, NULL,
+                                 0x6666)); // source XOR destination
+    EXPECT_EQ(dst.At(1, 0), 0x0000FFu);
+}
