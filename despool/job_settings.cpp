@@ -82,6 +82,8 @@ BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst)
             pJob->dwEarlierSheets += (pJob->dwRunPages + pJob->dwRunBlanks) / pJob->dwPagesPerSheet;
         pJob->dwRunPages = 0;
         pJob->dwRunBlanks = 0;
+        // The new run's held tags (reverse order, booklet) begin here.
+        pJob->dwHoldRunStart = (DWORD)InterlockedCompareExchange(&pJob->tag2.lWritten, 0, 0);
     }
 
     // The data file path must be a terminated string that fits the field.
@@ -98,9 +100,10 @@ BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst)
     if (bFirst) {
         // Copies below 1 would ask for billions of collated plays.
         pJob->dwCopies = pjs->sCopies > 0 ? (DWORD)pjs->sCopies : 1;
-        // Reverse order and booklet sorting come with the page ordering; until
-        // then pages play in the order they were recorded.
-        DsplClearFlags(pJob, DSPL_REVERSE);
+        if (pjs->ex.wLayout & LAYOUT_REVERSE)
+            DsplSetFlags(pJob, DSPL_REVERSE);
+        else
+            DsplClearFlags(pJob, DSPL_REVERSE);
         if (pjs->ex.wLayout & LAYOUT_WATERMARK)
             DsplSetFlags(pJob, DSPL_WATERMARK);
         else
@@ -117,8 +120,6 @@ BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst)
 
     if (!InitDevmodePrinter(pJob, pRec, bFirst))
         return FALSE;
-    // Booklet sorting comes with the page ordering; a booklet plays in recorded order.
-    DsplClearFlags(pJob, DSPL_BOOKLET | DSPL_SECTIONS);
 
     memcpy(pJob->ph.abWatermark, pjs->ex.abWatermark, sizeof pJob->ph.abWatermark);
 

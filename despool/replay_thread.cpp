@@ -20,7 +20,45 @@ struct REPLAYCURSOR
     BOOL bHeader;           // ph holds a header read from a page file
     JOBSETTINGS js;         // settings read from the current settings file
     CHAR szLastSettings[PAGEHEADER_NAME_SIZE];
+    // In reverse order a settings file can be needed again after another
+    // one (a sheet that straddles an orientation change): such files are
+    // deleted at the end of the replay instead of at their read.
+    CHAR (*paKept)[PAGEHEADER_NAME_SIZE];
+    DWORD cKept;
+    DWORD cMaxKept;
 };
+
+// Keeps a settings file for deletion at the end. FALSE when the list cannot grow.
+static BOOL KeepSettings(REPLAYCURSOR *pCur, LPCSTR pszName)
+{
+    for (DWORD i = 0; i < pCur->cKept; i++)
+        if (strcmp(pCur->paKept[i], pszName) == 0)
+            return TRUE;
+    if (pCur->cKept == pCur->cMaxKept) {
+        DWORD cMax = pCur->cMaxKept ? 2 * pCur->cMaxKept : 8;
+        SIZE_T cb = (SIZE_T)cMax * PAGEHEADER_NAME_SIZE;
+        HGLOBAL h = pCur->paKept ? GlobalReAlloc(pCur->paKept, cb, GMEM_MOVEABLE) : GlobalAlloc(GPTR, cb);
+        if (h == NULL)
+            return FALSE;
+        pCur->paKept = (CHAR(*)[PAGEHEADER_NAME_SIZE])h;
+        pCur->cMaxKept = cMax;
+    }
+    strcpy(pCur->paKept[pCur->cKept++], pszName);
+    return TRUE;
+}
+
+static void DeleteKeptSettings(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
+{
+    for (DWORD i = 0; i < pCur->cKept; i++) {
+        CHAR szPath[MAX_PATH];
+        if (DsplJobPath(pJob, pCur->paKept[i], szPath))
+            MyDeleteFile(pJob, szPath);
+    }
+    if (pCur->paKept)
+        GlobalFree(pCur->paKept);
+    pCur->paKept = NULL;
+    pCur->cKept = pCur->cMaxKept = 0;
+}
 
 // The block handed to the job-control module: one copy per play when the
 // despooler collates, and no panel reversal where the pages are reordered.
@@ -78,7 +116,8 @@ static int CheckSettings(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD dwCopiesLef
     CloseHandle(hFile);
     if (!bRead)
         return SHEET_FAILED;
-    if (pJob->dwCopies == 1 || !DsplHasFlag(pJob, DSPL_COLLATE) || dwCopiesLeft == 0) {
+    if ((pJob->dwCopies == 1 || !DsplHasFlag(pJob, DSPL_COLLATE) || dwCopiesLeft == 0) &&
+        !(DsplHasFlag(pJob, DSPL_REVERSE) && KeepSettings(pCur, pCur->szLastSettings))) {
         CHAR szPath[MAX_PATH];
         if (DsplJobPath(pJob, pCur->szLastSettings, szPath))
             MyDeleteFile(pJob, szPath);
@@ -347,6 +386,7 @@ DWORD WINAPI ReplayJob(LPVOID pv)
         CloseJobCon(pJob);
     }
     if (pCur) {
+        DeleteKeptSettings(pJob, pCur);
         EndReplay(pJob, pCur);
         GlobalFree(pCur);
     } else {

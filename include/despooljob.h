@@ -125,6 +125,7 @@ struct DESPOOLJOB
     DWORD dwRunBlanks;
     DWORD dwEarlierSheets;
     DWORD dwSheetsPlayed;
+    DWORD dwHoldRunStart;       // offset in tag file 2 where the current run's held tags begin
     SYSTEMTIME stJobDate;       // UTC; zero without a job record
     LONG lPassLeft;             // pass-through bytes still to send
     CHAR szDriverKey[MAX_PATH];

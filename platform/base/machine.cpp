@@ -21,6 +21,7 @@ struct Injected
 {
     DWORD error;
     int count;
+    int skip;
 };
 std::map<std::string, Injected, std::less<>> g_injected;
 std::map<std::string, std::string> g_settings; // cached machine.conf
@@ -124,10 +125,10 @@ void SetSystemCodePage(UINT cp) { writeSetting("SystemCodePage", std::to_string(
 LANGID UserDefaultLanguage() { return (LANGID)readNumber("UserDefaultLanguage", 0x0409); }
 void SetUserDefaultLanguage(LANGID lang) { writeSetting("UserDefaultLanguage", std::to_string(lang)); }
 
-void InjectFailure(std::string_view function, DWORD error, int count)
+void InjectFailure(std::string_view function, DWORD error, int count, int skip)
 {
     std::lock_guard<std::mutex> guard(g_lock);
-    g_injected[std::string(function)] = Injected{error, count};
+    g_injected[std::string(function)] = Injected{error, count, skip};
 }
 
 void ClearInjectedFailures()
@@ -144,6 +145,10 @@ bool TakeInjectedFailure(std::string_view function)
     auto it = g_injected.find(function);
     if (it == g_injected.end() || it->second.count <= 0)
         return false;
+    if (it->second.skip > 0) {
+        it->second.skip--;
+        return false;
+    }
     DWORD error = it->second.error;
     if (--it->second.count == 0)
         g_injected.erase(it);

@@ -30,6 +30,7 @@ struct FailureCase
     size_t pages;               // pages the job-control module received
     bool failed;                // an entry answered FALSE
     bool noPort = false;        // the port's folder is missing: the output cannot be opened
+    int injectSkip = 0;         // calls of the injected function that succeed first
 };
 
 class Failures : public DespoolTest, public ::testing::WithParamInterface<FailureCase>
@@ -47,7 +48,7 @@ TEST_P(Failures, MessageAndBracket)
     if (c.noPort)
         std::filesystem::remove_all(zvplat::HostPath("C:\\PORTS"));
     if (c.inject)
-        zvplat::InjectFailure(c.inject, ERROR_ACCESS_DENIED, c.injectCount);
+        zvplat::InjectFailure(c.inject, ERROR_ACCESS_DENIED, c.injectCount, c.injectSkip);
     auto result = Play(job);
     EXPECT_EQ(result.failed, c.failed);
 
@@ -73,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"JobControlOpenAnswers0", {}, {}, "open=0\n", NULL, 0, {"505"}, true, true, 0, false},
         FailureCase{"JobStoppedByJobControl", {}, {}, "stop_at=2\n", NULL, 0, {}, true, true, 2, false},
         FailureCase{"TempFileCannotBeCreated", {}, {}, "", "CreateFileA", 1, {"504"}, false, false, 0, true},
+        // The first page's header during the replay: the check of the tag file
+        // at the first page end and the replay's own read of it map first.
+        FailureCase{"PageHeaderCannotBeMapped", {}, {}, "", "MapViewOfFile", 1, {"503"}, true, true, 0, false, false,
+                    2},
         FailureCase{"NoZjlGenerator", {"ZjlGenModule"}, {}, "", NULL, 0, {}, false, false, 3, false},
         FailureCase{"NoResourceModule", {"SplResourceModule"}, {}, "", NULL, 0, {"505", "505"}, false, false, 3,
                     false},

@@ -42,9 +42,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 std::u16string AnsiToUtf16(std::string_view ansi);
 std::string Utf16ToAnsi(std::u16string_view utf16);
 
-// Failure injection for tests: the next `count` calls of the named platform
-// function fail with `error` (the function's own failure result).
-void InjectFailure(std::string_view function, DWORD error, int count = 1);
+// Failure injection for tests: after `skip` calls that succeed, the next
+// `count` calls of the named platform function fail with `error` (the
+// function's own failure result).
+void InjectFailure(std::string_view function, DWORD error, int count = 1, int skip = 0);
 void ClearInjectedFailures();
 // Called by a platform function on entry: TRUE and last error set when it must fail.
 bool TakeInjectedFailure(std::string_view function);
