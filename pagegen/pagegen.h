@@ -168,6 +168,60 @@ HMODULE DsplLoadModule(PDSPLCONTEXT pc, int iKey);
 // A record of the slot's type(s) whose framing checks to exactly cbRecord.
 BOOL DsplCheckRecord(const BYTE *pRecord, DWORD cbRecord, BYTE bType1, BYTE bType2);
 
+
+// ---- Pens, brushes and patterns (pen_brush.cpp) -----------------------------------
+
+// The pattern generator (outside the system): ordinal 1 takes one request;
+// called first without a buffer (the result gives the size), then with one.
+#define PTNGEN_ORDINAL 1
+#define PTNGEN_KIND_HATCH 1         // result (width << 16) | height of a one-bit bitmap
+#define PTNGEN_KIND_DASH 2          // result the number of u32 dash lengths
+struct PTNGENREQUEST
+{
+    DWORD dwBaseResX;               // the model's base resolution
+    DWORD dwBaseResY;
+    DWORD dwResX;                   // the job's resolution
+    DWORD dwResY;
+    DWORD dwPenWidth;               // 0 for a hatch
+    DWORD dwKind;                   // PTNGEN_KIND_*
+    DWORD dwNumber;                 // line pattern 1..4 or hatch style 0..5
+    PVOID pvResult;                 // NULL in the first call
+};
+typedef DWORD (*PFN_PtnGen)(PTNGENREQUEST *pRequest);
+
+// Line pattern of a pen: 0 solid, 1..4 dashes, 5 user or alternate style.
+DWORD DsplPenPattern(const BYTE *pPen);
+BOOL DsplPenIsNull(const BYTE *pPen);
+// FALSE for the null pen (nothing written).
+BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen);
+// FALSE for a brush kind that cannot be selected (nothing written).
+BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD dwGreyKind, DWORD dwPatternKind);
+// Sends a one-bit plain bitmap part as a square pattern; FALSE when none can be made.
+BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD dwNumber);
+
+// ---- Figures and paths (draw_points.cpp, draw_blt.cpp) -------------------------------
+
+// A figure writer: each command in the figure's form, packed commands when
+// the figure may take them and the job allows them (never in recording
+// mode), plain commands otherwise; the same numbers either way.
+struct DRAWOUT
+{
+    PDSPLCONTEXT pc;
+    BOOL fPacked;
+    VTPACK pack;
+    char sz[256];               // plain: the command written so far
+    DWORD cch;
+    BOOL fFirst;                // no number yet
+};
+void DrawOpen(DRAWOUT *po, PDSPLCONTEXT pc, BOOL fPackable);
+// fSpace: the plain form starts with 0x1D and a space (commands in pieces).
+void DrawBegin(DRAWOUT *po, BOOL fSpace);
+void DrawNum(DRAWOUT *po, LONG l);
+void DrawEnd(DRAWOUT *po, LPCSTR pszMnemonic);
+
+// Fills a rectangle with the selected brush (edge adjustment applied).
+void DsplFillRectangle(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b);
+
 // ---- Slots -----------------------------------------------------------------
 
 BOOL DsplEndDoc(PDSPLCONTEXT pc);

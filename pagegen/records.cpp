@@ -1,5 +1,5 @@
-// The record slots whose drawing is still to come (paths, text, glyphs,
-// points, block transfers) and the pen, brush, text colour and mix slots.
+// The record slots whose drawing is still to come (text, glyphs) and the
+// pen, brush, text colour and mix slots.
 // Each takes its record only when the record's framing checks to exactly
 // the length it is given; the attribute slots keep a copy of the record.
 #include "include/zvlasterr.h"
@@ -8,16 +8,6 @@
 static BOOL Accept(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BYTE bType1, BYTE bType2)
 {
     return DsplUsable(pc) && DsplCheckRecord(pRecord, cbRecord, bType1, bType2);
-}
-
-BOOL DsplBeginPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
-{
-    return Accept(pc, pRecord, cbRecord, JNL_BEGINPATH, JNL_BEGINPATH);
-}
-
-BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
-{
-    return Accept(pc, pRecord, cbRecord, JNL_ENDPATH, JNL_ENDPATH);
 }
 
 BOOL DsplTextOut(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
@@ -41,21 +31,6 @@ BOOL DsplGlyphBitmapLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 }
 
 BOOL DsplDeleteGlyph(PDSPLCONTEXT pc, DWORD dwGlyph) { return DsplUsable(pc); }
-
-BOOL DsplDrawPoints(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
-{
-    return Accept(pc, pRecord, cbRecord, JNL_POINTS, JNL_POINTS);
-}
-
-BOOL DsplBitBlt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
-{
-    return Accept(pc, pRecord, cbRecord, JNL_BITBLT, JNL_BITBLT);
-}
-
-BOOL DsplBitBltLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
-{
-    return Accept(pc, pRecord, cbRecord, JNL_BITBLT_L, JNL_BITBLT_L);
-}
 
 BOOL DsplSetPen(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 {

@@ -205,7 +205,7 @@ void PagegenTest::SetUp()
     // and links to the built stand-ins that the generator loads.
     std::string folder = zvplat::HostPath(ZV_DRIVER_FOLDER);
     fs::create_directories(folder);
-    for (const char *name : {"zvzjlgen.so", "zvcompum.so", "zvpgform.so"})
+    for (const char *name : {"zvzjlgen.so", "zvcompum.so", "zvpgform.so", "zvptngen.so"})
         fs::create_symlink(std::string(ZV_DRIVER_DIR) + "/" + name, folder + "/" + name);
     zvres::ContainerWriter writer;
     writer.AddRaw(RES_MODELINFO, PG_MODEL_PLAIN, TestModel(PG_MODEL_PLAIN, 0, 0, 5, 8192));
@@ -223,7 +223,8 @@ void PagegenTest::SetUp()
     m_dataFile = std::string(ZV_DRIVER_FOLDER) + "zvpgtst.ini";
     WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"},
                    {"ZjlGenModule", "zvzjlgen.so"},
-                   {"CompressModule", "zvcompum.so"}});
+                   {"CompressModule", "zvcompum.so"},
+                   {"PtnGenModule", "zvptngen.so"}});
     m_hResource = ZVLoadResDLL(m_dataFile.c_str());
     ASSERT_NE(m_hResource, nullptr);
     DefaultSettings(&m_ctx);
@@ -321,3 +322,113 @@ std::string ZjlHeader(int iModel)
 }
 
 std::string ZjlTrailer() { return "\\x1B%-12345X@ZJL EOJ JOBID=0\\x0D\\x0A\\x1B%-12345X"; }
+
+// ---- Drawing records -------------------------------------------------------------
+
+static void PutAt(std::vector<BYTE> &v, size_t off, const void *p, size_t cb) { memcpy(v.data() + off, p, cb); }
+
+std::vector<BYTE> PenRecord(BYTE bStyle, WORD wWidth, DWORD dwColor, BYTE bJoinCap, SHORT sMiter,
+                            const std::vector<DWORD> &entries)
+{
+    bool array = (bStyle & JNL_PEN_STYLED) && !(bStyle & JNL_PEN_ALTERNATE);
+    std::vector<BYTE> v(array ? 20 + 4 * entries.size() : 16, 0);
+    v[0] = JNL_SETPEN;
+    v[2] = bStyle;
+    v[3] = bJoinCap;
+    PutAt(v, 4, &sMiter, 2);
+    PutAt(v, 6, &wWidth, 2);
+    PutAt(v, 8, &dwColor, 4);
+    if (array)
+    {
+        DWORD n = (DWORD)entries.size();
+        PutAt(v, 16, &n, 4);
+        for (size_t i = 0; i < entries.size(); i++)
+            PutAt(v, 20 + 4 * i, &entries[i], 4);
+    }
+    return v;
+}
+
+std::vector<BYTE> SolidBrushRecord(DWORD dwColor)
+{
+    std::vector<BYTE> v(12, 0);
+    v[0] = JNL_SETBRUSH;
+    PutAt(v, 4, &dwColor, 4);
+    return v;
+}
+
+std::vector<BYTE> HatchBrushRecord(BYTE bStyle, DWORD dwFore, DWORD dwBack)
+{
+    std::vector<BYTE> v(12, 0);
+    v[0] = JNL_SETBRUSH;
+    v[2] = JNL_BRUSH_HATCH;
+    v[3] = bStyle;
+    PutAt(v, 4, &dwFore, 4);
+    PutAt(v, 8, &dwBack, 4);
+    return v;
+}
+
+std::vector<BYTE> PatternBrushRecord(LONG cx, LONG cy, LONG cbRow, const std::vector<DWORD> &table,
+                                     const std::vector<BYTE> &rows)
+{
+    std::vector<BYTE> part(24 + 4 * table.size() + rows.size(), 0);
+    DWORD cbTable = (DWORD)(4 * table.size()), cbData = (DWORD)rows.size();
+    PutAt(part, 4, &cx, 4);
+    PutAt(part, 8, &cy, 4);
+    PutAt(part, 12, &cbRow, 4);
+    PutAt(part, 16, &cbTable, 4);
+    PutAt(part, 20, &cbData, 4);
+    for (size_t i = 0; i < table.size(); i++)
+        PutAt(part, 24 + 4 * i, &table[i], 4);
+    if (!rows.empty())
+        PutAt(part, 24 + cbTable, rows.data(), rows.size());
+    std::vector<BYTE> v(16 + part.size(), 0);
+    v[0] = JNL_SETBRUSH;
+    v[2] = JNL_BRUSH_PATTERN;
+    DWORD cbPart = (DWORD)part.size();
+    PutAt(v, 12, &cbPart, 4);
+    PutAt(v, 16, part.data(), part.size());
+    return v;
+}
+
+std::vector<BYTE> MixRecord(WORD wMix)
+{
+    std::vector<BYTE> v(4, 0);
+    v[0] = JNL_SETROP2MIX;
+    PutAt(v, 2, &wMix, 2);
+    return v;
+}
+
+std::vector<BYTE> PointsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG> &xy)
+{
+    bool fLong = (bFlags & JNL_FLAG_LONG) != 0;
+    std::vector<BYTE> v(8 + xy.size() * (fLong ? 4 : 2), 0);
+    v[0] = JNL_POINTS;
+    v[1] = bFlags;
+    PutAt(v, 2, &wKind, 2);
+    DWORD c = (DWORD)(xy.size() / 2);
+    PutAt(v, 4, &c, 4);
+    for (size_t i = 0; i < xy.size(); i++)
+    {
+        if (fLong)
+            PutAt(v, 8 + 4 * i, &xy[i], 4);
+        else
+        {
+            SHORT s = (SHORT)xy[i];
+            PutAt(v, 8 + 2 * i, &s, 2);
+        }
+    }
+    return v;
+}
+
+std::vector<BYTE> BeginPathRecord() { return {JNL_BEGINPATH, 0, 0, 0}; }
+std::vector<BYTE> EndPathRecord(BYTE bFlags) { return {JNL_ENDPATH, bFlags, 0, 0}; }
+
+std::vector<BYTE> BitBltRecord(WORD wRop4, LONG l, LONG t, LONG r, LONG b)
+{
+    std::vector<BYTE> v(12, 0);
+    v[0] = JNL_BITBLT;
+    PutAt(v, 2, &wRop4, 2);
+    SHORT a[4] = {(SHORT)l, (SHORT)t, (SHORT)r, (SHORT)b};
+    PutAt(v, 4, a, 8);
+    return v;
+}

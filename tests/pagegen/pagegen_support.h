@@ -95,3 +95,18 @@ std::vector<BYTE> ResetClipRecord();
 // The ZJL header and trailer that the job-language stand-in writes.
 std::string ZjlHeader(int iModel);
 std::string ZjlTrailer();
+
+// Pen, brush, mix, point and block-transfer records.
+std::vector<BYTE> PenRecord(BYTE bStyle, WORD wWidth, DWORD dwColor, BYTE bJoinCap = 0, SHORT sMiter = 0,
+                            const std::vector<DWORD> &entries = {});
+std::vector<BYTE> SolidBrushRecord(DWORD dwColor);
+std::vector<BYTE> HatchBrushRecord(BYTE bStyle, DWORD dwFore, DWORD dwBack);
+// A pattern brush of a one-bit plain image; rows as given (bytes per row
+// cbRow), table as given.
+std::vector<BYTE> PatternBrushRecord(LONG cx, LONG cy, LONG cbRow, const std::vector<DWORD> &table,
+                                     const std::vector<BYTE> &rows);
+std::vector<BYTE> MixRecord(WORD wMix);
+std::vector<BYTE> PointsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG> &xy);
+std::vector<BYTE> BeginPathRecord();
+std::vector<BYTE> EndPathRecord(BYTE bFlags);
+std::vector<BYTE> BitBltRecord(WORD wRop4, LONG l, LONG t, LONG r, LONG b);

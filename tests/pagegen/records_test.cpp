@@ -188,7 +188,11 @@ TEST_F(RecordSlotTest, RecordsThatDoNotFitTheirLengthAreRefused)
         memcpy(buf.get(), c.record.data(), std::min(cb, c.record.size()));
         PFN_DsplRecord pfn = DsplRecordSlot(m_ctx.pState, c.slot);
         EXPECT_EQ(pfn(&m_ctx, buf.get(), (DWORD)cb), c.accepted ? TRUE : FALSE);
-        if (c.slot != DSPL_SLOT_SETCLIP)
+        // The clip and the drawing slots write what they take; nothing else does,
+        // and no slot writes anything for a record it refuses.
+        bool draws = c.slot == DSPL_SLOT_SETCLIP || c.slot == DSPL_SLOT_BEGINPATH || c.slot == DSPL_SLOT_ENDPATH ||
+                     c.slot == DSPL_SLOT_DRAWPOINTS || c.slot == DSPL_SLOT_BITBLT || c.slot == DSPL_SLOT_BITBLTLONG;
+        if (!draws || !c.accepted)
         {
             EXPECT_EQ(Take(), "");
         }

@@ -1,0 +1,132 @@
+// Block transfers without a source image: rectangle fills with the brush,
+// or black and white fills. Records with a source image are taken and
+// their brush and write function sent; the image itself is not drawn here.
+#include "pagegen/pagegen.h"
+
+#define ROP4_SPECIAL 0xEAEA         // sent with the operation 238
+#define ROP_SPECIAL 238
+#define ROP4_PATCOPY 0xF0F0
+#define ROP_HATCH_OVER 160          // the hatch painted over its background
+
+static LONG Coord(const BYTE *p, BOOL fLong)
+{
+    if (fLong)
+    {
+        LONG l;
+        memcpy(&l, p, 4);
+        return l;
+    }
+    SHORT s;
+    memcpy(&s, p, 2);
+    return s;
+}
+
+// The sixteen operations without the source term.
+static BOOL UsesSource(DWORD r) { return ((r >> 2) & 0x33) != (r & 0x33); }
+static BOOL UsesPattern(DWORD r) { return (r >> 4) != (r & 0x0F); }
+
+void DsplFillRectangle(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b)
+{
+    PDSPLSTATE ps = pc->pState;
+    LONG a = ps->wEdgeAdjust;
+    if (!(r - a == l && b - a == t))
+    {
+        r -= a;
+        b -= a;
+    }
+    DRAWOUT o;
+    DrawOpen(&o, pc, TRUE);
+    if (ps->dwClipMode == 2)
+    {
+        // Under a path clip the rectangle is filled as a path of its own.
+        DrawBegin(&o, FALSE);
+        DrawNum(&o, 3);
+        DrawEnd(&o, "bgpG");
+        DrawBegin(&o, FALSE);
+        LONG al[7] = {0, l, t, r, b, 0, 0};
+        for (LONG v : al)
+            DrawNum(&o, v);
+        DrawEnd(&o, "rrpG");
+        DrawBegin(&o, FALSE);
+        DrawEnd(&o, "enpG");
+        DrawBegin(&o, FALSE);
+        DrawNum(&o, 3);
+        DrawNum(&o, 1);
+        DrawEnd(&o, "drpG");
+        return;
+    }
+    DrawBegin(&o, FALSE);
+    LONG al[5] = {l, t, r, b, 0};
+    for (LONG v : al)
+        DrawNum(&o, v);
+    DrawEnd(&o, "rG");
+}
+
+static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord)
+{
+    PDSPLSTATE ps = pc->pState;
+    BOOL fLong = pRecord[0] == JNL_BITBLT_L;
+    BOOL fSource = (pRecord[1] & JNL_BLT_SOURCE) != 0;
+    WORD wRop4;
+    memcpy(&wRop4, pRecord + 2, 2);
+    DWORD r = wRop4 & 0xFF;
+    DWORD dwRopSent = wRop4 == ROP4_SPECIAL ? ROP_SPECIAL : r;
+    int cb = fLong ? 4 : 2;
+    LONG l = Coord(pRecord + 4, fLong), t = Coord(pRecord + 4 + cb, fLong);
+    LONG rr = Coord(pRecord + 4 + 2 * cb, fLong), b = Coord(pRecord + 4 + 3 * cb, fLong);
+
+    const BYTE *pBrush = NULL;
+    DWORD cbBrush = 0;
+    if (UsesPattern(r) && ps->apBlocks[DSPL_BLOCK_BRUSH] != NULL)
+    {
+        pBrush = ps->apBlocks[DSPL_BLOCK_BRUSH];
+        cbBrush = ps->acbBlocks[DSPL_BLOCK_BRUSH];
+        if (!DsplSelectBrush(pc, pBrush, cbBrush, fSource ? 1 : 0, UsesSource(r) ? 1 : 0))
+            pBrush = NULL;
+    }
+    VtWriteFunction(pc, fSource ? 3 : 1, dwRopSent);
+    if (fSource)
+    {
+        // Images are not drawn yet.
+    }
+    else if (pBrush != NULL)
+    {
+        VtDrawMode(pc, 1);
+        if (pBrush[2] == JNL_BRUSH_HATCH && wRop4 == ROP4_PATCOPY)
+        {
+            BYTE abSolid[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID};
+            memcpy(abSolid + 4, pBrush + 8, 4);
+            DsplSelectBrush(pc, abSolid, sizeof abSolid, 0, 0);
+            DsplFillRectangle(pc, l, t, rr, b);
+            DsplSelectBrush(pc, pBrush, cbBrush, 0, 0);
+            VtWriteFunction(pc, 1, ROP_HATCH_OVER);
+        }
+        else
+            VtWriteFunction(pc, 1, dwRopSent);
+        DsplFillRectangle(pc, l, t, rr, b);
+    }
+    else if (r == 0 || r == 255)
+    {
+        VtPatternSelect(pc, 0, 0, 100);
+        VtGrey(pc, 0, r == 0 ? 255 : 0);
+        VtDrawMode(pc, 1);
+        DsplFillRectangle(pc, l, t, rr, b);
+    }
+    ps->lPosX = DSPL_NOPOS_X;
+    ps->lPosY = DSPL_NOPOS_Y;
+    return TRUE;
+}
+
+BOOL DsplBitBlt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    if (!DsplUsable(pc) || !DsplCheckRecord(pRecord, cbRecord, JNL_BITBLT, JNL_BITBLT))
+        return FALSE;
+    return Blt(pc, pRecord);
+}
+
+BOOL DsplBitBltLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    if (!DsplUsable(pc) || !DsplCheckRecord(pRecord, cbRecord, JNL_BITBLT_L, JNL_BITBLT_L))
+        return FALSE;
+    return Blt(pc, pRecord);
+}

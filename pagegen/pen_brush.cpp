@@ -1,0 +1,351 @@
+// Selecting the stored pen and brush for drawing: line attributes and line
+// patterns (dash patterns from the pattern generator, the alternate and the
+// user styles), pattern selection with hatch and pattern-brush downloads,
+// and the grey level.
+#include "include/modulekey.h"
+#include "include/zvlasterr.h"
+#include "pagegen/pagegen.h"
+#include "win/loader.h"
+
+#define DASH_USER 0x20000000u       // pattern 5 holds the user style sent last
+#define DASH_ALTERNATE 0x40000000u  // pattern 5 holds the alternate style
+#define LINE_USER 5                 // line pattern of the user and alternate styles
+#define PEN_NONE 5                  // style nibble of the null pen
+#define PATTERN_SQUARE_MAX 64
+#define PATTERN_ROW_MAX 8           // bytes of a source row taken
+// The pattern brush is downloaded under the record type plus 6.
+#define PATTERN_BRUSH_NUMBER (JNL_SETBRUSH + 6)
+
+static DWORD Dword(const BYTE *p)
+{
+    DWORD dw;
+    memcpy(&dw, p, 4);
+    return dw;
+}
+
+static LONG Long(const BYTE *p) { return (LONG)Dword(p); }
+
+static SHORT Short(const BYTE *p)
+{
+    SHORT s;
+    memcpy(&s, p, 2);
+    return s;
+}
+
+// ---- Pattern generator ---------------------------------------------------------
+
+// Asks the pattern generator twice (size, then contents). The result word,
+// 0 on any failure; *ppv gets a heap block the caller frees.
+static DWORD AskGenerator(PDSPLCONTEXT pc, DWORD dwPenWidth, DWORD dwKind, DWORD dwNumber, DWORD cbUnit, PVOID *ppv)
+{
+    PDSPLSTATE ps = pc->pState;
+    *ppv = NULL;
+    HMODULE h = DsplLoadModule(pc, MK_PTNGEN);
+    if (h == NULL)
+        return 0;
+    DWORD dwResult = 0;
+    PFN_PtnGen pfn = reinterpret_cast<PFN_PtnGen>(GetProcAddress(h, MAKEINTRESOURCE(PTNGEN_ORDINAL)));
+    if (pfn != NULL)
+    {
+        PTNGENREQUEST rq;
+        rq.dwBaseResX = ps->adwModelRes[0];
+        rq.dwBaseResY = ps->adwModelRes[1];
+        rq.dwResX = ps->adwJobRes[0];
+        rq.dwResY = ps->adwJobRes[1];
+        rq.dwPenWidth = dwPenWidth;
+        rq.dwKind = dwKind;
+        rq.dwNumber = dwNumber;
+        rq.pvResult = NULL;
+        DWORD dwSize = pfn(&rq);
+        DWORD cb = 0;
+        if (dwKind == PTNGEN_KIND_DASH)
+            cb = dwSize <= 0x10000 ? dwSize * cbUnit : 0;
+        else if (dwSize != 0)
+            cb = (dwSize & 0xFFFF) * ((dwSize >> 16) / 8);
+        if (cb != 0 && ps->hHeap != NULL)
+        {
+            PVOID pv = HeapAlloc(ps->hHeap, HEAP_ZERO_MEMORY, cb);
+            if (pv != NULL)
+            {
+                rq.pvResult = pv;
+                dwResult = pfn(&rq);
+                if (dwResult != dwSize)
+                {
+                    HeapFree(ps->hHeap, 0, pv);
+                    dwResult = 0;
+                }
+                else
+                    *ppv = pv;
+            }
+        }
+    }
+    FreeLibrary(h);
+    return dwResult;
+}
+
+// "GS n;e1;...;ekdlG": a line pattern definition.
+static void DefineLinePattern(PDSPLCONTEXT pc, DWORD dwNumber, const DWORD *pdw, DWORD c)
+{
+    VtText(pc, GS " ");
+    VtFormat(pc, "%ul;", dwNumber);
+    for (DWORD i = 0; i < c; i++)
+        VtFormat(pc, i + 1 < c ? "%ul;" : "%ul", pdw[i]);
+    VtText(pc, "dlG");
+}
+
+static void DashPattern(PDSPLCONTEXT pc, DWORD dwPattern, DWORD dwWidth)
+{
+    PDSPLSTATE ps = pc->pState;
+    DWORD *pe = ps->adwDash[dwPattern - 1];
+    if (pe[0] == dwWidth && pe[1] == ps->adwJobRes[0] && pe[2] == ps->adwJobRes[1])
+        return;
+    PVOID pv;
+    DWORD c = AskGenerator(pc, dwWidth, PTNGEN_KIND_DASH, dwPattern, sizeof(DWORD), &pv);
+    if (c == 0)
+        return;
+    DefineLinePattern(pc, dwPattern, (const DWORD *)pv, c);
+    HeapFree(ps->hHeap, 0, pv);
+    pe[0] = dwWidth;
+    pe[1] = ps->adwJobRes[0];
+    pe[2] = ps->adwJobRes[1];
+}
+
+static void AlternatePattern(PDSPLCONTEXT pc)
+{
+    PDSPLSTATE ps = pc->pState;
+    if (ps->dwDashMask & DASH_ALTERNATE)
+        return;
+    static const DWORD s_adw[2] = {1, 1};
+    DefineLinePattern(pc, LINE_USER, s_adw, 2);
+    ps->dwDashMask |= DASH_USER | DASH_ALTERNATE;
+    if (ps->pdwDash != NULL && ps->hHeap != NULL)
+        HeapFree(ps->hHeap, 0, ps->pdwDash);
+    ps->pdwDash = NULL;
+    ps->cDash = 0;
+}
+
+static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
+{
+    PDSPLSTATE ps = pc->pState;
+    if (cbPen < JNL_SETPEN_STYLED_SIZE)
+        return;
+    DWORD n = Dword(pPen + 16);
+    if (n > (cbPen - JNL_SETPEN_STYLED_SIZE) / 4)
+        return;
+    BOOL fGap = (pPen[2] & JNL_PEN_STARTGAP) != 0;
+    DWORD c = n + (fGap ? 1 : 0);
+    // Without entries there is no pattern to define.
+    if (n == 0 || ps->hHeap == NULL)
+        return;
+    DWORD q = (pPen[2] & JNL_PEN_GEOMETRIC) ? 1 : ps->adwJobRes[0] / 72;
+    DWORD *pdw = (DWORD *)HeapAlloc(ps->hHeap, 0, c * sizeof(DWORD));
+    if (pdw == NULL)
+        return;
+    DWORD k = 0;
+    if (fGap)
+        pdw[k++] = 0;
+    for (DWORD i = 0; i < n; i++)
+        pdw[k++] = Dword(pPen + JNL_SETPEN_STYLED_SIZE + 4 * i) * q;
+    if ((ps->dwDashMask & DASH_USER) && (ps->dwDashMask & DASH_ALTERNATE) == 0 && ps->pdwDash != NULL &&
+        ps->cDash == c && memcmp(ps->pdwDash, pdw, c * sizeof(DWORD)) == 0)
+    {
+        HeapFree(ps->hHeap, 0, pdw);
+        return;
+    }
+    if (ps->pdwDash != NULL)
+        HeapFree(ps->hHeap, 0, ps->pdwDash);
+    ps->pdwDash = pdw;
+    ps->cDash = c;
+    ps->dwDashMask = (ps->dwDashMask | DASH_USER) & ~DASH_ALTERNATE;
+    DefineLinePattern(pc, LINE_USER, pdw, c);
+}
+
+// ---- Pen -------------------------------------------------------------------------
+
+DWORD DsplPenPattern(const BYTE *pPen)
+{
+    BYTE bStyle = pPen[2];
+    BYTE bNibble = bStyle & 0x0F;
+    // The alternate bit decides whatever the styled bits say.
+    if (bStyle & JNL_PEN_ALTERNATE)
+        return LINE_USER;
+    if (bNibble == 0 || bNibble == 6)
+        return 0;
+    if (bNibble >= 1 && bNibble <= 4)
+        return bNibble;
+    return LINE_USER;
+}
+
+BOOL DsplPenIsNull(const BYTE *pPen) { return (pPen[2] & 0x0F) == PEN_NONE; }
+
+BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
+{
+    if (pPen == NULL || cbPen < JNL_SETPEN_SIZE || DsplPenIsNull(pPen))
+        return FALSE;
+    PDSPLSTATE ps = pc->pState;
+    BYTE bStyle = pPen[2];
+    BYTE bJoinCap = pPen[3];
+    LONG lWidth = Short(pPen + 6);
+    DWORD dwWidth = lWidth <= 0 ? 1 : (DWORD)lWidth;
+    DWORD dwCap = 1, dwJoin = 1;
+    if (bStyle & JNL_PEN_GEOMETRIC)
+    {
+        dwCap = (bJoinCap & JNL_PEN_CAP_FLAT) ? 0 : (bJoinCap & JNL_PEN_CAP_SQUARE) ? 2 : 1;
+        dwJoin = (bJoinCap & JNL_PEN_JOIN_MITER) ? 3 : (bJoinCap & JNL_PEN_JOIN_BEVEL) ? 2 : 1;
+    }
+    DWORD dwPattern = DsplPenPattern(pPen);
+    if (bStyle & JNL_PEN_ALTERNATE)
+        AlternatePattern(pc);
+    else if (dwPattern >= 1 && dwPattern <= 4)
+        DashPattern(pc, dwPattern, dwWidth);
+    else if (dwPattern == LINE_USER)
+        UserPattern(pc, pPen, cbPen);
+
+    DWORD dwMiter = (DWORD)(LONG)Short(pPen + 4);
+    DWORD dwCapJoin = (dwCap << 8) | dwJoin;
+    // The miter limit is compared too: a change of it alone reaches the printer.
+    if (ps->adwLine[0] != dwWidth || ps->adwLine[1] != dwMiter || ps->adwLine[2] != dwCapJoin)
+    {
+        ps->adwLine[0] = dwWidth;
+        ps->adwLine[1] = dwMiter;
+        ps->adwLine[2] = dwCapJoin;
+        VtFormat(pc, GS "%ul;%ul;%ullwG", dwWidth, dwCap, dwJoin);
+        if (dwMiter != 0)
+            VtFormat(pc, GS "%ul;%ulmlG", (DWORD)1, dwMiter);
+    }
+    if (ps->adwLine[3] != dwPattern)
+    {
+        ps->adwLine[3] = dwPattern;
+        VtFormat(pc, GS "%ul;%ullpG", (DWORD)(dwPattern == 0 ? 0 : 1), dwPattern);
+    }
+    VtPatternSelect(pc, 1, 0, 100);
+    VtGrey(pc, 1, DsplGreyOfColor(Dword(pPen + 8)));
+    return TRUE;
+}
+
+// ---- Brush -----------------------------------------------------------------------
+
+static BOOL HatchDownload(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD dwNumber)
+{
+    PDSPLSTATE ps = pc->pState;
+    DWORD s = pBrush[3];
+    DWORD dwFore = Dword(pBrush + 4), dwBack = Dword(pBrush + 8);
+    if (dwNumber < 32 && (ps->dwHatchMask & (1u << dwNumber)) && ps->adwHatchRes[s][0] == ps->adwJobRes[0] &&
+        ps->adwHatchRes[s][1] == ps->adwJobRes[1] && ps->adwHatchFore[s] == dwFore && ps->adwHatchBack[s] == dwBack)
+        return TRUE;
+    PVOID pv;
+    DWORD dwSize = AskGenerator(pc, 0, PTNGEN_KIND_HATCH, s, 1, &pv);
+    if (dwSize == 0)
+        return FALSE;
+    DWORD cx = dwSize >> 16, cy = dwSize & 0xFFFF;
+    DWORD cb = cy * (cx / 8);
+    VtFormat(pc, GS "%ul;%ul;%ul;%ulsp{E", cb, dwNumber, cx, cy);
+    VtBytes(pc, pv, cb);
+    HeapFree(ps->hHeap, 0, pv);
+    if (dwNumber < 32)
+        ps->dwHatchMask |= 1u << dwNumber;
+    ps->adwHatchRes[s][0] = ps->adwJobRes[0];
+    ps->adwHatchRes[s][1] = ps->adwJobRes[1];
+    ps->adwHatchFore[s] = dwFore;
+    ps->adwHatchBack[s] = dwBack;
+    return TRUE;
+}
+
+BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD dwNumber)
+{
+    PDSPLSTATE ps = pc->pState;
+    if (pPart == NULL || cbPart < 24 || ps->hHeap == NULL)
+        return FALSE;
+    WORD wFormat, wEncoding;
+    memcpy(&wFormat, pPart, 2);
+    memcpy(&wEncoding, pPart + 2, 2);
+    LONG cx = Long(pPart + 4), cy = Long(pPart + 8), cbRow = Long(pPart + 12);
+    DWORD cbTable = Dword(pPart + 16), cbData = Dword(pPart + 20);
+    // One-bit plain bitmaps only, with every row read inside the image data.
+    if (wFormat != 0 || wEncoding != 0 || cx <= 0 || cy <= 0 || cbRow <= 0 || cbTable > cbPart - 24 ||
+        cbData > cbPart - 24 - cbTable)
+        return FALSE;
+    DWORD cRows = (DWORD)(cy < PATTERN_SQUARE_MAX ? cy : PATTERN_SQUARE_MAX);
+    DWORD cbTake = (DWORD)((cx + 7) / 8);
+    if (cbTake > PATTERN_ROW_MAX)
+        cbTake = PATTERN_ROW_MAX;
+    if (cbTake > (DWORD)cbRow || (unsigned long long)(cRows - 1) * (DWORD)cbRow + cbTake > cbData)
+        return FALSE;
+    const BYTE *pRows = pPart + 24 + cbTable;
+    BOOL fInvert = !(cbTable >= 8 && Dword(pPart + 28) < Dword(pPart + 24));
+    DWORD dwSide;
+    if (cx == 8)
+        dwSide = ps->adwJobRes[0] == 600 ? 32 : 16;
+    else
+    {
+        dwSide = (DWORD)(cx > cy ? cx : cy);
+        if (dwSide > PATTERN_SQUARE_MAX)
+            dwSide = PATTERN_SQUARE_MAX;
+    }
+    DWORD cbLine = (dwSide + 7) / 8;
+    DWORD cb = cbLine * dwSide;
+    BYTE *pb = (BYTE *)HeapAlloc(ps->hHeap, HEAP_ZERO_MEMORY, cb);
+    if (pb == NULL)
+        return FALSE;
+    DWORD cRowsUsed = cx == 8 ? (cRows < 8 ? cRows : 8) : cRows;
+    for (DWORD y = 0; y < dwSide; y++)
+    {
+        const BYTE *pSrc = pRows + (size_t)(y % cRowsUsed) * (DWORD)cbRow;
+        for (DWORD i = 0; i < cbLine; i++)
+        {
+            BYTE b = pSrc[i % cbTake];
+            pb[y * cbLine + i] = fInvert ? (BYTE)~b : b;
+        }
+    }
+    VtFormat(pc, GS "%ul;%ul;%ul;%ulsp{E", cb, dwNumber, dwSide, dwSide);
+    VtBytes(pc, pb, cb);
+    HeapFree(ps->hHeap, 0, pb);
+    return TRUE;
+}
+
+BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD dwGreyKind, DWORD dwPatternKind)
+{
+    if (pBrush == NULL || cbBrush < JNL_SETBRUSH_SIZE)
+        return FALSE;
+    switch (pBrush[2])
+    {
+    case JNL_BRUSH_SOLID:
+        VtPatternSelect(pc, dwPatternKind, 0, 100);
+        VtGrey(pc, dwGreyKind, DsplGreyOfColor(Dword(pBrush + 4)));
+        return TRUE;
+    case JNL_BRUSH_HATCH:
+    {
+        if (pBrush[3] > 5)
+            return FALSE;
+        DWORD dwNumber = pBrush[3] + pc->pState->adwFirstNumbers[0];
+        // A hatch that cannot be made leaves the printer's selection as it is.
+        if (!HatchDownload(pc, pBrush, dwNumber))
+            return TRUE;
+        VtPatternSelect(pc, dwPatternKind, 1, dwNumber);
+        VtGrey(pc, dwGreyKind, DsplGreyOfColor(Dword(pBrush + 4)));
+        return TRUE;
+    }
+    case JNL_BRUSH_PATTERN:
+    {
+        if (cbBrush < JNL_SETBRUSH_PATTERN_SIZE)
+            return FALSE;
+        const BYTE *pPart = pBrush + JNL_SETBRUSH_PATTERN_SIZE;
+        DWORD cbPart = cbBrush - JNL_SETBRUSH_PATTERN_SIZE;
+        DsplDownloadPattern(pc, pPart, cbPart, PATTERN_BRUSH_NUMBER);
+        DWORD dwGrey = 0;
+        DWORD cbTable = cbPart >= 24 ? Dword(pPart + 16) : 0;
+        if (cbTable >= 8 && cbPart >= 32)
+        {
+            DWORD c0 = Dword(pPart + 24), c1 = Dword(pPart + 28);
+            dwGrey = DsplGreyOfColor(c0 < c1 ? c0 : c1);
+        }
+        else if (cbTable >= 4 && cbPart >= 28)
+            dwGrey = DsplGreyOfColor(Dword(pPart + 24));
+        VtPatternSelect(pc, dwPatternKind, 1, PATTERN_BRUSH_NUMBER);
+        VtGrey(pc, dwGreyKind, dwGrey);
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}

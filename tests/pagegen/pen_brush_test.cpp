@@ -1,0 +1,162 @@
+// Selecting pens and brushes: line attributes, dash, alternate and user line
+// patterns, hatch downloads and their cache, pattern-brush squares.
+#include <gtest/gtest.h>
+
+#include "pagegen/pagegen_support.h"
+
+namespace {
+
+typedef std::vector<BYTE> Bytes;
+
+#define BLACK 0x000000u
+#define WHITE 0xFFFFFFu
+
+class PenBrushTest : public PagegenTest
+{
+protected:
+    void Begin(WORD wRes = 600)
+    {
+        SetWord(JS_RESX, wRes);
+        SetWord(JS_RESY, wRes);
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(StartPage());
+        Take();
+    }
+    std::string Pen(const Bytes &pen)
+    {
+        DsplSelectPen(&m_ctx, pen.data(), (DWORD)pen.size());
+        return Take();
+    }
+    std::string Brush(const Bytes &brush)
+    {
+        DsplSelectBrush(&m_ctx, brush.data(), (DWORD)brush.size(), 0, 0);
+        return Take();
+    }
+};
+
+TEST_F(PenBrushTest, LineAttributesFollowTheJoinCapByteOfGeometricPensOnly)
+{
+    Begin();
+    struct Case
+    {
+        const char *name;
+        Bytes pen;
+        std::string expected;
+    } cases[] = {
+        {"cosmetic width 0 counts as 1", PenRecord(0, 0, BLACK), "|1;1;1lwG|0;0lpG|1;0;100spE"},
+        {"cosmetic pen ignores the join-cap byte", PenRecord(0, 3, BLACK, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER),
+         "|3;1;1lwG"},
+        {"geometric round", PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK), ""},
+        {"geometric square cap, bevel join, miter limit",
+         PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK, JNL_PEN_CAP_SQUARE | JNL_PEN_JOIN_BEVEL, 4), "|3;2;2lwG|1;4mlG"},
+        {"geometric flat cap, miter join", PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER, 4),
+         "|3;0;3lwG|1;4mlG"},
+        {"only the miter limit changes", PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER, 9),
+         "|3;0;3lwG|1;9mlG"},
+        {"grey of the pen colour", PenRecord(JNL_PEN_GEOMETRIC, 3, 0x0000FF, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER, 9),
+         "|1;1;76ccE"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Pen(c.pen), c.expected);
+    }
+    EXPECT_EQ(DsplSelectPen(&m_ctx, PenRecord(5, 1, BLACK).data(), JNL_SETPEN_SIZE), FALSE) << "the null pen";
+    EXPECT_EQ(Take(), "");
+}
+
+TEST_F(PenBrushTest, DashPatternsAreAskedForOncePerWidthAndResolution)
+{
+    Begin();
+    EXPECT_EQ(Pen(PenRecord(1, 1, BLACK)), "| 1;12;4dlG|1;1;1lwG|1;1lpG|1;0;100spE");
+    EXPECT_EQ(Pen(PenRecord(0, 1, BLACK)), "|0;0lpG");
+    EXPECT_EQ(Pen(PenRecord(1, 1, BLACK)), "|1;1lpG") << "same width and resolution: nothing asked";
+    EXPECT_EQ(Pen(PenRecord(1, 2, BLACK)), "| 1;24;8dlG|2;1;1lwG") << "another width";
+    EXPECT_EQ(Pen(PenRecord(3, 2, BLACK)), "| 3;24;8;4;8dlG|1;3lpG");
+}
+
+TEST_F(PenBrushTest, AMissingPatternGeneratorDefinesNothingAndKeepsTheCache)
+{
+    WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"}, {"ZjlGenModule", "zvzjlgen.so"}, {"CompressModule", "zvcompum.so"}});
+    Begin();
+    EXPECT_EQ(Pen(PenRecord(2, 1, BLACK)), "|1;1;1lwG|1;2lpG|1;0;100spE");
+    EXPECT_EQ(Brush(HatchBrushRecord(1, BLACK, WHITE)), "") << "a hatch that cannot be made writes nothing";
+    WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"},
+                   {"ZjlGenModule", "zvzjlgen.so"},
+                   {"CompressModule", "zvcompum.so"},
+                   {"PtnGenModule", "zvptngen.so"}});
+    EXPECT_EQ(Pen(PenRecord(2, 1, BLACK)), "| 2;2;2dlG") << "the failure left the entry unchanged";
+}
+
+TEST_F(PenBrushTest, AlternateAndUserStylesShareLinePatternFive)
+{
+    Begin();
+    // The journal's alternate pen keeps its styled bits (0x0F).
+    Bytes alternate = PenRecord(JNL_PEN_ALTERNATE | JNL_PEN_STYLED, 1, BLACK);
+    Bytes user = PenRecord(JNL_PEN_STYLED, 1, BLACK, 0, 0, {3, 1});
+    EXPECT_EQ(Pen(alternate), "| 5;1;1dlG|1;1;1lwG|1;5lpG|1;0;100spE");
+    EXPECT_EQ(Pen(alternate), "");
+    EXPECT_EQ(Pen(user), "| 5;24;8dlG") << "600 / 72 = 8";
+    EXPECT_EQ(Pen(user), "");
+    EXPECT_EQ(Pen(PenRecord(JNL_PEN_STYLED | JNL_PEN_STARTGAP, 1, BLACK, 0, 0, {3, 1})), "| 5;0;24;8dlG");
+    EXPECT_EQ(Pen(PenRecord(JNL_PEN_STYLED | JNL_PEN_GEOMETRIC, 1, BLACK, 0, 0, {3, 1})), "| 5;3;1dlG")
+        << "a geometric pen's entries are dots already";
+    EXPECT_EQ(Pen(alternate), "| 5;1;1dlG");
+}
+
+TEST_F(PenBrushTest, HatchesAreDownloadedAgainWhenTheirColoursChange)
+{
+    Begin();
+    std::string first = Brush(HatchBrushRecord(0, BLACK, WHITE));
+    EXPECT_EQ(first.substr(0, 15), "|32;0;16;16sp{E") << first;
+    EXPECT_EQ(first.substr(15 + 4 * 32), "|0;1;0spE") << first;
+    EXPECT_EQ(Brush(HatchBrushRecord(0, BLACK, WHITE)), "");
+    EXPECT_EQ(Brush(HatchBrushRecord(0, BLACK, 0x808080)).substr(0, 15), "|32;0;16;16sp{E");
+    std::string other = Brush(HatchBrushRecord(4, 0x0000FF, 0x808080));
+    EXPECT_EQ(other.substr(0, 15), "|32;4;16;16sp{E");
+    EXPECT_NE(other.find("|0;1;4spE|1;0;76ccE"), std::string::npos) << other;
+}
+
+TEST_F(PenBrushTest, PatternBrushesBecomeSquares)
+{
+    struct Case
+    {
+        const char *name;
+        WORD res;
+        Bytes brush;
+        std::string head;
+        size_t bytes;
+        BYTE firstByte;
+    } cases[] = {
+        {"8 x 8 at 300 dpi", 300, PatternBrushRecord(8, 8, 4, {BLACK, WHITE}, Bytes(32, 0x0F)), "|32;104;16;16sp{E", 32,
+         0xF0},
+        {"8 x 8 at 600 dpi", 600, PatternBrushRecord(8, 8, 4, {WHITE, BLACK}, Bytes(32, 0x0F)), "|128;104;32;32sp{E", 128,
+         0x0F},
+        {"4 x 2 tiled", 600, PatternBrushRecord(4, 2, 4, {WHITE, BLACK}, Bytes(8, 0xA0)), "|4;104;4;4sp{E", 4, 0xA0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DefaultSettings(&m_ctx);
+        Begin(c.res);
+        DsplSelectBrush(&m_ctx, c.brush.data(), (DWORD)c.brush.size(), 0, 0);
+        std::string raw = m_cap.out;
+        m_cap.out.clear();
+        std::string head = Visible(raw).substr(0, c.head.size());
+        ASSERT_EQ(head, c.head);
+        size_t at = raw.find('E') + 1;
+        ASSERT_GE(raw.size(), at + c.bytes);
+        EXPECT_EQ((BYTE)raw[at], c.firstByte);
+        EXPECT_EQ(Visible(raw.substr(at + c.bytes)), "|0;1;104spE");
+        ASSERT_TRUE(EndDoc());
+    }
+}
+
+TEST_F(PenBrushTest, APatternWhoseRowsLieOutsideItsDataIsNotDownloaded)
+{
+    Begin();
+    Bytes brush = PatternBrushRecord(8, 8, 4, {BLACK, WHITE}, Bytes(16, 0));
+    EXPECT_EQ(Brush(brush), "|0;1;104spE");
+}
+
+} // namespace
