@@ -1,5 +1,6 @@
 // Text output and the glyph mode.
 #include "graphics/ddi.h"
+#include "graphics/device_fonts.h"
 #include "graphics/graphics.h"
 
 #define MIX_NOP 0x0B0B
@@ -36,18 +37,22 @@ ZVEXPORT ULONG APIENTRY DrvGetGlyphMode(DHPDEV /*dhpdev*/, FONTOBJ * /*pfo*/)
     return FM_GLYPHBITS;
 }
 
-// Advance widths of device fonts; faces are numbered 1..count.
+// Advance widths of device fonts in 28.4; faces are numbered 1..count. A
+// failure answers 0 for widths and -1 for easy widths, with last error 87.
 ZVEXPORT BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ *pfo, ULONG iMode, HGLYPH *phg,
                                              PVOID pvWidths, ULONG cGlyphs)
 {
-    PDEV *pPDev = ZVCheckPDev(dhpdev);
-    if (pPDev == NULL)
-        return FALSE;
-    if (pfo == NULL || phg == NULL || pvWidths == NULL || pfo->iFace < 1 || pfo->iFace > pPDev->cDevFonts) {
+    if (iMode != QAW_GETWIDTHS && iMode != QAW_GETEASYWIDTHS) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // The device-font table is empty until device fonts are loaded.
-    ZVSetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    BOOL bFailed = iMode == QAW_GETEASYWIDTHS ? (BOOL)-1 : FALSE;
+    PDEV *pPDev = ZVCheckPDev(dhpdev);
+    if (pPDev == NULL)
+        return bFailed;
+    if (cGlyphs == 0)
+        return TRUE;
+    if (!ZVDevFontWidths(pPDev, pfo, phg, (USHORT *)pvWidths, cGlyphs))
+        return bFailed;
+    return TRUE;
 }

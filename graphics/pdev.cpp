@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "graphics/ddi.h"
+#include "graphics/device_fonts.h"
 #include "graphics/geometry.h"
 #include "graphics/graphics.h"
 #include "include/settings.h"
@@ -59,6 +60,7 @@ static void FreeSetup(SETUP *ps, BOOL bFreePDev)
     ps->pTable = NULL;
     ps->pfb = NULL;
     if (bFreePDev && ps->pPDev != NULL) {
+        ZVFreeDevFonts(ps->pPDev);
         FreeKernelModules(ps->pPDev);
         FreePDev(ps->pPDev);
         ps->pPDev = NULL;
@@ -162,8 +164,9 @@ ZVEXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *pdm, LPWSTR /*pwszLogAddress*/,
     setup.pfb = ZVCheckUserDefinePaperSize(setup.pfb, &dm);
     ZVValidateDevMode(hRes, setup.pmi, &dm, &dp, hDriver, setup.pfb, setup.pTable);
 
-    // 9 and 10. Geometry, capabilities, paper ids.
-    if (!ZVSetPDevice(hDriver, pPDev, setup.pmi, &dp, &dm, setup.pfb, setup.pTable)) {
+    // 9 and 10. Geometry and the device fonts, capabilities, paper ids.
+    if (!ZVSetPDevice(hDriver, pPDev, setup.pmi, &dp, &dm, setup.pfb, setup.pTable) ||
+        ((pPDev->dwDriverMode & DRVMODE_DEVICEFONTS) && ZVLoadIFIMetrics(pPDev, setup.pmi, TRUE) == 0)) {
         FreeSetup(&setup, TRUE);
         return NULL;
     }
@@ -238,6 +241,7 @@ ZVEXPORT void APIENTRY DrvDisablePDEV(DHPDEV dhpdev)
     if (pfn != NULL)
         pfn(pPDev);
     FreeKernelModules(pPDev);
+    ZVFreeDevFonts(pPDev);
     pPDev->dwSignature = 0;
     FreePDev(pPDev);
 }

@@ -1,5 +1,5 @@
 // Writes the resource module zvres.rsc: the model range, the paper table,
-// the strings and font lists, and every model's records.
+// the strings, the device fonts (lists, metrics, IFIMETRICS), and every model's records.
 #include <cstdio>
 #include <exception>
 
@@ -21,8 +21,8 @@ int main(int argc, char **argv)
         AddDesk1200(&w);
         AddOffice5500C(&w);
         AddDesk1200J(&w);
-        // Types 517 (font metrics), 518 (character tables) and 519 (device-font
-        // metrics) are added here by the font and page command generator sources.
+        // Type 518 (character tables) is added here by the page command
+        // generator sources.
         w.WriteFile(argv[1]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zvres_gen: %s\n", e.what());

@@ -29,29 +29,3 @@ void AddStrings(zvres::ContainerWriter *pw)
     pw->AddString(STRID_USER_SIZE, "Custom Size");
     pw->AddString(STRID_USER_SIZE + ZV_STRING_SECOND, "User Defined Size");
 }
-
-// Font lists: a u16 count, then 32-byte rows of a u16 font id and the face name.
-static std::vector<uint8_t> FontList(const std::vector<std::pair<int, std::string>> &fonts)
-{
-    std::vector<uint8_t> b;
-    b.push_back((uint8_t)fonts.size());
-    b.push_back(0);
-    for (const auto &f : fonts) {
-        std::vector<uint8_t> row(FONTLIST_ROW, 0);
-        row[0] = (uint8_t)f.first;
-        row[1] = (uint8_t)(f.first >> 8);
-        for (size_t i = 0; i < f.second.size() && i < 29; i++)
-            row[2 + i] = (uint8_t)f.second[i];
-        b.insert(b.end(), row.begin(), row.end());
-    }
-    return b;
-}
-
-void AddFontLists(zvres::ContainerWriter *pw)
-{
-    pw->AddRaw(RES_FONTLIST, FONTLIST_STANDARD, FontList({{1, "Roman"}, {2, "Sans"}, {3, "Mono"}}));
-    pw->AddRaw(RES_FONTLIST, FONTLIST_OFFICE, FontList({{4, "Roman Wide"}, {5, "Sans Narrow"}}));
-    pw->AddRaw(RES_FONTLIST, FONTLIST_JAPANESE, FontList({{11, "Mincho"}, {12, "Gothic"}}));
-    pw->AddRaw(RES_FONTLIST, FONTLIST_CARD_A, FontList({{21, "Script"}}));
-    pw->AddRaw(RES_FONTLIST, FONTLIST_CARD_B, FontList({{22, "Barcode 39"}, {23, "OCR-B"}}));
-}

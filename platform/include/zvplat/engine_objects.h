@@ -51,6 +51,8 @@ XLATEOBJ *CreatePaletteXlateObj(HPALETTE hpalSrc, HPALETTE hpalDst);
 void DeleteEngineXlate(XLATEOBJ *pxlo);
 
 XFORMOBJ *CreateXformObj(const FLOATOBJ_XFORM &m);
+// The transform the engine reports for a font object (nullptr: none).
+void SetFontObjXform(FONTOBJ *pfo, XFORMOBJ *pxo);
 void DeleteEngineXform(XFORMOBJ *pxo);
 
 // The engine's dispatch of one drawing call on a surface: the driver's entry
