@@ -31,16 +31,9 @@ ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCS
     try {
         DWORD tid = GetCurrentThreadId();
         std::lock_guard<std::mutex> lock(WaitLock());
-        if (lpName != NULL && *lpName) {
-            auto it = g_named.find(lpName);
-            if (it != g_named.end())
-                if (auto existing = it->second.lock()) {
-                    HANDLE h = zvplat::NewHandle(existing);
-                    if (h)
-                        SetLastError(ERROR_ALREADY_EXISTS);
-                    return h;
-                }
-        }
+        HANDLE hExisting = NULL;
+        if (OpenExistingNamed(g_named, lpName, &hExisting))
+            return hExisting;
         auto object = std::make_shared<MutexObject>();
         if (bInitialOwner)
             object->Take(tid);

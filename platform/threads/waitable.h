@@ -4,7 +4,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "zvplat/handles.h"
 
@@ -24,5 +27,25 @@ public:
 
 // Wakes every waiter; call after changing a state under WaitLock.
 inline void NotifyWaiters() { WaitChanged().notify_all(); }
+
+// A named object that still lives, opened again as a new handle (last error
+// ERROR_ALREADY_EXISTS): true with *ph set. false when there is none by that
+// name. Called with WaitLock held.
+template <typename T>
+bool OpenExistingNamed(std::map<std::string, std::weak_ptr<T>> &named, LPCSTR lpName, HANDLE *ph)
+{
+    if (lpName == NULL || *lpName == 0)
+        return false;
+    auto it = named.find(lpName);
+    if (it == named.end())
+        return false;
+    auto existing = it->second.lock();
+    if (!existing)
+        return false;
+    *ph = NewHandle(existing);
+    if (*ph)
+        SetLastError(ERROR_ALREADY_EXISTS);
+    return true;
+}
 
 } // namespace zvplat::threads
