@@ -1,6 +1,5 @@
-// Block transfers without a source image: rectangle fills with the brush,
-// or black and white fills. Records with a source image are taken and
-// their brush and write function sent; the image itself is not drawn here.
+// Block transfers: rectangle fills with the brush, black and white fills,
+// and images (draw_image.cpp).
 #include "pagegen/pagegen.h"
 
 #define ROP4_SPECIAL 0xEAEA         // sent with the operation 238
@@ -62,7 +61,7 @@ void DsplFillRectangle(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b)
     DrawEnd(&o, "rG");
 }
 
-static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord)
+static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 {
     PDSPLSTATE ps = pc->pState;
     BOOL fLong = pRecord[0] == JNL_BITBLT_L;
@@ -86,9 +85,7 @@ static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord)
     }
     VtWriteFunction(pc, fSource ? 3 : 1, dwRopSent);
     if (fSource)
-    {
-        // Images are not drawn yet.
-    }
+        DsplImageOutput(pc, pRecord, cbRecord, fLong);
     else if (pBrush != NULL)
     {
         VtDrawMode(pc, 1);
@@ -121,12 +118,12 @@ BOOL DsplBitBlt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 {
     if (!DsplUsable(pc) || !DsplCheckRecord(pRecord, cbRecord, JNL_BITBLT, JNL_BITBLT))
         return FALSE;
-    return Blt(pc, pRecord);
+    return Blt(pc, pRecord, cbRecord);
 }
 
 BOOL DsplBitBltLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 {
     if (!DsplUsable(pc) || !DsplCheckRecord(pRecord, cbRecord, JNL_BITBLT_L, JNL_BITBLT_L))
         return FALSE;
-    return Blt(pc, pRecord);
+    return Blt(pc, pRecord, cbRecord);
 }

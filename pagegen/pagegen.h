@@ -221,6 +221,10 @@ void DrawEnd(DRAWOUT *po, LPCSTR pszMnemonic);
 
 // Fills a rectangle with the selected brush (edge adjustment applied).
 void DsplFillRectangle(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b);
+// The source image of a block transfer record (draw_image.cpp); FALSE when
+// the record has none, its bitmap does not hold the source rectangle, or the
+// image cannot be converted or its memory cannot be had.
+BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL fLong);
 
 // ---- Slots -----------------------------------------------------------------
 
