@@ -7,18 +7,6 @@
 #define ROP4_PATCOPY 0xF0F0
 #define ROP_HATCH_OVER 160          // the hatch painted over its background
 
-static LONG Coord(const BYTE *p, BOOL fLong)
-{
-    if (fLong)
-    {
-        LONG l;
-        memcpy(&l, p, 4);
-        return l;
-    }
-    SHORT s;
-    memcpy(&s, p, 2);
-    return s;
-}
 
 // The sixteen operations without the source term.
 static BOOL UsesSource(DWORD r) { return ((r >> 2) & 0x33) != (r & 0x33); }
@@ -71,8 +59,8 @@ static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     DWORD r = wRop4 & 0xFF;
     DWORD dwRopSent = wRop4 == ROP4_SPECIAL ? ROP_SPECIAL : r;
     int cb = fLong ? 4 : 2;
-    LONG l = Coord(pRecord + 4, fLong), t = Coord(pRecord + 4 + cb, fLong);
-    LONG rr = Coord(pRecord + 4 + 2 * cb, fLong), b = Coord(pRecord + 4 + 3 * cb, fLong);
+    LONG l = DsplRecordCoord(pRecord + 4, fLong), t = DsplRecordCoord(pRecord + 4 + cb, fLong);
+    LONG rr = DsplRecordCoord(pRecord + 4 + 2 * cb, fLong), b = DsplRecordCoord(pRecord + 4 + 3 * cb, fLong);
 
     const BYTE *pBrush = NULL;
     DWORD cbBrush = 0;

@@ -27,18 +27,6 @@ struct IMAGEPART
     DWORD cBpp;
 };
 
-static LONG Coord(const BYTE *p, BOOL fLong)
-{
-    if (fLong)
-    {
-        LONG l;
-        memcpy(&l, p, 4);
-        return l;
-    }
-    SHORT s;
-    memcpy(&s, p, 2);
-    return s;
-}
 
 static DWORD Dword(const BYTE *p)
 {
@@ -324,11 +312,11 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
     if (!ReadPart(pRecord, cbRecord, fLong, &ip))
         return FALSE;
     int cb = fLong ? 4 : 2;
-    LONG l = Coord(pRecord + 4, fLong), t = Coord(pRecord + 4 + cb, fLong);
-    LONG dw = Coord(pRecord + 4 + 2 * cb, fLong) - l, dh = Coord(pRecord + 4 + 3 * cb, fLong) - t;
+    LONG l = DsplRecordCoord(pRecord + 4, fLong), t = DsplRecordCoord(pRecord + 4 + cb, fLong);
+    LONG dw = DsplRecordCoord(pRecord + 4 + 2 * cb, fLong) - l, dh = DsplRecordCoord(pRecord + 4 + 3 * cb, fLong) - t;
     const BYTE *pSrc = pRecord + 4 + 4 * cb;
-    LONG sl = Coord(pSrc, fLong), st = Coord(pSrc + cb, fLong);
-    LONG sr = Coord(pSrc + 2 * cb, fLong), sb = Coord(pSrc + 3 * cb, fLong);
+    LONG sl = DsplRecordCoord(pSrc, fLong), st = DsplRecordCoord(pSrc + cb, fLong);
+    LONG sr = DsplRecordCoord(pSrc + 2 * cb, fLong), sb = DsplRecordCoord(pSrc + 3 * cb, fLong);
     // An empty or inverted rectangle, or a source outside the bitmap, shows nothing.
     if (dw <= 0 || dh <= 0 || sl < 0 || st < 0 || sr <= sl || sb <= st || sr > ip.cx || sb > ip.cy)
         return FALSE;

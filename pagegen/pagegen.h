@@ -257,3 +257,16 @@ inline BOOL DsplUsable(const DSPLCONTEXT *pc)
 {
     return pc != NULL && pc->pState != NULL && pc->pOps != NULL;
 }
+
+// A coordinate of a record: i32 in the long form, i16 in the short one.
+inline LONG DsplRecordCoord(const BYTE *p, BOOL fLong)
+{
+    if (fLong) {
+        LONG l;
+        memcpy(&l, p, 4);
+        return l;
+    }
+    SHORT s;
+    memcpy(&s, p, 2);
+    return s;
+}
