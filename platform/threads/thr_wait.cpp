@@ -43,6 +43,7 @@ DWORD waitFor(DWORD nCount, const HANDLE *lpHandles, BOOL bWaitAll, DWORD dwMill
     DWORD tid = GetCurrentThreadId();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwMilliseconds);
     std::unique_lock<std::mutex> lock(WaitLock());
+    bool timedOut = false;
     for (;;) {
         if (bWaitAll) {
             bool all = true;
@@ -60,29 +61,13 @@ DWORD waitFor(DWORD nCount, const HANDLE *lpHandles, BOOL bWaitAll, DWORD dwMill
                     return WAIT_OBJECT_0 + i;
                 }
         }
+        if (timedOut)
+            return WAIT_TIMEOUT;
         if (dwMilliseconds == INFINITE)
             WaitChanged().wait(lock);
         else if (WaitChanged().wait_until(lock, deadline) == std::cv_status::timeout &&
-                 std::chrono::steady_clock::now() >= deadline) {
-            // One last look: the change may have come with the timeout.
-            if (bWaitAll) {
-                bool all = true;
-                for (auto &o : objects)
-                    all = all && o->Signaled(tid);
-                if (all) {
-                    for (auto &o : objects)
-                        o->Take(tid);
-                    return WAIT_OBJECT_0;
-                }
-            } else {
-                for (DWORD i = 0; i < nCount; i++)
-                    if (objects[i]->Signaled(tid)) {
-                        objects[i]->Take(tid);
-                        return WAIT_OBJECT_0 + i;
-                    }
-            }
-            return WAIT_TIMEOUT;
-        }
+                 std::chrono::steady_clock::now() >= deadline)
+            timedOut = true; // one last look: the change may have come with the timeout
     }
 }
 
