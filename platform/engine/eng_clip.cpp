@@ -92,6 +92,18 @@ Clip *NewClip()
     return c;
 }
 
+// A clip over a non-empty region: one rectangle is a DC_RECT clip, more a DC_COMPLEX one.
+Clip *NewRegionClip(std::vector<RECTL> region)
+{
+    Clip *c = NewClip();
+    c->rects = std::move(region);
+    c->co.rclBounds = BoundsOf(c->rects);
+    c->co.iDComplexity = c->rects.size() == 1 ? DC_RECT : DC_COMPLEX;
+    c->co.iFComplexity = c->co.iDComplexity;
+    c->co.iUniq = NewClipUniq();
+    return c;
+}
+
 } // namespace
 
 Clip *ClipOf(const CLIPOBJ *pco) { return g_clips.Find(pco); }
@@ -173,12 +185,7 @@ CLIPOBJ *CreateRegionClipObj(const std::vector<RECTL> &rects)
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        Clip *c = NewClip();
-        c->rects = std::move(region);
-        c->co.rclBounds = BoundsOf(c->rects);
-        c->co.iDComplexity = c->rects.size() == 1 ? DC_RECT : DC_COMPLEX;
-        c->co.iFComplexity = c->co.iDComplexity;
-        c->co.iUniq = NewClipUniq();
+        Clip *c = NewRegionClip(std::move(region));
         return &c->co;
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -208,12 +215,7 @@ CLIPOBJ *CreatePathClipObj(PATHOBJ *ppo, FLONG flFillMode, const RECTL &rclLimit
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        Clip *c = NewClip();
-        c->rects = std::move(region);
-        c->co.rclBounds = BoundsOf(c->rects);
-        c->co.iDComplexity = c->rects.size() == 1 ? DC_RECT : DC_COMPLEX;
-        c->co.iFComplexity = c->co.iDComplexity;
-        c->co.iUniq = NewClipUniq();
+        Clip *c = NewRegionClip(std::move(region));
         c->path = std::make_unique<Path>();
         c->path->figures = src->figures;
         c->path->po = src->po;
