@@ -1,6 +1,7 @@
 // The port file of an open printer, for the output module stand-ins.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "win/spooler.h"
 #include "zvplat/machine.h"
@@ -8,14 +9,28 @@
 
 namespace zvplat {
 
-std::string PrinterPortHostPath(HANDLE hPrinter)
+namespace {
+
+// The printer's level-2 information, or an empty buffer when it cannot be read.
+// The strings it points at lie in the same buffer, which a move keeps in place.
+std::vector<BYTE> PrinterInfo2(HANDLE hPrinter)
 {
     DWORD cbNeeded = 0;
     GetPrinterA(hPrinter, 2, NULL, 0, &cbNeeded);
     if (cbNeeded == 0)
-        return "";
-    std::string buffer(cbNeeded, '\0');
-    if (!GetPrinterA(hPrinter, 2, (LPBYTE)buffer.data(), cbNeeded, &cbNeeded))
+        return {};
+    std::vector<BYTE> buffer(cbNeeded);
+    if (!GetPrinterA(hPrinter, 2, buffer.data(), cbNeeded, &cbNeeded))
+        return {};
+    return buffer;
+}
+
+} // namespace
+
+std::string PrinterPortHostPath(HANDLE hPrinter)
+{
+    std::vector<BYTE> buffer = PrinterInfo2(hPrinter);
+    if (buffer.empty())
         return "";
     const PRINTER_INFO_2A *pInfo = (const PRINTER_INFO_2A *)buffer.data();
     return pInfo->pPortName ? HostPath(AnsiToUtf8(pInfo->pPortName)) : "";
@@ -37,12 +52,8 @@ std::string PrinterSpoolHostPath(const std::string &printerName)
 
 std::string PrinterSpoolHostPath(HANDLE hPrinter)
 {
-    DWORD cbNeeded = 0;
-    GetPrinterA(hPrinter, 2, NULL, 0, &cbNeeded);
-    if (cbNeeded == 0)
-        return "";
-    std::string buffer(cbNeeded, '\0');
-    if (!GetPrinterA(hPrinter, 2, (LPBYTE)buffer.data(), cbNeeded, &cbNeeded))
+    std::vector<BYTE> buffer = PrinterInfo2(hPrinter);
+    if (buffer.empty())
         return "";
     const PRINTER_INFO_2A *pInfo = (const PRINTER_INFO_2A *)buffer.data();
     return pInfo->pPrinterName ? PrinterSpoolHostPath(AnsiToUtf8(pInfo->pPrinterName)) : "";
