@@ -29,8 +29,7 @@ static bool GlyphInk(uint32_t h, int x, int y, int w, int asc, int xh)
         ink = true; // top bar
     if ((h & 16) && y >= base - t && y < base && x >= 4 && x < w - 10)
         ink = true; // bottom bar
-    if (h & 32)
-    {
+    if (h & 32) {
         // A bowl: an elliptical ring within the x-height.
         double cx = (w - 6) / 2.0, cy = asc - xh / 2.0, rx = (w - 14) / 2.0, ry = xh / 2.0;
         double d = std::hypot((x - cx) / rx, (y - cy) / ry);
@@ -54,21 +53,18 @@ void MakeTextPage(BenchImage *pMono, BenchImage *pGrey)
     pGrey->stride = (cx + 3) / 4 * 4;
     pMono->bits.assign((size_t)pMono->stride * cy, 0);
     pGrey->bits.assign((size_t)pGrey->stride * cy, 255);
-    for (uint32_t y = margin; y < cy - margin; y++)
-    {
+    for (uint32_t y = margin; y < cy - margin; y++) {
         uint32_t line = (y - margin) / lineHeight;
         int ly = (int)((y - margin) % lineHeight);
         if (ly >= asc + 20 || line % 9 == 8)
             continue; // line gap and paragraph breaks
         uint32_t lineEnd = cx - margin - (Hash(line, 99) % 900) * (line % 9 == 7 ? 3 : 1);
-        for (uint32_t x = margin; x < lineEnd; x++)
-        {
+        for (uint32_t x = margin; x < lineEnd; x++) {
             uint32_t cell = (x - margin) / cellW;
             uint32_t h = Hash(cell, line);
             if (h % 6 == 0)
                 continue; // word spaces
-            if (GlyphInk(h >> 3, (int)((x - margin) % cellW), ly, cellW, asc, xh))
-            {
+            if (GlyphInk(h >> 3, (int)((x - margin) % cellW), ly, cellW, asc, xh)) {
                 pMono->bits[(size_t)y * pMono->stride + x / 8] |= (uint8_t)(0x80 >> (x & 7));
                 pGrey->bits[(size_t)y * pGrey->stride + x] = 0;
             }
@@ -92,8 +88,7 @@ void MakePhoto(uint32_t cx, uint32_t cy, BenchImage *p24, BenchImage *p32)
     {
         double x, y, r, c[3];
     } blobs[12];
-    for (Blob &b : blobs)
-    {
+    for (Blob &b : blobs) {
         b.x = rng() % cx;
         b.y = rng() % cy;
         b.r = cy / 10.0 + rng() % (cy / 3);
@@ -101,20 +96,17 @@ void MakePhoto(uint32_t cx, uint32_t cy, BenchImage *p24, BenchImage *p32)
             c = 40 + rng() % 200;
     }
     for (uint32_t y = 0; y < cy; y++)
-        for (uint32_t x = 0; x < cx; x++)
-        {
+        for (uint32_t x = 0; x < cx; x++) {
             // A sky-like vertical gradient under soft-edged shaded blobs.
             double c[3] = {90 + 100.0 * y / cy, 120 + 60.0 * y / cy, 200 - 80.0 * y / cy};
-            for (const Blob &b : blobs)
-            {
+            for (const Blob &b : blobs) {
                 double d = std::hypot(x - b.x, y - b.y) / b.r;
                 double a = d < 0.9 ? 1.0 : d < 1.0 ? (1.0 - d) * 10 : 0.0;
                 double shade = 1.0 - 0.35 * d;
                 for (int k = 0; k < 3; k++)
                     c[k] = c[k] * (1 - a) + b.c[k] * shade * a;
             }
-            for (int k = 0; k < 3; k++)
-            {
+            for (int k = 0; k < 3; k++) {
                 double v = c[k] + noise(rng);
                 uint8_t bv = (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
                 p24->bits[(size_t)y * p24->stride + x * 3 + k] = bv;

@@ -22,8 +22,8 @@ BenchImage g_mono, g_grey, g_photo24, g_photo32;
 
 void Report(benchmark::State &state, size_t cbIn, size_t cbOut)
 {
-    state.counters["MB/s"] = benchmark::Counter((double)state.iterations() * cbIn / 1e6,
-                                                benchmark::Counter::kIsRate);
+    state.counters["MB/s"] =
+        benchmark::Counter((double)state.iterations() * cbIn / 1e6, benchmark::Counter::kIsRate);
     state.counters["ratio"] = cbOut ? (double)cbIn / (double)cbOut : 0.0;
 }
 
@@ -39,18 +39,18 @@ void BenchMethod(benchmark::State &state, const BenchImage *pImg, DWORD dwMethod
     bmi.biPlanes = 1;
     bmi.biBitCount = (WORD)pImg->bpp;
     bmi.biSizeImage = (DWORD)pImg->Bytes();
-    DWORD cbWork = fBits ? ZVGetCompressBitsBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy, (LONG)pImg->cx,
-                                                       (LONG)pImg->cy, pImg->bpp, 0)
+    DWORD cbWork = fBits ? ZVGetCompressBitsBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy,
+                                                       (LONG)pImg->cx, (LONG)pImg->cy, pImg->bpp, 0)
                          : ZVGetCompressBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi);
     std::vector<uint8_t> work(cbWork), out(pImg->Bytes() * 2 + (1 << 20));
     DWORD cb = 0;
-    for (auto _ : state)
-    {
-        cb = fBits ? ZVCompressBitsImage(dwMethod, 0, 0, pImg->cx, pImg->cy, (LONG)pImg->cx, (LONG)pImg->cy,
-                                         pImg->bpp, 0, pImg->bits.data(), (LONG)pImg->stride, out.data(),
-                                         (DWORD)out.size(), work.data())
-                   : ZVCompressImage(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi, 0, pImg->bits.data(), out.data(),
-                                     (DWORD)out.size(), work.data());
+    for (auto _ : state) {
+        cb = fBits ? ZVCompressBitsImage(dwMethod, 0, 0, pImg->cx, pImg->cy, (LONG)pImg->cx,
+                                         (LONG)pImg->cy, pImg->bpp, 0, pImg->bits.data(),
+                                         (LONG)pImg->stride, out.data(), (DWORD)out.size(),
+                                         work.data())
+                   : ZVCompressImage(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi, 0, pImg->bits.data(),
+                                     out.data(), (DWORD)out.size(), work.data());
         benchmark::DoNotOptimize(cb);
     }
     if (cb == 0)
@@ -62,8 +62,7 @@ void BenchZlib(benchmark::State &state, const BenchImage *pImg, int level)
 {
     std::vector<uint8_t> out(compressBound((uLong)pImg->Bytes()));
     uLongf cb = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         cb = (uLongf)out.size();
         compress2(out.data(), &cb, pImg->bits.data(), (uLong)pImg->Bytes(), level);
         benchmark::DoNotOptimize(cb);
@@ -100,9 +99,18 @@ toff_t MemSeek(thandle_t h, toff_t off, int whence)
     f->pos = whence == SEEK_SET ? off : whence == SEEK_CUR ? f->pos + off : f->data.size() + off;
     return f->pos;
 }
-int MemClose(thandle_t) { return 0; }
-toff_t MemSize(thandle_t h) { return ((MemFile *)h)->data.size(); }
-int MemMap(thandle_t, tdata_t *, toff_t *) { return 0; }
+int MemClose(thandle_t)
+{
+    return 0;
+}
+toff_t MemSize(thandle_t h)
+{
+    return ((MemFile *)h)->data.size();
+}
+int MemMap(thandle_t, tdata_t *, toff_t *)
+{
+    return 0;
+}
 void MemUnmap(thandle_t, tdata_t, toff_t) {}
 
 void BenchPackBits(benchmark::State &state, const BenchImage *pImg)
@@ -115,16 +123,17 @@ void BenchPackBits(benchmark::State &state, const BenchImage *pImg)
     uint64_t cb = 0;
     MemFile f;
     f.data.reserve(pImg->Bytes() * 2);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         f.data.clear();
         f.pos = 0;
-        TIFF *tif = TIFFClientOpen("mem", "w", (thandle_t)&f, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
+        TIFF *tif = TIFFClientOpen("mem", "w", (thandle_t)&f, MemRead, MemWrite, MemSeek, MemClose,
+                                   MemSize, MemMap, MemUnmap);
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, pImg->cx);
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, pImg->cy);
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, pImg->bpp == 1 ? 1 : 8);
         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, pImg->bpp >= 24 ? 3 : 1);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, pImg->bpp >= 24 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                     pImg->bpp >= 24 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, pImg->cy);
@@ -137,13 +146,15 @@ void BenchPackBits(benchmark::State &state, const BenchImage *pImg)
     Report(state, pImg->Bytes(), (size_t)cb);
 }
 
-void JbigOut(unsigned char *, size_t len, void *file) { *(size_t *)file += len; }
+void JbigOut(unsigned char *, size_t len, void *file)
+{
+    *(size_t *)file += len;
+}
 
 void BenchJbig(benchmark::State &state, const BenchImage *pImg)
 {
     size_t cb = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         cb = 0;
         unsigned char *planes[1] = {const_cast<unsigned char *>(pImg->bits.data())};
         jbg_enc_state se;
@@ -158,7 +169,9 @@ void BenchJbig(benchmark::State &state, const BenchImage *pImg)
 void Register(const std::string &name, void (*fn)(benchmark::State &, const BenchImage *, DWORD),
               const BenchImage *pImg, DWORD dw)
 {
-    benchmark::RegisterBenchmark(name.c_str(), fn, pImg, dw)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+    benchmark::RegisterBenchmark(name.c_str(), fn, pImg, dw)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.2);
 }
 
 } // namespace
@@ -175,15 +188,25 @@ int main(int argc, char **argv)
         std::vector<DWORD> methods;
         bool fJbig;
     } sets[] = {
-        {"a_text_1bit", &g_mono, {ZVCOMP_MAKEWORD(3, 0), ZVCOMP_MAKEWORD(4, 0), ZVCOMP_MAKEWORD(5, 0), ZVCOMP_MAKEWORD(5, 0x8000)}, true},
-        {"b_text_8bit", &g_grey, {ZVCOMP_MAKEWORD(5, 0), ZVCOMP_MAKEWORD(10, 0), ZVCOMP_MAKEWORD(11, 0), ZVCOMP_MAKEWORD(11, 1), ZVCOMP_MAKEWORD(240, 0), ZVCOMP_MAKEWORD(241, 0)}, false},
-        {"c_photo_24bit", &g_photo24, {ZVCOMP_MAKEWORD(20, 0), ZVCOMP_MAKEWORD(21, 0), ZVCOMP_MAKEWORD(22, 0), ZVCOMP_MAKEWORD(22, 2), ZVCOMP_MAKEWORD(30, 0)}, false},
+        {"a_text_1bit",
+         &g_mono,
+         {ZVCOMP_MAKEWORD(3, 0), ZVCOMP_MAKEWORD(4, 0), ZVCOMP_MAKEWORD(5, 0),
+          ZVCOMP_MAKEWORD(5, 0x8000)},
+         true},
+        {"b_text_8bit",
+         &g_grey,
+         {ZVCOMP_MAKEWORD(5, 0), ZVCOMP_MAKEWORD(10, 0), ZVCOMP_MAKEWORD(11, 0),
+          ZVCOMP_MAKEWORD(11, 1), ZVCOMP_MAKEWORD(240, 0), ZVCOMP_MAKEWORD(241, 0)},
+         false},
+        {"c_photo_24bit",
+         &g_photo24,
+         {ZVCOMP_MAKEWORD(20, 0), ZVCOMP_MAKEWORD(21, 0), ZVCOMP_MAKEWORD(22, 0),
+          ZVCOMP_MAKEWORD(22, 2), ZVCOMP_MAKEWORD(30, 0)},
+         false},
         {"c_photo_32bit", &g_photo32, {ZVCOMP_MAKEWORD(242, 0)}, false},
     };
-    for (const Set &s : sets)
-    {
-        for (DWORD dw : s.methods)
-        {
+    for (const Set &s : sets) {
+        for (DWORD dw : s.methods) {
             std::string name = std::string(s.name) + "/method_" + std::to_string(ZVCOMP_METHOD(dw));
             if (ZVCOMP_PARAM(dw))
                 name += "_p" + std::to_string(ZVCOMP_PARAM(dw));
@@ -191,15 +214,21 @@ int main(int argc, char **argv)
         }
         if (s.pImg == &g_photo32)
             continue;
-        benchmark::RegisterBenchmark((std::string(s.name) + "/packbits").c_str(), BenchPackBits, s.pImg)
-            ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+        benchmark::RegisterBenchmark((std::string(s.name) + "/packbits").c_str(), BenchPackBits,
+                                     s.pImg)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
         for (int level : {1, 6})
-            benchmark::RegisterBenchmark((std::string(s.name) + "/zlib_" + std::to_string(level)).c_str(), BenchZlib,
-                                         s.pImg, level)
-                ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+            benchmark::RegisterBenchmark(
+                (std::string(s.name) + "/zlib_" + std::to_string(level)).c_str(), BenchZlib, s.pImg,
+                level)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
         if (s.fJbig)
-            benchmark::RegisterBenchmark((std::string(s.name) + "/jbig1").c_str(), BenchJbig, s.pImg)
-                ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+            benchmark::RegisterBenchmark((std::string(s.name) + "/jbig1").c_str(), BenchJbig,
+                                         s.pImg)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,12 +7,12 @@
 
 struct BITWRITER
 {
-    BYTE *pb;      // output
-    DWORD cb;      // output size
-    DWORD ib;      // bytes written
-    DWORD dwAcc;   // bits not yet written, lowest first
-    DWORD cBits;   // number of bits held (0..7 between calls)
-    BOOL fFull;    // a byte did not fit
+    BYTE *pb;    // output
+    DWORD cb;    // output size
+    DWORD ib;    // bytes written
+    DWORD dwAcc; // bits not yet written, lowest first
+    DWORD cBits; // number of bits held (0..7 between calls)
+    BOOL fFull;  // a byte did not fit
 };
 
 inline void ZVBitWriterOpen(BITWRITER *pbw, BYTE *pb, DWORD cb)
@@ -30,8 +30,7 @@ inline void ZVPutBits(BITWRITER *pbw, DWORD dwCode, DWORD cBits)
 {
     pbw->dwAcc |= dwCode << pbw->cBits;
     pbw->cBits += cBits;
-    while (pbw->cBits >= 8)
-    {
+    while (pbw->cBits >= 8) {
         if (pbw->ib < pbw->cb)
             pbw->pb[pbw->ib++] = (BYTE)pbw->dwAcc;
         else
@@ -44,8 +43,7 @@ inline void ZVPutBits(BITWRITER *pbw, DWORD dwCode, DWORD cBits)
 // Writes a partly filled byte with its high bits zero.
 inline void ZVFlushBits(BITWRITER *pbw)
 {
-    if (pbw->cBits > 0)
-    {
+    if (pbw->cBits > 0) {
         if (pbw->ib < pbw->cb)
             pbw->pb[pbw->ib++] = (BYTE)pbw->dwAcc;
         else

@@ -3,8 +3,7 @@
 
 static BOOL PutByte(BYTERUN *pbr, BYTE b)
 {
-    if (pbr->ib >= pbr->cb)
-    {
+    if (pbr->ib >= pbr->cb) {
         pbr->fFull = TRUE;
         return FALSE;
     }
@@ -27,28 +26,22 @@ BOOL ZVByteRunFeed(BYTERUN *pbr, const BYTE *pbIn, DWORD cbIn)
 {
     if (cbIn == 0 || pbr->fFull)
         return !pbr->fFull;
-    if (!pbr->fStarted)
-    {
+    if (!pbr->fStarted) {
         // The previous byte starts as the complement of the first, so the first differs.
         pbr->bPrev = (BYTE)~pbIn[0];
         pbr->fStarted = TRUE;
     }
-    for (DWORD i = 0; i < cbIn; i++)
-    {
+    for (DWORD i = 0; i < cbIn; i++) {
         BYTE b = pbIn[i];
-        if (b == pbr->bPrev)
-        {
+        if (b == pbr->bPrev) {
             if (pbr->cRun <= 256)
                 pbr->cRun++;
-            else
-            {
+            else {
                 if (!PutByte(pbr, 255))
                     return FALSE;
                 pbr->cRun = 1;
             }
-        }
-        else
-        {
+        } else {
             if (pbr->cRun >= 2 && !PutByte(pbr, (BYTE)(pbr->cRun - 2)))
                 return FALSE;
             pbr->cRun = 1;

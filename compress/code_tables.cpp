@@ -24,11 +24,9 @@ void MakeHufmanTable1(const BYTE *pbCounts, HUFTABLE *pTable)
 {
     DWORD dwCode = 0;
     DWORD s = 0;
-    for (DWORD cLen = 1; cLen <= 12; cLen++)
-    {
+    for (DWORD cLen = 1; cLen <= 12; cLen++) {
         dwCode <<= 1;
-        for (DWORD n = 0; n < pbCounts[cLen - 1] && s < 256; n++)
-        {
+        for (DWORD n = 0; n < pbCounts[cLen - 1] && s < 256; n++) {
             BYTE bSym = SymbolAt(s++);
             pTable->awCode[bSym] = ReverseBits(dwCode, cLen);
             pTable->abLen[bSym] = (BYTE)cLen;
@@ -39,10 +37,9 @@ void MakeHufmanTable1(const BYTE *pbCounts, HUFTABLE *pTable)
 
 void MakeHufmanTable2(CATTABLE *pTable)
 {
-    static const BYTE s_abDef[9][2] = {{0, 2}, {2, 2}, {1, 2}, {3, 4}, {11, 4},
+    static const BYTE s_abDef[9][2] = {{0, 2}, {2, 2},  {1, 2},  {3, 4}, {11, 4},
                                        {7, 5}, {23, 5}, {15, 5}, {31, 5}};
-    for (DWORD c = 0; c < 9; c++)
-    {
+    for (DWORD c = 0; c < 9; c++) {
         pTable->abPrefix[c][0] = s_abDef[c][0];
         pTable->abPrefix[c][1] = s_abDef[c][1];
     }
@@ -54,8 +51,7 @@ void ZVPutCategory(BITWRITER *pbw, const CATTABLE *pTable, BYTE v)
     DWORD c = ZVCategoryOf(sv);
     DWORD dwCode = pTable->abPrefix[c][0];
     DWORD cBits = pTable->abPrefix[c][1];
-    if (c >= 1 && c <= 7)
-    {
+    if (c >= 1 && c <= 7) {
         DWORD dwExtra = (DWORD)(sv > 0 ? sv : sv - 1) & ((1u << c) - 1);
         // The extra bits follow the prefix, least significant bit first.
         dwCode |= dwExtra << cBits;

@@ -41,8 +41,7 @@ inline DWORD ZVCategoryOf(signed char v)
 {
     DWORD dwAbs = v < 0 ? (DWORD)(-(int)v) : (DWORD)v;
     DWORD c = 0;
-    while (dwAbs)
-    {
+    while (dwAbs) {
         c++;
         dwAbs >>= 1;
     }

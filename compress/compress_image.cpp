@@ -3,8 +3,8 @@
 #include "compress/method.h"
 
 static DWORD RunMethod(const COMPRESSMETHOD *pMethod, DWORD dwMethod, DWORD dwColorOrder,
-                       DWORD dwBpp, DWORD x, DWORD cx, DWORD cy, BOOL fMirror,
-                       const BYTE *pbFirst, LONG lStep, BYTE *pOut, DWORD cbOut, PVOID pWork)
+                       DWORD dwBpp, DWORD x, DWORD cx, DWORD cy, BOOL fMirror, const BYTE *pbFirst,
+                       LONG lStep, BYTE *pOut, DWORD cbOut, PVOID pWork)
 {
     CompressContext *pcc = (CompressContext *)pWork;
     pcc->wMethod = ZVCOMP_METHOD(dwMethod);
@@ -54,21 +54,18 @@ ZVEXPORT DWORD WINAPI ZVCompressImage(DWORD dwMethod, DWORD x, DWORD y, DWORD cx
         return 0;
     const BYTE *pbFirst = pBits + (ULONGLONG)x * dwBpp / 8;
     LONG lStep;
-    if (pbmi->biHeight > 0)
-    {
+    if (pbmi->biHeight > 0) {
         // Bottom-up: the rectangle's top row on the page is the last of its rows in memory.
         pbFirst += cbStride * ((ULONGLONG)y + cy - 1);
         lStep = -(LONG)cbStride;
-    }
-    else
-    {
+    } else {
         pbFirst += cbStride * y;
         lStep = (LONG)cbStride;
     }
     if (ZVCOMP_METHOD(dwMethod) == ZVCOMP_ADAPTIVE && (ZVCOMP_PARAM(dwMethod) & ZVCOMP_INVERT))
         dwColorOrder |= ZVCOMP_INVERT;
-    return RunMethod(pMethod, dwMethod, dwColorOrder, dwBpp, x, cx, cy, FALSE, pbFirst, lStep,
-                     pOut, cbOut, pWork);
+    return RunMethod(pMethod, dwMethod, dwColorOrder, dwBpp, x, cx, cy, FALSE, pbFirst, lStep, pOut,
+                     cbOut, pWork);
 }
 
 ZVEXPORT DWORD WINAPI ZVCompressBitsImage(DWORD dwMethod, DWORD x, DWORD y, DWORD cx, DWORD cy,
@@ -95,15 +92,12 @@ ZVEXPORT DWORD WINAPI ZVCompressBitsImage(DWORD dwMethod, DWORD x, DWORD y, DWOR
     LONGLONG llHeight = lSrcHeight;
     const BYTE *pbFirst = pBits + (ULONGLONG)x * dwBpp / 8;
     LONG lStep;
-    if (llHeight < 0)
-    {
+    if (llHeight < 0) {
         // Rows run upwards in memory.
         llHeight = -llHeight;
         pbFirst += (LONG_PTR)lStride * (LONG_PTR)((ULONGLONG)y + cy - 1);
         lStep = -lStride;
-    }
-    else
-    {
+    } else {
         pbFirst += (LONG_PTR)lStride * (LONG_PTR)y;
         lStep = lStride;
     }

@@ -7,11 +7,11 @@
 
 struct RLEWINDOW
 {
-    ULONGLONG x, y, cx, cy;  // the window in source coordinates
-    ULONGLONG cxSource;      // source width
+    ULONGLONG x, y, cx, cy; // the window in source coordinates
+    ULONGLONG cxSource;     // source width
     BOOL fRle4;
-    BYTE *pbDst;             // destination row of the window's first row
-    LONG_PTR lStride;        // from one destination row to the next
+    BYTE *pbDst;      // destination row of the window's first row
+    LONG_PTR lStride; // from one destination row to the next
 };
 
 static BYTE *WindowRow(const RLEWINDOW *pw, ULONGLONG row)
@@ -40,8 +40,7 @@ static void ZeroSpan(const RLEWINDOW *pw, ULONGLONG row, ULONGLONG colFrom, ULON
         return;
     ULONGLONG a = colFrom > pw->x ? colFrom : pw->x;
     ULONGLONG b = colTo < pw->x + pw->cx ? colTo : pw->x + pw->cx;
-    if (!pw->fRle4 && a < b)
-    {
+    if (!pw->fRle4 && a < b) {
         memset(WindowRow(pw, row) + (a - pw->x), 0, (size_t)(b - a));
         return;
     }
@@ -57,39 +56,30 @@ static BOOL ExpandIntoWindow(const RLEWINDOW *pw, const BYTE *pb, DWORD cb)
     const ULONGLONG colEnd = ~0ull;
     ULONGLONG col = 0, row = 0;
     DWORD i = 0;
-    for (;;)
-    {
+    for (;;) {
         if (row >= rowEnd)
             return TRUE;
         if (cb - i < 2)
             return FALSE;
         BYTE b0 = pb[i], b1 = pb[i + 1];
         i += 2;
-        if (b0 > 0)
-        {
+        if (b0 > 0) {
             // Encoded run; RLE4 alternates the two nibbles of its byte.
-            for (DWORD k = 0; k < b0; k++)
-            {
+            for (DWORD k = 0; k < b0; k++) {
                 BYTE v = !pw->fRle4 ? b1 : (k & 1) ? (BYTE)(b1 & 0x0F) : (BYTE)(b1 >> 4);
                 PutPixel(pw, col + k, row, v);
             }
             col += b0;
-        }
-        else if (b1 == 0)
-        {
+        } else if (b1 == 0) {
             ZeroSpan(pw, row, col, colEnd);
             row++;
             col = 0;
-        }
-        else if (b1 == 1)
-        {
+        } else if (b1 == 1) {
             ZeroSpan(pw, row, col, colEnd);
             for (ULONGLONG r = row + 1 < pw->y ? pw->y : row + 1; r < rowEnd; r++)
                 ZeroSpan(pw, r, 0, colEnd);
             return TRUE;
-        }
-        else if (b1 == 2)
-        {
+        } else if (b1 == 2) {
             if (cb - i < 2)
                 return FALSE;
             BYTE dx = pb[i], dy = pb[i + 1];
@@ -97,8 +87,7 @@ static BOOL ExpandIntoWindow(const RLEWINDOW *pw, const BYTE *pb, DWORD cb)
             // The skipped pixels are those passed over in row order.
             if (dy == 0)
                 ZeroSpan(pw, row, col, col + dx);
-            else
-            {
+            else {
                 ZeroSpan(pw, row, col, colEnd);
                 for (ULONGLONG r = row + 1; r < row + dy && r < rowEnd; r++)
                     ZeroSpan(pw, r, 0, colEnd);
@@ -106,14 +95,11 @@ static BOOL ExpandIntoWindow(const RLEWINDOW *pw, const BYTE *pb, DWORD cb)
             }
             row += dy;
             col += dx;
-        }
-        else
-        {
+        } else {
             DWORD cbData = pw->fRle4 ? ((DWORD)b1 + 1) / 2 : b1;
             if (cb - i < cbData)
                 return FALSE;
-            for (DWORD k = 0; k < b1; k++)
-            {
+            for (DWORD k = 0; k < b1; k++) {
                 BYTE v = !pw->fRle4 ? pb[i + k]
                          : (k & 1)  ? (BYTE)(pb[i + k / 2] & 0x0F)
                                     : (BYTE)(pb[i + k / 2] >> 4);
@@ -128,8 +114,8 @@ static BOOL ExpandIntoWindow(const RLEWINDOW *pw, const BYTE *pb, DWORD cb)
 }
 
 ZVEXPORT BOOL WINAPI ZVExpandBitsRLE(DWORD x, DWORD y, DWORD cx, DWORD cy, LONG lSrcWidth,
-                                     LONG lSrcHeight, DWORD dwKind, const BYTE *pRle,
-                                     DWORD cbRle, BYTE *pDst, LONG lDstStride)
+                                     LONG lSrcHeight, DWORD dwKind, const BYTE *pRle, DWORD cbRle,
+                                     BYTE *pDst, LONG lDstStride)
 {
     if (pRle == NULL || pDst == NULL || cx == 0 || cy == 0)
         return FALSE;
@@ -170,10 +156,9 @@ ZVEXPORT BOOL WINAPI ZVExpandRLE(const BITMAPINFOHEADER *pbmi, const BYTE *pRle,
     ULONGLONG cbStride = ((ULONGLONG)pbmi->biWidth * pbmi->biBitCount + 31) / 32 * 4;
     if (cbStride > 0x7FFFFFFFull)
         return FALSE;
-    RLEWINDOW w = {0, 0, (ULONGLONG)pbmi->biWidth, cRows, (ULONGLONG)pbmi->biWidth, fRle4, pDst,
-                   (LONG_PTR)cbStride};
-    if (pbmi->biHeight > 0)
-    {
+    RLEWINDOW w = {0,     0,    (ULONGLONG)pbmi->biWidth, cRows, (ULONGLONG)pbmi->biWidth,
+                   fRle4, pDst, (LONG_PTR)cbStride};
+    if (pbmi->biHeight > 0) {
         // Bottom-up: the first decoded row is the destination's last row.
         w.pbDst = pDst + (LONG_PTR)(cRows - 1) * (LONG_PTR)cbStride;
         w.lStride = -(LONG_PTR)cbStride;

@@ -2,7 +2,8 @@
 #include "compress/byte_run.h"
 #include "include/compress.h"
 
-ZVEXPORT DWORD WINAPI ZVCompressGlyph(DWORD cx, DWORD cy, const BYTE *pBits, BYTE *pOut, DWORD cbOut)
+ZVEXPORT DWORD WINAPI ZVCompressGlyph(DWORD cx, DWORD cy, const BYTE *pBits, BYTE *pOut,
+                                      DWORD cbOut)
 {
     if (pBits == NULL || pOut == NULL)
         return 0;

@@ -36,8 +36,7 @@ void WriteHadamardBlock(BITWRITER *pbw, const HADCODER *pCoder, const SHORT *px,
         Patterns(t[0][a], t[1][a], t[2][a], t[3][a], coef[a]);
     SHORT q[16];
     DWORD n = 0;
-    for (DWORD k = 0; k < 16; k++)
-    {
+    for (DWORD k = 0; k < 16; k++) {
         int sum = coef[g_abHadamardOrder[k][0]][g_abHadamardOrder[k][1]];
         int round = 1 << (pbShift[k] - 1);
         q[k] = (SHORT)((SHORT)(sum + round) >> pbShift[k]);
@@ -50,8 +49,7 @@ void WriteHadamardBlock(BITWRITER *pbw, const HADCODER *pCoder, const SHORT *px,
     pPred->sPrevCount = sCount;
     PutValue(pbw, pCoder, (BYTE)(q[0] - pPred->sPrevDC));
     pPred->sPrevDC = q[0];
-    for (DWORD k = 1; k <= n; k++)
-    {
+    for (DWORD k = 1; k <= n; k++) {
         SHORT sv = q[k] < -128 ? -128 : (q[k] > 127 ? 127 : q[k]);
         PutValue(pbw, pCoder, (BYTE)sv);
     }

@@ -16,8 +16,7 @@ static DWORD Compress003(CompressContext *pcc)
     DWORD cbRow = (pcc->cx + 7) / 8;
     BYTERUN br;
     ZVByteRunOpen(&br, pcc->pbOut, pcc->cbOut);
-    for (DWORD y = 0; y < pcc->cy; y++)
-    {
+    for (DWORD y = 0; y < pcc->cy; y++) {
         ZVFetchRow(pcc, y, pbRow, FALSE, FALSE);
         if (!ZVByteRunFeed(&br, pbRow, cbRow))
             return 0;

@@ -24,15 +24,13 @@ static void PutByte(ROWOUT *pro, BYTE b)
 // A count of 63 or more: the control byte carries 0x3F, then 255s and a last byte below 255.
 static void PutCount(ROWOUT *pro, BYTE bBase, DWORD cCount)
 {
-    if (cCount < 63)
-    {
+    if (cCount < 63) {
         PutByte(pro, (BYTE)(bBase | cCount));
         return;
     }
     PutByte(pro, (BYTE)(bBase | 0x3F));
     cCount -= 63;
-    while (cCount >= 255)
-    {
+    while (cCount >= 255) {
         PutByte(pro, 255);
         cCount -= 255;
     }
@@ -42,11 +40,9 @@ static void PutCount(ROWOUT *pro, BYTE bBase, DWORD cCount)
 static void EncodeRow(ROWOUT *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD cb, BOOL fFirst)
 {
     DWORD i = 0;
-    while (i < cb)
-    {
+    while (i < cb) {
         // The first row has no row above, so no position is same-as-above there.
-        if (!fFirst && pbCur[i] == pbAbove[i])
-        {
+        if (!fFirst && pbCur[i] == pbAbove[i]) {
             DWORD j = i;
             while (j < cb && pbCur[j] == pbAbove[j])
                 j++;
@@ -57,8 +53,7 @@ static void EncodeRow(ROWOUT *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD
             BOOL fAbsorb = j + 1 < cb && pbCur[j + 1] == pbCur[j];
             for (DWORD k = i; fAbsorb && k < j; k++)
                 fAbsorb = pbCur[k] == pbCur[j];
-            if (fAbsorb)
-            {
+            if (fAbsorb) {
                 DWORD e = j;
                 while (e < cb && pbCur[e] == pbCur[i])
                     e++;
@@ -71,8 +66,7 @@ static void EncodeRow(ROWOUT *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD
             i = j;
             continue;
         }
-        if (i + 1 < cb && pbCur[i + 1] == pbCur[i])
-        {
+        if (i + 1 < cb && pbCur[i + 1] == pbCur[i]) {
             DWORD j = i;
             while (j < cb && pbCur[j] == pbCur[i])
                 j++;
@@ -111,8 +105,7 @@ static DWORD Compress004(CompressContext *pcc)
     BYTE *pbCur = ZVWorkState(pcc);
     BYTE *pbAbove = pbCur + cbRow;
     ROWOUT ro = {pcc->pbOut, pcc->cbOut, 0, FALSE};
-    for (DWORD y = 0; y < pcc->cy; y++)
-    {
+    for (DWORD y = 0; y < pcc->cy; y++) {
         ZVFetchRow(pcc, y, pbCur, FALSE, FALSE);
         EncodeRow(&ro, pbCur, pbAbove, cbRow, y == 0);
         if (ro.fFull)

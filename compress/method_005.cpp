@@ -27,19 +27,16 @@ static const BYTE s_abLCodeLen[8] = {0, 1, 2, 4, 4, 5, 6, 6};
 // row end and is longer than 126 is sent as the escape and 0, "the rest of the row".
 static void SendLengthCompress5(BITWRITER *pbw, DWORD cRun, BOOL fRowEnd)
 {
-    if (cRun <= 7)
-    {
+    if (cRun <= 7) {
         ZVPutBits(pbw, s_abLCode[cRun], s_abLCodeLen[cRun]);
         return;
     }
     ZVPutBits(pbw, 7, 4);
-    if (fRowEnd && cRun > 126)
-    {
+    if (fRowEnd && cRun > 126) {
         ZVPutBits(pbw, 0, 7);
         return;
     }
-    while (cRun >= 127)
-    {
+    while (cRun >= 127) {
         ZVPutBits(pbw, 127, 7);
         cRun -= 127;
     }
@@ -71,8 +68,7 @@ static DWORD Compress005(CompressContext *pcc)
 
     BITWRITER bw;
     ZVBitWriterOpen(&bw, pcc->pbOut, pcc->cbOut);
-    for (DWORD y = 0; y < pcc->cy; y++)
-    {
+    for (DWORD y = 0; y < pcc->cy; y++) {
         ZVFetchRow(pcc, y, pbCur, fMirror, fInvert);
         // The sentinel matches none of the row's first three bytes.
         BYTE bSentinel = (BYTE)(pbCur[0] + 1);
@@ -81,8 +77,7 @@ static DWORD Compress005(CompressContext *pcc)
         BYTE bLeft = bSentinel, bLeft2 = bSentinel, bLeft3 = bSentinel;
         DWORD dwMode = MODE5_NONE;
         DWORD cRun = 0;
-        for (DWORD i = 0; i < cbRow; i++)
-        {
+        for (DWORD i = 0; i < cbRow; i++) {
             BYTE v = pbCur[i];
             DWORD dwNew;
             if (v == pbAbove[i])
@@ -98,24 +93,19 @@ static DWORD Compress005(CompressContext *pcc)
 
             if (dwNew != MODE5_NONE && dwNew == dwMode)
                 cRun++;
-            else
-            {
+            else {
                 if (dwMode != MODE5_NONE)
                     SendLengthCompress5(&bw, cRun, FALSE);
-                if (dwNew != MODE5_NONE)
-                {
+                if (dwNew != MODE5_NONE) {
                     ZVPutBits(&bw, s_abModeCode[dwNew][0], s_abModeCode[dwNew][1]);
                     cRun = 1;
-                }
-                else
-                {
+                } else {
                     DWORD j = 0;
                     while (j < 16 && pbRecent[j] != v)
                         j++;
                     if (j < 16)
                         ZVPutBits(&bw, 0 | (j << 2), 6);
-                    else
-                    {
+                    else {
                         ZVPutBits(&bw, 2 | ((DWORD)v << 2), 10);
                         pbRecent[iReplace] = v;
                         iReplace = (iReplace + 1) & 15;

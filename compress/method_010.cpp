@@ -17,13 +17,11 @@ static DWORD Compress010(CompressContext *pcc)
     MakeHufmanTable1(g_abHufmanDefTable1, pTable);
     BITWRITER bw;
     ZVBitWriterOpen(&bw, pcc->pbOut, pcc->cbOut);
-    for (DWORD y = 0; y < pcc->cy; y++)
-    {
+    for (DWORD y = 0; y < pcc->cy; y++) {
         const BYTE *pbRow = ZVRowStart(pcc, y);
         BYTE bLeft = 0;
         // The mirror flag reverses the pixel order here as for every whole-byte depth.
-        for (DWORD i = 0; i < pcc->cx; i++)
-        {
+        for (DWORD i = 0; i < pcc->cx; i++) {
             BYTE p = pbRow[ZVPixelOffset(pcc, i, 1)];
             ZVPutHuffman(&bw, pTable, (BYTE)(p - bLeft));
             bLeft = p;

@@ -25,21 +25,17 @@ static DWORD Compress011(CompressContext *pcc)
 
     BITWRITER bw;
     ZVBitWriterOpen(&bw, pcc->pbOut, pcc->cbOut);
-    for (DWORD y0 = 0; y0 < pcc->cy; y0 += 4)
-    {
+    for (DWORD y0 = 0; y0 < pcc->cy; y0 += 4) {
         HADPRED pred = {0, 0};
         const BYTE *apbRow[4];
-        for (DWORD r = 0; r < 4; r++)
-        {
+        for (DWORD r = 0; r < 4; r++) {
             // A last strip lower than 4 rows repeats its last row.
             DWORD y = y0 + r < pcc->cy ? y0 + r : pcc->cy - 1;
             apbRow[r] = ZVRowStart(pcc, y);
         }
-        for (DWORD x0 = 0; x0 < pcc->cx; x0 += 4)
-        {
+        for (DWORD x0 = 0; x0 < pcc->cx; x0 += 4) {
             SHORT ax[16];
-            for (DWORD c = 0; c < 4; c++)
-            {
+            for (DWORD c = 0; c < 4; c++) {
                 // A last block narrower than 4 pixels repeats its last column.
                 DWORD x = x0 + c < pcc->cx ? x0 + c : pcc->cx - 1;
                 size_t off = ZVPixelOffset(pcc, x, 1);

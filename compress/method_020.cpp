@@ -11,16 +11,14 @@ static DWORD WorkSize020(DWORD /*cx*/, DWORD /*dwBpp*/)
     return 848;
 }
 
-static void CodePlane(BITWRITER *pbw, const HUFTABLE *pTable, const CompressContext *pcc,
-                      DWORD y0, DWORD cRows, DWORD iByte, DWORD cbPixel)
+static void CodePlane(BITWRITER *pbw, const HUFTABLE *pTable, const CompressContext *pcc, DWORD y0,
+                      DWORD cRows, DWORD iByte, DWORD cbPixel)
 {
     const BYTE *pbAbove = NULL;
-    for (DWORD r = 0; r < cRows; r++)
-    {
+    for (DWORD r = 0; r < cRows; r++) {
         const BYTE *pbRow = ZVRowStart(pcc, y0 + r);
         BYTE bLeft = 0;
-        for (DWORD i = 0; i < pcc->cx; i++)
-        {
+        for (DWORD i = 0; i < pcc->cx; i++) {
             size_t off = ZVPixelOffset(pcc, i, cbPixel) + iByte;
             BYTE bSample = pbRow[off];
             BYTE bPred = pbAbove ? (BYTE)((bLeft + pbAbove[off]) >> 1) : bLeft;
@@ -40,12 +38,10 @@ static DWORD Compress020(CompressContext *pcc)
     HUFTABLE *pTable = (HUFTABLE *)ZVWorkState(pcc);
     MakeHufmanTable1(g_abHufmanDefTable2, pTable);
     DWORD ib = 0;
-    for (DWORD y0 = 0; y0 < pcc->cy; y0 += 4)
-    {
+    for (DWORD y0 = 0; y0 < pcc->cy; y0 += 4) {
         DWORD cRows = pcc->cy - y0 < 4 ? pcc->cy - y0 : 4;
         DWORD cbRaw = 10 + cRows * pcc->cx;
-        for (DWORD iByte = 0; iByte < 3; iByte++)
-        {
+        for (DWORD iByte = 0; iByte < 3; iByte++) {
             if (pcc->cbOut - ib <= 10)
                 return 0;
             BYTE *pbRecord = pcc->pbOut + ib;
@@ -56,14 +52,11 @@ static DWORD Compress020(CompressContext *pcc)
             ZVBitWriterOpen(&bw, pbRecord + 10, cbRoom - 10);
             CodePlane(&bw, pTable, pcc, y0, cRows, iByte, cbPixel);
             DWORD cbRecord;
-            if (!bw.fFull && 10 + bw.ib <= cbRaw)
-            {
+            if (!bw.fFull && 10 + bw.ib <= cbRaw) {
                 cbRecord = 10 + bw.ib;
                 pbRecord[8] = 0;
                 pbRecord[9] = (BYTE)(0x20 + bPlane);
-            }
-            else
-            {
+            } else {
                 // A coded attempt that overflowed the room is replaced by the raw form.
                 if (cbRoom < cbRaw)
                     return 0;
@@ -71,8 +64,7 @@ static DWORD Compress020(CompressContext *pcc)
                 pbRecord[8] = 0; // our choice for raw planes
                 pbRecord[9] = bPlane;
                 BYTE *pb = pbRecord + 10;
-                for (DWORD r = 0; r < cRows; r++)
-                {
+                for (DWORD r = 0; r < cRows; r++) {
                     const BYTE *pbRow = ZVRowStart(pcc, y0 + r);
                     for (DWORD i = 0; i < pcc->cx; i++)
                         *pb++ = pbRow[ZVPixelOffset(pcc, i, cbPixel) + iByte];

@@ -20,16 +20,14 @@ static DWORD Compress021(CompressContext *pcc)
     MakeHufmanTable2(pCat);
     HADCODER coder = {NULL, pCat};
     DWORD ib = 0;
-    for (DWORD y0 = 0; y0 < pcc->cy; y0 += 4)
-    {
+    for (DWORD y0 = 0; y0 < pcc->cy; y0 += 4) {
         if (pcc->cbOut - ib < 9)
             return 0;
         BYTE *pbBand = pcc->pbOut + ib;
         BITWRITER bw;
         ZVBitWriterOpen(&bw, pbBand + 8, pcc->cbOut - ib - 8);
         HADPRED predU = {0, 0}, predV = {0, 0}, predY = {0, 0};
-        for (DWORD x0 = 0; x0 < pcc->cx; x0 += 4)
-        {
+        for (DWORD x0 = 0; x0 < pcc->cx; x0 += 4) {
             SHORT au[16], av[16], ay[16];
             for (DWORD r = 0; r < 4; r++)
                 for (DWORD c = 0; c < 4; c++)

@@ -23,29 +23,25 @@ static DWORD Compress022(CompressContext *pcc)
     for (DWORD k = 0; k < 16; k++)
         abShift[k] = (BYTE)(s_abShift022[k] + (k > 0 ? pcc->wParam : 0));
     DWORD ib = 0;
-    for (DWORD y0 = 0; y0 < pcc->cy; y0 += 8)
-    {
+    for (DWORD y0 = 0; y0 < pcc->cy; y0 += 8) {
         if (pcc->cbOut - ib < 9)
             return 0;
         BYTE *pbBand = pcc->pbOut + ib;
         BITWRITER bw;
         ZVBitWriterOpen(&bw, pbBand + 8, pcc->cbOut - ib - 8);
         HADPRED predU = {0, 0}, predV = {0, 0}, predUpper = {0, 0}, predLower = {0, 0};
-        for (DWORD x0 = 0; x0 < pcc->cx; x0 += 8)
-        {
+        for (DWORD x0 = 0; x0 < pcc->cx; x0 += 8) {
             SHORT au[64], av[64], ay[64];
             for (DWORD r = 0; r < 8; r++)
                 for (DWORD c = 0; c < 8; c++)
                     ZVPixelYUV(pcc, x0 + c, y0 + r, &au[r * 8 + c], &av[r * 8 + c], &ay[r * 8 + c]);
             SHORT au4[16], av4[16], ay4[4][16];
             for (DWORD r = 0; r < 4; r++)
-                for (DWORD c = 0; c < 4; c++)
-                {
+                for (DWORD c = 0; c < 4; c++) {
                     DWORD i = (2 * r) * 8 + 2 * c;
                     au4[r * 4 + c] = (SHORT)((au[i] + au[i + 1] + au[i + 8] + au[i + 9] + 2) >> 2);
                     av4[r * 4 + c] = (SHORT)((av[i] + av[i + 1] + av[i + 8] + av[i + 9] + 2) >> 2);
-                    for (DWORD q = 0; q < 4; q++)
-                    {
+                    for (DWORD q = 0; q < 4; q++) {
                         DWORD rr = r + (q >= 2 ? 4 : 0), cc = c + ((q & 1) ? 4 : 0);
                         ay4[q][r * 4 + c] = ay[rr * 8 + cc];
                     }

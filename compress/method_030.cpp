@@ -34,16 +34,14 @@ static DWORD Compress030(CompressContext *pcc)
     BITWRITER bw;
     ZVBitWriterOpen(&bw, pcc->pbOut, pcc->cbOut);
     BOOL fOk = TRUE;
-    for (DWORD y = 0; y < pcc->cy && fOk; y++)
-    {
+    for (DWORD y = 0; y < pcc->cy && fOk; y++) {
         memcpy(pbCur, ZVRowStart(pcc, y), (size_t)pcc->cx * 3);
-        for (DWORD c = 0; c < 3 && fOk; c++)
-        {
+        for (DWORD c = 0; c < 3 && fOk; c++) {
             if (pcc->cbOut - bw.ib < ZVRepRowRoom(pcc->cx))
                 fOk = FALSE;
-            else
-            {
-                ZVRepCodeRow(&bw, &table, &ars[c], pbCur + c, pbAbove + c, pcc->cx, 3, y == 0, FALSE);
+            else {
+                ZVRepCodeRow(&bw, &table, &ars[c], pbCur + c, pbAbove + c, pcc->cx, 3, y == 0,
+                             FALSE);
                 ZVFlushBits(&bw);
                 fOk = !bw.fFull;
             }

@@ -23,15 +23,12 @@ static void PutByte(RLEOUT *pro, BYTE b)
 static void EncodeRowRLE8(RLEOUT *pro, const BYTE *p, DWORD n)
 {
     DWORD i = 0;
-    while (i < n && !pro->fFull)
-    {
+    while (i < n && !pro->fFull) {
         DWORD j = i + 1;
         while (j < n && p[j] == p[i])
             j++;
-        if (j - i >= 2)
-        {
-            for (DWORD cLeft = j - i; cLeft > 0;)
-            {
+        if (j - i >= 2) {
+            for (DWORD cLeft = j - i; cLeft > 0;) {
                 DWORD c = cLeft < 255 ? cLeft : 255;
                 PutByte(pro, (BYTE)c);
                 PutByte(pro, p[i]);
@@ -45,10 +42,8 @@ static void EncodeRowRLE8(RLEOUT *pro, const BYTE *p, DWORD n)
         while (j < n && !(j + 1 < n && p[j] == p[j + 1]))
             j++;
         DWORD cLeft = j - i;
-        while (cLeft > 0)
-        {
-            if (cLeft >= 3)
-            {
+        while (cLeft > 0) {
+            if (cLeft >= 3) {
                 // Absolute pieces of at most 255 bytes, padded to an even length.
                 DWORD c = cLeft < 255 ? cLeft : 255;
                 PutByte(pro, 0);
@@ -59,9 +54,7 @@ static void EncodeRowRLE8(RLEOUT *pro, const BYTE *p, DWORD n)
                     PutByte(pro, 0);
                 i += c;
                 cLeft -= c;
-            }
-            else
-            {
+            } else {
                 // One or two bytes (also the rest of a long stretch) go out as runs of 1.
                 PutByte(pro, 1);
                 PutByte(pro, p[i]);
@@ -81,11 +74,9 @@ static BYTE Nibble(const BYTE *pbRow, DWORD dwFirst, DWORD k)
 static void EncodeRowRLE4(RLEOUT *pro, const BYTE *pbRow, DWORD dwFirst, DWORD n)
 {
     DWORD i = 0;
-    while (i < n && !pro->fFull)
-    {
+    while (i < n && !pro->fFull) {
         // An encoded run needs three nibbles alternating between two values.
-        if (i + 2 < n && Nibble(pbRow, dwFirst, i + 2) == Nibble(pbRow, dwFirst, i))
-        {
+        if (i + 2 < n && Nibble(pbRow, dwFirst, i + 2) == Nibble(pbRow, dwFirst, i)) {
             DWORD c = 3;
             while (i + c < n && c < 255 &&
                    Nibble(pbRow, dwFirst, i + c) == Nibble(pbRow, dwFirst, i + c - 2))
@@ -99,17 +90,14 @@ static void EncodeRowRLE4(RLEOUT *pro, const BYTE *pbRow, DWORD dwFirst, DWORD n
         while (j < n && !(j + 2 < n && Nibble(pbRow, dwFirst, j + 2) == Nibble(pbRow, dwFirst, j)))
             j++;
         DWORD cLeft = j - i;
-        while (cLeft > 0)
-        {
-            if (cLeft >= 4)
-            {
+        while (cLeft > 0) {
+            if (cLeft >= 4) {
                 // Absolute pieces of at most 255 nibbles, packed, padded to an even byte count.
                 DWORD c = cLeft < 255 ? cLeft : 255;
                 PutByte(pro, 0);
                 PutByte(pro, (BYTE)c);
                 DWORD cb = (c + 1) / 2;
-                for (DWORD k = 0; k < cb; k++)
-                {
+                for (DWORD k = 0; k < cb; k++) {
                     BYTE bHigh = Nibble(pbRow, dwFirst, i + 2 * k);
                     BYTE bLow = 2 * k + 1 < c ? Nibble(pbRow, dwFirst, i + 2 * k + 1) : 0;
                     PutByte(pro, (BYTE)((bHigh << 4) | bLow));
@@ -118,9 +106,7 @@ static void EncodeRowRLE4(RLEOUT *pro, const BYTE *pbRow, DWORD dwFirst, DWORD n
                     PutByte(pro, 0);
                 i += c;
                 cLeft -= c;
-            }
-            else
-            {
+            } else {
                 // One to three leftover nibbles as encoded runs of 2 and 1.
                 DWORD c = cLeft >= 2 ? 2 : 1;
                 BYTE bLow = c == 2 ? Nibble(pbRow, dwFirst, i + 1) : 0;
@@ -143,8 +129,7 @@ static DWORD Compress240(CompressContext *pcc)
     if (pcc->wBpp != 4 && pcc->wBpp != 8)
         return 0;
     RLEOUT ro = {pcc->pbOut, pcc->cbOut, 0, FALSE};
-    for (DWORD y = 0; y < pcc->cy && !ro.fFull; y++)
-    {
+    for (DWORD y = 0; y < pcc->cy && !ro.fFull; y++) {
         const BYTE *pbRow = ZVRowStart(pcc, y);
         if (pcc->wBpp == 8)
             EncodeRowRLE8(&ro, pbRow, pcc->cx);

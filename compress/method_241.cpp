@@ -28,8 +28,7 @@ static DWORD Compress241(CompressContext *pcc)
     DWORD cbResult = 0;
     const BYTE *pbAbove = pbZero;
     DWORD y;
-    for (y = 0; y < pcc->cy; y++)
-    {
+    for (y = 0; y < pcc->cy; y++) {
         // The per-row room test is kept; the writer also refuses every byte past the end.
         if (pcc->cbOut - bw.ib < ZVRepRowRoom(pcc->cx))
             break;
@@ -39,8 +38,7 @@ static DWORD Compress241(CompressContext *pcc)
             break;
         pbAbove = pbRow;
     }
-    if (y == pcc->cy)
-    {
+    if (y == pcc->cy) {
         ZVFlushBits(&bw);
         if (!bw.fFull)
             cbResult = bw.ib;

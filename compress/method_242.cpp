@@ -9,11 +9,9 @@
 // k-1 ones and a zero) and k extra bits; -128 is seven one bits.
 static void MakeCodeTable242(WORD *pwCode, BYTE *pbLen)
 {
-    for (DWORD i = 0; i < 256; i++)
-    {
+    for (DWORD i = 0; i < 256; i++) {
         signed char v = (signed char)i;
-        if (v == -128)
-        {
+        if (v == -128) {
             pwCode[i] = 127;
             pbLen[i] = 7;
             continue;
@@ -31,8 +29,7 @@ static void MakeCodeTable242(WORD *pwCode, BYTE *pbLen)
             dwCode = 1, cBits = 2;
         else
             dwCode = (1u << (k - 1)) - 1, cBits = k;
-        if (k >= 1)
-        {
+        if (k >= 1) {
             DWORD dwExtra = v > 0 ? (DWORD)v : (DWORD)(v + (1 << k) - 1);
             // Extra bits follow the prefix, least significant bit first.
             dwCode |= dwExtra << cBits;
@@ -59,14 +56,12 @@ static DWORD Compress242(CompressContext *pcc)
     BITWRITER bw;
     ZVBitWriterOpen(&bw, pcc->pbOut, pcc->cbOut);
     const BYTE *pbAbove = NULL;
-    for (DWORD y = 0; y < pcc->cy; y++)
-    {
+    for (DWORD y = 0; y < pcc->cy; y++) {
         if (pcc->cbOut - bw.ib < cbRowRoom)
             return 0;
         const BYTE *pbRow = ZVRowStart(pcc, y);
         for (DWORD i = 0; i < pcc->cx; i++)
-            for (DWORD c = 0; c < 3; c++)
-            {
+            for (DWORD c = 0; c < 3; c++) {
                 size_t off = (size_t)i * 4 + c;
                 BYTE bLeft = i == 0 ? 0 : pbRow[off - 4];
                 BYTE bPred = pbAbove ? (BYTE)((bLeft + pbAbove[off]) >> 1) : bLeft;

@@ -16,11 +16,11 @@ void ZVMakeRepTable(REPTABLE *pTable);
 // The coder's state, carried from row to row (per channel for method 30).
 struct REPSTATE
 {
-    BYTE bLast;    // L: the last value
-    BYTE bOther;   // O: the value L had before it last changed
-    BYTE bMode;    // 2, 3 or 4
-    DWORD cRun1;   // R1
-    DWORD cRun2;   // R2
+    BYTE bLast;  // L: the last value
+    BYTE bOther; // O: the value L had before it last changed
+    BYTE bMode;  // 2, 3 or 4
+    DWORD cRun1; // R1
+    DWORD cRun2; // R2
 };
 void ZVRepStateInit(REPSTATE *prs);
 

@@ -17,8 +17,7 @@ static void FetchMirrored(const CompressContext *pcc, const BYTE *pbSrc, BYTE *p
 {
     DWORD dwBpp = pcc->wBpp;
     memset(pbRow, 0, cbRow);
-    for (DWORD i = 0; i < pcc->cx; i++)
-    {
+    for (DWORD i = 0; i < pcc->cx; i++) {
         size_t dwSrcBit = pcc->wBitPos + (size_t)(pcc->cx - 1 - i) * dwBpp;
         BYTE bPixel = ReadPixel(pbSrc, dwSrcBit, dwBpp);
         size_t dwDstBit = (size_t)i * dwBpp;
@@ -37,12 +36,10 @@ void ZVFetchRow(const CompressContext *pcc, DWORD iRow, BYTE *pbRow, BOOL fMirro
         FetchMirrored(pcc, pbSrc, pbRow, cbRow);
     else if (dwPos == 0)
         memcpy(pbRow, pbSrc, cbRow);
-    else
-    {
+    else {
         // Only the bytes the rectangle touches are read.
         size_t cbTouched = (dwPos + cBits + 7) / 8;
-        for (size_t i = 0; i < cbRow; i++)
-        {
+        for (size_t i = 0; i < cbRow; i++) {
             BYTE bHigh = (BYTE)(pbSrc[i] << dwPos);
             BYTE bLow = (i + 1 < cbTouched) ? (BYTE)(pbSrc[i + 1] >> (8 - dwPos)) : 0;
             pbRow[i] = bHigh | bLow;

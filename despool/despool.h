@@ -10,15 +10,33 @@
 #include "win/threads.h"
 
 // ---- Flags: shared with the replay thread, changed atomically -------------
-inline LONG DsplFlags(PDESPOOLJOB pJob) { return InterlockedCompareExchange(&pJob->lFlags, 0, 0); }
-inline void DsplSetFlags(PDESPOOLJOB pJob, LONG lBits) { InterlockedOr(&pJob->lFlags, lBits); }
-inline void DsplClearFlags(PDESPOOLJOB pJob, LONG lBits) { InterlockedAnd(&pJob->lFlags, ~lBits); }
-inline BOOL DsplHasFlag(PDESPOOLJOB pJob, LONG lBits) { return (DsplFlags(pJob) & lBits) != 0; }
-inline JOBINFO *DsplJobInfo(PDESPOOLJOB pJob) { return &pJob->zi.s.ji; }
+inline LONG DsplFlags(PDESPOOLJOB pJob)
+{
+    return InterlockedCompareExchange(&pJob->lFlags, 0, 0);
+}
+inline void DsplSetFlags(PDESPOOLJOB pJob, LONG lBits)
+{
+    InterlockedOr(&pJob->lFlags, lBits);
+}
+inline void DsplClearFlags(PDESPOOLJOB pJob, LONG lBits)
+{
+    InterlockedAnd(&pJob->lFlags, ~lBits);
+}
+inline BOOL DsplHasFlag(PDESPOOLJOB pJob, LONG lBits)
+{
+    return (DsplFlags(pJob) & lBits) != 0;
+}
+inline JOBINFO *DsplJobInfo(PDESPOOLJOB pJob)
+{
+    return &pJob->zi.s.ji;
+}
 
 // ---- Messages (message.cpp) ---------------------------------------------------
 int DispMessage(LPCSTR pszDataFile, DWORD dwCode);
-inline void DsplMessage(PDESPOOLJOB pJob, DWORD dwCode) { DispMessage(pJob->szDataFile, dwCode); }
+inline void DsplMessage(PDESPOOLJOB pJob, DWORD dwCode)
+{
+    DispMessage(pJob->szDataFile, dwCode);
+}
 
 // ---- Temporary folder (temp_folder.cpp) ---------------------------------------
 BOOL DsplSettleTempFolder(PDESPOOLJOB pJob);
@@ -37,8 +55,8 @@ void DsplCloseFile(HANDLE *phFile);
 
 // ---- Tag files (tag_file.cpp) -----------------------------------------------------
 #define TAGFILE_BYORDER 0
-#define TAGFILE_PLAY 1
-#define TAGFILE_HOLD 2
+#define TAGFILE_PLAY    1
+#define TAGFILE_HOLD    2
 BOOL DsplCreateTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag);
 BOOL WriteReplayTag(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, int iWhich);
 void DeleteAllTempFiles(PDESPOOLJOB pJob, DSPLTAGFILE *pTag);

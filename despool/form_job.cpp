@@ -20,8 +20,12 @@ static void FillPaperInfo(FORMPAPERINFO *pfp, SHORT sPaper, SHORT sUnit, WORD wW
         DWORD dwL = sUnit == 1 ? wLength : ((DWORD)wLength * 254 + 50) / 100;
         pfp->wWidth = (WORD)dwW;
         pfp->wLength = (WORD)dwL;
-        DWORD dwMarginW = dwResX ? (DWORD)(MIWord(pmi, MI_MARGIN_X) + MIWord(pmi, MI_MARGIN_R)) * 254 / dwResX : 0;
-        DWORD dwMarginL = dwResY ? (DWORD)(MIWord(pmi, MI_MARGIN_Y) + MIWord(pmi, MI_MARGIN_B)) * 254 / dwResY : 0;
+        DWORD dwMarginW =
+            dwResX ? (DWORD)(MIWord(pmi, MI_MARGIN_X) + MIWord(pmi, MI_MARGIN_R)) * 254 / dwResX
+                   : 0;
+        DWORD dwMarginL =
+            dwResY ? (DWORD)(MIWord(pmi, MI_MARGIN_Y) + MIWord(pmi, MI_MARGIN_B)) * 254 / dwResY
+                   : 0;
         pfp->wPrintableWidth = (WORD)(dwW > dwMarginW ? dwW - dwMarginW : 0);
         pfp->wPrintableLength = (WORD)(dwL > dwMarginL ? dwL - dwMarginL : 0);
     } else if (ppt != NULL) {
@@ -47,14 +51,18 @@ static WORD PrintKind(const JOBSETTINGS *pjs)
     return (pex->wGraphicsFlags & 0x40) ? 0 : 0x10;
 }
 
-static void BuildFormInfo(FORMINFO *pfi, const JOBSETTINGS *pjs, PCMODELINFO pmi, const PAPERTABLE *ppt)
+static void BuildFormInfo(FORMINFO *pfi, const JOBSETTINGS *pjs, PCMODELINFO pmi,
+                          const PAPERTABLE *ppt)
 {
     const DRIVEREXTRA *pex = &pjs->ex;
     memset(pfi, 0, sizeof *pfi);
     pfi->wOrientation = pjs->wOrientation == 1 ? 1 : 2;
-    FillPaperInfo(&pfi->paper, (SHORT)pjs->wPaper, pex->sUserUnit, pex->wUserWidth, pex->wUserLength, pmi, ppt);
+    FillPaperInfo(&pfi->paper, (SHORT)pjs->wPaper, pex->sUserUnit, pex->wUserWidth,
+                  pex->wUserLength, pmi, ppt);
     if (pex->wLayout & LAYOUT_MERGE)
-        pfi->wMerge = (pex->sMergeKind == 1 || pex->sMergeKind == 2) ? 2 : pex->sMergeKind == 3 ? 4 : 0;
+        pfi->wMerge = (pex->sMergeKind == 1 || pex->sMergeKind == 2) ? 2
+                      : pex->sMergeKind == 3                         ? 4
+                                                                     : 0;
     WORD wZoom = pex->wZoomX;
     if (pex->wLayout & LAYOUT_FIT) {
         wZoom = pex->wZoomX < pex->wZoomY ? pex->wZoomX : pex->wZoomY;
@@ -64,7 +72,8 @@ static void BuildFormInfo(FORMINFO *pfi, const JOBSETTINGS *pjs, PCMODELINFO pmi
             wZoom = 200;
     }
     pfi->wZoom = wZoom;
-    FillPaperInfo(&pfi->outPaper, pex->sOutputPaper, pex->sUserUnit2, pex->wUserWidth2, pex->wUserLength2, pmi, ppt);
+    FillPaperInfo(&pfi->outPaper, pex->sOutputPaper, pex->sUserUnit2, pex->wUserWidth2,
+                  pex->wUserLength2, pmi, ppt);
     pfi->wResX = (WORD)pex->sResX;
     pfi->wTwo = 2;
     pfi->wColor = pjs->wColor == 2 ? 1 : 2;
@@ -81,7 +90,8 @@ BOOL DsplStartFormJob(PDESPOOLJOB pJob)
 {
     CHAR szModule[MAX_PATH];
     HMODULE hForm = NULL;
-    if (!ZVGetModuleName(NULL, MK_FORM3, szModule, pJob->szDataFile) || (hForm = LoadLibraryA(szModule)) == NULL) {
+    if (!ZVGetModuleName(NULL, MK_FORM3, szModule, pJob->szDataFile) ||
+        (hForm = LoadLibraryA(szModule)) == NULL) {
         DsplMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
@@ -95,7 +105,8 @@ BOOL DsplStartFormJob(PDESPOOLJOB pJob)
     FORMINFO fi;
     BuildFormInfo(&fi, &pJob->js, pmi, ppt);
     JOBINFO *pji = DsplJobInfo(pJob);
-    PFN_FormBuild pfnBuild = (PFN_FormBuild)GetProcAddress(hForm, MAKEINTRESOURCEA(FORM_ORDINAL_BUILD));
+    PFN_FormBuild pfnBuild =
+        (PFN_FormBuild)GetProcAddress(hForm, MAKEINTRESOURCEA(FORM_ORDINAL_BUILD));
     BOOL bBuilt = FALSE;
     if (pfnBuild != NULL) {
         memset(pji->szFormFile, 0, sizeof pji->szFormFile);
@@ -115,11 +126,12 @@ BOOL DsplStartFormJob(PDESPOOLJOB pJob)
         return FALSE;
     }
 
-    HANDLE hFile = CreateFileA(pji->szFormFile, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile = CreateFileA(pji->szFormFile, GENERIC_READ | GENERIC_WRITE, 0, NULL,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     DWORD dwOffset = 0, cbRead = 0;
-    if (hFile == INVALID_HANDLE_VALUE || !ReadFile(hFile, &dwOffset, sizeof dwOffset, &cbRead, NULL) ||
-        cbRead != sizeof dwOffset || dwOffset == 0 ||
+    if (hFile == INVALID_HANDLE_VALUE ||
+        !ReadFile(hFile, &dwOffset, sizeof dwOffset, &cbRead, NULL) || cbRead != sizeof dwOffset ||
+        dwOffset == 0 ||
         SetFilePointer(hFile, (LONG)dwOffset, NULL, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
         if (hFile != INVALID_HANDLE_VALUE)
             CloseHandle(hFile);

@@ -57,7 +57,8 @@ HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR
         DsplMessage(pJob, DSPMSG_TEMPFILE);
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE hFile = CreateFileA(pszPath, dwAccess, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, NULL);
+    HANDLE hFile =
+        CreateFileA(pszPath, dwAccess, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, NULL);
     if (hFile == INVALID_HANDLE_VALUE) {
         DeleteFileA(pszPath);
         pszPath[0] = 0;
@@ -66,7 +67,8 @@ HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR
     }
     if (bSignature) {
         DWORD cbWritten = 0;
-        if (!WriteFile(hFile, s_abSignature, ZV_SIGNATURE_SIZE, &cbWritten, NULL) || cbWritten != ZV_SIGNATURE_SIZE) {
+        if (!WriteFile(hFile, s_abSignature, ZV_SIGNATURE_SIZE, &cbWritten, NULL) ||
+            cbWritten != ZV_SIGNATURE_SIZE) {
             CloseHandle(hFile);
             DeleteFileA(pszPath);
             pszPath[0] = 0;
@@ -84,7 +86,8 @@ HANDLE MyOpenFile(PDESPOOLJOB pJob, LPCSTR pszName)
     CHAR szPath[MAX_PATH];
     if (!DsplJobPath(pJob, pszName, szPath))
         return INVALID_HANDLE_VALUE;
-    HANDLE hFile = CreateFileA(szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile = CreateFileA(szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE)
         return INVALID_HANDLE_VALUE;
     BYTE abHead[ZV_SIGNATURE_SIZE];
@@ -113,10 +116,12 @@ PBYTE MyCreateFileMapping(HANDLE hFile, DWORD cbFile, BOOL bWrite, HANDLE *phMap
     *phMapping = NULL;
     if (cbFile <= ZV_SIGNATURE_SIZE)
         return NULL;
-    HANDLE hMapping = CreateFileMappingA(hFile, NULL, bWrite ? PAGE_READWRITE : PAGE_READONLY, 0, cbFile, NULL);
+    HANDLE hMapping =
+        CreateFileMappingA(hFile, NULL, bWrite ? PAGE_READWRITE : PAGE_READONLY, 0, cbFile, NULL);
     if (hMapping == NULL)
         return NULL;
-    PBYTE pb = (PBYTE)MapViewOfFile(hMapping, bWrite ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, cbFile);
+    PBYTE pb =
+        (PBYTE)MapViewOfFile(hMapping, bWrite ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, cbFile);
     if (pb == NULL) {
         CloseHandle(hMapping);
         return NULL;

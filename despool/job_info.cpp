@@ -9,7 +9,7 @@
 #include "win/strings.h"
 
 #define DRIVER_KEY_ROOT "SOFTWARE\\ZORVA\\PRINTER\\"
-#define SYSTEM_NAME "Windows NT4.0"
+#define SYSTEM_NAME     "Windows NT4.0"
 
 // A wide spooler string into an ANSI field of cchField bytes, cut to fit
 // (never in the middle of a double-byte character) and always terminated.
@@ -126,7 +126,8 @@ void InitInfo(PDESPOOLJOB pJob)
         GlobalFree(pbJob);
     } else {
         if (pbPrinter)
-            WideToField(((const PRINTER_INFO_2W *)pbPrinter)->pPrinterName, pji->szPrinter, sizeof pji->szPrinter);
+            WideToField(((const PRINTER_INFO_2W *)pbPrinter)->pPrinterName, pji->szPrinter,
+                        sizeof pji->szPrinter);
         LocalMachine(pji->szMachine);
         DWORD cch = sizeof pji->szUser;
         if (!GetUserNameA(pji->szUser, &cch))

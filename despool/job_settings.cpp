@@ -38,12 +38,8 @@ BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirs
     BOOL bSections = FALSE;
     if (pex->wLayout & LAYOUT_MERGE) {
         switch (pex->sMergeKind) {
-        case 1:
-            dwN = 2;
-            break;
-        case 3:
-            dwN = 4;
-            break;
+        case 1: dwN = 2; break;
+        case 3: dwN = 4; break;
         case 2:
             DsplSetFlags(pJob, DSPL_BOOKLET);
             pJob->wBookletOrder = pex->wMergeOrder;
@@ -56,8 +52,7 @@ BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirs
                 dwN = 2;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (DsplHasFlag(pJob, DSPL_DUPLEX) && !bSections)

@@ -15,8 +15,8 @@ static BOOL AppendItem(LPSTR pszLine, size_t cchLine, LPCSTR pszItem)
         return FALSE;
     BOOL bQuote = *pszItem == 0 || strpbrk(pszItem, " \t") != NULL;
     size_t cchUsed = strlen(pszLine);
-    int cch = snprintf(pszLine + cchUsed, cchLine - cchUsed, bQuote ? "%s\"%s\"" : "%s%s", cchUsed ? " " : "",
-                       pszItem);
+    int cch = snprintf(pszLine + cchUsed, cchLine - cchUsed, bQuote ? "%s\"%s\"" : "%s%s",
+                       cchUsed ? " " : "", pszItem);
     return cch >= 0 && (size_t)cch < cchLine - cchUsed;
 }
 
@@ -37,9 +37,11 @@ int DispMessage(LPCSTR pszDataFile, DWORD dwCode)
     snprintf(szCode, sizeof szCode, "%lu", (unsigned long)dwCode);
     CHAR szLine[4 * MAX_PATH];
     szLine[0] = 0;
-    if (!AppendItem(szLine, sizeof szLine, szProgram) || !AppendItem(szLine, sizeof szLine, DSPMSG_WORD) ||
-        !AppendItem(szLine, sizeof szLine, DSPMSG_CALLER) || !AppendItem(szLine, sizeof szLine, szCode) ||
-        !AppendItem(szLine, sizeof szLine, "0") || !AppendItem(szLine, sizeof szLine, DsplFileName(pszDataFile)))
+    if (!AppendItem(szLine, sizeof szLine, szProgram) ||
+        !AppendItem(szLine, sizeof szLine, DSPMSG_WORD) ||
+        !AppendItem(szLine, sizeof szLine, DSPMSG_CALLER) ||
+        !AppendItem(szLine, sizeof szLine, szCode) || !AppendItem(szLine, sizeof szLine, "0") ||
+        !AppendItem(szLine, sizeof szLine, DsplFileName(pszDataFile)))
         return 0;
 
     STARTUPINFOA si;

@@ -15,19 +15,24 @@ BOOL LoadZVLibrary(PDESPOOLJOB pJob)
     if (!ZVGetModuleName(NULL, MK_JOBCON, szModule, pJob->szDataFile) ||
         (pJob->hJobCon = LoadLibraryA(szModule)) == NULL)
         goto failed;
-    pJob->pfnJobConOpen = (PFN_JobConOpen)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_OPEN));
-    pJob->pfnJobConClose = (PFN_JobConClose)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_CLOSE));
-    pJob->pfnJobCon3 = (PFN_JobCon3)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_3));
-    pJob->pfnJobConPage = (PFN_JobConPage)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_PAGE));
-    pJob->pfnJobConSettings =
-        (PFN_JobConSettings)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_SETTINGS));
-    if (!pJob->pfnJobConOpen || !pJob->pfnJobConClose || !pJob->pfnJobCon3 || !pJob->pfnJobConPage ||
-        !pJob->pfnJobConSettings)
+    pJob->pfnJobConOpen =
+        (PFN_JobConOpen)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_OPEN));
+    pJob->pfnJobConClose =
+        (PFN_JobConClose)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_CLOSE));
+    pJob->pfnJobCon3 =
+        (PFN_JobCon3)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_3));
+    pJob->pfnJobConPage =
+        (PFN_JobConPage)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_PAGE));
+    pJob->pfnJobConSettings = (PFN_JobConSettings)GetProcAddress(
+        pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_SETTINGS));
+    if (!pJob->pfnJobConOpen || !pJob->pfnJobConClose || !pJob->pfnJobCon3 ||
+        !pJob->pfnJobConPage || !pJob->pfnJobConSettings)
         goto failed;
     if (!ZVGetModuleName(NULL, MK_OUTPUT, szModule, pJob->szDataFile) ||
         (pJob->hOutput = LoadLibraryA(szModule)) == NULL)
         goto failed;
-    pJob->pfnOutputOpen = (PFN_OutputOpen)GetProcAddress(pJob->hOutput, MAKEINTRESOURCEA(OUTPUT_ORDINAL_OPEN));
+    pJob->pfnOutputOpen =
+        (PFN_OutputOpen)GetProcAddress(pJob->hOutput, MAKEINTRESOURCEA(OUTPUT_ORDINAL_OPEN));
     if (pJob->pfnOutputOpen == NULL)
         goto failed;
     return TRUE;
@@ -82,8 +87,8 @@ void CallZJLGen(PDESPOOLJOB pJob, BOOL bStart)
         pzp->wFormIndex = 0;
     }
     pzp->pModelInfo = pmi;
-    PFN_ZjlGen pfn =
-        (PFN_ZjlGen)GetProcAddress(hGen, MAKEINTRESOURCEA(bStart ? ZJLGEN_ORDINAL_JOBSTART : ZJLGEN_ORDINAL_JOBEND));
+    PFN_ZjlGen pfn = (PFN_ZjlGen)GetProcAddress(
+        hGen, MAKEINTRESOURCEA(bStart ? ZJLGEN_ORDINAL_JOBSTART : ZJLGEN_ORDINAL_JOBEND));
     if (pfn != NULL)
         pfn(pzp);
     pzp->pModelInfo = NULL;

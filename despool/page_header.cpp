@@ -52,7 +52,7 @@ static void LocaliseWatermarkImage(PDESPOOLJOB pJob)
         return;
     }
     strcpy(pszImage, szCopy);
-    strcpy(pJob->szWatermarkCopy, szCopy);  // removed with the job's other files
+    strcpy(pJob->szWatermarkCopy, szCopy); // removed with the job's other files
 }
 
 // Reads the page header of each page tag of one tag file.
@@ -62,7 +62,8 @@ static BOOL CheckTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
     if (pTag->hFile == NULL || lWritten <= 0)
         return TRUE;
     HANDLE hMapping = NULL;
-    PBYTE pbView = MyCreateFileMapping(pTag->hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten, FALSE, &hMapping);
+    PBYTE pbView =
+        MyCreateFileMapping(pTag->hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten, FALSE, &hMapping);
     if (pbView == NULL)
         return FALSE;
     const BYTE *pb = pbView + ZV_SIGNATURE_SIZE;
@@ -82,8 +83,8 @@ static BOOL CheckTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
             PAGEHEADER ph;
             DWORD cbRead = 0;
             HANDLE hPage = DsplJobPath(pJob, (LPCSTR)pb + off + 1, szPage)
-                               ? CreateFileA(szPage, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                             FILE_ATTRIBUTE_NORMAL, NULL)
+                               ? CreateFileA(szPage, GENERIC_READ, FILE_SHARE_READ, NULL,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
                                : INVALID_HANDLE_VALUE;
             if (hPage == INVALID_HANDLE_VALUE) {
                 bOk = FALSE;

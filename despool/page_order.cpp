@@ -12,7 +12,7 @@
 static const BYTE s_abBlank[2] = {REPLAYTAG_PAGE, 0};
 static const BYTE s_bEndSet = REPLAYTAG_ENDSET;
 
-#define HELD_BLANK 0xFFFFFFFF   // a page index entry that is a padding blank
+#define HELD_BLANK 0xFFFFFFFF // a page index entry that is a padding blank
 
 static BOOL SheetComplete(PDESPOOLJOB pJob)
 {
@@ -48,8 +48,8 @@ struct HELDTAGS
 {
     HANDLE hMapping;
     PBYTE pbView;
-    const BYTE *pb;     // the tags, after the signature
-    DWORD cb;           // tag bytes held
+    const BYTE *pb; // the tags, after the signature
+    DWORD cb;       // tag bytes held
 };
 
 // Maps the tags of tag file 2; cb is 0 when nothing is held.
@@ -59,8 +59,8 @@ static BOOL MapHeld(PDESPOOLJOB pJob, HELDTAGS *pHeld)
     LONG lWritten = InterlockedCompareExchange(&pJob->tag2.lWritten, 0, 0);
     if (pJob->tag2.hFile == NULL || lWritten <= 0)
         return TRUE;
-    pHeld->pbView = MyCreateFileMapping(pJob->tag2.hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten, FALSE,
-                                        &pHeld->hMapping);
+    pHeld->pbView = MyCreateFileMapping(pJob->tag2.hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten,
+                                        FALSE, &pHeld->hMapping);
     if (pHeld->pbView == NULL) {
         DsplMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
@@ -95,8 +95,8 @@ static BOOL CutHeld(PDESPOOLJOB pJob, DWORD dwOffset)
 // or a count is no tag). Page tags' offsets go to paoff when given; the
 // counts of page tags and of sheet ends are returned. FALSE on a byte that
 // is no page tag or sheet end, or on a cut tag.
-static BOOL WalkHeld(const HELDTAGS *pHeld, DWORD dwFrom, DWORD *paoff, DWORD *pcPages, DWORD *pcSheets,
-                     DWORD *paEnds)
+static BOOL WalkHeld(const HELDTAGS *pHeld, DWORD dwFrom, DWORD *paoff, DWORD *pcPages,
+                     DWORD *pcSheets, DWORD *paEnds)
 {
     DWORD cPages = 0, cSheets = 0;
     for (DWORD off = dwFrom; off < pHeld->cb;) {
@@ -165,7 +165,8 @@ BOOL DsplCopyReverseSheets(PDESPOOLJOB pJob)
 // ---- Booklet --------------------------------------------------------------------
 
 // Appends one sheet of four tags (numbers from 1 within the index) and its 255.
-static BOOL WriteBookletSheet(PDESPOOLJOB pJob, const HELDTAGS *pHeld, const DWORD *paoff, const DWORD anTag[4])
+static BOOL WriteBookletSheet(PDESPOOLJOB pJob, const HELDTAGS *pHeld, const DWORD *paoff,
+                              const DWORD anTag[4])
 {
     BYTE abSheet[4 * (1 + PAGEHEADER_NAME_SIZE) + 1];
     DWORD cb = 0;
@@ -188,7 +189,8 @@ static BOOL WriteBookletSheet(PDESPOOLJOB pJob, const HELDTAGS *pHeld, const DWO
 
 // Saddle-stitch order of one booklet or section of s sheets: the tags
 // F + 1 ... L with L = F + 4s, inner sheet first (outer first in reverse).
-static BOOL DsplSortNPTags(PDESPOOLJOB pJob, const HELDTAGS *pHeld, const DWORD *paoff, DWORD dwLast, DWORD dwFirst)
+static BOOL DsplSortNPTags(PDESPOOLJOB pJob, const HELDTAGS *pHeld, const DWORD *paoff,
+                           DWORD dwLast, DWORD dwFirst)
 {
     DWORD s = (dwLast - dwFirst) / 4;
     BOOL bReverse = DsplHasFlag(pJob, DSPL_REVERSE);

@@ -8,17 +8,17 @@
 #define REPLAY_POLL_MS 100
 
 // Sheet results.
-#define SHEET_FAILED 0      // message 505, abort
-#define SHEET_PLAYED 1
-#define SHEET_STOPPED 2     // abort without a (further) message
+#define SHEET_FAILED  0 // message 505, abort
+#define SHEET_PLAYED  1
+#define SHEET_STOPPED 2 // abort without a (further) message
 
 struct REPLAYCURSOR
 {
-    const BYTE *pbTags;     // the play file's tags (after the signature)
-    DWORD cbComplete;       // end of the last complete sheet
-    PAGEHEADER ph;          // header of the current page
-    BOOL bHeader;           // ph holds a header read from a page file
-    JOBSETTINGS js;         // settings read from the current settings file
+    const BYTE *pbTags; // the play file's tags (after the signature)
+    DWORD cbComplete;   // end of the last complete sheet
+    PAGEHEADER ph;      // header of the current page
+    BOOL bHeader;       // ph holds a header read from a page file
+    JOBSETTINGS js;     // settings read from the current settings file
     CHAR szLastSettings[PAGEHEADER_NAME_SIZE];
     // In reverse order a settings file can be needed again after another
     // one (a sheet that straddles an orientation change): such files are
@@ -37,7 +37,8 @@ static BOOL KeepSettings(REPLAYCURSOR *pCur, LPCSTR pszName)
     if (pCur->cKept == pCur->cMaxKept) {
         DWORD cMax = pCur->cMaxKept ? 2 * pCur->cMaxKept : 8;
         SIZE_T cb = (SIZE_T)cMax * PAGEHEADER_NAME_SIZE;
-        HGLOBAL h = pCur->paKept ? GlobalReAlloc(pCur->paKept, cb, GMEM_MOVEABLE) : GlobalAlloc(GPTR, cb);
+        HGLOBAL h =
+            pCur->paKept ? GlobalReAlloc(pCur->paKept, cb, GMEM_MOVEABLE) : GlobalAlloc(GPTR, cb);
         if (h == NULL)
             return FALSE;
         pCur->paKept = (CHAR(*)[PAGEHEADER_NAME_SIZE])h;
@@ -112,7 +113,8 @@ static int CheckSettings(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD dwCopiesLef
     if (hFile == INVALID_HANDLE_VALUE)
         return SHEET_FAILED;
     DWORD cbRead = 0;
-    BOOL bRead = ReadFile(hFile, &pCur->js, sizeof pCur->js, &cbRead, NULL) && cbRead == sizeof pCur->js;
+    BOOL bRead =
+        ReadFile(hFile, &pCur->js, sizeof pCur->js, &cbRead, NULL) && cbRead == sizeof pCur->js;
     CloseHandle(hFile);
     if (!bRead)
         return SHEET_FAILED;
@@ -125,7 +127,8 @@ static int CheckSettings(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD dwCopiesLef
     if (pJob->hJobConJob != NULL) {
         if (pCur->ph.dwFlags & PAGEHEADER_ORIENTONLY) {
             AdjustSettings(pJob, &pCur->js);
-            pJob->hJobConJob = pJob->pfnJobConSettings(pJob->hJobConJob, &pCur->js, NULL, pJob->pOps, NULL, NULL);
+            pJob->hJobConJob =
+                pJob->pfnJobConSettings(pJob->hJobConJob, &pCur->js, NULL, pJob->pOps, NULL, NULL);
         } else {
             pJob->pfnJobConClose(pJob->hJobConJob);
             pJob->hJobConJob = NULL;
@@ -142,7 +145,8 @@ static void DeleteSheetFiles(PDESPOOLJOB pJob, const BYTE *pb, DWORD dwStart, DW
         if (cb <= 0)
             return;
         CHAR szPath[MAX_PATH];
-        if (pb[off] == REPLAYTAG_PAGE && pb[off + 1] != 0 && DsplJobPath(pJob, (LPCSTR)pb + off + 1, szPath))
+        if (pb[off] == REPLAYTAG_PAGE && pb[off + 1] != 0 &&
+            DsplJobPath(pJob, (LPCSTR)pb + off + 1, szPath))
             MyDeleteFile(pJob, szPath);
         off += (DWORD)cb;
     }
@@ -164,7 +168,7 @@ static int ReplayJob_1Page(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD *pOff, BO
         if (cbTag <= 0)
             return SHEET_FAILED;
         if (DsplHasFlag(pJob, DSPL_FAILED))
-            return SHEET_STOPPED;   // the job is being stopped: no further page goes out
+            return SHEET_STOPPED; // the job is being stopped: no further page goes out
         LPCSTR pszName = (LPCSTR)pb + off + 1;
         CHAR szPage[MAX_PATH];
         BOOL bBlank = *pszName == 0;
@@ -174,7 +178,8 @@ static int ReplayJob_1Page(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD *pOff, BO
         // A blank page borrows the header of the next page of its sheet.
         if (bHeaders) {
             LPCSTR pszHeader = bBlank ? NULL : pszName;
-            for (DWORD next = off + (DWORD)cbTag; pszHeader == NULL && next < dwEnd && pb[next] == REPLAYTAG_PAGE;) {
+            for (DWORD next = off + (DWORD)cbTag;
+                 pszHeader == NULL && next < dwEnd && pb[next] == REPLAYTAG_PAGE;) {
                 LONG cbNext = DsplTagLength(pb + next, dwEnd - next);
                 if (cbNext <= 0)
                     return SHEET_FAILED;
@@ -183,7 +188,7 @@ static int ReplayJob_1Page(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD *pOff, BO
                 next += (DWORD)cbNext;
             }
             if (pszHeader == NULL) {
-                bHeaders = FALSE;   // only blanks are left in this sheet
+                bHeaders = FALSE; // only blanks are left in this sheet
             } else {
                 CHAR szHeader[MAX_PATH];
                 if (!DsplJobPath(pJob, pszHeader, szHeader))
@@ -201,13 +206,14 @@ static int ReplayJob_1Page(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD *pOff, BO
         }
         if (pJob->hJobConJob == NULL) {
             if (!pCur->bHeader)
-                return SHEET_FAILED;    // a sheet of blanks before any page: no settings to open with
+                return SHEET_FAILED; // a sheet of blanks before any page: no settings to open with
             AdjustSettings(pJob, &pCur->js);
             pJob->hJobConJob = pJob->pfnJobConOpen(&pCur->js, NULL, pJob->pOps, NULL, NULL);
             if (pJob->hJobConJob == NULL)
                 return SHEET_FAILED;
         }
-        if (!pJob->pfnJobConPage(pJob->hJobConJob, bBlank ? NULL : szPage, bDelete, NULL, DsplJobInfo(pJob)))
+        if (!pJob->pfnJobConPage(pJob->hJobConJob, bBlank ? NULL : szPage, bDelete, NULL,
+                                 DsplJobInfo(pJob)))
             return SHEET_STOPPED;
         off += (DWORD)cbTag;
     }
@@ -281,8 +287,9 @@ static void EndReplay(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
 {
     SHORT sCopies = pCur->bHeader ? pCur->js.sCopies : pJob->jsFirst.sCopies;
     JOBINFO *pji = DsplJobInfo(pJob);
-    pji->dwTotalPages = DsplHasFlag(pJob, DSPL_COLLATE) ? pJob->dwSheetsPlayed
-                                                         : pJob->dwSheetsPlayed * (DWORD)(sCopies > 0 ? sCopies : 1);
+    pji->dwTotalPages = DsplHasFlag(pJob, DSPL_COLLATE)
+                            ? pJob->dwSheetsPlayed
+                            : pJob->dwSheetsPlayed * (DWORD)(sCopies > 0 ? sCopies : 1);
     CallZJLGen(pJob, FALSE);
     if (pJob->pOps != NULL && pJob->pOps->pfnFinish != NULL)
         pJob->pOps->pfnFinish(pJob->pOps);
@@ -321,7 +328,7 @@ DWORD WINAPI ReplayJob(LPVOID pv)
     CallZJLGen(pJob, TRUE);
 
     REPLAYCURSOR *pCur = (REPLAYCURSOR *)GlobalAlloc(GPTR, sizeof(REPLAYCURSOR));
-    int iEnd = pCur ? SHEET_PLAYED : SHEET_FAILED;  // SHEET_PLAYED while running
+    int iEnd = pCur ? SHEET_PLAYED : SHEET_FAILED; // SHEET_PLAYED while running
     BOOL bDone = FALSE;
     DWORD dwPos = 0;
     DWORD dwMessage = pCur ? DSPMSG_DESPOOL : DSPMSG_MEMORY;
@@ -330,8 +337,8 @@ DWORD WINAPI ReplayJob(LPVOID pv)
         LONG lWritten = InterlockedCompareExchange(&pJob->tag1.lWritten, 0, 0);
         if ((DWORD)lWritten > dwPos) {
             HANDLE hMapping = NULL;
-            PBYTE pbView = MyCreateFileMapping(pJob->tag1.hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten, FALSE,
-                                               &hMapping);
+            PBYTE pbView = MyCreateFileMapping(
+                pJob->tag1.hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten, FALSE, &hMapping);
             if (pbView == NULL) {
                 iEnd = SHEET_FAILED;
                 break;
@@ -339,7 +346,7 @@ DWORD WINAPI ReplayJob(LPVOID pv)
             pCur->pbTags = pbView + ZV_SIGNATURE_SIZE;
             LONG lEnd = CompleteEnd(pCur->pbTags, dwPos, (DWORD)lWritten);
             if (lEnd < 0)
-                iEnd = SHEET_FAILED;    // a byte that is no tag aborts the job at once
+                iEnd = SHEET_FAILED; // a byte that is no tag aborts the job at once
             pCur->cbComplete = lEnd < 0 ? dwPos : (DWORD)lEnd;
             DWORD off = dwPos;
             while (iEnd == SHEET_PLAYED && !bDone && off < pCur->cbComplete) {

@@ -18,7 +18,10 @@ static WORD MergeValue(const DRIVEREXTRA *pex)
     return 0;
 }
 
-static WORD Word808(const DRIVEREXTRA *pex) { return (WORD)pex->sPrintDensity; }
+static WORD Word808(const DRIVEREXTRA *pex)
+{
+    return (WORD)pex->sPrintDensity;
+}
 
 // 0 same, nonzero changed. An orientation-only change (orientation swapped
 // with the four size words, page merge off) returns 1 and sets the
@@ -31,18 +34,21 @@ int IsChangedDevmode(PDESPOOLJOB pJob, const JOBSETTINGS *pNew)
     int iResult;
 
     if (pOld->wOrientation != pNew->wOrientation && pNew->dwSurfaceWidth == pOld->dwSurfaceLength &&
-        pNew->dwSurfaceLength == pOld->dwSurfaceWidth && pNew->dwPrintableWidth == pOld->dwPrintableLength &&
+        pNew->dwSurfaceLength == pOld->dwSurfaceWidth &&
+        pNew->dwPrintableWidth == pOld->dwPrintableLength &&
         pNew->dwPrintableLength == pOld->dwPrintableWidth)
         iResult = 2;
     else
-        iResult = (pOld->dwSurfaceWidth != pNew->dwSurfaceWidth || pOld->dwSurfaceLength != pNew->dwSurfaceLength ||
+        iResult = (pOld->dwSurfaceWidth != pNew->dwSurfaceWidth ||
+                   pOld->dwSurfaceLength != pNew->dwSurfaceLength ||
                    pOld->dwPrintableWidth != pNew->dwPrintableWidth ||
                    pOld->dwPrintableLength != pNew->dwPrintableLength)
                       ? 1
                       : 0;
 
-    BOOL bDiff = pOld->wColor != pNew->wColor || pOld->wPaper != pNew->wPaper || pOld->wSource != pNew->wSource ||
-                 po->sImageMode != pn->sImageMode || po->sResX != pn->sResX || po->sResY != pn->sResY ||
+    BOOL bDiff = pOld->wColor != pNew->wColor || pOld->wPaper != pNew->wPaper ||
+                 pOld->wSource != pNew->wSource || po->sImageMode != pn->sImageMode ||
+                 po->sResX != pn->sResX || po->sResY != pn->sResY ||
                  po->sPaperType != pn->sPaperType || po->wLayout != pn->wLayout ||
                  po->sOutputTray != pn->sOutputTray || MergeValue(po) != MergeValue(pn);
 
@@ -51,7 +57,8 @@ int IsChangedDevmode(PDESPOOLJOB pJob, const JOBSETTINGS *pNew)
     if (po->wLayout & LAYOUT_DUPLEX) {
         if (pOld->wOrientation == pNew->wOrientation)
             bDiff = bDiff || po->sBindEdge != pn->sBindEdge;
-        bDiff = bDiff || po->sBindMargin1 != pn->sBindMargin1 || po->sBindMargin2 != pn->sBindMargin2;
+        bDiff =
+            bDiff || po->sBindMargin1 != pn->sBindMargin1 || po->sBindMargin2 != pn->sBindMargin2;
         if (po->sMergeKind == 2)
             bDiff = bDiff || po->wMergeOrder != pn->wMergeOrder;
     }
@@ -60,8 +67,8 @@ int IsChangedDevmode(PDESPOOLJOB pJob, const JOBSETTINGS *pNew)
             po->wFontFlags != pn->wFontFlags || po->wPaperFlags != pn->wPaperFlags ||
             po->sOverlayMode != pn->sOverlayMode;
     if (pn->sOverlayMode != 0)
-        bDiff = bDiff || po->sOverlayMemory != pn->sOverlayMemory || po->sOverlaySub != pn->sOverlaySub ||
-                po->lOverlayNumber != pn->lOverlayNumber;
+        bDiff = bDiff || po->sOverlayMemory != pn->sOverlayMemory ||
+                po->sOverlaySub != pn->sOverlaySub || po->lOverlayNumber != pn->lOverlayNumber;
 
     bDiff = bDiff || po->wHalftone != pn->wHalftone || po->wDensity != pn->wDensity ||
             po->sColorPreset != pn->sColorPreset || po->sMatching != pn->sMatching;
@@ -70,8 +77,9 @@ int IsChangedDevmode(PDESPOOLJOB pJob, const JOBSETTINGS *pNew)
 
     bDiff = bDiff || po->wGraphicsFlags != pn->wGraphicsFlags || po->sPrintMode != pn->sPrintMode;
     if (pn->sMatching == 2)
-        bDiff = bDiff || po->lMatchLevel != pn->lMatchLevel || po->lMatchIntent != pn->lMatchIntent ||
-                po->sCarried364 != pn->sCarried364 || po->sMatchSub != pn->sMatchSub;
+        bDiff = bDiff || po->lMatchLevel != pn->lMatchLevel ||
+                po->lMatchIntent != pn->lMatchIntent || po->sCarried364 != pn->sCarried364 ||
+                po->sMatchSub != pn->sMatchSub;
 
     bDiff = bDiff || po->sMatchTable != pn->sMatchTable || po->dwJobFlags != pn->dwJobFlags ||
             po->sPaperKind != pn->sPaperKind;

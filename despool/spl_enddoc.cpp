@@ -69,7 +69,7 @@ ZVEXPORT void DrvSplClose(HANDLE hDriver)
         DsplSetFlags(pJob, DSPL_FAILED);
         DsplJoinReplay(pJob);
     }
-    if (pJob->pOps != NULL) {   // a pass-through job that was not ended
+    if (pJob->pOps != NULL) { // a pass-through job that was not ended
         pJob->pOps->pfnFinish(pJob->pOps);
         pJob->pOps = NULL;
     }
@@ -91,6 +91,6 @@ ZVEXPORT void DrvSplClose(HANDLE hDriver)
         MyDeleteFile(pJob, pJob->szWatermarkCopy);
     DsplCloseFile(&pJob->hCapture);
     if (DsplHasFlag(pJob, DSPL_FORMJOB) && pJob->hPrinter != NULL)
-        CloseHandle(pJob->hPrinter);    // the form file, when no replay closed it
+        CloseHandle(pJob->hPrinter); // the form file, when no replay closed it
     GlobalFree(pJob);
 }

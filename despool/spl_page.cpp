@@ -76,7 +76,7 @@ ZVEXPORT BOOL DrvSplEndPage(HANDLE hDriver)
     memcpy(abTag + 1, pszName, cchName + 1);
     if (!WriteReplayTag(pJob, abTag, (DWORD)(cchName + 2), TAGFILE_BYORDER))
         return FALSE;
-    pJob->szPageFile[0] = 0;    // the tag file names it from now on
+    pJob->szPageFile[0] = 0; // the tag file names it from now on
     pJob->dwRunPages++;
     lFlags = DsplFlags(pJob);
     if (lFlags & DSPL_BOOKLET) {

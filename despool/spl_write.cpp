@@ -8,14 +8,15 @@
 static BOOL IsPassThroughMarker(const BYTE *pb, DWORD cb)
 {
     return cb == PASSTHROUGH_MARKER_SIZE && pb[0] == JNL_PASSTHROUGH &&
-           memcmp(pb + offsetof(PASSTHROUGHMARKER, szMaker), PASSTHROUGH_MAKER, sizeof PASSTHROUGH_MAKER) == 0;
+           memcmp(pb + offsetof(PASSTHROUGHMARKER, szMaker), PASSTHROUGH_MAKER,
+                  sizeof PASSTHROUGH_MAKER) == 0;
 }
 
 static BOOL TakeMarkerLength(PDESPOOLJOB pJob, const BYTE *pb)
 {
     DWORD dwLength;
     memcpy(&dwLength, pb + offsetof(PASSTHROUGHMARKER, dwLength), sizeof dwLength);
-    if (dwLength > 0x7FFFFFFF) {   // no raw block is that long: refused rather than counted negative
+    if (dwLength > 0x7FFFFFFF) { // no raw block is that long: refused rather than counted negative
         DsplMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
@@ -81,7 +82,7 @@ static BOOL WritePassThrough(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, LPDWORD
         *pcbWritten = PASSTHROUGH_MARKER_SIZE;
         return TRUE;
     }
-    *pcbWritten = cb;   // not announced as raw: dropped
+    *pcbWritten = cb; // not announced as raw: dropped
     return TRUE;
 }
 
@@ -111,7 +112,8 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
     if (IsChangedDevmode(pJob, &pRec->js) == 0)
         return TRUE;
     if (!DsplHasFlag(pJob, DSPL_ORIENTONLY)) {
-        BOOL bEnded = DsplHasFlag(pJob, DSPL_BOOKLET) ? CreateTag_NPBOOK(pJob) : InsertNullPages(pJob);
+        BOOL bEnded =
+            DsplHasFlag(pJob, DSPL_BOOKLET) ? CreateTag_NPBOOK(pJob) : InsertNullPages(pJob);
         if (!bEnded)
             return FALSE;
     }
@@ -149,7 +151,7 @@ static BOOL WriteRecords(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, LPDWORD pcb
         return TRUE;
     }
     pJob->cbRecord = 0;
-    WORD wExtra = (WORD)((pJob->rec.head.wExtra + 3) & ~3);   // rounded in 16 bits
+    WORD wExtra = (WORD)((pJob->rec.head.wExtra + 3) & ~3); // rounded in 16 bits
     if (!TakeRecord(pJob, &pJob->rec))
         return FALSE;
     DWORD cbSkip = cb - cbTake < wExtra ? cb - cbTake : wExtra;
@@ -171,7 +173,8 @@ ZVEXPORT BOOL DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD cbBuf, LPDWO
 
     if (lFlags & DSPL_CAPTURE) {
         DWORD cbDone = 0;
-        if (pJob->hCapture == NULL || !WriteFile(pJob->hCapture, pb, cbBuf, &cbDone, NULL) || cbDone != cbBuf) {
+        if (pJob->hCapture == NULL || !WriteFile(pJob->hCapture, pb, cbBuf, &cbDone, NULL) ||
+            cbDone != cbBuf) {
             DsplMessage(pJob, DSPMSG_TEMPFILE);
             return FALSE;
         }

@@ -52,7 +52,7 @@ LONG DsplTagLength(const BYTE *pb, DWORD cbLeft)
     case REPLAYTAG_PAGE: {
         const BYTE *pNul = (const BYTE *)memchr(pb + 1, 0, cbLeft - 1);
         if (pNul == NULL)
-            return cbLeft - 1 >= PAGEHEADER_NAME_SIZE ? -1 : 0;   // a name longer than any we write
+            return cbLeft - 1 >= PAGEHEADER_NAME_SIZE ? -1 : 0; // a name longer than any we write
         if (pNul - (pb + 1) >= PAGEHEADER_NAME_SIZE)
             return -1;
         return (LONG)(pNul - pb) + 1;
@@ -62,10 +62,8 @@ LONG DsplTagLength(const BYTE *pb, DWORD cbLeft)
             return 0;
         return pb[REPLAYTAG_COLLATE_SIZE - 1] == REPLAYTAG_ENDSET ? REPLAYTAG_COLLATE_SIZE : -1;
     case REPLAYTAG_ENDJOB:
-    case REPLAYTAG_ENDSET:
-        return 1;
-    default:
-        return -1;
+    case REPLAYTAG_ENDSET: return 1;
+    default: return -1;
     }
 }
 
@@ -80,7 +78,8 @@ void DeleteAllTempFiles(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
     if (pTag->hFile == NULL || lWritten <= 0)
         return;
     HANDLE hMapping = NULL;
-    PBYTE pbView = MyCreateFileMapping(pTag->hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten, FALSE, &hMapping);
+    PBYTE pbView =
+        MyCreateFileMapping(pTag->hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten, FALSE, &hMapping);
     if (pbView == NULL) {
         DsplMessage(pJob, DSPMSG_DESPOOL);
         return;
@@ -99,12 +98,13 @@ void DeleteAllTempFiles(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
             if (!DsplJobPath(pJob, (LPCSTR)pb + off + 1, szPage)) {
                 bBad = TRUE;
             } else {
-                HANDLE hPage = CreateFileA(szPage, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                           FILE_ATTRIBUTE_NORMAL, NULL);
+                HANDLE hPage = CreateFileA(szPage, GENERIC_READ, FILE_SHARE_READ, NULL,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
                 if (hPage != INVALID_HANDLE_VALUE) {
                     PAGEHEADER ph;
                     DWORD cbRead = 0;
-                    BOOL bRead = ReadFile(hPage, &ph, sizeof ph, &cbRead, NULL) && cbRead == sizeof ph;
+                    BOOL bRead =
+                        ReadFile(hPage, &ph, sizeof ph, &cbRead, NULL) && cbRead == sizeof ph;
                     CloseHandle(hPage);
                     MyDeleteFile(pJob, szPage);
                     CHAR szSettings[MAX_PATH];

@@ -8,23 +8,21 @@
 #include "despool.h"
 #include "win/registry.h"
 
-#define CAPTURE_KEY "SOFTWARE\\ZORVA\\PRINTER\\ZVCLUE"
-#define CAPTURE_VALUE "ZVCLUE"
-#define CAPTURE_FILE_VALUE "ZVCLUEFILE"
-#define CAPTURE_NEXT_JOB 1      // the next job's stream goes into the capture file
-#define CAPTURE_KEEP_FILES 2    // no job file is deleted
-#define ERASE_TIME_VALUE "LastEraseTime"
-#define ERASE_PREFIX "DSP"
-#define ERASE_AGE_SECONDS 86401 // a file this old or older is left over from an earlier day
+#define CAPTURE_KEY         "SOFTWARE\\ZORVA\\PRINTER\\ZVCLUE"
+#define CAPTURE_VALUE       "ZVCLUE"
+#define CAPTURE_FILE_VALUE  "ZVCLUEFILE"
+#define CAPTURE_NEXT_JOB    1 // the next job's stream goes into the capture file
+#define CAPTURE_KEEP_FILES  2 // no job file is deleted
+#define ERASE_TIME_VALUE    "LastEraseTime"
+#define ERASE_PREFIX        "DSP"
+#define ERASE_AGE_SECONDS   86401 // a file this old or older is left over from an earlier day
 #define FILETIME_PER_SECOND 10000000ULL
-#define SERVICE_KEY_ACCESS (KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY)
+#define SERVICE_KEY_ACCESS  (KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY)
 
 // The box that tells of a job without a folder (text "Fatal Error",
 // caption "ZORVA", an OK button) has no window system to appear in here:
 // the refused job is all that reports it.
-static void ShowFatalError(void)
-{
-}
+static void ShowFatalError(void) {}
 
 // TRUE when a uniquely named file can be created (and is deleted again) in
 // the folder (no trailing backslash).
@@ -39,7 +37,7 @@ static BOOL FolderUsable(LPCSTR pszFolder)
         return FALSE;
     memcpy(szFolder, pszFolder, cch + 1);
     if (szFolder[cch - 1] == ':')
-        strcpy(szFolder + cch, "\\");   // a drive root names its folder with the backslash
+        strcpy(szFolder + cch, "\\"); // a drive root names its folder with the backslash
     if (GetTempFileNameA(szFolder, "", 0, szProbe) == 0)
         return FALSE;
     DeleteFileA(szProbe);
@@ -64,7 +62,7 @@ BOOL DsplSettleTempFolder(PDESPOOLJOB pJob)
             szFolder[0] = 0;
     }
     if (szFolder[0] == 0) {
-        ShowFatalError();   // no data file is known yet: no message of the message program either
+        ShowFatalError(); // no data file is known yet: no message of the message program either
         return FALSE;
     }
     strcpy(pJob->szTempFolder, szFolder);
@@ -87,7 +85,7 @@ static void UseTempFilePath(PDESPOOLJOB pJob)
     RegCloseKey(hKey);
     if (lResult != ERROR_SUCCESS || dwType != REG_SZ || cbValue == 0)
         return;
-    szValue[cbValue < MAX_PATH ? cbValue : MAX_PATH] = 0;   // the value need not end in a NUL
+    szValue[cbValue < MAX_PATH ? cbValue : MAX_PATH] = 0; // the value need not end in a NUL
     size_t cch = strlen(szValue);
     if (cch > 0 && szValue[cch - 1] == '\\')
         szValue[--cch] = 0;
@@ -106,9 +104,10 @@ static ULONGLONG FileTimeSeconds(const FILETIME *pft)
 // TRUE when the file begins with the despooler's signature.
 static BOOL HasSignature(LPCSTR pszPath)
 {
-    HANDLE hFile = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE)
-        return FALSE;   // passed over
+        return FALSE; // passed over
     BYTE abHead[ZV_SIGNATURE_SIZE];
     DWORD cbRead = 0;
     BOOL bRead = ReadFile(hFile, abHead, sizeof abHead, &cbRead, NULL) && cbRead == sizeof abHead;
@@ -145,7 +144,8 @@ static void EraseOldFiles(PDESPOOLJOB pJob, LPCSTR pszPrefix)
         if (ullWritten > ullNow || ullNow - ullWritten < ERASE_AGE_SECONDS)
             continue;
         CHAR szPath[MAX_PATH];
-        if (memchr(fd.cFileName, 0, sizeof fd.cFileName) == NULL || !DsplJobPath(pJob, fd.cFileName, szPath))
+        if (memchr(fd.cFileName, 0, sizeof fd.cFileName) == NULL ||
+            !DsplJobPath(pJob, fd.cFileName, szPath))
             continue;
         if (HasSignature(szPath))
             DeleteFileA(szPath);
@@ -174,7 +174,8 @@ static void DailyCleanUp(PDESPOOLJOB pJob)
     if (pJob->szDriverKey[0] == 0)
         return;
     HKEY hKey = NULL;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pJob->szDriverKey, 0, SERVICE_KEY_ACCESS, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pJob->szDriverKey, 0, SERVICE_KEY_ACCESS, &hKey) !=
+        ERROR_SUCCESS)
         return;
     const SYSTEMTIME *pstJob = &pJob->stJobDate;
     SYSTEMTIME stLast;
@@ -184,7 +185,8 @@ static void DailyCleanUp(PDESPOOLJOB pJob)
     if (lResult == ERROR_MORE_DATA && cb > sizeof stLast) {
         // A longer value: its first 16 bytes count.
         PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cb);
-        lResult = pb ? RegQueryValueExA(hKey, ERASE_TIME_VALUE, NULL, &dwType, pb, &cb) : ERROR_NOT_ENOUGH_MEMORY;
+        lResult = pb ? RegQueryValueExA(hKey, ERASE_TIME_VALUE, NULL, &dwType, pb, &cb)
+                     : ERROR_NOT_ENOUGH_MEMORY;
         if (lResult == ERROR_SUCCESS)
             memcpy(&stLast, pb, sizeof stLast);
         if (pb)
@@ -198,7 +200,8 @@ static void DailyCleanUp(PDESPOOLJOB pJob)
     if (lResult == ERROR_SUCCESS) {
         int iOrder = CompareDay(&stLast, pstJob);
         if (iOrder != 0) {
-            RegSetValueExA(hKey, ERASE_TIME_VALUE, 0, REG_BINARY, (const BYTE *)pstJob, sizeof *pstJob);
+            RegSetValueExA(hKey, ERASE_TIME_VALUE, 0, REG_BINARY, (const BYTE *)pstJob,
+                           sizeof *pstJob);
             if (iOrder < 0)
                 EraseOldFiles(pJob, ERASE_PREFIX);
         }
@@ -214,7 +217,8 @@ static void DailyCleanUp(PDESPOOLJOB pJob)
 static BOOL IsFullCapturePath(LPCSTR psz)
 {
     size_t i;
-    if (((psz[0] | 0x20) >= 'a' && (psz[0] | 0x20) <= 'z') && psz[1] == ':' && (psz[2] == '\\' || psz[2] == '/'))
+    if (((psz[0] | 0x20) >= 'a' && (psz[0] | 0x20) <= 'z') && psz[1] == ':' &&
+        (psz[2] == '\\' || psz[2] == '/'))
         i = 3;
     else if ((psz[0] == '\\' || psz[0] == '/') && (psz[1] == '\\' || psz[1] == '/'))
         i = 2;
@@ -223,10 +227,11 @@ static BOOL IsFullCapturePath(LPCSTR psz)
     BOOL bServer = i == 2;
     while (psz[i] != 0) {
         size_t cch = strcspn(psz + i, "\\/");
-        if (cch == 0 || (cch == 1 && psz[i] == '.') || (cch == 2 && psz[i] == '.' && psz[i + 1] == '.'))
+        if (cch == 0 || (cch == 1 && psz[i] == '.') ||
+            (cch == 2 && psz[i] == '.' && psz[i + 1] == '.'))
             return FALSE;
         if (bServer && cch == 1 && psz[i] == '?')
-            return FALSE;   // no device namespace
+            return FALSE; // no device namespace
         bServer = FALSE;
         i += cch;
         if (psz[i] != 0)
@@ -247,10 +252,11 @@ static BOOL OpenCaptureFile(PDESPOOLJOB pJob, HKEY hKey)
         return TRUE;
     if (lResult != ERROR_SUCCESS || dwType != REG_SZ)
         return FALSE;
-    szPath[cb < MAX_PATH ? cb : MAX_PATH] = 0;  // the value need not end in a NUL
+    szPath[cb < MAX_PATH ? cb : MAX_PATH] = 0; // the value need not end in a NUL
     if (!IsFullCapturePath(szPath))
         return FALSE;
-    HANDLE hFile = CreateFileA(szPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile =
+        CreateFileA(szPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE)
         return FALSE;
     pJob->hCapture = hFile;
@@ -263,11 +269,13 @@ static BOOL OpenCaptureFile(PDESPOOLJOB pJob, HKEY hKey)
 static BOOL ReadCaptureSwitch(PDESPOOLJOB pJob)
 {
     HKEY hKey = NULL;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CAPTURE_KEY, 0, SERVICE_KEY_ACCESS, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CAPTURE_KEY, 0, SERVICE_KEY_ACCESS, &hKey) !=
+        ERROR_SUCCESS)
         return TRUE;
     DWORD dwValue = 0, dwType = REG_DWORD, cb = sizeof dwValue;
     BOOL bOk = TRUE;
-    if (RegQueryValueExA(hKey, CAPTURE_VALUE, NULL, &dwType, (LPBYTE)&dwValue, &cb) == ERROR_SUCCESS &&
+    if (RegQueryValueExA(hKey, CAPTURE_VALUE, NULL, &dwType, (LPBYTE)&dwValue, &cb) ==
+            ERROR_SUCCESS &&
         dwType == REG_DWORD && cb == sizeof dwValue) {
         if (dwValue == CAPTURE_KEEP_FILES) {
             DsplSetFlags(pJob, DSPL_KEEPFILES);

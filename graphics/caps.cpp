@@ -3,7 +3,8 @@
 
 #include "graphics/geometry.h"
 
-#define GCAPS_PRINTER 0x053F // Béziers, wide lines, both fill modes, halftone, dithers, opaque rectangles
+#define GCAPS_PRINTER                                                                              \
+    0x053F // Béziers, wide lines, both fill modes, halftone, dithers, opaque rectangles
 
 // Fills the record and copies it up to the caller's size; the page module
 // completes the colour members.
@@ -18,9 +19,13 @@ void ZVSetGDIINFO(PDEV *pPDev, ULONG cjCaps, ULONG *pdevcaps)
     gi.ulVersion = GDI_DRIVER_VERSION;
     gi.ulTechnology = DT_RASPRINTER;
     if (lDpiX > 0)
-        gi.ulHorzSize = (ULONG)(((LONGLONG)pPDev->lPrintableWidth * 254 / (lDpiX * 10)) * 100 + lScale / 2) / lScale;
+        gi.ulHorzSize =
+            (ULONG)(((LONGLONG)pPDev->lPrintableWidth * 254 / (lDpiX * 10)) * 100 + lScale / 2) /
+            lScale;
     if (lDpiY > 0)
-        gi.ulVertSize = (ULONG)(((LONGLONG)pPDev->lPrintableLength * 254 / (lDpiY * 10)) * 100 + lScale / 2) / lScale;
+        gi.ulVertSize =
+            (ULONG)(((LONGLONG)pPDev->lPrintableLength * 254 / (lDpiY * 10)) * 100 + lScale / 2) /
+            lScale;
     gi.ulHorzRes = (ULONG)((pPDev->lPageWidth - 2 * pPDev->lMarginX) * zX / 1000);
     gi.ulVertRes = (ULONG)((pPDev->lPageLength - 2 * pPDev->lMarginY) * zY / 1000);
     pPDev->lPrintableWidth = (LONG)gi.ulHorzRes;

@@ -4,9 +4,9 @@
 
 #define ROP4_NOP 0xAAAA // destination kept as it is
 
-ZVEXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
-                                 RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo,
-                                 POINTL *pptlBrush, ROP4 rop4)
+ZVEXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
+                                 XLATEOBJ *pxlo, RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask,
+                                 BRUSHOBJ *pbo, POINTL *pptlBrush, ROP4 rop4)
 {
     if (rop4 == ROP4_NOP)
         return TRUE;
@@ -16,13 +16,14 @@ ZVEXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoM
     PFN_DrvBitBlt pfn = (PFN_DrvBitBlt)ZVPageEntry(pPDev, IDX_BITBLT);
     if (pfn == NULL)
         return FALSE;
-    return pfn(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
+    return pfn(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
+               rop4);
 }
 
 // Exactly one side is the device surface and the other a bitmap; the PDEV
 // is the device surface's.
-ZVEXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclDst,
-                                   POINTL *pptlSrc)
+ZVEXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo,
+                                   RECTL *prclDst, POINTL *pptlSrc)
 {
     if (psoDst == NULL || psoSrc == NULL) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
@@ -46,9 +47,10 @@ ZVEXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pc
     return pfn(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);
 }
 
-ZVEXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
-                                     XLATEOBJ *pxlo, COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst,
-                                     RECTL *prclSrc, POINTL *pptlMask, ULONG iMode)
+ZVEXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask,
+                                     CLIPOBJ *pco, XLATEOBJ *pxlo, COLORADJUSTMENT *pca,
+                                     POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc,
+                                     POINTL *pptlMask, ULONG iMode)
 {
     PDEV *pPDev = ZVSurfacePDev(psoDst);
     if (pPDev == NULL)
@@ -56,11 +58,12 @@ ZVEXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *
     PFN_DrvStretchBlt pfn = (PFN_DrvStretchBlt)ZVPageEntry(pPDev, IDX_STRETCHBLT);
     if (pfn == NULL)
         return FALSE;
-    return pfn(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask, iMode);
+    return pfn(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask,
+               iMode);
 }
 
-ZVEXPORT BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern, SURFOBJ *psoMask,
-                                       XLATEOBJ *pxlo, ULONG iHatch)
+ZVEXPORT BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern,
+                                       SURFOBJ *psoMask, XLATEOBJ *pxlo, ULONG iHatch)
 {
     PDEV *pPDev = ZVSurfacePDev(psoTarget);
     if (pPDev == NULL)
@@ -79,7 +82,8 @@ ZVEXPORT ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, UL
     if (pPDev == NULL || pPDev->dwSignature != PDEV_SIGNATURE ||
         (pPDev->dwDriverMode & DRVMODE_PAGEMASK) != DRVMODE_IMAGEPAGE)
         return 0;
-    PFN_DrvDitherColor pfn = (PFN_DrvDitherColor)pPDev->aModules[KMSLOT_IMAGEPAGE].apfn[IDX_DITHERCOLOR];
+    PFN_DrvDitherColor pfn =
+        (PFN_DrvDitherColor)pPDev->aModules[KMSLOT_IMAGEPAGE].apfn[IDX_DITHERCOLOR];
     if (pfn == NULL)
         return 0;
     return pfn(dhpdev, iMode, rgb, pul);

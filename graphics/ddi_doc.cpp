@@ -9,8 +9,8 @@ static void LoadTTSubstTable(PDEV *pPDev)
     ZVMemFree(pPDev->pSubstTable);
     pPDev->pSubstTable = NULL;
     PTTSUBSTTABLE pTable = NULL;
-    if (ZVLoadTTSubstTable(pPDev->hPrinter, pPDev->aModules[KMSLOT_RESOURCE].hModule, (WORD)pPDev->dwSubstTableId,
-                           &pTable) &&
+    if (ZVLoadTTSubstTable(pPDev->hPrinter, pPDev->aModules[KMSLOT_RESOURCE].hModule,
+                           (WORD)pPDev->dwSubstTableId, &pTable) &&
         pTable != NULL) {
         pPDev->pSubstTable = pTable;
     } else {
@@ -58,17 +58,14 @@ ZVEXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJob
 
     PFN_DrvStartDoc pfn = NULL;
     switch (pPDev->dwDriverMode & DRVMODE_PAGEMASK) {
-    case DRVMODE_IMAGEPAGE:
-        break;
+    case DRVMODE_IMAGEPAGE: break;
     case DRVMODE_PRINTERPAGE:
     case DRVMODE_JOURNAL:
         pfn = (PFN_DrvStartDoc)ZVPageEntry(pPDev, IDX_STARTDOC);
         if (pfn == NULL)
             return FALSE;
         break;
-    default:
-        ZVSetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    default: ZVSetLastError(ERROR_INVALID_PARAMETER); return FALSE;
     }
     if ((pPDev->dwDriverMode & DRVMODE_DEVICEFONTS) && (pPDev->dwFlags & PDEVF_TTSUBST))
         LoadTTSubstTable(pPDev);
@@ -82,8 +79,7 @@ ZVEXPORT BOOL APIENTRY DrvEndDoc(SURFOBJ *pso, FLONG fl)
         return FALSE;
     PFN_DrvEndDoc pfn = NULL;
     switch (pPDev->dwDriverMode & DRVMODE_PAGEMASK) {
-    case DRVMODE_IMAGEPAGE:
-        break;
+    case DRVMODE_IMAGEPAGE: break;
     default:
         pfn = (PFN_DrvEndDoc)ZVPageEntry(pPDev, IDX_ENDDOC);
         if (pfn == NULL)
@@ -151,9 +147,9 @@ ZVEXPORT BOOL APIENTRY DrvNextBand(SURFOBJ *pso, POINTL *pptl)
     PDEV *pPDev = ZVSurfacePDev(pso);
     if (pPDev == NULL)
         return FALSE;
-    PFN_DrvNextBand pfn = (PFN_DrvNextBand)ZVSlotEntry(&pPDev->aModules[KMSLOT_IMAGEPAGE], IDX_NEXTBAND);
+    PFN_DrvNextBand pfn =
+        (PFN_DrvNextBand)ZVSlotEntry(&pPDev->aModules[KMSLOT_IMAGEPAGE], IDX_NEXTBAND);
     if (pfn == NULL)
         return FALSE;
     return pfn(pso, pptl);
 }
-

@@ -4,8 +4,9 @@
 
 #define MIX_NOP 0x0B0B // both ROP2 codes keep the destination
 
-ZVEXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo,
-                                     POINTL *pptlBrushOrg, LINEATTRS *plineattrs, MIX mix)
+ZVEXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
+                                     BRUSHOBJ *pbo, POINTL *pptlBrushOrg, LINEATTRS *plineattrs,
+                                     MIX mix)
 {
     if (mix == MIX_NOP)
         return TRUE;
@@ -18,8 +19,8 @@ ZVEXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, X
     return pfn(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
 }
 
-ZVEXPORT BOOL APIENTRY DrvFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
-                                   MIX mix, FLONG flOptions)
+ZVEXPORT BOOL APIENTRY DrvFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
+                                   POINTL *pptlBrushOrg, MIX mix, FLONG flOptions)
 {
     if (mix == MIX_NOP)
         return TRUE;
@@ -33,22 +34,25 @@ ZVEXPORT BOOL APIENTRY DrvFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRU
 }
 
 ZVEXPORT BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
-                                            BRUSHOBJ *pboStroke, LINEATTRS *plineattrs, BRUSHOBJ *pboFill,
-                                            POINTL *pptlBrushOrg, MIX mixFill, FLONG flOptions)
+                                            BRUSHOBJ *pboStroke, LINEATTRS *plineattrs,
+                                            BRUSHOBJ *pboFill, POINTL *pptlBrushOrg, MIX mixFill,
+                                            FLONG flOptions)
 {
     if (mixFill == MIX_NOP)
         return TRUE;
     PDEV *pPDev = ZVSurfacePDev(pso);
     if (pPDev == NULL)
         return FALSE;
-    PFN_DrvStrokeAndFillPath pfn = (PFN_DrvStrokeAndFillPath)ZVPageEntry(pPDev, IDX_STROKEANDFILLPATH);
+    PFN_DrvStrokeAndFillPath pfn =
+        (PFN_DrvStrokeAndFillPath)ZVPageEntry(pPDev, IDX_STROKEANDFILLPATH);
     if (pfn == NULL)
         return FALSE;
-    return pfn(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill, flOptions);
+    return pfn(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
+               flOptions);
 }
 
-ZVEXPORT BOOL APIENTRY DrvLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2,
-                                 RECTL *prclBounds, MIX mix)
+ZVEXPORT BOOL APIENTRY DrvLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1,
+                                 LONG x2, LONG y2, RECTL *prclBounds, MIX mix)
 {
     if (mix == MIX_NOP)
         return TRUE;

@@ -6,9 +6,9 @@
 #define MIX_NOP 0x0B0B
 
 // Device fonts are numbered from 1; a device font needs device-font mode.
-ZVEXPORT BOOL APIENTRY DrvTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *prclExtra,
-                                  RECTL *prclOpaque, BRUSHOBJ *pboFore, BRUSHOBJ *pboOpaque, POINTL *pptlOrg,
-                                  MIX mix)
+ZVEXPORT BOOL APIENTRY DrvTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco,
+                                  RECTL *prclExtra, RECTL *prclOpaque, BRUSHOBJ *pboFore,
+                                  BRUSHOBJ *pboOpaque, POINTL *pptlOrg, MIX mix)
 {
     if (mix == MIX_NOP)
         return TRUE;
@@ -20,7 +20,8 @@ ZVEXPORT BOOL APIENTRY DrvTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLI
     if (pPDev == NULL)
         return FALSE;
     if (pfo->flFontType & FO_TYPE_DEVICE) {
-        if (!(pPDev->dwDriverMode & DRVMODE_DEVICEFONTS) || pfo->iFace < 1 || pfo->iFace > pPDev->cDevFonts) {
+        if (!(pPDev->dwDriverMode & DRVMODE_DEVICEFONTS) || pfo->iFace < 1 ||
+            pfo->iFace > pPDev->cDevFonts) {
             ZVSetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }

@@ -69,10 +69,11 @@ void ZVFreeDevFonts(PDEV *pPDev)
     pPDev->cDevFonts = 0;
 }
 
-BOOL ZVPFMtoIFI(DEVFONTTABLE *pTable, DWORD /*dwBaseResX*/, DWORD dwBaseResY, const BYTE *pbPfm, ULONG cbPfm,
-                ULONG iEntry)
+BOOL ZVPFMtoIFI(DEVFONTTABLE *pTable, DWORD /*dwBaseResX*/, DWORD dwBaseResY, const BYTE *pbPfm,
+                ULONG cbPfm, ULONG iEntry)
 {
-    if (pTable == NULL || pbPfm == NULL || iEntry < 1 || iEntry > DEVFONT_MAX || !Inside(0, PFM_WIDTHS, cbPfm))
+    if (pTable == NULL || pbPfm == NULL || iEntry < 1 || iEntry > DEVFONT_MAX ||
+        !Inside(0, PFM_WIDTHS, cbPfm))
         return FALSE;
     DEVFONTENTRY *pe = &pTable->aEntry[iEntry - 1];
     ULONG offExt = PFM_WIDTHS;
@@ -88,7 +89,8 @@ BOOL ZVPFMtoIFI(DEVFONTTABLE *pTable, DWORD /*dwBaseResX*/, DWORD dwBaseResY, co
     if (offFirst == 0 || offSecond == 0)
         return TRUE;
     WORD wUnits = ReadWord(pbPfm, PFM_UNITS);
-    if (wUnits == 0 || !Inside(offFirst, PFM_FIRST_SIZE, cbPfm) || !Inside(offSecond, PFM_SECOND_SIZE, cbPfm))
+    if (wUnits == 0 || !Inside(offFirst, PFM_FIRST_SIZE, cbPfm) ||
+        !Inside(offSecond, PFM_SECOND_SIZE, cbPfm))
         return FALSE;
     DWORD offString = ReadDword(pbPfm, offSecond + PFM_SECOND_STRING);
     WORD cbString = 0;
@@ -110,7 +112,8 @@ BOOL ZVPFMtoIFI(DEVFONTTABLE *pTable, DWORD /*dwBaseResX*/, DWORD dwBaseResY, co
 
 // Adds the usable rows of one font list. FALSE for a missing list or
 // metrics resource; a full table stops quietly (*pbFull).
-static BOOL AddFontList(PDEV *pPDev, DEVFONTTABLE *pTable, WORD wList, BOOL bSameCodePage, BOOL *pbFull)
+static BOOL AddFontList(PDEV *pPDev, DEVFONTTABLE *pTable, WORD wList, BOOL bSameCodePage,
+                        BOOL *pbFull)
 {
     HANDLE hRes = ResModule(pPDev);
     ULONG cbList = 0;
@@ -119,7 +122,8 @@ static BOOL AddFontList(PDEV *pPDev, DEVFONTTABLE *pTable, WORD wList, BOOL bSam
         return FALSE;
     WORD cRows = ReadWord(pbList, 0);
     BYTE bPrinterSet = pPDev->bPrinterCharSet;
-    for (ULONG i = 0; i < cRows && Inside(sizeof(WORD) + (ULONGLONG)(i + 1) * FONTLIST_ROW, 0, cbList); i++) {
+    for (ULONG i = 0;
+         i < cRows && Inside(sizeof(WORD) + (ULONGLONG)(i + 1) * FONTLIST_ROW, 0, cbList); i++) {
         const BYTE *pbRow = pbList + sizeof(WORD) + i * FONTLIST_ROW;
         WORD wFontId = ReadWord(pbRow, 0);
         BYTE bRowSet = pbRow[FONTLIST_CHARSET];
@@ -141,7 +145,8 @@ static BOOL AddFontList(PDEV *pPDev, DEVFONTTABLE *pTable, WORD wList, BOOL bSam
             pe->wFontId = wFontId;
             pe->lTwin = iTwin;
             pe->wMetricsId = (WORD)(wFontId + iTwin * DEVFONT_TWIN_ID);
-            if (!ZVPFMtoIFI(pTable, pPDev->dwBaseResX, pPDev->dwBaseResY, pbPfm, cbPfm, pTable->cAll + 1))
+            if (!ZVPFMtoIFI(pTable, pPDev->dwBaseResX, pPDev->dwBaseResY, pbPfm, cbPfm,
+                            pTable->cAll + 1))
                 return FALSE;
             pTable->cAll++;
         }
@@ -217,8 +222,8 @@ static USHORT ToFix(LONG lDots)
 
 BOOL ZVDevFontWidths(PDEV *pPDev, FONTOBJ *pfo, const HGLYPH *phg, USHORT *pusWidths, ULONG cGlyphs)
 {
-    if (pPDev == NULL || pfo == NULL || phg == NULL || pusWidths == NULL || pPDev->pDevFonts == NULL ||
-        pfo->iFace < 1 || pfo->iFace > pPDev->cDevFonts) {
+    if (pPDev == NULL || pfo == NULL || phg == NULL || pusWidths == NULL ||
+        pPDev->pDevFonts == NULL || pfo->iFace < 1 || pfo->iFace > pPDev->cDevFonts) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -278,7 +283,8 @@ BOOL ZVDevFontWidths(PDEV *pPDev, FONTOBJ *pfo, const HGLYPH *phg, USHORT *pusWi
     }
 
     LONG lFull = 0, lHalf = 0;
-    if (!XformLength(pxo, ifi.fwdMaxCharInc, 0, &lFull) || !XformLength(pxo, ifi.fwdMaxCharInc / 2, 0, &lHalf)) {
+    if (!XformLength(pxo, ifi.fwdMaxCharInc, 0, &lFull) ||
+        !XformLength(pxo, ifi.fwdMaxCharInc / 2, 0, &lHalf)) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

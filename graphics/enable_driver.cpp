@@ -34,7 +34,8 @@ static DRVFN gadrvfn[] = {
 // large as DRVENABLEDATA; fills it with the driver version and the table.
 ZVEXPORT BOOL APIENTRY DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA *pded)
 {
-    if (iEngineVersion < DDI_DRIVER_VERSION_NT4 || pded == NULL || cj < 12 || cj < sizeof(DRVENABLEDATA)) {
+    if (iEngineVersion < DDI_DRIVER_VERSION_NT4 || pded == NULL || cj < 12 ||
+        cj < sizeof(DRVENABLEDATA)) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

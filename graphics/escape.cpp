@@ -8,12 +8,12 @@
 #include "include/jobsettings.h"
 #include "include/outputops.h"
 
-#define QUERYESCSUPPORT 8
-#define GETPHYSPAGESIZE 12
+#define QUERYESCSUPPORT   8
+#define GETPHYSPAGESIZE   12
 #define GETPRINTINGOFFSET 13
-#define SETCOPYCOUNT 17
-#define PASSTHROUGH 19
-#define GETTECHNOLOGY 20
+#define SETCOPYCOUNT      17
+#define PASSTHROUGH       19
+#define GETTECHNOLOGY     20
 
 static ULONG PassThrough(PDEV *pPDev, ULONG cjIn, PVOID pvIn)
 {
@@ -35,12 +35,14 @@ static ULONG PassThrough(PDEV *pPDev, ULONG cjIn, PVOID pvIn)
     ZVCommitOutput(pPDev);
     pfnWrite(pPDev->pOutputContext, &marker, sizeof(marker));
     ZVCommitOutput(pPDev);
-    BOOL bOk = wCount == 0 || pfnWrite(pPDev->pOutputContext, (const BYTE *)pvIn + sizeof(WORD), wCount);
+    BOOL bOk =
+        wCount == 0 || pfnWrite(pPDev->pOutputContext, (const BYTE *)pvIn + sizeof(WORD), wCount);
     ZVCommitOutput(pPDev);
     return bOk ? wCount : 0;
 }
 
-ZVEXPORT ULONG APIENTRY DrvEscape(SURFOBJ *pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut)
+ZVEXPORT ULONG APIENTRY DrvEscape(SURFOBJ *pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut,
+                                  PVOID pvOut)
 {
     switch (iEsc) {
     case QUERYESCSUPPORT: {
@@ -54,10 +56,8 @@ ZVEXPORT ULONG APIENTRY DrvEscape(SURFOBJ *pso, ULONG iEsc, ULONG cjIn, PVOID pv
         case GETPRINTINGOFFSET:
         case SETCOPYCOUNT:
         case PASSTHROUGH:
-        case GETTECHNOLOGY:
-            return 1;
-        default:
-            return 0;
+        case GETTECHNOLOGY: return 1;
+        default: return 0;
         }
     }
     case GETPHYSPAGESIZE:
@@ -107,7 +107,6 @@ ZVEXPORT ULONG APIENTRY DrvEscape(SURFOBJ *pso, ULONG iEsc, ULONG cjIn, PVOID pv
         }
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }

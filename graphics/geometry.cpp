@@ -4,16 +4,19 @@
 
 #include <cstring>
 
-#define FONTFLAG_TTSUBST 0x01
+#define FONTFLAG_TTSUBST      0x01
 #define FONTFLAG_DBCSBASELINE 0x02
-#define FONTFLAG_GLYPHCACHE 0x04
-#define GFLAG_02 0x02
-#define MERGE_KIND_2 2
-#define DP869_NORESERVE 0x04
+#define FONTFLAG_GLYPHCACHE   0x04
+#define GFLAG_02              0x02
+#define MERGE_KIND_2          2
+#define DP869_NORESERVE       0x04
 
 namespace {
 
-LONG PortraitMarginShift(LONG lBase) { return lBase == 300 ? 40 : lBase == 600 ? 80 : lBase == 1200 ? 160 : 80; }
+LONG PortraitMarginShift(LONG lBase)
+{
+    return lBase == 300 ? 40 : lBase == 600 ? 80 : lBase == 1200 ? 160 : 80;
+}
 
 struct MARGINS
 {
@@ -28,14 +31,19 @@ MARGINS PageMargins(PCMODELINFO pmi, BOOL bPortrait, LONG lDpiX, LONG lDpiY)
     MARGINS m = {0, 0};
     LONG lDivX = bPortrait ? lBaseX : lBaseY, lDivY = bPortrait ? lBaseY : lBaseX;
     if (lDivX > 0)
-        m.x = (LONG)MIWord(pmi, bPortrait ? MI_MARGIN_X : MI_MARGIN_Y) * (bPortrait ? lDpiX : lDpiY) / lDivX;
+        m.x = (LONG)MIWord(pmi, bPortrait ? MI_MARGIN_X : MI_MARGIN_Y) *
+              (bPortrait ? lDpiX : lDpiY) / lDivX;
     if (lDivY > 0)
-        m.y = (LONG)MIWord(pmi, bPortrait ? MI_MARGIN_Y : MI_MARGIN_X) * (bPortrait ? lDpiY : lDpiX) / lDivY;
+        m.y = (LONG)MIWord(pmi, bPortrait ? MI_MARGIN_Y : MI_MARGIN_X) *
+              (bPortrait ? lDpiY : lDpiX) / lDivY;
     return m;
 }
 
 // A size in 0.1 mm to dots, rounded.
-LONG MMToDots(LONG l, LONG lDpi) { return (LONG)(((LONGLONG)l * lDpi + 127) / 254); }
+LONG MMToDots(LONG l, LONG lDpi)
+{
+    return (LONG)(((LONGLONG)l * lDpi + 127) / 254);
+}
 
 } // namespace
 
@@ -46,7 +54,7 @@ DWORD SetDriverMode(SHORT sColor, SHORT sImageMode, SHORT sPrintMode)
         dwMode = DRVMODE_IMAGEPAGE;
     else if (sImageMode == 2)
         dwMode = (sPrintMode != 0 && sColor == 2) ? (DRVMODE_COLOR | DRVMODE_JOURNAL)
-                                                   : (DRVMODE_DEVICEFONTS | DRVMODE_JOURNAL);
+                                                  : (DRVMODE_DEVICEFONTS | DRVMODE_JOURNAL);
     else
         dwMode = DRVMODE_JOURNAL;
     if (sColor == 2)
@@ -54,8 +62,8 @@ DWORD SetDriverMode(SHORT sColor, SHORT sImageMode, SHORT sPrintMode)
     return dwMode;
 }
 
-LONG ZVGetUPRatioLog(LONG lWidth, LONG lLength, LONG lMarginX, LONG lMarginY, DWORD dwOrientation, LONG lDpi,
-                     LONG lKind, BOOL bOutput527)
+LONG ZVGetUPRatioLog(LONG lWidth, LONG lLength, LONG lMarginX, LONG lMarginY, DWORD dwOrientation,
+                     LONG lDpi, LONG lKind, BOOL bOutput527)
 {
     LONG k = bOutput527 ? PortraitMarginShift(lDpi) : 0;
     if (bOutput527 && lDpi != 300 && lDpi != 600 && lDpi != 1200)
@@ -95,8 +103,8 @@ LONG ZVGetUPRatioLog(LONG lWidth, LONG lLength, LONG lMarginX, LONG lMarginY, DW
     return 100;
 }
 
-int ZVSetPDevice(HANDLE /*hPrinter*/, PDEV *pPDev, PMODELINFO pmi, PDEVICEPROPERTY pdp, PDRIVERDEVMODE pdm,
-                 PFORMBASE pfb, const PAPERTABLE *pTable)
+int ZVSetPDevice(HANDLE /*hPrinter*/, PDEV *pPDev, PMODELINFO pmi, PDEVICEPROPERTY pdp,
+                 PDRIVERDEVMODE pdm, PFORMBASE pfb, const PAPERTABLE *pTable)
 {
     const DEVMODEW &dm = pdm->dm;
     const DRIVEREXTRA &ex = pdm->ex;
@@ -162,8 +170,10 @@ int ZVSetPDevice(HANDLE /*hPrinter*/, PDEV *pPDev, PMODELINFO pmi, PDEVICEPROPER
 
     // 2 and 3. Page, margins and printable area.
     if (IsUserPaper(lPaperId)) {
-        pPDev->lPageWidth = MMToDots(bPortrait ? pPaper->lWidth : pPaper->lLength, bPortrait ? lDpiX : lDpiY);
-        pPDev->lPageLength = MMToDots(bPortrait ? pPaper->lLength : pPaper->lWidth, bPortrait ? lDpiY : lDpiX);
+        pPDev->lPageWidth =
+            MMToDots(bPortrait ? pPaper->lWidth : pPaper->lLength, bPortrait ? lDpiX : lDpiY);
+        pPDev->lPageLength =
+            MMToDots(bPortrait ? pPaper->lLength : pPaper->lWidth, bPortrait ? lDpiY : lDpiX);
         MARGINS m = PageMargins(pmi, bPortrait, lDpiX, lDpiY);
         pPDev->lMarginX = m.x;
         pPDev->lMarginY = m.y;
@@ -205,7 +215,8 @@ int ZVSetPDevice(HANDLE /*hPrinter*/, PDEV *pPDev, PMODELINFO pmi, PDEVICEPROPER
         } else {
             LONG lPageW = pPaper->lWidth - ((lPaperId == PAPER_527 && bPortrait) ? 68 : 100);
             LONG lPageL = pPaper->lLength - 100;
-            LONG lOutW = pOutput->lWidth - ((pOutput->wPaperId == PAPER_527 && bPortrait) ? 68 : 100);
+            LONG lOutW =
+                pOutput->lWidth - ((pOutput->wPaperId == PAPER_527 && bPortrait) ? 68 : 100);
             LONG lOutL = pOutput->lLength - 100;
             if (!bPortrait) {
                 LONG t = lPageW;
@@ -221,12 +232,15 @@ int ZVSetPDevice(HANDLE /*hPrinter*/, PDEV *pPDev, PMODELINFO pmi, PDEVICEPROPER
         }
         if (IsUserPaper(pOutput->wPaperId)) {
             MARGINS m = PageMargins(pmi, bPortrait, lDpiX, lDpiY);
-            pPDev->lOutPrintableWidth =
-                MMToDots(bPortrait ? pOutput->lWidth : pOutput->lLength, bPortrait ? lDpiX : lDpiY) - 2 * m.x;
-            pPDev->lOutPrintableLength =
-                MMToDots(bPortrait ? pOutput->lLength : pOutput->lWidth, bPortrait ? lDpiY : lDpiX) - 2 * m.y;
+            pPDev->lOutPrintableWidth = MMToDots(bPortrait ? pOutput->lWidth : pOutput->lLength,
+                                                 bPortrait ? lDpiX : lDpiY) -
+                                        2 * m.x;
+            pPDev->lOutPrintableLength = MMToDots(bPortrait ? pOutput->lLength : pOutput->lWidth,
+                                                  bPortrait ? lDpiY : lDpiX) -
+                                         2 * m.y;
         } else {
-            LONG lOutId = (pOutput->wPaperId == PAPER_527 && !bPortrait) ? PAPER_A4 : pOutput->wPaperId;
+            LONG lOutId =
+                (pOutput->wPaperId == PAPER_527 && !bPortrait) ? PAPER_A4 : pOutput->wPaperId;
             ULONG_PTR ulInfo = ZVGetPaperInfo(pTable, (SHORT)lOutId, 2, lDpiX);
             LONG lW = (LONG)((ulInfo >> 16) & 0xFFFF), lL = (LONG)(ulInfo & 0xFFFF);
             pPDev->lOutPrintableWidth = bPortrait ? lW : lL;
@@ -246,7 +260,8 @@ int ZVSetPDevice(HANDLE /*hPrinter*/, PDEV *pPDev, PMODELINFO pmi, PDEVICEPROPER
         if (bPortrait && bOut527)
             mx = PortraitMarginShift(lDpiX);
         LONG my = lBaseY > 0 ? (LONG)MIWord(pmi, MI_MARGIN_X) * lDpiY / lBaseY : 0;
-        LONG lRatio = ZVGetUPRatioLog(lW, lL, mx, my, pPDev->dwOrientation, lDpiX, ex.sMergeKind, bOut527);
+        LONG lRatio =
+            ZVGetUPRatioLog(lW, lL, mx, my, pPDev->dwOrientation, lDpiX, ex.sMergeKind, bOut527);
         pPDev->lZoomX = (lRatio * 10 * pPDev->lZoomX / 1000) / 10 * 10;
         pPDev->lZoomY = (lRatio * 10 * pPDev->lZoomY / 1000) / 10 * 10;
     }
@@ -254,7 +269,8 @@ int ZVSetPDevice(HANDLE /*hPrinter*/, PDEV *pPDev, PMODELINFO pmi, PDEVICEPROPER
     // 7. One zoom for both axes; the device mode; the copy limit.
     LONG lMin = pPDev->lZoomX < pPDev->lZoomY ? pPDev->lZoomX : pPDev->lZoomY;
     pPDev->lZoomX = pPDev->lZoomY = lMin;
-    if ((ex.wLayout & LAYOUT_REVERSE) || ((dwFlags & PDEVF_PAGEMERGE) && ex.sMergeKind == MERGE_KIND_2))
+    if ((ex.wLayout & LAYOUT_REVERSE) ||
+        ((dwFlags & PDEVF_PAGEMERGE) && ex.sMergeKind == MERGE_KIND_2))
         pPDev->dwDriverMode |= DRVMODE_PERPAGEGLYPHS;
     if (ex.sOutputTray == OUTTRAY_MAILBOX)
         pPDev->lMaxCopies = ZVGetMailboxRange(pmi, pdp, TRUE);

@@ -7,12 +7,15 @@
 #define SOURCE_KEEP_263 263
 #define SOURCE_KEEP_264 264
 #define SOURCE_KEEP_266 266
-#define USERUNIT_INCH 0
+#define USERUNIT_INCH   0
 
 namespace {
 
 // Dots at the paper table's base resolution to 0.1 mm.
-LONG DotsToMM(LONG lDots, LONG lBase) { return lBase > 0 ? (LONG)((LONGLONG)lDots * 254 / lBase) : 0; }
+LONG DotsToMM(LONG lDots, LONG lBase)
+{
+    return lBase > 0 ? (LONG)((LONGLONG)lDots * 254 / lBase) : 0;
+}
 
 void FillUserEntry(FORMBASEENTRY *pe, WORD wFormId, LONG lWidth, LONG lLength, PCMODELINFO pmi,
                    const PAPERTABLE *pTable)
@@ -39,7 +42,8 @@ void FillUserEntry(FORMBASEENTRY *pe, WORD wFormId, LONG lWidth, LONG lLength, P
 
 // A FORMBASE with entries for a user-size paper and a user-size output paper,
 // before the last (user-defined size) entry; NULL when none is needed.
-PFORMBASE AddedFormBase(const FORMBASE *pfb, PCMODELINFO pmi, const DRIVERDEVMODE *pdm, const PAPERTABLE *pTable)
+PFORMBASE AddedFormBase(const FORMBASE *pfb, PCMODELINFO pmi, const DRIVERDEVMODE *pdm,
+                        const PAPERTABLE *pTable)
 {
     if (pfb == NULL || pfb->cEntries == 0)
         return NULL;
@@ -56,7 +60,8 @@ PFORMBASE AddedFormBase(const FORMBASE *pfb, PCMODELINFO pmi, const DRIVERDEVMOD
         pNew->aEntry[n++] = pfb->aEntry[i];
     if (bPaper) {
         FORMBASEENTRY *pe = &pNew->aEntry[n++];
-        FillUserEntry(pe, (WORD)pdm->dm.dmPaperSize, pdm->dm.dmPaperWidth, pdm->dm.dmPaperLength, pmi, pTable);
+        FillUserEntry(pe, (WORD)pdm->dm.dmPaperSize, pdm->dm.dmPaperWidth, pdm->dm.dmPaperLength,
+                      pmi, pTable);
         memcpy(pe->szName, pdm->dm.dmFormName, sizeof(pe->szName));
         pe->szName[31] = 0;
     }
@@ -76,14 +81,16 @@ PFORMBASE AddedFormBase(const FORMBASE *pfb, PCMODELINFO pmi, const DRIVERDEVMOD
     return pNew;
 }
 
-SHORT ZVChangeSource(const DEVICEPROPERTY *pdp, const DRIVERDEVMODE *pdm, WORD wOutputForm, PCMODELINFO /*pmi*/)
+SHORT ZVChangeSource(const DEVICEPROPERTY *pdp, const DRIVERDEVMODE *pdm, WORD wOutputForm,
+                     PCMODELINFO /*pmi*/)
 {
     SHORT sSource = pdm->dm.dmDefaultSource;
     DWORD cRows = pdp->wTrayRows < DP_MAX_TRAYROWS ? pdp->wTrayRows : DP_MAX_TRAYROWS;
     if (cRows == 0)
         return sSource;
     for (DWORD i = 0; i < cRows; i++)
-        if (sSource >= 0 && pdp->aTray[i].wSource == (WORD)sSource && pdp->aTray[i].wPaper == wOutputForm)
+        if (sSource >= 0 && pdp->aTray[i].wSource == (WORD)sSource &&
+            pdp->aTray[i].wPaper == wOutputForm)
             return sSource;
     for (DWORD i = 0; i < cRows; i++)
         if (pdp->aTray[i].wPaper == wOutputForm)

@@ -13,7 +13,10 @@ PDEV *ZVSurfacePDev(SURFOBJ *pso);
 KERNELMODULE *ZVPageSlot(PDEV *pPDev);
 // An entry of a slot's table; NULL with last error 87 when the module left it empty.
 ZVPFN ZVSlotEntry(KERNELMODULE *pSlot, int iIndex);
-inline ZVPFN ZVPageEntry(PDEV *pPDev, int iIndex) { return ZVSlotEntry(ZVPageSlot(pPDev), iIndex); }
+inline ZVPFN ZVPageEntry(PDEV *pPDev, int iIndex)
+{
+    return ZVSlotEntry(ZVPageSlot(pPDev), iIndex);
+}
 
 // Loads the module of one type into its slot and binds it. 1 loaded, else 0.
 int InitKernelModule(PDEV *pPDev, int iType, ULONG *pcbTail);

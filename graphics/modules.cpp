@@ -16,12 +16,9 @@ struct MODULETYPE
 
 // Indexed by module type - 1.
 const MODULETYPE s_aTypes[] = {
-    {KMSLOT_IMAGEPAGE, MK_IMAGEPAGE},
-    {KMSLOT_PRINTERPAGE, MK_PRINTERPAGE},
-    {KMSLOT_JOURNAL, MK_JOURNAL},
-    {KMSLOT_RESOURCE, MK_RESOURCE},
-    {KMSLOT_COMPRESS, MK_COMPRESS},
-    {KMSLOT_COLORMANAGE, MK_COLORMANAGE},
+    {KMSLOT_IMAGEPAGE, MK_IMAGEPAGE}, {KMSLOT_PRINTERPAGE, MK_PRINTERPAGE},
+    {KMSLOT_JOURNAL, MK_JOURNAL},     {KMSLOT_RESOURCE, MK_RESOURCE},
+    {KMSLOT_COMPRESS, MK_COMPRESS},   {KMSLOT_COLORMANAGE, MK_COLORMANAGE},
 #ifdef ZV_KERNEL_MODE
     {KMSLOT_OUTPUT, MK_OUTPUT},
 #else
@@ -30,17 +27,47 @@ const MODULETYPE s_aTypes[] = {
 };
 
 #ifdef ZV_KERNEL_MODE
-HANDLE LoadDataModule(LPCWSTR pwszPath) { return EngLoadModule((LPWSTR)pwszPath); }
-HANDLE LoadImage(LPCWSTR pwszPath) { return EngLoadImage((LPWSTR)pwszPath); }
-PVOID FindEntry(HANDLE h, LPCSTR pszName) { return EngFindImageProcAddress(h, (LPSTR)pszName); }
-void UnloadImage(HANDLE h) { EngUnloadImage(h); }
-void FreeDataModule(HANDLE h) { EngFreeModule(h); }
+HANDLE LoadDataModule(LPCWSTR pwszPath)
+{
+    return EngLoadModule((LPWSTR)pwszPath);
+}
+HANDLE LoadImage(LPCWSTR pwszPath)
+{
+    return EngLoadImage((LPWSTR)pwszPath);
+}
+PVOID FindEntry(HANDLE h, LPCSTR pszName)
+{
+    return EngFindImageProcAddress(h, (LPSTR)pszName);
+}
+void UnloadImage(HANDLE h)
+{
+    EngUnloadImage(h);
+}
+void FreeDataModule(HANDLE h)
+{
+    EngFreeModule(h);
+}
 #else
-HANDLE LoadDataModule(LPCSTR pszPath) { return LoadLibraryExA(pszPath, NULL, LOAD_LIBRARY_AS_DATAFILE); }
-HANDLE LoadImage(LPCSTR pszPath) { return LoadLibraryA(pszPath); }
-PVOID FindEntry(HANDLE h, LPCSTR pszName) { return (PVOID)GetProcAddress((HMODULE)h, pszName); }
-void UnloadImage(HANDLE h) { FreeLibrary((HMODULE)h); }
-void FreeDataModule(HANDLE h) { FreeLibrary((HMODULE)h); }
+HANDLE LoadDataModule(LPCSTR pszPath)
+{
+    return LoadLibraryExA(pszPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
+}
+HANDLE LoadImage(LPCSTR pszPath)
+{
+    return LoadLibraryA(pszPath);
+}
+PVOID FindEntry(HANDLE h, LPCSTR pszName)
+{
+    return (PVOID)GetProcAddress((HMODULE)h, pszName);
+}
+void UnloadImage(HANDLE h)
+{
+    FreeLibrary((HMODULE)h);
+}
+void FreeDataModule(HANDLE h)
+{
+    FreeLibrary((HMODULE)h);
+}
 #endif
 
 // Binds an image into its slot; FALSE leaves the slot table as it was.
@@ -118,8 +145,8 @@ int InitKernelModule(PDEV *pPDev, int iType, ULONG *pcbTail)
 
 void FreeKernelModules(PDEV *pPDev)
 {
-    static const int s_aiImages[] = {KMSLOT_IMAGEPAGE, KMSLOT_COMPRESS, KMSLOT_PRINTERPAGE, KMSLOT_JOURNAL,
-                                     KMSLOT_OUTPUT};
+    static const int s_aiImages[] = {KMSLOT_IMAGEPAGE, KMSLOT_COMPRESS, KMSLOT_PRINTERPAGE,
+                                     KMSLOT_JOURNAL, KMSLOT_OUTPUT};
     for (int iSlot : s_aiImages) {
         KERNELMODULE *pSlot = &pPDev->aModules[iSlot];
         if (pSlot->hModule != NULL)

@@ -76,8 +76,8 @@ static BOOL ChooseDevmode(PDEV *pPDev, int iModelId, DEVMODEW *pdmCaller, DRIVER
         return TRUE;
     }
     DWORD cb = 0;
-    BOOL bStored = ZVGetSplData(pPDev->hPrinter, pdmOut, SPL_DEVMODE, &cb) && cb == sizeof(*pdmOut) &&
-                   IsMyDevmode(&pdmOut->dm);
+    BOOL bStored = ZVGetSplData(pPDev->hPrinter, pdmOut, SPL_DEVMODE, &cb) &&
+                   cb == sizeof(*pdmOut) && IsMyDevmode(&pdmOut->dm);
     if (!bStored && !ZVGetDefDevmode(pPDev->aModules[KMSLOT_RESOURCE].hModule, iModelId, pdmOut))
         return FALSE;
     if (pdmCaller != NULL)
@@ -90,8 +90,9 @@ static BOOL ChooseDevmode(PDEV *pPDev, int iModelId, DEVMODEW *pdmCaller, DRIVER
 // capabilities, then the page module of the driver mode, whose tail is
 // appended to the PDEV (zeroed). Any failure frees everything and answers NULL.
 ZVEXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *pdm, LPWSTR /*pwszLogAddress*/, ULONG cPat,
-                                       HSURF *phsurfPatterns, ULONG cjCaps, ULONG *pdevcaps, ULONG cjDevInfo,
-                                       DEVINFO *pdi, HDEV hdev, LPWSTR pwszDeviceName, HANDLE hDriver)
+                                       HSURF *phsurfPatterns, ULONG cjCaps, ULONG *pdevcaps,
+                                       ULONG cjDevInfo, DEVINFO *pdi, HDEV hdev,
+                                       LPWSTR pwszDeviceName, HANDLE hDriver)
 {
     SETUP setup;
     memset(&setup, 0, sizeof(setup));
@@ -114,7 +115,8 @@ ZVEXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *pdm, LPWSTR /*pwszLogAddress*/,
     ToAnsi(EngGetPrinterDataFileName(hdev), pPDev->szDataFile, MAX_PATH);
     WCHAR wszPrinter[MAX_PATH];
     DWORD cbPrinter = 0;
-    if (!ZVGetSplData(hDriver, NULL, SPL_PRINTERNAME, &cbPrinter) || cbPrinter > sizeof(wszPrinter) ||
+    if (!ZVGetSplData(hDriver, NULL, SPL_PRINTERNAME, &cbPrinter) ||
+        cbPrinter > sizeof(wszPrinter) ||
         !ZVGetSplData(hDriver, wszPrinter, SPL_PRINTERNAME, &cbPrinter)) {
         FreeSetup(&setup, TRUE);
         return NULL;
@@ -124,13 +126,15 @@ ZVEXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *pdm, LPWSTR /*pwszLogAddress*/,
     ToAnsi(pwszDeviceName, szDevice, MAX_PATH);
 
     // 3 and 4. Resource and output modules; the model.
-    if (!InitKernelModule(pPDev, KMTYPE_RESOURCE, NULL) || !InitKernelModule(pPDev, KMTYPE_OUTPUT, NULL)) {
+    if (!InitKernelModule(pPDev, KMTYPE_RESOURCE, NULL) ||
+        !InitKernelModule(pPDev, KMTYPE_OUTPUT, NULL)) {
         FreeSetup(&setup, TRUE);
         return NULL;
     }
     HANDLE hRes = pPDev->aModules[KMSLOT_RESOURCE].hModule;
     int iModelId = ZVGetPrinterID(hRes, szDevice);
-    setup.pmi = iModelId > 0 ? (PMODELINFO)ZVGetResource(hRes, (WORD)iModelId, RES_MODELINFO) : NULL;
+    setup.pmi =
+        iModelId > 0 ? (PMODELINFO)ZVGetResource(hRes, (WORD)iModelId, RES_MODELINFO) : NULL;
     // 5. The forms.
     setup.pfb = setup.pmi ? ZVGetFormBase(hRes, hDriver, setup.pmi) : NULL;
     if (setup.pfb == NULL) {
@@ -166,7 +170,8 @@ ZVEXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *pdm, LPWSTR /*pwszLogAddress*/,
 
     // 9 and 10. Geometry and the device fonts, capabilities, paper ids.
     if (!ZVSetPDevice(hDriver, pPDev, setup.pmi, &dp, &dm, setup.pfb, setup.pTable) ||
-        ((pPDev->dwDriverMode & DRVMODE_DEVICEFONTS) && ZVLoadIFIMetrics(pPDev, setup.pmi, TRUE) == 0)) {
+        ((pPDev->dwDriverMode & DRVMODE_DEVICEFONTS) &&
+         ZVLoadIFIMetrics(pPDev, setup.pmi, TRUE) == 0)) {
         FreeSetup(&setup, TRUE);
         return NULL;
     }

@@ -28,12 +28,9 @@ PDEV *ZVSurfacePDev(SURFOBJ *pso)
 KERNELMODULE *ZVPageSlot(PDEV *pPDev)
 {
     switch (pPDev->dwDriverMode & DRVMODE_PAGEMASK) {
-    case DRVMODE_IMAGEPAGE:
-        return &pPDev->aModules[KMSLOT_IMAGEPAGE];
-    case DRVMODE_PRINTERPAGE:
-        return &pPDev->aModules[KMSLOT_PRINTERPAGE];
-    default:
-        return &pPDev->aModules[KMSLOT_JOURNAL];
+    case DRVMODE_IMAGEPAGE: return &pPDev->aModules[KMSLOT_IMAGEPAGE];
+    case DRVMODE_PRINTERPAGE: return &pPDev->aModules[KMSLOT_PRINTERPAGE];
+    default: return &pPDev->aModules[KMSLOT_JOURNAL];
     }
 }
 

@@ -70,7 +70,8 @@ BOOL SendStartDocRecord(PDEV *pPDev, BOOL bFirst)
     const BYTE bType = bFirst ? JNL_STARTDOC : JNL_RESTARTDOC;
     const BYTE bZero = 0;
     const WORD wZero = 0;
-    BOOL bOk = pfnWrite(pPDev->pOutputContext, &bType, 1) && pfnWrite(pPDev->pOutputContext, &bZero, 1) &&
+    BOOL bOk = pfnWrite(pPDev->pOutputContext, &bType, 1) &&
+               pfnWrite(pPDev->pOutputContext, &bZero, 1) &&
                pfnWrite(pPDev->pOutputContext, &wZero, 2) &&
                pfnWrite(pPDev->pOutputContext, pjs, sizeof(JOBSETTINGS));
     ZVMemFree(pjs);

@@ -12,53 +12,55 @@
 
 // Job flags. The word is shared by the spooler's thread and the replay
 // thread: every change is an atomic read-modify-write.
-#define DSPL_FAILED         0x00000001  // replay stopped on an error or a refusal
-#define DSPL_KEEPFILES      0x00000002  // capture switch 2: no job file is deleted
-#define DSPL_CAPTURE        0x00000004  // capture switch 1: everything into the capture file
+#define DSPL_FAILED         0x00000001 // replay stopped on an error or a refusal
+#define DSPL_KEEPFILES      0x00000002 // capture switch 2: no job file is deleted
+#define DSPL_CAPTURE        0x00000004 // capture switch 1: everything into the capture file
 #define DSPL_INPAGE         0x00000008
-#define DSPL_COLLATE        0x00000010  // the despooler plays the job once per copy
+#define DSPL_COLLATE        0x00000010 // the despooler plays the job once per copy
 #define DSPL_REVERSE        0x00000020
 #define DSPL_PASSTHROUGH    0x00000100
 #define DSPL_FORMJOB        0x00002000
-#define DSPL_FORMDONE       0x00004000  // first page of a form job ended: drop the rest
+#define DSPL_FORMDONE       0x00004000 // first page of a form job ended: drop the rest
 #define DSPL_WATERMARK      0x00008000
 #define DSPL_WMFIRSTONLY    0x00010000
 #define DSPL_BOOKLET        0x00020000
 #define DSPL_HEADERREAD     0x00100000
 #define DSPL_DUPLEX         0x00400000
-#define DSPL_UNUSEDSETTINGS 0x00800000  // a settings file that no page has used yet
+#define DSPL_UNUSEDSETTINGS 0x00800000 // a settings file that no page has used yet
 #define DSPL_ORIENTONLY     0x04000000
 #define DSPL_SECTIONS       0x20000000
 
 // Ordinals of the job-control module.
-#define JOBCON_ORDINAL_OPEN 1
-#define JOBCON_ORDINAL_CLOSE 2
-#define JOBCON_ORDINAL_3 3
-#define JOBCON_ORDINAL_PAGE 4
+#define JOBCON_ORDINAL_OPEN     1
+#define JOBCON_ORDINAL_CLOSE    2
+#define JOBCON_ORDINAL_3        3
+#define JOBCON_ORDINAL_PAGE     4
 #define JOBCON_ORDINAL_SETTINGS 5
 
-typedef HANDLE (*PFN_JobConOpen)(JOBSETTINGS *pSettings, PVOID pv1, OUTPUTOPS *pOps, PVOID pv2, PVOID pv3);
+typedef HANDLE (*PFN_JobConOpen)(JOBSETTINGS *pSettings, PVOID pv1, OUTPUTOPS *pOps, PVOID pv2,
+                                 PVOID pv3);
 typedef void (*PFN_JobConClose)(HANDLE hJob);
 typedef PVOID (*PFN_JobCon3)(void);
-typedef BOOL (*PFN_JobConPage)(HANDLE hJob, LPCSTR pszPageFile, BOOL bDelete, PVOID pv, JOBINFO *pInfo);
-typedef HANDLE (*PFN_JobConSettings)(HANDLE hJob, JOBSETTINGS *pSettings, PVOID pv1, OUTPUTOPS *pOps, PVOID pv2,
-                                     PVOID pv3);
+typedef BOOL (*PFN_JobConPage)(HANDLE hJob, LPCSTR pszPageFile, BOOL bDelete, PVOID pv,
+                               JOBINFO *pInfo);
+typedef HANDLE (*PFN_JobConSettings)(HANDLE hJob, JOBSETTINGS *pSettings, PVOID pv1,
+                                     OUTPUTOPS *pOps, PVOID pv2, PVOID pv3);
 
 // Message program codes and its fixed first argument (shared with every
 // other starter of the message program).
-#define DSPMSG_MEMORY 503
+#define DSPMSG_MEMORY   503
 #define DSPMSG_TEMPFILE 504
-#define DSPMSG_DESPOOL 505
-#define DSPMSG_OUTPUT 507
-#define DSPMSG_FORM 508
-#define DSPMSG_WORD "ZVMSGBX"
-#define DSPMSG_CALLER "ZORVA/PrinterDriver"
+#define DSPMSG_DESPOOL  505
+#define DSPMSG_OUTPUT   507
+#define DSPMSG_FORM     508
+#define DSPMSG_WORD     "ZVMSGBX"
+#define DSPMSG_CALLER   "ZORVA/PrinterDriver"
 
 // Form information record handed to the form-overlay module's ordinal 10;
 // in memory (it holds a pointer), fields in their order.
 struct FORMPAPERINFO
 {
-    WORD wWidth;                // 0.1 mm
+    WORD wWidth; // 0.1 mm
     WORD wLength;
     WORD wPrintableWidth;
     WORD wPrintableLength;
@@ -70,17 +72,17 @@ static_assert(sizeof(FORMPAPERINFO) == 16);
 
 struct FORMINFO
 {
-    WORD wOrientation;          // 1 portrait, 2 landscape
+    WORD wOrientation; // 1 portrait, 2 landscape
     WORD wZero2;
-    FORMPAPERINFO paper;        // the job's paper
-    WORD wMerge;                // 2 two-up or booklet, 4 four-up, 0 none
+    FORMPAPERINFO paper; // the job's paper
+    WORD wMerge;         // 2 two-up or booklet, 4 four-up, 0 none
     WORD wZero22;
-    WORD wZoom;                 // percent
+    WORD wZoom; // percent
     WORD wZero26;
-    FORMPAPERINFO outPaper;     // the output paper
+    FORMPAPERINFO outPaper; // the output paper
     WORD wResX;
-    WORD wTwo;                  // 2
-    WORD wColor;                // 1 colour, 2 monochrome
+    WORD wTwo;   // 2
+    WORD wColor; // 1 colour, 2 monochrome
     WORD wCarried290;
     WORD wModelId;
     WORD wPrintKind;
@@ -89,7 +91,8 @@ struct FORMINFO
 
 #define FORM_ORDINAL_ERROR 9
 #define FORM_ORDINAL_BUILD 10
-typedef BOOL (*PFN_FormBuild)(FORMINFO *pInfo, LPCSTR pszDocument, DWORD dwFormNumber, LPSTR pszFormFile);
+typedef BOOL (*PFN_FormBuild)(FORMINFO *pInfo, LPCSTR pszDocument, DWORD dwFormNumber,
+                              LPSTR pszFormFile);
 typedef BOOL (*PFN_FormError)(DWORD dwFormValue, LPCSTR pszFormFile);
 
 // One tag file: the play file (1) or the holding file for reordering (2).
@@ -97,7 +100,7 @@ struct DSPLTAGFILE
 {
     HANDLE hFile;
     CHAR szPath[MAX_PATH];
-    LONG volatile lWritten;     // tag bytes after the signature; raised after they are in the file
+    LONG volatile lWritten; // tag bytes after the signature; raised after they are in the file
 };
 
 // The generator's parameters followed by the job information, the job id shared.
@@ -115,7 +118,7 @@ static_assert(offsetof(DSPLZJLINFO, s.ji) == offsetof(ZJLGENPARAM, dwJobId),
 
 struct DESPOOLJOB
 {
-    HANDLE hPrinter;            // the spooler's printer; the form file in a form job
+    HANDLE hPrinter; // the spooler's printer; the form file in a form job
     DWORD dwJobId;
     LONG volatile lFlags;
     DWORD dwCopies;
@@ -125,9 +128,9 @@ struct DESPOOLJOB
     DWORD dwRunBlanks;
     DWORD dwEarlierSheets;
     DWORD dwSheetsPlayed;
-    DWORD dwHoldRunStart;       // offset in tag file 2 where the current run's held tags begin
-    SYSTEMTIME stJobDate;       // UTC; zero without a job record
-    LONG lPassLeft;             // pass-through bytes still to send
+    DWORD dwHoldRunStart; // offset in tag file 2 where the current run's held tags begin
+    SYSTEMTIME stJobDate; // UTC; zero without a job record
+    LONG lPassLeft;       // pass-through bytes still to send
     CHAR szDriverKey[MAX_PATH];
     CHAR szTempFolder[MAX_PATH];
     CHAR szDataFile[MAX_PATH];
@@ -161,10 +164,10 @@ struct DESPOOLJOB
     // A StartDoc record that arrives in pieces is assembled here; bytes
     // after its block (the head's extra count) are skipped.
     STARTDOCRECORD rec;
-    DWORD cbRecord;             // record bytes assembled so far
-    DWORD cbRecordSkip;         // extra bytes still to skip
-    DWORD dwRecordTotal;        // extra bytes of the record being assembled
+    DWORD cbRecord;      // record bytes assembled so far
+    DWORD cbRecordSkip;  // extra bytes still to skip
+    DWORD dwRecordTotal; // extra bytes of the record being assembled
 
-    DSPLZJLINFO zi;             // ZJLGENPARAM, then JOBINFO: keep last
+    DSPLZJLINFO zi; // ZJLGENPARAM, then JOBINFO: keep last
 };
 typedef DESPOOLJOB *PDESPOOLJOB;

@@ -7,64 +7,64 @@
 
 #include "win/base.h"
 
-#define ZV_DEVPROP_SIZE 885
+#define ZV_DEVPROP_SIZE  885
 #define ZV_DEVPROP_VALUE "ZVDeviceProperty"
 
-#define DP_MAX_FONTS 5
-#define DP_MAX_SLOT2 5
-#define DP_MAX_OPTIONS 3
+#define DP_MAX_FONTS      5
+#define DP_MAX_SLOT2      5
+#define DP_MAX_OPTIONS    3
 #define DP_MAX_OPTSOURCES 6
-#define DP_MAX_TRAYS 10
-#define DP_MAX_UNITS 10
-#define DP_MAX_TRAYROWS 10
+#define DP_MAX_TRAYS      10
+#define DP_MAX_UNITS      10
+#define DP_MAX_TRAYROWS   10
 
 // Unit flags (dwUnitFlags).
-#define DPU_DUPLEX 0x01
-#define DPU_BIDI 0x02
+#define DPU_DUPLEX   0x01
+#define DPU_BIDI     0x02
 #define DPU_HARDDISK 0x04
 
 // Printer settings (dwPrinterSettings).
 #define DPS_HEADER_PRINTER 0x01
-#define DPS_HEADER_ON 0x02
-#define DPS_NO_RESERVE 0x04
+#define DPS_HEADER_ON      0x02
+#define DPS_NO_RESERVE     0x04
 
 #pragma pack(push, 1)
 struct TRAYFORM
 {
     WORD wSource;
-    WORD wPaper;            // FORMBASE form id; 0 = no paper
+    WORD wPaper; // FORMBASE form id; 0 = no paper
     WCHAR szForm[32];
 };
 
 struct DEVICEPROPERTY
 {
-    BYTE abReserved0[2];            // 0
-    DWORD dwCodePage;               // 2
-    BYTE bCharSet;                  // 6
-    WORD wFontCount;                // 7
-    WORD awFontIds[DP_MAX_FONTS];   // 9
-    WORD wSlot2Count;               // 19
-    WORD awSlot2Ids[DP_MAX_SLOT2];  // 21
-    WORD wSlotCount;                // 31
-    LONG lMemory;                   // 33
-    WORD wOptCount;                 // 37
-    WORD awOptIds[DP_MAX_OPTIONS];  // 39
-    WORD wOptSrcCount;              // 45
+    BYTE abReserved0[2];              // 0
+    DWORD dwCodePage;                 // 2
+    BYTE bCharSet;                    // 6
+    WORD wFontCount;                  // 7
+    WORD awFontIds[DP_MAX_FONTS];     // 9
+    WORD wSlot2Count;                 // 19
+    WORD awSlot2Ids[DP_MAX_SLOT2];    // 21
+    WORD wSlotCount;                  // 31
+    LONG lMemory;                     // 33
+    WORD wOptCount;                   // 37
+    WORD awOptIds[DP_MAX_OPTIONS];    // 39
+    WORD wOptSrcCount;                // 45
     WORD awOptSrc[DP_MAX_OPTSOURCES]; // 47
-    WORD wTrayCount;                // 59
-    WORD awTrays[DP_MAX_TRAYS];     // 61
-    WORD wUnitCount;                // 81
-    WORD awUnits[DP_MAX_UNITS];     // 83
-    WORD wTrayRows;                 // 103
-    WORD wValidRows;                // 105
-    TRAYFORM aTray[DP_MAX_TRAYROWS]; // 107
-    DWORD dwUnitFlags;              // 787
-    WORD wMultibin;                 // 791
-    DWORD dwMailboxFlags;           // 793
-    BYTE abPanel[68];               // 797: the interface's device pages
-    DWORD dwHeaderItems;            // 865
-    DWORD dwPrinterSettings;        // 869
-    BYTE abCarried873[12];          // 873
+    WORD wTrayCount;                  // 59
+    WORD awTrays[DP_MAX_TRAYS];       // 61
+    WORD wUnitCount;                  // 81
+    WORD awUnits[DP_MAX_UNITS];       // 83
+    WORD wTrayRows;                   // 103
+    WORD wValidRows;                  // 105
+    TRAYFORM aTray[DP_MAX_TRAYROWS];  // 107
+    DWORD dwUnitFlags;                // 787
+    WORD wMultibin;                   // 791
+    DWORD dwMailboxFlags;             // 793
+    BYTE abPanel[68];                 // 797: the interface's device pages
+    DWORD dwHeaderItems;              // 865
+    DWORD dwPrinterSettings;          // 869
+    BYTE abCarried873[12];            // 873
 };
 #pragma pack(pop)
 typedef DEVICEPROPERTY *PDEVICEPROPERTY;

@@ -7,33 +7,33 @@
 
 #include "win/time.h"
 
-#define JOBINFO_SIZE 2556
-#define JOBINFO_RESERVE 0x00000001  // dwFlags: a reserve job
+#define JOBINFO_SIZE    2556
+#define JOBINFO_RESERVE 0x00000001 // dwFlags: a reserve job
 
 struct JOBINFO
 {
-    DWORD dwJobId;                  // 0
-    DWORD dwFlags;                  // 4
-    CHAR szPrinter[MAX_PATH];       // 8
-    CHAR szMachine[MAX_PATH];       // 268
-    CHAR szUser[MAX_PATH];          // 528
-    CHAR szDocument[MAX_PATH];      // 788
-    CHAR szDriver[MAX_PATH];        // 1048
-    CHAR szPort[MAX_PATH];          // 1308
-    CHAR szSystem[128];             // 1568
-    CHAR szComment[MAX_PATH];       // 1696
-    DWORD dwPriority;               // 1956
-    SYSTEMTIME stSubmitted;         // 1960 local time
-    DWORD dwTotalPages;             // 1976
-    DWORD dwCopyNumber;             // 1980
-    DWORD dwReserveMode;            // 1984
-    CHAR szReservePassword[8];      // 1988
-    CHAR szReserveUser[16];         // 1996
-    CHAR szReserveJob[16];          // 2012
-    CHAR szFormFile[MAX_PATH];      // 2028
-    DWORD dwFormValue;              // 2288
-    DWORD dwHostOutputMode;         // 2292
-    CHAR szDriverFolder[MAX_PATH];  // 2296
+    DWORD dwJobId;                 // 0
+    DWORD dwFlags;                 // 4
+    CHAR szPrinter[MAX_PATH];      // 8
+    CHAR szMachine[MAX_PATH];      // 268
+    CHAR szUser[MAX_PATH];         // 528
+    CHAR szDocument[MAX_PATH];     // 788
+    CHAR szDriver[MAX_PATH];       // 1048
+    CHAR szPort[MAX_PATH];         // 1308
+    CHAR szSystem[128];            // 1568
+    CHAR szComment[MAX_PATH];      // 1696
+    DWORD dwPriority;              // 1956
+    SYSTEMTIME stSubmitted;        // 1960 local time
+    DWORD dwTotalPages;            // 1976
+    DWORD dwCopyNumber;            // 1980
+    DWORD dwReserveMode;           // 1984
+    CHAR szReservePassword[8];     // 1988
+    CHAR szReserveUser[16];        // 1996
+    CHAR szReserveJob[16];         // 2012
+    CHAR szFormFile[MAX_PATH];     // 2028
+    DWORD dwFormValue;             // 2288
+    DWORD dwHostOutputMode;        // 2292
+    CHAR szDriverFolder[MAX_PATH]; // 2296
 };
 typedef JOBINFO *PJOBINFO;
 

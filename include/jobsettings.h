@@ -9,37 +9,37 @@
 #include "include/devmode.h"
 #include "include/journal.h" // the record types 17, 18 and 23
 
-#define JOBSETTINGS_SIZE 1312
-#define JOBSETTINGS_HEAD_SIZE 640
-#define STARTDOC_HEAD_SIZE 4
-#define STARTDOC_RECORD_SIZE (STARTDOC_HEAD_SIZE + JOBSETTINGS_SIZE)   // 1316
+#define JOBSETTINGS_SIZE        1312
+#define JOBSETTINGS_HEAD_SIZE   640
+#define STARTDOC_HEAD_SIZE      4
+#define STARTDOC_RECORD_SIZE    (STARTDOC_HEAD_SIZE + JOBSETTINGS_SIZE) // 1316
 #define PASSTHROUGH_MARKER_SIZE 16
-#define PASSTHROUGH_MAKER "ZORVA"
+#define PASSTHROUGH_MAKER       "ZORVA"
 
 struct JOBSETTINGS
 {
-    WORD wModelId;              // 0x000
-    WORD wOutputPaperCode;      // 0x002
-    DWORD dwSurfaceWidth;       // 0x004 dots
-    DWORD dwSurfaceLength;      // 0x008
-    DWORD dwPrintableWidth;     // 0x00C
-    DWORD dwPrintableLength;    // 0x010
-    DWORD adwZero14[2];         // 0x014
-    DWORD dwGlyphCache;         // 0x01C
-    DWORD dwZero20;             // 0x020
-    WORD wOrientation;          // 0x024: 1 portrait
-    WORD wPaper;                // 0x026: printer paper id, 256 user size
-    SHORT sCopies;              // 0x028
-    WORD wSource;               // 0x02A
-    WORD wColor;                // 0x02C: dmColor, 2 colour
-    WORD wCollate;              // 0x02E
-    WORD wZero30;               // 0x030
-    WORD wBooklet;              // 0x032
-    DWORD dwMemory;             // 0x034
-    CHAR szDataFile[MAX_PATH];  // 0x038
-    CHAR szDocument[64];        // 0x13C
-    CHAR szPrinter[MAX_PATH];   // 0x17C
-    DRIVEREXTRA ex;             // 0x280
+    WORD wModelId;             // 0x000
+    WORD wOutputPaperCode;     // 0x002
+    DWORD dwSurfaceWidth;      // 0x004 dots
+    DWORD dwSurfaceLength;     // 0x008
+    DWORD dwPrintableWidth;    // 0x00C
+    DWORD dwPrintableLength;   // 0x010
+    DWORD adwZero14[2];        // 0x014
+    DWORD dwGlyphCache;        // 0x01C
+    DWORD dwZero20;            // 0x020
+    WORD wOrientation;         // 0x024: 1 portrait
+    WORD wPaper;               // 0x026: printer paper id, 256 user size
+    SHORT sCopies;             // 0x028
+    WORD wSource;              // 0x02A
+    WORD wColor;               // 0x02C: dmColor, 2 colour
+    WORD wCollate;             // 0x02E
+    WORD wZero30;              // 0x030
+    WORD wBooklet;             // 0x032
+    DWORD dwMemory;            // 0x034
+    CHAR szDataFile[MAX_PATH]; // 0x038
+    CHAR szDocument[64];       // 0x13C
+    CHAR szPrinter[MAX_PATH];  // 0x17C
+    DRIVEREXTRA ex;            // 0x280
 };
 typedef JOBSETTINGS *PJOBSETTINGS;
 typedef const JOBSETTINGS *PCJOBSETTINGS;
@@ -68,7 +68,7 @@ static_assert(offsetof(JOBSETTINGS, ex) + offsetof(DRIVEREXTRA, szReservePasswor
 // further bytes after the block (rounded up to 4 in 16 bits); 0 as written.
 struct STARTDOCHEAD
 {
-    BYTE bType;                 // JNL_STARTDOC or JNL_RESTARTDOC
+    BYTE bType; // JNL_STARTDOC or JNL_RESTARTDOC
     BYTE bZero;
     WORD wExtra;
 };
@@ -84,10 +84,10 @@ static_assert(sizeof(STARTDOCRECORD) == STARTDOC_RECORD_SIZE, "StartDoc record i
 // Pass-through marker: the raw data of dwLength bytes follows, unpadded.
 struct PASSTHROUGHMARKER
 {
-    BYTE bType;                 // JNL_PASSTHROUGH
+    BYTE bType; // JNL_PASSTHROUGH
     BYTE abZero[3];
     DWORD dwLength;
-    CHAR szMaker[8];            // "ZORVA", NUL-padded
+    CHAR szMaker[8]; // "ZORVA", NUL-padded
 };
 static_assert(sizeof(PASSTHROUGHMARKER) == PASSTHROUGH_MARKER_SIZE);
 static_assert(offsetof(PASSTHROUGHMARKER, dwLength) == 4);

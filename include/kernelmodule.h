@@ -29,48 +29,48 @@ struct INDEXADDRESS
 typedef ULONG (*PFN_ZvEnable)(ZVPFN *apfnTable);
 
 // Page-module index set.
-#define IDX_ENABLEPDEV 0
-#define IDX_DISABLEPDEV 1
-#define IDX_ENABLESURFACE 2
-#define IDX_DISABLESURFACE 3
-#define IDX_RESETPDEV 4
-#define IDX_STARTDOC 5
-#define IDX_ENDDOC 6
-#define IDX_STARTPAGE 7
-#define IDX_STARTBANDING 8
-#define IDX_NEXTBAND 9
-#define IDX_TEXTOUT 10
-#define IDX_BITBLT 11
-#define IDX_STRETCHBLT 12
-#define IDX_STROKEPATH 13
-#define IDX_FILLPATH 14
+#define IDX_ENABLEPDEV        0
+#define IDX_DISABLEPDEV       1
+#define IDX_ENABLESURFACE     2
+#define IDX_DISABLESURFACE    3
+#define IDX_RESETPDEV         4
+#define IDX_STARTDOC          5
+#define IDX_ENDDOC            6
+#define IDX_STARTPAGE         7
+#define IDX_STARTBANDING      8
+#define IDX_NEXTBAND          9
+#define IDX_TEXTOUT           10
+#define IDX_BITBLT            11
+#define IDX_STRETCHBLT        12
+#define IDX_STROKEPATH        13
+#define IDX_FILLPATH          14
 #define IDX_STROKEANDFILLPATH 15
-#define IDX_LINETO 16
-#define IDX_COPYBITS 17
-#define IDX_REALIZEBRUSH 18
-#define IDX_SENDPAGE 19
-#define IDX_DITHERCOLOR 20
-#define IDX_STRETCHBLTROP 21
-#define IDX_MAX 22
+#define IDX_LINETO            16
+#define IDX_COPYBITS          17
+#define IDX_REALIZEBRUSH      18
+#define IDX_SENDPAGE          19
+#define IDX_DITHERCOLOR       20
+#define IDX_STRETCHBLTROP     21
+#define IDX_MAX               22
 
 // Module types of InitKernelModule, and the PDEV slots they fill.
-#define KMTYPE_IMAGEPAGE 1
+#define KMTYPE_IMAGEPAGE   1
 #define KMTYPE_PRINTERPAGE 2
-#define KMTYPE_JOURNAL 3
-#define KMTYPE_RESOURCE 4
-#define KMTYPE_COMPRESS 5
+#define KMTYPE_JOURNAL     3
+#define KMTYPE_RESOURCE    4
+#define KMTYPE_COMPRESS    5
 #define KMTYPE_COLORMANAGE 6
-#define KMTYPE_OUTPUT 7
+#define KMTYPE_OUTPUT      7
 
-#define KMSLOT_RESOURCE 0
-#define KMSLOT_OUTPUT 1
-#define KMSLOT_COMPRESS 2
+#define KMSLOT_RESOURCE    0
+#define KMSLOT_OUTPUT      1
+#define KMSLOT_COMPRESS    2
 #define KMSLOT_COLORMANAGE 3
-#define KMSLOT_IMAGEPAGE 4
+#define KMSLOT_IMAGEPAGE   4
 #define KMSLOT_PRINTERPAGE 5
-#define KMSLOT_JOURNAL 6
-#define KMSLOT_COUNT 7
+#define KMSLOT_JOURNAL     6
+#define KMSLOT_COUNT       7
 
 // Entries of the compression slot, bound by name.
 #define KMCOMPRESS_BUFFERSIZE 0
-#define KMCOMPRESS_IMAGE 1
+#define KMCOMPRESS_IMAGE      1

@@ -8,7 +8,7 @@
 // holds a handle and an entry, so it keeps its field order but not a 32-bit size.
 struct OUTPUTPARAM
 {
-    DWORD dwMode;          // 0 kernel graphics DLL; 2 or 3 user-mode graphics DLL; 1 or 2 replay
+    DWORD dwMode; // 0 kernel graphics DLL; 2 or 3 user-mode graphics DLL; 1 or 2 replay
     DWORD adwReserved1[2];
     HANDLE hPrinter;
     DWORD adwReserved2[2];
@@ -17,9 +17,9 @@ struct OUTPUTPARAM
 };
 
 // Kernel kind: rows of its ZvEnable table.
-#define OUTIDX_OPEN 0
-#define OUTIDX_CLOSE 1
-#define OUTIDX_WRITE 3
+#define OUTIDX_OPEN   0
+#define OUTIDX_CLOSE  1
+#define OUTIDX_WRITE  3
 #define OUTIDX_COMMIT 6
 
 typedef LONG (*PFN_OutOpen)(OUTPUTPARAM *pParam, PVOID *ppContext);

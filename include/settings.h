@@ -22,28 +22,28 @@ void ZVMemFree(PVOID pv);
 void ZVMemcpy(PVOID pDst, LPCVOID pSrc, SIZE_T cb);
 void ZVMemset(PVOID pDst, BYTE b, SIZE_T cb);
 int ZVStrlen(LPCSTR psz);
-int ZVStrcpy(LPSTR pszDst, LPCSTR pszSrc);                // characters copied with the NUL
-int ZVStrcmp(LPCSTR psz1, LPCSTR psz2);                   // 0 equal, else 1
-int ZVStrcmpn(LPCSTR psz1, LPCSTR psz2, int n);           // count left, 0 = first n agree
-int ZVWStrlen(LPCWSTR psz);                               // bytes
+int ZVStrcpy(LPSTR pszDst, LPCSTR pszSrc);      // characters copied with the NUL
+int ZVStrcmp(LPCSTR psz1, LPCSTR psz2);         // 0 equal, else 1
+int ZVStrcmpn(LPCSTR psz1, LPCSTR psz2, int n); // count left, 0 = first n agree
+int ZVWStrlen(LPCWSTR psz);                     // bytes
 int ZVWStrcpy(LPWSTR pszDst, LPCWSTR pszSrc);
-int ZVWStrncpy(LPWSTR pszDst, LPCWSTR pszSrc, int n);     // not terminated when cut
+int ZVWStrncpy(LPWSTR pszDst, LPCWSTR pszSrc, int n); // not terminated when cut
 int ZVWStrcmp(LPCWSTR psz1, LPCWSTR psz2);
-LPSTR ZVUnicodeToMultiByte(LPCWSTR psz);                  // new copy (ZVMemFree), NULL on failure or ""
+LPSTR ZVUnicodeToMultiByte(LPCWSTR psz); // new copy (ZVMemFree), NULL on failure or ""
 LPWSTR ZVMultiByteToUnicode(LPCSTR psz);
 
 int Convertmminch(WORD v, BOOL bToInch);
-LONG ConvertmmDot(LONG v, LONG lDpi, int iDirection);     // 1: 0.1 mm to dots, else dots to 0.1 mm
+LONG ConvertmmDot(LONG v, LONG lDpi, int iDirection); // 1: 0.1 mm to dots, else dots to 0.1 mm
 LONG ZVHypot(LONG a, LONG b);
 
 // Printer information by kind (1 device mode, 2 driver, 3 printer, 4 port,
 // 5 server, 6 share name); the kernel build knows kinds 1 to 3.
-#define SPL_DEVMODE 1
-#define SPL_DRIVERNAME 2
+#define SPL_DEVMODE     1
+#define SPL_DRIVERNAME  2
 #define SPL_PRINTERNAME 3
-#define SPL_PORTNAME 4
-#define SPL_SERVERNAME 5
-#define SPL_SHARENAME 6
+#define SPL_PORTNAME    4
+#define SPL_SERVERNAME  5
+#define SPL_SHARENAME   6
 BOOL ZVGetSplData(HANDLE hPrinter, PVOID pBuf, int iKind, PDWORD pcbData);
 UINT GETACP(void);
 
@@ -86,8 +86,9 @@ PFORMBASE ZVGetFormBase(HANDLE hModule, HANDLE hPrinter, PCMODELINFO pmi);
 BOOL ZVIsUsableForm(const FORM_INFO_1W *pForm, PCMODELINFO pmi);
 // Places one usable spooler form. While a FORMBASE is built its count holds
 // the entries allocated, and no form is placed at or past it.
-BOOL ZVFillForm(HANDLE hModule, const FORM_INFO_1W *pForm, PFORMBASE pfb, PCMODELINFO pmi, WORD wFormId,
-                const PAPERTABLE *pTable, int cFilled, int *pcModelPlaced, BOOL *pbAdded);
+BOOL ZVFillForm(HANDLE hModule, const FORM_INFO_1W *pForm, PFORMBASE pfb, PCMODELINFO pmi,
+                WORD wFormId, const PAPERTABLE *pTable, int cFilled, int *pcModelPlaced,
+                BOOL *pbAdded);
 void ZVAddForms(HANDLE hModule, HANDLE hPrinter, PCMODELINFO pmi, const PAPERTABLE *pTable);
 PFORMBASE ZVCheckUserDefinePaperSize(PFORMBASE pfb, const DRIVERDEVMODE *pdm);
 WORD ZVGetPrnFormId(const FORMBASE *pfb, WORD wFormId);

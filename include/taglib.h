@@ -4,20 +4,23 @@
 
 #include "win/base.h"
 
-#define TAGCAT_WATERMARK 1  // watermark records, 756 bytes; sub-id 0 holds the factory defaults
+#define TAGCAT_WATERMARK 1 // watermark records, 756 bytes; sub-id 0 holds the factory defaults
 #define TAGCAT_MERGEONLY 2
 #define TAGCAT_USERPAPER 3  // user-defined papers, 12 bytes
-#define TAG_NAME_MAX 32     // bytes of a name buffer
-#define TAG_OK 1
-#define TAG_USERENTRY 2     // ZVTAGGetSubName in category 3: the entry is a user paper
+#define TAG_NAME_MAX     32 // bytes of a name buffer
+#define TAG_OK           1
+#define TAG_USERENTRY    2 // ZVTAGGetSubName in category 3: the entry is a user paper
 
 typedef LONG (*PFN_ZVTAGOpenTag)(HANDLE *phTag, LPCSTR pszPrinter, LONG lLanguage);
 typedef LONG (*PFN_ZVTAGCloseTag)(HANDLE hTag);
 typedef LONG (*PFN_ZVTAGGetSubID)(HANDLE hTag, WORD *pwIds, LONG lCategory);
 typedef LONG (*PFN_ZVTAGGetSubName)(HANDLE hTag, LONG lSubId, LPSTR pszName, LONG lCategory);
-typedef LONG (*PFN_ZVTAGGetSubstance)(HANDLE hTag, LONG lSubId, PVOID pvRecord, LONG cbRecord, LONG lCategory);
-typedef LONG (*PFN_ZVTAGSubChange)(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LONG cbRecord, LONG lCategory);
-typedef LONG (*PFN_ZVTAGSubInsert)(HANDLE hTag, LPCVOID pvRecord, LPCSTR pszName, LONG cbRecord, LONG lCategory);
+typedef LONG (*PFN_ZVTAGGetSubstance)(HANDLE hTag, LONG lSubId, PVOID pvRecord, LONG cbRecord,
+                                      LONG lCategory);
+typedef LONG (*PFN_ZVTAGSubChange)(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LONG cbRecord,
+                                   LONG lCategory);
+typedef LONG (*PFN_ZVTAGSubInsert)(HANDLE hTag, LPCVOID pvRecord, LPCSTR pszName, LONG cbRecord,
+                                   LONG lCategory);
 typedef LONG (*PFN_ZVTAGSubDelete)(HANDLE hTag, LONG lSubId, LONG lCategory);
 typedef LONG (*PFN_ZVTAGGetIDFromName)(HANDLE hTag, LPCSTR pszName, LONG lCategory);
 typedef LONG (*PFN_ZVTAGMergeDat)(HANDLE hTag, LONG lCategory);

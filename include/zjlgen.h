@@ -15,13 +15,13 @@ struct JOBSETTINGS;
 struct ZJLGENPARAM
 {
     OUTPUTOPS *pOps;
-    const JOBSETTINGS *pSettings;   // the job's first settings block
-    PFN_OpsPrintf pfnPrintf;        // the ops formatted-write entry
+    const JOBSETTINGS *pSettings; // the job's first settings block
+    PFN_OpsPrintf pfnPrintf;      // the ops formatted-write entry
     PFN_OpsWriteString pfnWriteString;
-    PMODELINFO pModelInfo;          // a copy of the model record during a call, else NULL
-    PVOID pPaperTable;              // NULL: the despooler passes none
-    WORD wFormIndex;                // 0
-    WORD wReserved;                 // left untouched
+    PMODELINFO pModelInfo; // a copy of the model record during a call, else NULL
+    PVOID pPaperTable;     // NULL: the despooler passes none
+    WORD wFormIndex;       // 0
+    WORD wReserved;        // left untouched
     DWORD dwJobId;
 };
 typedef ZJLGENPARAM *PZJLGENPARAM;
@@ -29,9 +29,9 @@ static_assert(offsetof(ZJLGENPARAM, dwJobId) + sizeof(DWORD) == sizeof(ZJLGENPAR
               "the job id ends the record");
 
 // Ordinals: the despooler's job bracket, and the page command generator's.
-#define ZJLGEN_ORDINAL_JOBSTART 11
-#define ZJLGEN_ORDINAL_JOBEND 12
+#define ZJLGEN_ORDINAL_JOBSTART  11
+#define ZJLGEN_ORDINAL_JOBEND    12
 #define ZJLGEN_ORDINAL_PAGESTART 1
-#define ZJLGEN_ORDINAL_PAGEEND 2
+#define ZJLGEN_ORDINAL_PAGEEND   2
 
 typedef BOOL (*PFN_ZjlGen)(PZJLGENPARAM pParam);

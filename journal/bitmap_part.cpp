@@ -11,7 +11,7 @@ struct FORMATINFO
 {
     WORD wFormat;
     DWORD cBits;
-    DWORD cTable;   // colour-table entries
+    DWORD cTable; // colour-table entries
 };
 
 BOOL FormatOf(ULONG iBitmapFormat, FORMATINFO *pfi)
@@ -27,7 +27,10 @@ BOOL FormatOf(ULONG iBitmapFormat, FORMATINFO *pfi)
     }
 }
 
-DWORD RowBytes(LONG cx, DWORD cBits) { return (DWORD)((((ULONGLONG)cx * cBits) + 31) / 32 * 4); }
+DWORD RowBytes(LONG cx, DWORD cBits)
+{
+    return (DWORD)((((ULONGLONG)cx * cBits) + 31) / 32 * 4);
+}
 
 // A palette entry as the table holds it: 0x00RRGGBB, or its grey on a monochrome device.
 DWORD TableEntry(PDEV *pPDev, DWORD dwEngine)
@@ -43,17 +46,20 @@ DWORD TableEntry(PDEV *pPDev, DWORD dwEngine)
 DWORD BitmapObj_GetFullSize(SURFOBJ *pso)
 {
     FORMATINFO fi;
-    if (pso == NULL || !FormatOf(pso->iBitmapFormat, &fi) || pso->sizlBitmap.cx <= 0 || pso->sizlBitmap.cy <= 0)
+    if (pso == NULL || !FormatOf(pso->iBitmapFormat, &fi) || pso->sizlBitmap.cx <= 0 ||
+        pso->sizlBitmap.cy <= 0)
         return 0;
-    ULONGLONG cb = sizeof(JNLBITMAPHEAD) + 4ull * fi.cTable +
-                   (ULONGLONG)RowBytes(pso->sizlBitmap.cx, fi.cBits) * (ULONGLONG)pso->sizlBitmap.cy;
+    ULONGLONG cb =
+        sizeof(JNLBITMAPHEAD) + 4ull * fi.cTable +
+        (ULONGLONG)RowBytes(pso->sizlBitmap.cx, fi.cBits) * (ULONGLONG)pso->sizlBitmap.cy;
     return cb > 0x7FFFFFFF ? 0 : (DWORD)cb;
 }
 
 BOOL BitmapObj_Fill(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, PBYTE pb, DWORD cb)
 {
     FORMATINFO fi;
-    if (cb != BitmapObj_GetFullSize(pso) || cb == 0 || !FormatOf(pso->iBitmapFormat, &fi) || pso->pvScan0 == NULL)
+    if (cb != BitmapObj_GetFullSize(pso) || cb == 0 || !FormatOf(pso->iBitmapFormat, &fi) ||
+        pso->pvScan0 == NULL)
         return FALSE;
     LONG cx = pso->sizlBitmap.cx, cy = pso->sizlBitmap.cy;
     DWORD cbRow = RowBytes(cx, fi.cBits);
@@ -77,10 +83,12 @@ BOOL BitmapObj_Fill(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, PBYTE pb, DWORD c
     } else {
         for (DWORD i = 0; i < fi.cTable; i++) {
             DWORD dwEngine;
-            if (pxlo != NULL && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate != NULL && i < pxlo->cEntries)
+            if (pxlo != NULL && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate != NULL &&
+                i < pxlo->cEntries)
                 dwEngine = pxlo->pulXlate[i];
             else
-                dwEngine = (fi.cTable == 2) ? (i ? 0xFFFFFF : 0) : (i * 255 / (fi.cTable - 1)) * 0x010101;
+                dwEngine =
+                    (fi.cTable == 2) ? (i ? 0xFFFFFF : 0) : (i * 255 / (fi.cTable - 1)) * 0x010101;
             DWORD dw = TableEntry(pPDev, dwEngine);
             memcpy(&pTable[i], &dw, 4);
         }
@@ -113,10 +121,14 @@ namespace {
 
 BOOL IsTableXlate(XLATEOBJ *pxlo)
 {
-    return pxlo != NULL && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate != NULL && pxlo->cEntries > 0;
+    return pxlo != NULL && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate != NULL &&
+           pxlo->cEntries > 0;
 }
 
-BOOL IsTrivialXlate(XLATEOBJ *pxlo) { return pxlo != NULL && (pxlo->flXlate & XO_TRIVIAL); }
+BOOL IsTrivialXlate(XLATEOBJ *pxlo)
+{
+    return pxlo != NULL && (pxlo->flXlate & XO_TRIVIAL);
+}
 
 // Table entries recorded for an indexed source: the translation's, at most
 // as many as the pixels can index.
@@ -134,13 +146,14 @@ BOOL UsesBitFields(XLATEOBJ *pxlo, ULONG ulTop)
         return FALSE;
     if (pxlo->iSrcType & PAL_BITFIELDS)
         return TRUE;
-    return !IsTrivialXlate(pxlo) && !(pxlo->flXlate & XO_TABLE) && XLATEOBJ_iXlate(pxlo, ulTop) != 0xFFFFFF;
+    return !IsTrivialXlate(pxlo) && !(pxlo->flXlate & XO_TABLE) &&
+           XLATEOBJ_iXlate(pxlo, ulTop) != 0xFFFFFF;
 }
 
 // The head, recorded rectangle and row size of a source image, with the
 // converted image of the PDEV when there is one.
-BOOL PlanImage(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, const RECTL *prclSrc, JNLBITMAPHEAD *pHead,
-               RECTL *prclRecorded)
+BOOL PlanImage(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, const RECTL *prclSrc,
+               JNLBITMAPHEAD *pHead, RECTL *prclRecorded)
 {
     JNLIMAGEFORMAT fmt;
     if (!BitmapObj_GetFormat(pso, pxlo, &fmt))
@@ -260,11 +273,8 @@ BOOL BitmapObj_GetFormat(SURFOBJ *pso, XLATEOBJ *pxlo, JNLIMAGEFORMAT *pfmt)
             fmt.cbTable = 12;
         }
         break;
-    case BMF_24BPP:
-        fmt.wFormat = 5;
-        break;
-    default:
-        return FALSE;
+    case BMF_24BPP: fmt.wFormat = 5; break;
+    default: return FALSE;
     }
     if (fmt.cUnit == 0 ? pso->pvBits == NULL : pso->pvScan0 == NULL)
         return FALSE;
@@ -311,8 +321,8 @@ BOOL BitmapObj_IsCut(PDEV *pPDev, SURFOBJ *pso, const RECTL *prclSrc)
            prclSrc->top < pso->sizlBitmap.cy;
 }
 
-DWORD BitmapObj_GetFullSize(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, const RECTL *prclSrc, RECTL *prclRecorded,
-                            DWORD *pcbRow)
+DWORD BitmapObj_GetFullSize(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, const RECTL *prclSrc,
+                            RECTL *prclRecorded, DWORD *pcbRow)
 {
     JNLIMAGEFORMAT fmt;
     if (pPDev == NULL || !BitmapObj_GetFormat(pso, pxlo, &fmt))
@@ -433,7 +443,8 @@ BOOL TransBits(JNLSINK *pSink, SURFOBJ *pso, XLATEOBJ *pxlo, const RECTL *prclCu
         return FALSE;
     BOOL bSwap = pxlo != NULL && pxlo->iSrcType == PAL_RGB && (cBits == 24 || cBits == 32);
     DWORD cbPixel = cBits / 8;
-    ULONGLONG cbPixels = (ULONGLONG)cbPixel * (ULONGLONG)(prclCut ? prclCut->right - prclCut->left : pso->sizlBitmap.cx);
+    ULONGLONG cbPixels = (ULONGLONG)cbPixel *
+                         (ULONGLONG)(prclCut ? prclCut->right - prclCut->left : pso->sizlBitmap.cx);
     BOOL bOk = TRUE;
     for (LONG y = yFirst; y < yEnd && bOk; y++) {
         memset(pbRow, 0, cbRow);

@@ -43,8 +43,8 @@ BOOL BitmapObj_IsCut(PDEV *pPDev, SURFOBJ *pso, const RECTL *prclSrc);
 // Size of the source image's bitmap part (head + table + data), 0 when it
 // cannot be recorded. Converts the image first on a monochrome device. The
 // recorded source rectangle and the row size come out.
-DWORD BitmapObj_GetFullSize(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, const RECTL *prclSrc, RECTL *prclRecorded,
-                            DWORD *pcbRow);
+DWORD BitmapObj_GetFullSize(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, const RECTL *prclSrc,
+                            RECTL *prclRecorded, DWORD *pcbRow);
 // The head of that part, after BitmapObj_GetFullSize.
 BOOL BitmapObj_FillFix(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, const RECTL *prclSrc, DWORD cbRow,
                        JNLBITMAPHEAD *pHead);
@@ -67,7 +67,8 @@ void MakeBitFieldsMask(SURFOBJ *pso, XLATEOBJ *pxlo, ULONG aMasks[3]);
 // Lowest set bit and the number of consecutive set bits from there.
 void GetBitFieldInformation(ULONG ulMask, DWORD *pdwShift, DWORD *pdwWidth);
 // Grey bytes of cx pixels of a 16-, 24- or 32-bit row, starting at pixel x.
-void TransOneUnitsColor(SURFOBJ *pso, XLATEOBJ *pxlo, const BYTE *pRow, DWORD cbRow, LONG x, LONG cx, PBYTE pbOut);
+void TransOneUnitsColor(SURFOBJ *pso, XLATEOBJ *pxlo, const BYTE *pRow, DWORD cbRow, LONG x,
+                        LONG cx, PBYTE pbOut);
 // Monochrome devices: converts the source to grey rows and compresses it into
 // the PDEV's converted image. TRUE with no converted image when the source is
 // recorded as it is.

@@ -6,7 +6,8 @@
 
 BOOL ConfigBlankBank(PVOID pvMemory, DWORD cbNode, DWORD cNodes, GLYPHQUEUE *pqFree)
 {
-    if (pvMemory == NULL || pqFree == NULL || cbNode < 13 || cNodes == 0 || cbNode < sizeof(GLYPHNODE))
+    if (pvMemory == NULL || pqFree == NULL || cbNode < 13 || cNodes == 0 ||
+        cbNode < sizeof(GLYPHNODE))
         return FALSE;
     BYTE *pb = (BYTE *)pvMemory;
     GLYPHNODE *pPrev = NULL;

@@ -9,8 +9,8 @@
 
 BOOL JnlCapturePattern(PDEV *pPDev, SURFOBJ *psoSrc, XLATEOBJ *pxlo);
 
-#define ROP3_PATTERN 0x01
-#define ROP3_SOURCE 0x02
+#define ROP3_PATTERN     0x01
+#define ROP3_SOURCE      0x02
 #define ROP3_DESTINATION 0x04
 
 namespace {
@@ -28,18 +28,29 @@ BYTE Rop3Elements(BYTE r)
     return b;
 }
 
-BYTE RopForeground(ROP4 rop4) { return (BYTE)(rop4 & 0xFF); }
-BYTE RopBackground(ROP4 rop4) { return (BYTE)((rop4 >> 8) & 0xFF); }
-BOOL RopIsFourOperand(ROP4 rop4) { return RopForeground(rop4) != RopBackground(rop4); }
+BYTE RopForeground(ROP4 rop4)
+{
+    return (BYTE)(rop4 & 0xFF);
+}
+BYTE RopBackground(ROP4 rop4)
+{
+    return (BYTE)((rop4 >> 8) & 0xFF);
+}
+BOOL RopIsFourOperand(ROP4 rop4)
+{
+    return RopForeground(rop4) != RopBackground(rop4);
+}
 
 BOOL RopUses(ROP4 rop4, BYTE bElement)
 {
-    return ((Rop3Elements(RopForeground(rop4)) | Rop3Elements(RopBackground(rop4))) & bElement) != 0;
+    return ((Rop3Elements(RopForeground(rop4)) | Rop3Elements(RopBackground(rop4))) & bElement) !=
+           0;
 }
 
-
-
-LONG Abs(LONG l) { return l < 0 ? -l : l; }
+LONG Abs(LONG l)
+{
+    return l < 0 ? -l : l;
+}
 
 // The larger of the two axes' enlargement, in tenths.
 DWORD StretchRatio(const RECTL *prclDst, const RECTL *prclSrc)
@@ -52,7 +63,8 @@ DWORD StretchRatio(const RECTL *prclDst, const RECTL *prclSrc)
 }
 
 // A locked work bitmap; FALSE when it cannot be made.
-BOOL CreateWork(LONG cx, LONG cy, ULONG iFormat, DWORD cBits, FLONG fl, HSURF *phsurf, SURFOBJ **ppso)
+BOOL CreateWork(LONG cx, LONG cy, ULONG iFormat, DWORD cBits, FLONG fl, HSURF *phsurf,
+                SURFOBJ **ppso)
 {
     if (cx <= 0 || cy <= 0 || cBits == 0)
         return FALSE;
@@ -82,10 +94,11 @@ void DeleteWork(HSURF hsurf, SURFOBJ *pso)
 // The mask's bitmap part: the whole one-bit surface without a table.
 BOOL MaskHead(SURFOBJ *psoMask, JNLBITMAPHEAD *pHead)
 {
-    if (psoMask->iBitmapFormat != BMF_1BPP || psoMask->pvScan0 == NULL || psoMask->sizlBitmap.cx <= 0 ||
-        psoMask->sizlBitmap.cy <= 0)
+    if (psoMask->iBitmapFormat != BMF_1BPP || psoMask->pvScan0 == NULL ||
+        psoMask->sizlBitmap.cx <= 0 || psoMask->sizlBitmap.cy <= 0)
         return FALSE;
-    ULONGLONG cbRow = (ULONGLONG)(psoMask->lDelta < 0 ? -(LONGLONG)psoMask->lDelta : psoMask->lDelta);
+    ULONGLONG cbRow =
+        (ULONGLONG)(psoMask->lDelta < 0 ? -(LONGLONG)psoMask->lDelta : psoMask->lDelta);
     ULONGLONG cbData = cbRow * (ULONGLONG)psoMask->sizlBitmap.cy;
     if (cbData > 0x7FFFFFF0)
         return FALSE;
@@ -102,7 +115,8 @@ BOOL MaskHead(SURFOBJ *psoMask, JNLBITMAPHEAD *pHead)
 // The source rectangle of a transfer from a source origin.
 RECTL MovedTo(const RECTL *prcl, const POINTL *pptl)
 {
-    RECTL rcl = {pptl->x, pptl->y, pptl->x + (prcl->right - prcl->left), pptl->y + (prcl->bottom - prcl->top)};
+    RECTL rcl = {pptl->x, pptl->y, pptl->x + (prcl->right - prcl->left),
+                 pptl->y + (prcl->bottom - prcl->top)};
     return rcl;
 }
 
@@ -110,8 +124,8 @@ RECTL MovedTo(const RECTL *prcl, const POINTL *pptl)
 // mirrored on each reversed axis, and records it with the normalised
 // destination. The work bitmap has the source's format, so the stretch copies
 // pixel values; the call's translation is applied once, by the record.
-BOOL StretchMirrored(PDEV *pPDev, SURFOBJ *psoSrc, XLATEOBJ *pxlo, COLORADJUSTMENT *pca, POINTL *pptlHTOrg,
-                     RECTL *prclDst, RECTL *prclSrc, BRUSHOBJ *pbo, ROP4 rop4)
+BOOL StretchMirrored(PDEV *pPDev, SURFOBJ *psoSrc, XLATEOBJ *pxlo, COLORADJUSTMENT *pca,
+                     POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc, BRUSHOBJ *pbo, ROP4 rop4)
 {
     LONG cx = Abs(prclDst->right - prclDst->left), cy = Abs(prclDst->bottom - prclDst->top);
     BOOL bFlipX = prclDst->right < prclDst->left, bFlipY = prclDst->bottom < prclDst->top;
@@ -125,12 +139,13 @@ BOOL StretchMirrored(PDEV *pPDev, SURFOBJ *psoSrc, XLATEOBJ *pxlo, COLORADJUSTME
     if (!CreateWork(cx, cy, iFormat, GetBppFromSURFOBJ(psoSrc), BMF_TOPDOWN, &hWork, &psoWork))
         return FALSE;
     RECTL rclInto = {bFlipX ? cx : 0, bFlipY ? cy : 0, bFlipX ? 0 : cx, bFlipY ? 0 : cy};
-    BOOL bOk = EngStretchBlt(psoWork, psoSrc, NULL, NULL, NULL, pca, pptlHTOrg, &rclInto, prclSrc, NULL,
-                             COLORONCOLOR);
+    BOOL bOk = EngStretchBlt(psoWork, psoSrc, NULL, NULL, NULL, pca, pptlHTOrg, &rclInto, prclSrc,
+                             NULL, COLORONCOLOR);
     if (bOk) {
         RECTL rclWork = {0, 0, cx, cy};
-        RECTL rclDst = {bFlipX ? prclDst->right : prclDst->left, bFlipY ? prclDst->bottom : prclDst->top,
-                        bFlipX ? prclDst->left : prclDst->right, bFlipY ? prclDst->top : prclDst->bottom};
+        RECTL rclDst = {
+            bFlipX ? prclDst->right : prclDst->left, bFlipY ? prclDst->bottom : prclDst->top,
+            bFlipX ? prclDst->left : prclDst->right, bFlipY ? prclDst->top : prclDst->bottom};
         bOk = SendBitBlt(pPDev, psoWork, NULL, pbo, pxlo, &rclWork, NULL, pptlHTOrg, &rclDst, rop4);
     }
     DeleteWork(hWork, psoWork);
@@ -139,8 +154,8 @@ BOOL StretchMirrored(PDEV *pPDev, SURFOBJ *psoSrc, XLATEOBJ *pxlo, COLORADJUSTME
 
 } // namespace
 
-BOOL SendBitBlt(PDEV *pPDev, SURFOBJ *psoSrc, SURFOBJ *psoMask, BRUSHOBJ *pbo, XLATEOBJ *pxlo, RECTL *prclSrc,
-                POINTL *pptlMask, POINTL *pptlBrush, RECTL *prclDst, ROP4 rop4)
+BOOL SendBitBlt(PDEV *pPDev, SURFOBJ *psoSrc, SURFOBJ *psoMask, BRUSHOBJ *pbo, XLATEOBJ *pxlo,
+                RECTL *prclSrc, POINTL *pptlMask, POINTL *pptlBrush, RECTL *prclDst, ROP4 rop4)
 {
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
     BOOL bSource = psoSrc != NULL && prclSrc != NULL && RopUses(rop4, ROP3_SOURCE);
@@ -180,14 +195,15 @@ BOOL SendBitBlt(PDEV *pPDev, SURFOBJ *psoSrc, SURFOBJ *psoMask, BRUSHOBJ *pbo, X
               JnlWrite(pPDev, &head, sizeof(head));
         JNLSINK sink = {pPDev, NULL, 0, 0};
         if (bOk && head.cbTable != 0)
-            bOk = (pPDev->dwDriverMode & DRVMODE_COLOR) ? TransColorTable(&sink, psoSrc, pxlo, head.cbTable)
-                                                        : TransGrayTable(&sink, psoSrc, pxlo, head.cbTable);
+            bOk = (pPDev->dwDriverMode & DRVMODE_COLOR)
+                      ? TransColorTable(&sink, psoSrc, pxlo, head.cbTable)
+                      : TransGrayTable(&sink, psoSrc, pxlo, head.cbTable);
         if (bOk) {
             if (pJnl->pbConverted != NULL)
                 bOk = JnlSinkPut(&sink, pJnl->pbConverted, pJnl->cbConverted);
             else
-                bOk = TransBits(&sink, psoSrc, pxlo, BitmapObj_IsCut(pPDev, psoSrc, prclSrc) ? prclSrc : NULL,
-                                cbRow);
+                bOk = TransBits(&sink, psoSrc, pxlo,
+                                BitmapObj_IsCut(pPDev, psoSrc, prclSrc) ? prclSrc : NULL, cbRow);
         }
         DWORD cbWritten = (DWORD)sizeof(head) + sink.cbDone;
         if (bOk && cbWritten < cbPart)
@@ -202,17 +218,20 @@ BOOL SendBitBlt(PDEV *pPDev, SURFOBJ *psoSrc, SURFOBJ *psoMask, BRUSHOBJ *pbo, X
     return bOk;
 }
 
-BOOL JnlBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclTrg,
-               POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo, POINTL *pptlBrush, ROP4 rop4)
+BOOL JnlBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
+               RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo, POINTL *pptlBrush,
+               ROP4 rop4)
 {
     PDEV *pPDev = JnlSurfacePDev(psoTrg);
     if (pPDev == NULL || prclTrg == NULL)
         return FALSE;
     if (psoMask != NULL && RopIsFourOperand(rop4))
-        return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
+        return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo,
+                         pptlBrush, rop4);
     if (NeedsSplit(pPDev, pco))
         return SplitClip(pco, [&](CLIPOBJ *prc) {
-            return JnlBitBlt(psoTrg, psoSrc, psoMask, prc, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
+            return JnlBitBlt(psoTrg, psoSrc, psoMask, prc, pxlo, prclTrg, pptlSrc, pptlMask, pbo,
+                             pptlBrush, rop4);
         });
     SendClip(pPDev, pco);
 
@@ -229,23 +248,28 @@ BOOL JnlBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
         HSURF hWork;
         SURFOBJ *psoWork;
         FLONG fl = psoSrc->lDelta > 0 ? BMF_TOPDOWN : 0;
-        if (CreateWork(psoSrc->sizlBitmap.cx, psoSrc->sizlBitmap.cy, BMF_24BPP, 24, fl, &hWork, &psoWork)) {
+        if (CreateWork(psoSrc->sizlBitmap.cx, psoSrc->sizlBitmap.cy, BMF_24BPP, 24, fl, &hWork,
+                       &psoWork)) {
             LONG cx = prclTrg->right - prclTrg->left, cy = prclTrg->bottom - prclTrg->top;
             RECTL rclWork = {0, 0, cx, cy};
             BOOL bOk = FALSE;
-            if (EngBitBlt(psoWork, psoSrc, NULL, NULL, pxlo, &rclWork, pptlSrc, NULL, pbo, pptlBrush, 0xC0C0))
-                bOk = SendBitBlt(pPDev, psoWork, NULL, NULL, NULL, &rclWork, NULL, NULL, prclTrg, 0xEEEE);
+            if (EngBitBlt(psoWork, psoSrc, NULL, NULL, pxlo, &rclWork, pptlSrc, NULL, pbo,
+                          pptlBrush, 0xC0C0))
+                bOk = SendBitBlt(pPDev, psoWork, NULL, NULL, NULL, &rclWork, NULL, NULL, prclTrg,
+                                 0xEEEE);
             DeleteWork(hWork, psoWork);
             if (bOk)
                 return TRUE;
         }
     }
-    return SendBitBlt(pPDev, psoSrc, psoMask, pbo, pxlo, prclSrc, pptlMask, pptlBrush, prclTrg, rop4);
+    return SendBitBlt(pPDev, psoSrc, psoMask, pbo, pxlo, prclSrc, pptlMask, pptlBrush, prclTrg,
+                      rop4);
 }
 
 // A copy from the device answers with white; a copy to the device during a
 // pattern capture is the halftoned pattern being realised.
-BOOL JnlCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclDst, POINTL *pptlSrc)
+BOOL JnlCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclDst,
+                 POINTL *pptlSrc)
 {
     if (psoDst == NULL || psoSrc == NULL)
         return FALSE;
@@ -261,25 +285,28 @@ BOOL JnlCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo,
     if (prclDst == NULL || pptlSrc == NULL)
         return FALSE;
     if (NeedsSplit(pPDev, pco))
-        return SplitClip(pco, [&](CLIPOBJ *prc) { return JnlCopyBits(psoDst, psoSrc, prc, pxlo, prclDst, pptlSrc); });
+        return SplitClip(pco, [&](CLIPOBJ *prc) {
+            return JnlCopyBits(psoDst, psoSrc, prc, pxlo, prclDst, pptlSrc);
+        });
     SendClip(pPDev, pco);
     RECTL rclSrc = MovedTo(prclDst, pptlSrc);
     return SendBitBlt(pPDev, psoSrc, NULL, NULL, pxlo, &rclSrc, NULL, NULL, prclDst, 0xCCCC);
 }
 
 BOOL JnlStretchBlt(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
-                   COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc, POINTL *pptlMask,
-                   ULONG iMode)
+                   COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc,
+                   POINTL *pptlMask, ULONG iMode)
 {
     PDEV *pPDev = JnlSurfacePDev(psoDst);
     if (pPDev == NULL || psoSrc == NULL || prclDst == NULL || prclSrc == NULL)
         return FALSE;
     if (psoMask != NULL)
-        return EngStretchBlt(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask, iMode);
+        return EngStretchBlt(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc,
+                             pptlMask, iMode);
     if (NeedsSplit(pPDev, pco))
         return SplitClip(pco, [&](CLIPOBJ *prc) {
-            return JnlStretchBlt(psoDst, psoSrc, psoMask, prc, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask,
-                                 iMode);
+            return JnlStretchBlt(psoDst, psoSrc, psoMask, prc, pxlo, pca, pptlHTOrg, prclDst,
+                                 prclSrc, pptlMask, iMode);
         });
     SendClip(pPDev, pco);
     if (prclDst->right >= prclDst->left && prclDst->bottom >= prclDst->top)
@@ -289,23 +316,24 @@ BOOL JnlStretchBlt(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *
 
 // The user-mode build's stretch with a brush and a ROP; a masked four-operand
 // call goes to the engine's stretch with the ROP.
-BOOL JnlStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
-                      COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc, POINTL *pptlMask,
-                      ULONG iMode, BRUSHOBJ *pbo, ROP4 rop4)
+BOOL JnlStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
+                      XLATEOBJ *pxlo, COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst,
+                      RECTL *prclSrc, POINTL *pptlMask, ULONG iMode, BRUSHOBJ *pbo, ROP4 rop4)
 {
     PDEV *pPDev = JnlSurfacePDev(psoDst);
     if (pPDev == NULL || psoSrc == NULL || prclDst == NULL || prclSrc == NULL)
         return FALSE;
     if (psoMask != NULL && RopIsFourOperand(rop4))
-        return EngStretchBltROP(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask, iMode,
-                                pbo, rop4);
+        return EngStretchBltROP(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst,
+                                prclSrc, pptlMask, iMode, pbo, rop4);
     if (NeedsSplit(pPDev, pco))
         return SplitClip(pco, [&](CLIPOBJ *prc) {
-            return JnlStretchBltROP(psoDst, psoSrc, psoMask, prc, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask,
-                                    iMode, pbo, rop4);
+            return JnlStretchBltROP(psoDst, psoSrc, psoMask, prc, pxlo, pca, pptlHTOrg, prclDst,
+                                    prclSrc, pptlMask, iMode, pbo, rop4);
         });
     SendClip(pPDev, pco);
     if (prclDst->right >= prclDst->left && prclDst->bottom >= prclDst->top)
-        return SendBitBlt(pPDev, psoSrc, psoMask, pbo, pxlo, prclSrc, pptlMask, pptlHTOrg, prclDst, rop4);
+        return SendBitBlt(pPDev, psoSrc, psoMask, pbo, pxlo, prclSrc, pptlMask, pptlHTOrg, prclDst,
+                          rop4);
     return StretchMirrored(pPDev, psoSrc, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pbo, rop4);
 }

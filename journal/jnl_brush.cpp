@@ -103,7 +103,8 @@ BOOL IsOnlyOneColorBrush(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, DWORD *pdwCo
                 if (memcmp(row(y) + 3 * x, p0, 3) != 0)
                     return FALSE;
         BOOL bRgb = pxlo != NULL && pxlo->iSrcType == PAL_RGB;
-        DWORD dw = bRgb ? (p0[0] | (p0[1] << 8) | (p0[2] << 16)) : (p0[2] | (p0[1] << 8) | (p0[0] << 16));
+        DWORD dw =
+            bRgb ? (p0[0] | (p0[1] << 8) | (p0[2] << 16)) : (p0[2] | (p0[1] << 8) | (p0[0] << 16));
         *pdwColor = BrushObj_TransColor(pPDev, dw);
         return TRUE;
     }
@@ -137,8 +138,7 @@ BOOL IsOnlyOneColorBrush(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, DWORD *pdwCo
         *pdwColor = BrushObj_TransColor(pPDev, dw);
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -146,13 +146,15 @@ BOOL IsOnlyOneColorBrush(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, DWORD *pdwCo
 HSURF PaintWork(BRUSHOBJ *pbo, LONG lSide, SURFOBJ **ppso)
 {
     SIZEL sizl = {lSide, lSide};
-    HSURF hsurf = (HSURF)EngCreateBitmap(sizl, ((lSide * 3) + 3) & ~3, BMF_24BPP, BMF_TOPDOWN, NULL);
+    HSURF hsurf =
+        (HSURF)EngCreateBitmap(sizl, ((lSide * 3) + 3) & ~3, BMF_24BPP, BMF_TOPDOWN, NULL);
     if (hsurf == NULL)
         return NULL;
     SURFOBJ *pso = EngLockSurface(hsurf);
     RECTL rcl = {0, 0, lSide, lSide};
     POINTL ptlOrigin = {0, 0};
-    if (pso == NULL || !EngBitBlt(pso, NULL, NULL, NULL, NULL, &rcl, NULL, NULL, pbo, &ptlOrigin, 0xF0F0)) {
+    if (pso == NULL ||
+        !EngBitBlt(pso, NULL, NULL, NULL, NULL, &rcl, NULL, NULL, pbo, &ptlOrigin, 0xF0F0)) {
         if (pso)
             EngUnlockSurface(pso);
         EngDeleteSurface(hsurf);
@@ -162,7 +164,10 @@ HSURF PaintWork(BRUSHOBJ *pbo, LONG lSide, SURFOBJ **ppso)
     return hsurf;
 }
 
-LONG SquareSide(LONG l) { return l <= 8 ? 8 : l <= 16 ? 16 : 32; }
+LONG SquareSide(LONG l)
+{
+    return l <= 8 ? 8 : l <= 16 ? 16 : 32;
+}
 
 } // namespace
 
@@ -220,7 +225,8 @@ BOOL JnlRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern, SUR
             SURFOBJ *psoDevice = EngLockSurface(pPDev->hsurf);
             RECTL rcl = {0, 0, lSide, lSide};
             if (psoDevice != NULL) {
-                bOk = EngStretchBlt(psoDevice, psoWork, NULL, NULL, NULL, NULL, NULL, &rcl, &rcl, NULL, HALFTONE);
+                bOk = EngStretchBlt(psoDevice, psoWork, NULL, NULL, NULL, NULL, NULL, &rcl, &rcl,
+                                    NULL, HALFTONE);
                 EngUnlockSurface(psoDevice);
             }
             pJnl->pboCapture = NULL;

@@ -4,15 +4,16 @@
 
 #include "journal/journal.h"
 
-#define JNL_HOOKS (HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_STROKEPATH | HOOK_FILLPATH | \
-                   HOOK_STROKEANDFILLPATH | HOOK_LINETO | HOOK_COPYBITS)
+#define JNL_HOOKS                                                                                  \
+    (HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_STROKEPATH | HOOK_FILLPATH |              \
+     HOOK_STROKEANDFILLPATH | HOOK_LINETO | HOOK_COPYBITS)
 #ifdef ZV_KERNEL_MODE
 #define JNL_HOOKMASK JNL_HOOKS // 1515
 #else
 #define JNL_HOOKMASK (JNL_HOOKS | HOOK_STRETCHBLTROP) // 9707
 #endif
 
-#define PRINTFLAG_SPLITNOT 0x02  // complex clips reach the device whole
+#define PRINTFLAG_SPLITNOT  0x02 // complex clips reach the device whole
 #define PRINTFLAG_BLACKTEXT 0x40
 
 BOOL JnlEnablePDEV(PDEV *pPDev, DRIVERDEVMODE *pdm, ULONG *pGdiInfo, DEVINFO *pDevInfo)
@@ -129,4 +130,7 @@ void JnlDisableSurface(PDEV *pPDev)
     pPDev->hsurf = NULL;
 }
 
-BOOL JnlResetPDEV(PDEV * /*pOld*/, PDEV * /*pNew*/) { return TRUE; }
+BOOL JnlResetPDEV(PDEV * /*pOld*/, PDEV * /*pNew*/)
+{
+    return TRUE;
+}

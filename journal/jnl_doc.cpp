@@ -57,7 +57,8 @@ BOOL JnlStartPage(SURFOBJ *pso)
     const BYTE abStart[4] = {JNL_STARTPAGE, 0, 0, 0};
     JnlWrite(pPDev, abStart, sizeof(abStart));
 
-    pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right = pJnl->rclLastClip.bottom = -1;
+    pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right =
+        pJnl->rclLastClip.bottom = -1;
     pJnl->dwLastClipUniq = 0;
     pJnl->dwFlags &= ~JNLF_CLIPPATH;
     pJnl->dwFlags |= JNLF_NODEVTEXT;
@@ -78,7 +79,8 @@ BOOL JnlSendPage(SURFOBJ *pso)
     if (pPDev == NULL)
         return FALSE;
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
-    const BYTE abEnd[4] = {JNL_ENDPAGE, (BYTE)((pJnl->dwFlags & JNLF_NODEVTEXT) ? 0 : JNL_ENDPAGE_HASTEXT), 0, 0};
+    const BYTE abEnd[4] = {
+        JNL_ENDPAGE, (BYTE)((pJnl->dwFlags & JNLF_NODEVTEXT) ? 0 : JNL_ENDPAGE_HASTEXT), 0, 0};
     JnlWrite(pPDev, abEnd, sizeof(abEnd));
     JnlEndPageState(pPDev);
     return TRUE;

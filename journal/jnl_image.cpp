@@ -7,15 +7,19 @@
 #include "journal/bitmap_part.h"
 
 #define JNL_HEADER_SIZE_FIELD 44 // what the compressors have always been given
-#define JNL_MAX_IMAGE 0x7FFFFFFFull
+#define JNL_MAX_IMAGE         0x7FFFFFFFull
 
 namespace {
 
-BYTE Grey(DWORD dwR, DWORD dwG, DWORD dwB) { return (BYTE)((76 * dwG + 38 * dwR + 14 * dwB) / 128); }
+BYTE Grey(DWORD dwR, DWORD dwG, DWORD dwB)
+{
+    return (BYTE)((76 * dwG + 38 * dwR + 14 * dwB) / 128);
+}
 
 BOOL IsTableXlate(XLATEOBJ *pxlo)
 {
-    return pxlo != NULL && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate != NULL && pxlo->cEntries > 0;
+    return pxlo != NULL && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate != NULL &&
+           pxlo->cEntries > 0;
 }
 
 DWORD Channel(DWORD dwPixel, ULONG ulMask)
@@ -47,7 +51,8 @@ DWORD CompressionMethod(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo)
 
 // Compresses the converted grey rows, or a one-bit source as it lies. The
 // compressed data replaces the plain data only when it is smaller.
-BOOL CompressImage(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, BOOL bCut, const RECTL *prclSrc, LONG cx, LONG cy)
+BOOL CompressImage(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, BOOL bCut, const RECTL *prclSrc,
+                   LONG cx, LONG cy)
 {
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
     DWORD dwMethod = CompressionMethod(pPDev, pso, pxlo);
@@ -55,7 +60,8 @@ BOOL CompressImage(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, BOOL bCut, const R
         return TRUE;
     PFN_ZVGetCompressBufferSize pfnSize =
         (PFN_ZVGetCompressBufferSize)pPDev->aModules[KMSLOT_COMPRESS].apfn[KMCOMPRESS_BUFFERSIZE];
-    PFN_ZVCompressImage pfnImage = (PFN_ZVCompressImage)pPDev->aModules[KMSLOT_COMPRESS].apfn[KMCOMPRESS_IMAGE];
+    PFN_ZVCompressImage pfnImage =
+        (PFN_ZVCompressImage)pPDev->aModules[KMSLOT_COMPRESS].apfn[KMCOMPRESS_IMAGE];
     if (pfnSize == NULL || pfnImage == NULL)
         return FALSE;
 
@@ -114,7 +120,8 @@ BOOL CompressImage(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, BOOL bCut, const R
         ZVMemFree(pbOut);
         return FALSE;
     }
-    DWORD cbResult = pfnImage(dwMethod, x, y, (DWORD)cx, (DWORD)cy, &bmi, 0, pBits, pbOut, (DWORD)cbOut, pbWork);
+    DWORD cbResult =
+        pfnImage(dwMethod, x, y, (DWORD)cx, (DWORD)cy, &bmi, 0, pBits, pbOut, (DWORD)cbOut, pbWork);
     ZVMemFree(pbWork);
     if (cbResult == 0 || cbResult >= cbPlain) {
         ZVMemFree(pbOut);
@@ -223,7 +230,8 @@ void MakeBitFieldsMask(SURFOBJ *pso, XLATEOBJ *pxlo, ULONG aMasks[3])
     aMasks[2] = b16 ? 0x001F : 0x0000FF;
 }
 
-void TransOneUnitsColor(SURFOBJ *pso, XLATEOBJ *pxlo, const BYTE *pRow, DWORD cbRow, LONG x, LONG cx, PBYTE pbOut)
+void TransOneUnitsColor(SURFOBJ *pso, XLATEOBJ *pxlo, const BYTE *pRow, DWORD cbRow, LONG x,
+                        LONG cx, PBYTE pbOut)
 {
     DWORD cBits = GetBppFromSURFOBJ(pso);
     DWORD cbPixel = cBits / 8;
@@ -243,7 +251,8 @@ void TransOneUnitsColor(SURFOBJ *pso, XLATEOBJ *pxlo, const BYTE *pRow, DWORD cb
         } else {
             DWORD dwPixel = 0;
             memcpy(&dwPixel, p, cbPixel);
-            pbOut[i] = Grey(Channel(dwPixel, aMasks[0]), Channel(dwPixel, aMasks[1]), Channel(dwPixel, aMasks[2]));
+            pbOut[i] = Grey(Channel(dwPixel, aMasks[0]), Channel(dwPixel, aMasks[1]),
+                            Channel(dwPixel, aMasks[2]));
         }
     }
 }
@@ -269,8 +278,7 @@ BOOL ConvertColorImageToGrayScale(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, con
     LONG cy = bCut ? prclSrc->bottom - prclSrc->top : pso->sizlBitmap.cy;
     BOOL bOk = TRUE;
     switch (pso->iBitmapFormat) {
-    case BMF_1BPP:
-        break;
+    case BMF_1BPP: break;
     case BMF_8BPP:
         if (!(pJnl->dwFlags & JNLF_COMPRESS) || !IsTableXlate(pxlo))
             return TRUE;
@@ -278,9 +286,7 @@ BOOL ConvertColorImageToGrayScale(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, con
         break;
     case BMF_16BPP:
     case BMF_24BPP:
-    case BMF_32BPP:
-        bOk = ConvertDirect(pPDev, pso, pxlo, x0, y0, cx, cy);
-        break;
+    case BMF_32BPP: bOk = ConvertDirect(pPDev, pso, pxlo, x0, y0, cx, cy); break;
     default:
         // Four-bit and run-length sources go as they are, with a grey table.
         return TRUE;

@@ -5,8 +5,8 @@
 #include "journal/journal.h"
 #include "journal/split_clip.h"
 
-BOOL JnlStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
-                   LINEATTRS *pla, MIX mix)
+BOOL JnlStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo,
+                   POINTL *pptlBrushOrg, LINEATTRS *pla, MIX mix)
 {
     PDEV *pPDev = JnlSurfacePDev(pso);
     if (pPDev == NULL || ppo == NULL)
@@ -27,8 +27,8 @@ BOOL JnlStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUS
     return SendEndPath(pPDev, FP_ALTERNATEMODE, pbo, pxo, pla, NULL);
 }
 
-BOOL JnlFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL * /*pptlBrushOrg*/, MIX mix,
-                 FLONG flOptions)
+BOOL JnlFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL * /*pptlBrushOrg*/,
+                 MIX mix, FLONG flOptions)
 {
     PDEV *pPDev = JnlSurfacePDev(pso);
     if (pPDev == NULL || ppo == NULL)
@@ -42,9 +42,9 @@ BOOL JnlFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL
     return SendEndPath(pPDev, flOptions, NULL, NULL, NULL, pbo);
 }
 
-BOOL JnlStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pboStroke,
-                          LINEATTRS *pla, BRUSHOBJ *pboFill, POINTL * /*pptlBrushOrg*/, MIX mixFill,
-                          FLONG flOptions)
+BOOL JnlStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
+                          BRUSHOBJ *pboStroke, LINEATTRS *pla, BRUSHOBJ *pboFill,
+                          POINTL * /*pptlBrushOrg*/, MIX mixFill, FLONG flOptions)
 {
     PDEV *pPDev = JnlSurfacePDev(pso);
     if (pPDev == NULL || ppo == NULL)
@@ -61,14 +61,16 @@ BOOL JnlStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *px
     return SendEndPath(pPDev, flOptions, pboStroke, pxo, pla, pboFill);
 }
 
-BOOL JnlLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL *prclBounds,
-               MIX mix)
+BOOL JnlLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+               RECTL *prclBounds, MIX mix)
 {
     PDEV *pPDev = JnlSurfacePDev(pso);
     if (pPDev == NULL)
         return FALSE;
     if (NeedsSplit(pPDev, pco))
-        return SplitClip(pco, [&](CLIPOBJ *prc) { return JnlLineTo(pso, prc, pbo, x1, y1, x2, y2, prclBounds, mix); });
+        return SplitClip(pco, [&](CLIPOBJ *prc) {
+            return JnlLineTo(pso, prc, pbo, x1, y1, x2, y2, prclBounds, mix);
+        });
     SendClip(pPDev, pco);
     POINTL ptl1 = {x1, y1}, ptl2 = {x2, y2};
     return SendLine(pPDev, pbo, ptl1, ptl2, NULL, NULL, mix);

@@ -18,36 +18,46 @@ BOOL JnlStartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJobId);
 BOOL JnlEndDoc(SURFOBJ *pso, FLONG fl);
 BOOL JnlStartPage(SURFOBJ *pso);
 BOOL JnlSendPage(SURFOBJ *pso);
-BOOL JnlStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
-                   LINEATTRS *pla, MIX mix);
-BOOL JnlFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg, MIX mix,
-                 FLONG flOptions);
-BOOL JnlStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pboStroke,
-                          LINEATTRS *pla, BRUSHOBJ *pboFill, POINTL *pptlBrushOrg, MIX mixFill, FLONG flOptions);
-BOOL JnlLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL *prclBounds,
-               MIX mix);
-BOOL JnlRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern, SURFOBJ *psoMask, XLATEOBJ *pxlo,
-                     ULONG iHatch);
-BOOL JnlBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclTrg,
-               POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo, POINTL *pptlBrush, ROP4 rop4);
+BOOL JnlStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo,
+                   POINTL *pptlBrushOrg, LINEATTRS *pla, MIX mix);
+BOOL JnlFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
+                 MIX mix, FLONG flOptions);
+BOOL JnlStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
+                          BRUSHOBJ *pboStroke, LINEATTRS *pla, BRUSHOBJ *pboFill,
+                          POINTL *pptlBrushOrg, MIX mixFill, FLONG flOptions);
+BOOL JnlLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+               RECTL *prclBounds, MIX mix);
+BOOL JnlRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern, SURFOBJ *psoMask,
+                     XLATEOBJ *pxlo, ULONG iHatch);
+BOOL JnlBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
+               RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo, POINTL *pptlBrush,
+               ROP4 rop4);
 BOOL JnlStretchBlt(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
-                   COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc, POINTL *pptlMask,
-                   ULONG iMode);
-BOOL JnlStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
-                      COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc, POINTL *pptlMask,
-                      ULONG iMode, BRUSHOBJ *pbo, ROP4 rop4);
-BOOL JnlCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclDst, POINTL *pptlSrc);
-BOOL JnlTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *prclExtra, RECTL *prclOpaque,
-                BRUSHOBJ *pboFore, BRUSHOBJ *pboOpaque, POINTL *pptlOrg, MIX mix);
+                   COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc,
+                   POINTL *pptlMask, ULONG iMode);
+BOOL JnlStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
+                      XLATEOBJ *pxlo, COLORADJUSTMENT *pca, POINTL *pptlHTOrg, RECTL *prclDst,
+                      RECTL *prclSrc, POINTL *pptlMask, ULONG iMode, BRUSHOBJ *pbo, ROP4 rop4);
+BOOL JnlCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclDst,
+                 POINTL *pptlSrc);
+BOOL JnlTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *prclExtra,
+                RECTL *prclOpaque, BRUSHOBJ *pboFore, BRUSHOBJ *pboOpaque, POINTL *pptlOrg,
+                MIX mix);
 
 // ---- Writing ---------------------------------------------------------------
 // The PDEV of a surface handed to a handler.
-inline PDEV *JnlSurfacePDev(SURFOBJ *pso) { return pso ? (PDEV *)pso->dhpdev : NULL; }
+inline PDEV *JnlSurfacePDev(SURFOBJ *pso)
+{
+    return pso ? (PDEV *)pso->dhpdev : NULL;
+}
 // One write through the output module; FALSE when it failed.
 BOOL JnlWrite(PDEV *pPDev, LPCVOID pv, DWORD cb);
 BOOL JnlWriteZeros(PDEV *pPDev, DWORD cb);
 // TRUE when a value needs the long (32-bit) form.
-inline BOOL JnlNeedsLong(LONG l) { return l > JNL_SHORT_MAX || l < -JNL_SHORT_MAX; }
+inline BOOL JnlNeedsLong(LONG l)
+{
+    return l > JNL_SHORT_MAX || l < -JNL_SHORT_MAX;
+}
 BOOL JnlRectNeedsLong(const RECTL *prcl);
 // Writes a rectangle (or count points) in the short or long form.
 BOOL JnlWriteRect(PDEV *pPDev, const RECTL *prcl, BOOL bLong);
@@ -66,8 +76,8 @@ void JnlEndPageState(PDEV *pPDev);
 
 // ---- Bit-block transfers -----------------------------------------------------------
 // One JNL_BITBLT record with its brush, source image and mask as the ROP uses them.
-BOOL SendBitBlt(PDEV *pPDev, SURFOBJ *psoSrc, SURFOBJ *psoMask, BRUSHOBJ *pbo, XLATEOBJ *pxlo, RECTL *prclSrc,
-                POINTL *pptlMask, POINTL *pptlBrush, RECTL *prclDst, ROP4 rop4);
+BOOL SendBitBlt(PDEV *pPDev, SURFOBJ *psoSrc, SURFOBJ *psoMask, BRUSHOBJ *pbo, XLATEOBJ *pxlo,
+                RECTL *prclSrc, POINTL *pptlMask, POINTL *pptlBrush, RECTL *prclDst, ROP4 rop4);
 
 // ---- Clip and paths ---------------------------------------------------------------
 void SendClip(PDEV *pPDev, CLIPOBJ *pco);
@@ -76,7 +86,8 @@ BOOL SendBeginPath(PDEV *pPDev, PATHOBJ *ppo, MIX mix, BOOL bClipPath);
 BOOL SendOutput(PDEV *pPDev, PATHOBJ *ppo);
 BOOL SendEndPath(PDEV *pPDev, FLONG flFillMode, BRUSHOBJ *pboStroke, XFORMOBJ *pxo, LINEATTRS *pla,
                  BRUSHOBJ *pboFill);
-BOOL SendLine(PDEV *pPDev, BRUSHOBJ *pbo, POINTL ptlStart, POINTL ptlEnd, LINEATTRS *pla, XFORMOBJ *pxo, MIX mix);
+BOOL SendLine(PDEV *pPDev, BRUSHOBJ *pbo, POINTL ptlStart, POINTL ptlEnd, LINEATTRS *pla,
+              XFORMOBJ *pxo, MIX mix);
 BOOL SendRects(PDEV *pPDev, BRUSHOBJ *pbo, const RECTL *prcl, BOOL bSingle, MIX mix);
 DWORD GetExtraRects(const RECTL *prcl);
 DWORD CheckPathCount(PATHOBJ *ppo, POINTFIX *pptfxFirst, POINTFIX *pptfxSecond);

@@ -7,7 +7,8 @@ BOOL SendResetClip(PDEV *pPDev)
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
     const BYTE ab[4] = {JNL_RESETCLIP, 0, 0, 0};
     pJnl->dwFlags &= ~JNLF_CLIPPATH;
-    pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right = pJnl->rclLastClip.bottom = -1;
+    pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right =
+        pJnl->rclLastClip.bottom = -1;
     return JnlWrite(pPDev, ab, sizeof(ab));
 }
 
@@ -39,7 +40,8 @@ void SendClip(PDEV *pPDev, CLIPOBJ *pco)
                      rcl.bottom == last.bottom;
         if ((pJnl->dwFlags & JNLF_CLIPPATH) || !bSame) {
             BOOL bLong = JnlRectNeedsLong(&rcl);
-            const BYTE ab[4] = {JNL_SETCLIP, (BYTE)(JNL_CLIP_RECT | (bLong ? JNL_FLAG_LONG : 0)), 0, 0};
+            const BYTE ab[4] = {JNL_SETCLIP, (BYTE)(JNL_CLIP_RECT | (bLong ? JNL_FLAG_LONG : 0)), 0,
+                                0};
             JnlWrite(pPDev, ab, sizeof(ab));
             JnlWriteRect(pPDev, &rcl, bLong);
             pJnl->rclLastClip = rcl;
@@ -49,7 +51,8 @@ void SendClip(PDEV *pPDev, CLIPOBJ *pco)
         if (!(pJnl->dwFlags & JNLF_CLIPPATH)) {
             pJnl->dwLastClipUniq = 0;
             pJnl->dwFlags |= JNLF_CLIPPATH;
-            pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right = pJnl->rclLastClip.bottom = -1;
+            pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right =
+                pJnl->rclLastClip.bottom = -1;
         }
         if (pco->iUniq == 0 || pco->iUniq != pJnl->dwLastClipUniq) {
             PATHOBJ *ppo = CLIPOBJ_ppoGetPath(pco);

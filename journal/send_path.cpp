@@ -5,7 +5,10 @@
 #include "journal/journal.h"
 
 // Device pixels from 28.4 fixed point: an arithmetic shift right by 4.
-static LONG FixToPixel(FIX fx) { return fx >> 4; }
+static LONG FixToPixel(FIX fx)
+{
+    return fx >> 4;
+}
 
 static void PathBounds(PATHOBJ *ppo, RECTL *prcl)
 {
@@ -55,7 +58,8 @@ BOOL SendOutput(PDEV *pPDev, PATHOBJ *ppo)
         head.bType = JNL_POINTS;
         head.bFlags = (BYTE)(((pd.flags & PD_BEGINSUBPATH) ? JNL_PTS_STARTFIGURE : 0) |
                              ((pd.flags & PD_ENDSUBPATH) ? JNL_PTS_ENDFIGURE : 0) |
-                             ((pd.flags & PD_CLOSEFIGURE) ? JNL_PTS_CLOSED : 0) | (bLong ? JNL_FLAG_LONG : 0));
+                             ((pd.flags & PD_CLOSEFIGURE) ? JNL_PTS_CLOSED : 0) |
+                             (bLong ? JNL_FLAG_LONG : 0));
         head.wKind = (pd.flags & PD_BEZIERS) ? JNL_KIND_BEZIER : JNL_KIND_POLYLINE;
         head.cPoints = pd.count;
         bOk = JnlWrite(pPDev, &head, sizeof(head));
@@ -96,7 +100,8 @@ BOOL SendEndPath(PDEV *pPDev, FLONG flFillMode, BRUSHOBJ *pboStroke, XFORMOBJ *p
     return JnlWrite(pPDev, ab, sizeof(ab));
 }
 
-BOOL SendLine(PDEV *pPDev, BRUSHOBJ *pbo, POINTL ptlStart, POINTL ptlEnd, LINEATTRS *pla, XFORMOBJ *pxo, MIX mix)
+BOOL SendLine(PDEV *pPDev, BRUSHOBJ *pbo, POINTL ptlStart, POINTL ptlEnd, LINEATTRS *pla,
+              XFORMOBJ *pxo, MIX mix)
 {
     BYTE bFlags = 0;
     if (pbo != NULL) {
@@ -112,7 +117,8 @@ BOOL SendLine(PDEV *pPDev, BRUSHOBJ *pbo, POINTL ptlStart, POINTL ptlEnd, LINEAT
     POINTL aptl[2] = {ptlStart, ptlEnd};
     BOOL bLong = JnlNeedsLong(ptlStart.x) || JnlNeedsLong(ptlStart.y) || JnlNeedsLong(ptlEnd.x) ||
                  JnlNeedsLong(ptlEnd.y);
-    JNLPOINTSHEAD head = {JNL_POINTS, (BYTE)(bFlags | (bLong ? JNL_FLAG_LONG : 0)), JNL_KIND_POLYLINE, 2};
+    JNLPOINTSHEAD head = {JNL_POINTS, (BYTE)(bFlags | (bLong ? JNL_FLAG_LONG : 0)),
+                          JNL_KIND_POLYLINE, 2};
     return JnlWrite(pPDev, &head, sizeof(head)) && JnlWritePoints(pPDev, aptl, 2, bLong);
 }
 
@@ -134,8 +140,8 @@ BOOL SendRects(PDEV *pPDev, BRUSHOBJ *pbo, const RECTL *prcl, BOOL bSingle, MIX 
     BOOL bLong = FALSE;
     for (DWORD i = 0; i < cRects; i++)
         bLong = bLong || JnlRectNeedsLong(&prcl[i]);
-    JNLPOINTSHEAD head = {JNL_POINTS, (BYTE)(JNL_PTS_RECTANGLES | (bLong ? JNL_FLAG_LONG : 0)), JNL_KIND_RECTANGLES,
-                          cRects * 2};
+    JNLPOINTSHEAD head = {JNL_POINTS, (BYTE)(JNL_PTS_RECTANGLES | (bLong ? JNL_FLAG_LONG : 0)),
+                          JNL_KIND_RECTANGLES, cRects * 2};
     BOOL bOk = JnlWrite(pPDev, &head, sizeof(head));
     for (DWORD i = 0; i < cRects && bOk; i++)
         bOk = JnlWriteRect(pPDev, &prcl[i], bLong);

@@ -20,7 +20,8 @@ DWORD BrushObj_TransColor(PDEV *pPDev, DWORD dwColor)
 // The engine gives blue in the low byte: exchange bytes 0 and 2, then grey it.
 DWORD JnlDeviceColor(PDEV *pPDev, ULONG iSolidColor)
 {
-    DWORD dwRgb = ((iSolidColor & 0xFF) << 16) | (iSolidColor & 0xFF00) | ((iSolidColor >> 16) & 0xFF);
+    DWORD dwRgb =
+        ((iSolidColor & 0xFF) << 16) | (iSolidColor & 0xFF00) | ((iSolidColor >> 16) & 0xFF);
     return BrushObj_TransColor(pPDev, dwRgb);
 }
 
@@ -29,7 +30,8 @@ BOOL SendSetTextColor(PDEV *pPDev, DWORD dwColor)
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
     if (dwColor == pJnl->dwLastTextColor)
         return TRUE;
-    const BYTE ab[4] = {JNL_SETTEXTCOLOR, (BYTE)dwColor, (BYTE)(dwColor >> 8), (BYTE)(dwColor >> 16)};
+    const BYTE ab[4] = {JNL_SETTEXTCOLOR, (BYTE)dwColor, (BYTE)(dwColor >> 8),
+                        (BYTE)(dwColor >> 16)};
     JnlWrite(pPDev, ab, sizeof(ab));
     pJnl->dwLastTextColor = dwColor;
     return TRUE;
@@ -146,8 +148,9 @@ BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo)
                 memcpy(pb + 16, &n, 4);
                 for (DWORD r = 0; r < nRepeat; r++)
                     for (DWORD i = 0; i < pla->cstyle; i++) {
-                        LONG l = (pla->fl & LA_GEOMETRIC) ? TransCoordinate(pxo, (LONG)pla->pstyle[i].e)
-                                                          : pla->pstyle[i].l;
+                        LONG l = (pla->fl & LA_GEOMETRIC)
+                                     ? TransCoordinate(pxo, (LONG)pla->pstyle[i].e)
+                                     : pla->pstyle[i].l;
                         memcpy(pb + 20 + 4 * (r * pla->cstyle + i), &l, 4);
                     }
             }
@@ -157,7 +160,8 @@ BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo)
     pb[3] = bJoinCap;
     memcpy(pb + 4, &sMiter, 2);
     memcpy(pb + 6, &sWidth, 2);
-    DWORD dwColor = (pbo == NULL || pbo->iSolidColor == BR_NOT_SOLID) ? 0 : PenColor(pPDev, pbo->iSolidColor);
+    DWORD dwColor =
+        (pbo == NULL || pbo->iSolidColor == BR_NOT_SOLID) ? 0 : PenColor(pPDev, pbo->iSolidColor);
     memcpy(pb + 8, &dwColor, 4);
 
     if (!CheckCurrentPen(pPDev, pb, cbPen)) {
@@ -188,12 +192,11 @@ static int CheckCurrentBrush(PDEV *pPDev, const BYTE *pbNew, DWORD cbNew)
     if (pbLast[0] != pbNew[0] || pbLast[2] != pbNew[2] || pbLast[3] != pbNew[3])
         return 1;
     switch (pbNew[2]) {
-    case JNL_BRUSH_SOLID:
-        return memcmp(pbLast + 4, pbNew + 4, 4) != 0;
-    case JNL_BRUSH_HATCH:
-        return memcmp(pbLast + 4, pbNew + 4, 8) != 0;
+    case JNL_BRUSH_SOLID: return memcmp(pbLast + 4, pbNew + 4, 4) != 0;
+    case JNL_BRUSH_HATCH: return memcmp(pbLast + 4, pbNew + 4, 8) != 0;
     default: {
-        if (RealisedSize(pbLast) != cbNew || memcmp(pbLast + 12, pbNew + 12, 4 + sizeof(JNLBITMAPHEAD)) != 0)
+        if (RealisedSize(pbLast) != cbNew ||
+            memcmp(pbLast + 12, pbNew + 12, 4 + sizeof(JNLBITMAPHEAD)) != 0)
             return 1;
         // Colour-table entries count by their first three bytes; the data by every byte.
         JNLBITMAPHEAD head;

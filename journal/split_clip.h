@@ -7,17 +7,19 @@
 #include "journal/journal.h"
 
 #define SPLIT_BUFFER 600
-#define SPLIT_BATCH 30
+#define SPLIT_BATCH  30
 
 // TRUE when split clips are on and the clip is complex.
 inline BOOL NeedsSplit(PDEV *pPDev, CLIPOBJ *pco)
 {
-    return (ZVJnlPDev(pPDev)->dwFlags & JNLF_SPLITCLIP) && pco != NULL && pco->iDComplexity == DC_COMPLEX;
+    return (ZVJnlPDev(pPDev)->dwFlags & JNLF_SPLITCLIP) && pco != NULL &&
+           pco->iDComplexity == DC_COMPLEX;
 }
 
 // Calls draw with a rectangle clip for every rectangle of the complex clip;
 // FALSE when the buffer cannot be had or one call fails.
-template <typename DRAW> BOOL SplitClip(CLIPOBJ *pco, DRAW draw)
+template <typename DRAW>
+BOOL SplitClip(CLIPOBJ *pco, DRAW draw)
 {
     ULONG *pBuffer = (ULONG *)ZVMemAlloc(SPLIT_BUFFER);
     if (pBuffer == NULL)

@@ -59,8 +59,7 @@ static void RecordDuplexValues(PDSPLCONTEXT pc, PDSPLSTATE ps)
 static BOOL FailStart(PDSPLCONTEXT pc, DWORD dwError)
 {
     PDSPLSTATE ps = pc->pState;
-    if (ps != NULL)
-    {
+    if (ps != NULL) {
         DsplUnloadCompress(ps);
         DsplFreeBlocks(ps);
         HANDLE hHeap = ps->hHeap;
@@ -73,29 +72,25 @@ static BOOL FailStart(PDSPLCONTEXT pc, DWORD dwError)
 
 ZVEXPORT BOOL DsplStartDoc(PDSPLCONTEXT pc)
 {
-    if (pc == NULL)
-    {
+    if (pc == NULL) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     pc->pState = NULL;
     // The data file path comes from the spooled job: it must end inside its field.
     if (memchr(pc->js.szDataFile, 0, sizeof pc->js.szDataFile) == NULL || pc->pOps == NULL ||
-        pc->pOps->pfnWrite == NULL || pc->pOps->pfnWriteString == NULL || pc->pOps->pfnPrintf == NULL ||
-        pc->pOps->pfnFlush == NULL)
-    {
+        pc->pOps->pfnWrite == NULL || pc->pOps->pfnWriteString == NULL ||
+        pc->pOps->pfnPrintf == NULL || pc->pOps->pfnFlush == NULL) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     HANDLE hHeap = HeapCreate(HEAP_NO_SERIALIZE, DSPL_HEAP_INITIAL, 0);
-    if (hHeap == NULL)
-    {
+    if (hHeap == NULL) {
         ZVSetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
     PDSPLSTATE ps = (PDSPLSTATE)HeapAlloc(hHeap, HEAP_ZERO_MEMORY, sizeof(DSPLSTATE));
-    if (ps == NULL)
-    {
+    if (ps == NULL) {
         HeapDestroy(hHeap);
         ZVSetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
@@ -151,9 +146,15 @@ static BOOL EndDocument(PDSPLCONTEXT pc)
     return bResult;
 }
 
-BOOL DsplEndDoc(PDSPLCONTEXT pc) { return EndDocument(pc); }
+BOOL DsplEndDoc(PDSPLCONTEXT pc)
+{
+    return EndDocument(pc);
+}
 
-BOOL DsplEndDocKeep(PDSPLCONTEXT pc) { return EndDocument(pc); }
+BOOL DsplEndDocKeep(PDSPLCONTEXT pc)
+{
+    return EndDocument(pc);
+}
 
 // ---- Pages -------------------------------------------------------------------
 
@@ -178,15 +179,17 @@ BOOL DsplEndPage(PDSPLCONTEXT pc)
         return FALSE;
     DsplPageEndCommands(pc);
     VtPacked(pc, FALSE);
-    if (!DsplRecording(pc))
-    {
+    if (!DsplRecording(pc)) {
         BYTE bFormFeed = 0x0C;
         pc->pOps->pfnWrite(pc->pOps, &bFormFeed, 1);
     }
     return pc->pOps->pfnFlush(pc->pOps);
 }
 
-BOOL DsplNop(PDSPLCONTEXT pc, DWORD dw1, DWORD dw2) { return TRUE; }
+BOOL DsplNop(PDSPLCONTEXT pc, DWORD dw1, DWORD dw2)
+{
+    return TRUE;
+}
 
 // ---- Attribute blocks ----------------------------------------------------------
 
@@ -211,12 +214,10 @@ BOOL DsplStoreBlock(PDSPLSTATE ps, int iBlock, const BYTE *pRecord, DWORD cbReco
     static_assert(DSPL_BLOCK_COUNT == 5);
     BOOL fReuse = ps->apBlocks[iBlock] != NULL && ps->acbBlocks[iBlock] == cbRecord && !fVariable &&
                   (ps->dwBlockVariable & (1u << iBlock)) == 0;
-    if (!fReuse)
-    {
+    if (!fReuse) {
         DsplFreeBlock(ps, iBlock);
         ps->apBlocks[iBlock] = (PBYTE)GlobalAlloc(GPTR, cbRecord);
-        if (ps->apBlocks[iBlock] == NULL)
-        {
+        if (ps->apBlocks[iBlock] == NULL) {
             ZVSetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return FALSE;
         }
@@ -257,8 +258,7 @@ void DsplUnloadCompress(PDSPLSTATE ps)
 BOOL DsplCheckRecord(const BYTE *pRecord, DWORD cbRecord, BYTE bType1, BYTE bType2)
 {
     if (pRecord == NULL || cbRecord == 0 || (pRecord[0] != bType1 && pRecord[0] != bType2) ||
-        ZVJnlRecordSize(pRecord, cbRecord) != cbRecord)
-    {
+        ZVJnlRecordSize(pRecord, cbRecord) != cbRecord) {
         ZVSetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
@@ -303,13 +303,11 @@ static BOOL DeepCopy(PDSPLCONTEXT pd, PDSPLSTATE pD, PDSPLSTATE pS)
     // Copies of the source's blocks and dash buffer, made before anything
     // of the destination is released.
     PBYTE apCopies[DSPL_BLOCK_COUNT] = {};
-    for (int i = 0; i < DSPL_BLOCK_COUNT; i++)
-    {
+    for (int i = 0; i < DSPL_BLOCK_COUNT; i++) {
         if (pS->apBlocks[i] == NULL)
             continue;
         apCopies[i] = (PBYTE)GlobalAlloc(GPTR, pS->acbBlocks[i]);
-        if (apCopies[i] == NULL)
-        {
+        if (apCopies[i] == NULL) {
             for (int j = 0; j < i; j++)
                 if (apCopies[j] != NULL)
                     GlobalFree((HGLOBAL)apCopies[j]);
@@ -319,11 +317,9 @@ static BOOL DeepCopy(PDSPLCONTEXT pd, PDSPLSTATE pD, PDSPLSTATE pS)
         memcpy(apCopies[i], pS->apBlocks[i], pS->acbBlocks[i]);
     }
     DWORD *pdwDash = NULL;
-    if (pS->pdwDash != NULL && pS->cDash != 0)
-    {
+    if (pS->pdwDash != NULL && pS->cDash != 0) {
         pdwDash = (DWORD *)HeapAlloc(pD->hHeap, 0, pS->cDash * sizeof(DWORD));
-        if (pdwDash == NULL)
-        {
+        if (pdwDash == NULL) {
             for (int j = 0; j < DSPL_BLOCK_COUNT; j++)
                 if (apCopies[j] != NULL)
                     GlobalFree((HGLOBAL)apCopies[j]);
@@ -363,8 +359,7 @@ static BOOL DeepCopy(PDSPLCONTEXT pd, PDSPLSTATE pD, PDSPLSTATE pS)
 //   (heap, modules, blocks); the source then holds no state.
 BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
 {
-    if (pd == NULL || !DsplUsable(psrc) || pd == psrc || pd->pState == psrc->pState)
-    {
+    if (pd == NULL || !DsplUsable(psrc) || pd == psrc || pd->pState == psrc->pState) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -373,8 +368,7 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
 
     CARRIED c;
     BOOL fSame = pS->alDuplex[0] == JsShort(pd, JS_ORIENTATION);
-    if (fSame)
-    {
+    if (fSame) {
         c.lBindEdge = pS->wBindEdge;
         c.lOrientation = pS->alDuplex[0];
         c.lOffsetY = pS->alDuplex[1];
@@ -383,9 +377,7 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
         c.lMargin2 = pS->alDuplex[4];
         c.fRotate = (pS->wDuplexFlags & DSPL_DF_ROTATE) != 0;
         pS->wDuplexFlags |= DSPL_DF_SAMEORIENT;
-    }
-    else
-    {
+    } else {
         c.lBindEdge = JsWord(psrc, JS_BINDEDGE);
         c.lOrientation = JsShort(psrc, JS_ORIENTATION);
         c.lOffsetY = JsShort(psrc, JS_OFFSETY);
@@ -400,57 +392,71 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
     // the copied packed byte agrees with what its output has seen.
     VtPacked(psrc, FALSE);
 
-    if (pD == NULL)
-    {
+    if (pD == NULL) {
         pd->pState = pS;
         psrc->pState = NULL;
         pD = pS;
         pD->pszDataFile = pd->js.szDataFile;
-    }
-    else if (!DeepCopy(pd, pD, pS))
+    } else if (!DeepCopy(pd, pD, pS))
         return FALSE;
 
     BOOL fOrientEqual = JsShort(psrc, JS_ORIENTATION) == JsShort(pd, JS_ORIENTATION);
-    BOOL fRotateDiffers = ((JsByte(psrc, JS_LAYOUT) ^ JsByte(pd, JS_LAYOUT)) & JS_LAYOUT_ROTATE) != 0;
-    LONG lCode = OrientationCode(c.lOrientation, c.fRotate, fOrientEqual || fRotateDiffers || fSame);
+    BOOL fRotateDiffers =
+        ((JsByte(psrc, JS_LAYOUT) ^ JsByte(pd, JS_LAYOUT)) & JS_LAYOUT_ROTATE) != 0;
+    LONG lCode =
+        OrientationCode(c.lOrientation, c.fRotate, fOrientEqual || fRotateDiffers || fSame);
 
     PMODELINFO pmi = (PMODELINFO)ZVGetResource(psrc->hResource, JsWord(psrc, 0), RES_MODELINFO);
-    if (pmi == NULL)
-    {
+    if (pmi == NULL) {
         ZVSetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
 
     OUTPUTOPS *pOps = psrc->pOps;
-    if (JsByte(pd, JS_LAYOUT) & JS_LAYOUT_DUPLEX)
-    {
+    if (JsByte(pd, JS_LAYOUT) & JS_LAYOUT_DUPLEX) {
         c.lOffsetX = 0;
         c.lOffsetY = 0;
         LONG l = MIShort(pmi, MI_MAXBINDMARGIN);
         LONG a = Bound(c.lMargin1, l);
         LONG b = Bound(c.lMargin2, l);
         LONG fx = 0, fy = 0, bx = 0, by = 0;
-        switch (c.lBindEdge)
-        {
+        switch (c.lBindEdge) {
         case 0:
-            if (fSame) { fx = a; bx = -b; }
-            else { fy = a; by = -b; }
+            if (fSame) {
+                fx = a;
+                bx = -b;
+            } else {
+                fy = a;
+                by = -b;
+            }
             break;
         case 1:
-            if (fSame) { fy = a; by = -b; }
-            else { fx = a; bx = -b; }
+            if (fSame) {
+                fy = a;
+                by = -b;
+            } else {
+                fx = a;
+                bx = -b;
+            }
             break;
         case 2:
-            if (fSame) { fx = -a; bx = b; }
-            else { fy = a; by = -b; }
+            if (fSame) {
+                fx = -a;
+                bx = b;
+            } else {
+                fy = a;
+                by = -b;
+            }
             break;
         default:
             // An edge outside 0..2 has no offsets, as at the job setup.
             break;
         }
         LONG lRes = JsWord(pd, JS_RESX);
-        pOps->pfnPrintf(pOps, GS "%l;%l;%lfsoO", (LONG)3, ConvertmmDot(fx, lRes, 1), ConvertmmDot(fy, lRes, 1));
-        pOps->pfnPrintf(pOps, GS "%l;%l;%lbsoO", (LONG)3, ConvertmmDot(bx, lRes, 1), ConvertmmDot(by, lRes, 1));
+        pOps->pfnPrintf(pOps, GS "%l;%l;%lfsoO", (LONG)3, ConvertmmDot(fx, lRes, 1),
+                        ConvertmmDot(fy, lRes, 1));
+        pOps->pfnPrintf(pOps, GS "%l;%l;%lbsoO", (LONG)3, ConvertmmDot(bx, lRes, 1),
+                        ConvertmmDot(by, lRes, 1));
         LONG o = c.lOrientation;
         BOOL t = c.fRotate;
         if (fSame)

@@ -2,29 +2,32 @@
 // and images (draw_image.cpp).
 #include "pagegen/pagegen.h"
 
-#define ROP4_SPECIAL 0xEAEA         // sent with the operation 238
-#define ROP_SPECIAL 238
-#define ROP4_PATCOPY 0xF0F0
-#define ROP_HATCH_OVER 160          // the hatch painted over its background
-
+#define ROP4_SPECIAL   0xEAEA // sent with the operation 238
+#define ROP_SPECIAL    238
+#define ROP4_PATCOPY   0xF0F0
+#define ROP_HATCH_OVER 160 // the hatch painted over its background
 
 // The sixteen operations without the source term.
-static BOOL UsesSource(DWORD r) { return ((r >> 2) & 0x33) != (r & 0x33); }
-static BOOL UsesPattern(DWORD r) { return (r >> 4) != (r & 0x0F); }
+static BOOL UsesSource(DWORD r)
+{
+    return ((r >> 2) & 0x33) != (r & 0x33);
+}
+static BOOL UsesPattern(DWORD r)
+{
+    return (r >> 4) != (r & 0x0F);
+}
 
 void DsplFillRectangle(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b)
 {
     PDSPLSTATE ps = pc->pState;
     LONG a = ps->wEdgeAdjust;
-    if (!(r - a == l && b - a == t))
-    {
+    if (!(r - a == l && b - a == t)) {
         r -= a;
         b -= a;
     }
     DRAWOUT o;
     DrawOpen(&o, pc, TRUE);
-    if (ps->dwClipMode == 2)
-    {
+    if (ps->dwClipMode == 2) {
         // Under a path clip the rectangle is filled as a path of its own.
         DrawBegin(&o, FALSE);
         DrawNum(&o, 3);
@@ -60,12 +63,12 @@ static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     DWORD dwRopSent = wRop4 == ROP4_SPECIAL ? ROP_SPECIAL : r;
     int cb = fLong ? 4 : 2;
     LONG l = DsplRecordCoord(pRecord + 4, fLong), t = DsplRecordCoord(pRecord + 4 + cb, fLong);
-    LONG rr = DsplRecordCoord(pRecord + 4 + 2 * cb, fLong), b = DsplRecordCoord(pRecord + 4 + 3 * cb, fLong);
+    LONG rr = DsplRecordCoord(pRecord + 4 + 2 * cb, fLong),
+         b = DsplRecordCoord(pRecord + 4 + 3 * cb, fLong);
 
     const BYTE *pBrush = NULL;
     DWORD cbBrush = 0;
-    if (UsesPattern(r) && ps->apBlocks[DSPL_BLOCK_BRUSH] != NULL)
-    {
+    if (UsesPattern(r) && ps->apBlocks[DSPL_BLOCK_BRUSH] != NULL) {
         pBrush = ps->apBlocks[DSPL_BLOCK_BRUSH];
         cbBrush = ps->acbBlocks[DSPL_BLOCK_BRUSH];
         if (!DsplSelectBrush(pc, pBrush, cbBrush, fSource ? 1 : 0, UsesSource(r) ? 1 : 0))
@@ -74,24 +77,19 @@ static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     VtWriteFunction(pc, fSource ? 3 : 1, dwRopSent);
     if (fSource)
         DsplImageOutput(pc, pRecord, cbRecord, fLong);
-    else if (pBrush != NULL)
-    {
+    else if (pBrush != NULL) {
         VtDrawMode(pc, 1);
-        if (pBrush[2] == JNL_BRUSH_HATCH && wRop4 == ROP4_PATCOPY)
-        {
+        if (pBrush[2] == JNL_BRUSH_HATCH && wRop4 == ROP4_PATCOPY) {
             BYTE abSolid[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID};
             memcpy(abSolid + 4, pBrush + 8, 4);
             DsplSelectBrush(pc, abSolid, sizeof abSolid, 0, 0);
             DsplFillRectangle(pc, l, t, rr, b);
             DsplSelectBrush(pc, pBrush, cbBrush, 0, 0);
             VtWriteFunction(pc, 1, ROP_HATCH_OVER);
-        }
-        else
+        } else
             VtWriteFunction(pc, 1, dwRopSent);
         DsplFillRectangle(pc, l, t, rr, b);
-    }
-    else if (r == 0 || r == 255)
-    {
+    } else if (r == 0 || r == 255) {
         VtPatternSelect(pc, 0, 0, 100);
         VtGrey(pc, 0, r == 0 ? 255 : 0);
         VtDrawMode(pc, 1);

@@ -5,19 +5,19 @@
 // any of it is read.
 #include "pagegen/pagegen.h"
 
-#define IMAGE_HEAD 24               // bytes of the bitmap head
-#define IMAGE_WHITE 0xFFFFFF
-#define IMAGE_ROP_MASKED 136        // the one-colour image painted through its white
+#define IMAGE_HEAD          24 // bytes of the bitmap head
+#define IMAGE_WHITE         0xFFFFFF
+#define IMAGE_ROP_MASKED    136 // the one-colour image painted through its white
 #define IMAGE_ROP_MASKED_WF 168
-#define IMAGE_METHOD_PASS 5         // encodings of data compressed by the recorder
-#define IMAGE_ENC_RLE8 1
-#define IMAGE_ENC_RLE4 2
+#define IMAGE_METHOD_PASS   5 // encodings of data compressed by the recorder
+#define IMAGE_ENC_RLE8      1
+#define IMAGE_ENC_RLE4      2
 
 struct IMAGEPART
 {
     WORD wFormat;
     WORD wEncoding;
-    LONG cx;                        // the part's width and height
+    LONG cx; // the part's width and height
     LONG cy;
     LONG cbRow;
     DWORD cbTable;
@@ -26,7 +26,6 @@ struct IMAGEPART
     const BYTE *pData;
     DWORD cBpp;
 };
-
 
 static DWORD Dword(const BYTE *p)
 {
@@ -89,8 +88,7 @@ static void DeclareMethod(PDSPLCONTEXT pc, DWORD dwMethod, DWORD dwVariant)
         return;
     ps->adwImageMethod[0] = dwMethod;
     ps->adwImageMethod[1] = dwVariant;
-    if (dwMethod == ZVCOMP_GREY)
-    {
+    if (dwMethod == ZVCOMP_GREY) {
         static const BYTE ab[2] = {1, 1};
         VtFormat(pc, GS "%ul;%ulbct{I", 2, ZVCOMP_GREY);
         VtBytes(pc, ab, sizeof ab);
@@ -106,15 +104,15 @@ static void DeclareMethod(PDSPLCONTEXT pc, DWORD dwMethod, DWORD dwVariant)
 static void GreyImageHead(PDSPLCONTEXT pc, DWORD dwMethod, DWORD cx, DWORD cy, LONG dw, LONG dh)
 {
     DeclareMethod(pc, dwMethod, dwMethod == ZVCOMP_GREYHADAMARD ? 1 : 0);
-    VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;%ul;%ul;%ul;%ulscrI", 1, 1, 1, 0, dwMethod, cx, cy, (DWORD)dw,
-             (DWORD)dh, 0);
+    VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;%ul;%ul;%ul;%ulscrI", 1, 1, 1, 0, dwMethod, cx, cy,
+             (DWORD)dw, (DWORD)dh, 0);
 }
 
 // A one-bit image of a two-entry table sent as it is: the w bits of each
 // source row from the source left, a 1 bit black, the bits past the last
 // pixel zero.
-static BOOL SendBits(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DWORD w, DWORD h, LONG dw,
-                     LONG dh, BOOL fInvert)
+static BOOL SendBits(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DWORD w, DWORD h,
+                     LONG dw, LONG dh, BOOL fInvert)
 {
     PDSPLSTATE ps = pc->pState;
     DWORD cbOut = (w + 7) / 8;
@@ -125,12 +123,10 @@ static BOOL SendBits(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     VtFormat(pc, GS "%ul;%ulu{I", cbOut * h, h);
     DWORD s = (DWORD)sl & 7;
     BYTE bLast = (BYTE)(0xFF << ((8 - w % 8) % 8));
-    for (DWORD y = 0; y < h; y++)
-    {
+    for (DWORD y = 0; y < h; y++) {
         const BYTE *pSrc = pip->pData + (size_t)(st + y) * pip->cbRow + sl / 8;
-        DWORD cbSrc = (DWORD)pip->cbRow - (DWORD)(sl / 8);     // bytes left in the row
-        for (DWORD i = 0; i < cbOut; i++)
-        {
+        DWORD cbSrc = (DWORD)pip->cbRow - (DWORD)(sl / 8); // bytes left in the row
+        for (DWORD i = 0; i < cbOut; i++) {
             BYTE b = (BYTE)(pSrc[i] << s);
             if (s != 0 && i + 1 < cbSrc)
                 b |= (BYTE)(pSrc[i + 1] >> (8 - s));
@@ -149,8 +145,7 @@ static BOOL SendBits(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
 static void GreyTable(const IMAGEPART *pip, BYTE abGrey[256])
 {
     DWORD cEntries = pip->cbTable / 4;
-    for (DWORD i = 0; i < 256; i++)
-    {
+    for (DWORD i = 0; i < 256; i++) {
         if (pip->cbTable == 0 && pip->cBpp == 8)
             abGrey[i] = (BYTE)i;
         else
@@ -159,31 +154,21 @@ static void GreyTable(const IMAGEPART *pip, BYTE abGrey[256])
 }
 
 // Rows of w grey bytes (stride padded to 4) from plain rows of the part.
-static void MakeGreyRows(const IMAGEPART *pip, const BYTE *pData, LONG cbRow, LONG sl, LONG st, DWORD w,
-                         DWORD h, BYTE *pGrey, DWORD cbStride)
+static void MakeGreyRows(const IMAGEPART *pip, const BYTE *pData, LONG cbRow, LONG sl, LONG st,
+                         DWORD w, DWORD h, BYTE *pGrey, DWORD cbStride)
 {
     BYTE abGrey[256];
     GreyTable(pip, abGrey);
-    for (DWORD y = 0; y < h; y++)
-    {
+    for (DWORD y = 0; y < h; y++) {
         const BYTE *pSrc = pData + (size_t)(st + y) * cbRow;
         BYTE *pDst = pGrey + (size_t)y * cbStride;
-        for (DWORD x = 0; x < w; x++)
-        {
+        for (DWORD x = 0; x < w; x++) {
             DWORD px = (DWORD)sl + x;
-            switch (pip->cBpp)
-            {
-            case 1:
-                pDst[x] = abGrey[(pSrc[px / 8] >> (7 - px % 8)) & 1];
-                break;
-            case 4:
-                pDst[x] = abGrey[(pSrc[px / 2] >> (px % 2 ? 0 : 4)) & 0x0F];
-                break;
-            case 8:
-                pDst[x] = abGrey[pSrc[px]];
-                break;
-            default:
-            {
+            switch (pip->cBpp) {
+            case 1: pDst[x] = abGrey[(pSrc[px / 8] >> (7 - px % 8)) & 1]; break;
+            case 4: pDst[x] = abGrey[(pSrc[px / 2] >> (px % 2 ? 0 : 4)) & 0x0F]; break;
+            case 8: pDst[x] = abGrey[pSrc[px]]; break;
+            default: {
                 const BYTE *p = pSrc + 3 * (size_t)px;
                 DWORD r = pip->wFormat == 6 ? p[0] : p[2], b = pip->wFormat == 6 ? p[2] : p[0];
                 pDst[x] = (BYTE)((r * 30 + p[1] * 59 + b * 11) / 100);
@@ -195,15 +180,14 @@ static void MakeGreyRows(const IMAGEPART *pip, const BYTE *pData, LONG cbRow, LO
     }
 }
 
-static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DWORD w, DWORD h, LONG dw,
-                     LONG dh)
+static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DWORD w, DWORD h,
+                     LONG dw, LONG dh)
 {
     PDSPLSTATE ps = pc->pState;
     const BYTE *pData = pip->pData;
     LONG cbRow = pip->cbRow;
     BYTE *pExpanded = NULL;
-    if (pip->wEncoding == IMAGE_ENC_RLE8 || pip->wEncoding == IMAGE_ENC_RLE4)
-    {
+    if (pip->wEncoding == IMAGE_ENC_RLE8 || pip->wEncoding == IMAGE_ENC_RLE4) {
         BOOL fRle4 = pip->wEncoding == IMAGE_ENC_RLE4;
         if (ps->pfnExpandRLE == NULL)
             return FALSE;
@@ -222,8 +206,7 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
         bih.biBitCount = (WORD)pip->cBpp;
         bih.biCompression = fRle4 ? BI_RLE4 : BI_RLE8;
         bih.biSizeImage = pip->cbData;
-        if (!ps->pfnExpandRLE(&bih, pip->pData, pExpanded))
-        {
+        if (!ps->pfnExpandRLE(&bih, pip->pData, pExpanded)) {
             HeapFree(ps->hHeap, 0, pExpanded);
             return FALSE;
         }
@@ -235,12 +218,12 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     ULONGLONG cbGreyAll = (ULONGLONG)cbStride * h;
     BYTE *pOwn = NULL;
     const BYTE *pGrey;
-    if (pip->cBpp == 8 && pip->cbTable == 0 && sl == 0 && w == (DWORD)pip->cx && (DWORD)cbRow == cbStride)
+    if (pip->cBpp == 8 && pip->cbTable == 0 && sl == 0 && w == (DWORD)pip->cx &&
+        (DWORD)cbRow == cbStride)
         pGrey = pData + (size_t)st * cbRow;
-    else
-    {
-        if (cbGreyAll > 0x7FFFFFFF || (pOwn = (BYTE *)HeapAlloc(ps->hHeap, 0, (SIZE_T)cbGreyAll)) == NULL)
-        {
+    else {
+        if (cbGreyAll > 0x7FFFFFFF ||
+            (pOwn = (BYTE *)HeapAlloc(ps->hHeap, 0, (SIZE_T)cbGreyAll)) == NULL) {
             if (pExpanded != NULL)
                 HeapFree(ps->hHeap, 0, pExpanded);
             return FALSE;
@@ -254,7 +237,8 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     ULONGLONG ullRatio = (ULONGLONG)dw * 10 / w, ullRatioY = (ULONGLONG)dh * 10 / h;
     if (ullRatioY > ullRatio)
         ullRatio = ullRatioY;
-    DWORD dwMethod = ullRatio > (ps->adwJobRes[0] == 300 ? 10u : 20u) ? ZVCOMP_GREYHADAMARD : ZVCOMP_GREY;
+    DWORD dwMethod =
+        ullRatio > (ps->adwJobRes[0] == 300 ? 10u : 20u) ? ZVCOMP_GREYHADAMARD : ZVCOMP_GREY;
 
     BITMAPINFOHEADER bih = {};
     bih.biSize = sizeof bih;
@@ -267,14 +251,13 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     DWORD dwWord = ZVCOMP_MAKEWORD(dwMethod, 0);
     DWORD cbCompressed = 0;
     BYTE *pOut = NULL;
-    if (ps->pfnGetCompressBufferSize != NULL && ps->pfnCompressImage != NULL)
-    {
+    if (ps->pfnGetCompressBufferSize != NULL && ps->pfnCompressImage != NULL) {
         DWORD cbWork = ps->pfnGetCompressBufferSize(dwWord, 0, 0, w, h, &bih);
         PVOID pWork = cbWork != 0 ? HeapAlloc(ps->hHeap, HEAP_ZERO_MEMORY, cbWork) : NULL;
         pOut = pWork != NULL ? (BYTE *)HeapAlloc(ps->hHeap, 0, (SIZE_T)cbGreyAll) : NULL;
-        if (pOut != NULL)
-        {
-            cbCompressed = ps->pfnCompressImage(dwWord, 0, 0, w, h, &bih, 0, pGrey, pOut, (DWORD)cbGreyAll, pWork);
+        if (pOut != NULL) {
+            cbCompressed = ps->pfnCompressImage(dwWord, 0, 0, w, h, &bih, 0, pGrey, pOut,
+                                                (DWORD)cbGreyAll, pWork);
             if (cbCompressed > cbGreyAll)
                 cbCompressed = 0;
         }
@@ -283,13 +266,10 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     }
 
     GreyImageHead(pc, dwMethod, w, h, dw, dh);
-    if (cbCompressed != 0)
-    {
+    if (cbCompressed != 0) {
         VtFormat(pc, GS "%ul;%ulcr{I", cbCompressed, h);
         VtBytes(pc, pOut, cbCompressed);
-    }
-    else
-    {
+    } else {
         VtFormat(pc, GS "%ul;%ulcu{I", w * h, h);
         for (DWORD y = 0; y < h; y++)
             VtBytes(pc, pGrey + (size_t)y * cbStride, w);
@@ -313,7 +293,8 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
         return FALSE;
     int cb = fLong ? 4 : 2;
     LONG l = DsplRecordCoord(pRecord + 4, fLong), t = DsplRecordCoord(pRecord + 4 + cb, fLong);
-    LONG dw = DsplRecordCoord(pRecord + 4 + 2 * cb, fLong) - l, dh = DsplRecordCoord(pRecord + 4 + 3 * cb, fLong) - t;
+    LONG dw = DsplRecordCoord(pRecord + 4 + 2 * cb, fLong) - l,
+         dh = DsplRecordCoord(pRecord + 4 + 3 * cb, fLong) - t;
     const BYTE *pSrc = pRecord + 4 + 4 * cb;
     LONG sl = DsplRecordCoord(pSrc, fLong), st = DsplRecordCoord(pSrc + cb, fLong);
     LONG sr = DsplRecordCoord(pSrc + 2 * cb, fLong), sb = DsplRecordCoord(pSrc + 3 * cb, fLong);
@@ -323,15 +304,15 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
     DWORD w = (DWORD)(sr - sl), h = (DWORD)(sb - st);
     DWORD r = ((const BYTE *)pRecord)[2];
 
-    if (ip.wEncoding == IMAGE_METHOD_PASS || ip.wEncoding == ZVCOMP_GREY || ip.wEncoding == ZVCOMP_GREYHADAMARD)
-    {
+    if (ip.wEncoding == IMAGE_METHOD_PASS || ip.wEncoding == ZVCOMP_GREY ||
+        ip.wEncoding == ZVCOMP_GREYHADAMARD) {
         // Compressed by the recorder: the data holds the part's rows whole.
         if (ip.cbData == 0)
             return FALSE;
         VtAbsolutePosition(pc, l, t, TRUE);
-        if (ip.wEncoding == IMAGE_METHOD_PASS)
-        {
-            VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;srI", 5, (DWORD)ip.cx, (DWORD)ip.cy, (DWORD)dw, (DWORD)dh, 0);
+        if (ip.wEncoding == IMAGE_METHOD_PASS) {
+            VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;srI", 5, (DWORD)ip.cx, (DWORD)ip.cy, (DWORD)dw,
+                     (DWORD)dh, 0);
             VtFormat(pc, GS "%ul;%ulr{I", ip.cbData, (DWORD)ip.cy);
             VtBytes(pc, ip.pData, ip.cbData);
             VtText(pc, GS "erI");
@@ -345,24 +326,19 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
     }
 
     if (ip.cBpp == 16 || ip.cBpp == 32)
-        return FALSE;                   // no grey conversion for these
-    if (ip.wEncoding == IMAGE_ENC_RLE8 || ip.wEncoding == IMAGE_ENC_RLE4)
-    {
+        return FALSE; // no grey conversion for these
+    if (ip.wEncoding == IMAGE_ENC_RLE8 || ip.wEncoding == IMAGE_ENC_RLE4) {
         if (ip.cBpp != (ip.wEncoding == IMAGE_ENC_RLE4 ? 4u : 8u) || ip.cbData == 0)
             return FALSE;
-    }
-    else if (ip.wEncoding != 0 || !RowsFit(&ip))
+    } else if (ip.wEncoding != 0 || !RowsFit(&ip))
         return FALSE;
-    if (ip.wFormat == 0 && ip.wEncoding == 0 && ip.cbTable == 8)
-    {
+    if (ip.wFormat == 0 && ip.wEncoding == 0 && ip.cbTable == 8) {
         DWORD c0 = Dword(ip.pTable) & IMAGE_WHITE, c1 = Dword(ip.pTable + 4) & IMAGE_WHITE;
-        if ((c0 == 0 && c1 == IMAGE_WHITE) || (c0 == IMAGE_WHITE && c1 == 0))
-        {
+        if ((c0 == 0 && c1 == IMAGE_WHITE) || (c0 == IMAGE_WHITE && c1 == 0)) {
             VtAbsolutePosition(pc, l, t, TRUE);
             return SendBits(pc, &ip, sl, st, w, h, dw, dh, c0 != IMAGE_WHITE);
         }
-        if ((c0 == IMAGE_WHITE) != (c1 == IMAGE_WHITE) && (r & 0xFF) == IMAGE_ROP_MASKED)
-        {
+        if ((c0 == IMAGE_WHITE) != (c1 == IMAGE_WHITE) && (r & 0xFF) == IMAGE_ROP_MASKED) {
             VtAbsolutePosition(pc, l, t, TRUE);
             VtGrey(pc, 1, GreyOfEntry(c0 == IMAGE_WHITE ? c1 : c0));
             VtWriteFunction(pc, 3, IMAGE_ROP_MASKED_WF);

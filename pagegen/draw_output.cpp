@@ -6,7 +6,8 @@
 void DrawOpen(DRAWOUT *po, PDSPLCONTEXT pc, BOOL fPackable)
 {
     po->pc = pc;
-    po->fPacked = fPackable && !DsplRecording(pc) && (pc->pState->bPacked & DSPL_PACKED_ALLOWED) != 0;
+    po->fPacked =
+        fPackable && !DsplRecording(pc) && (pc->pState->bPacked & DSPL_PACKED_ALLOWED) != 0;
     po->cch = 0;
     po->fFirst = TRUE;
     if (po->fPacked)
@@ -33,8 +34,7 @@ static void Append(DRAWOUT *po, LPCSTR psz)
 void DrawBegin(DRAWOUT *po, BOOL fSpace)
 {
     po->fFirst = TRUE;
-    if (po->fPacked)
-    {
+    if (po->fPacked) {
         VtPacked(po->pc, TRUE);
         return;
     }
@@ -47,8 +47,7 @@ void DrawNum(DRAWOUT *po, LONG l)
 {
     if (po->fPacked)
         VtPackNumber(&po->pack, l);
-    else
-    {
+    else {
         char sz[16];
         snprintf(sz, sizeof sz, po->fFirst ? "%d" : ";%d", (int)l);
         Append(po, sz);
@@ -58,8 +57,7 @@ void DrawNum(DRAWOUT *po, LONG l)
 
 void DrawEnd(DRAWOUT *po, LPCSTR pszMnemonic)
 {
-    if (po->fPacked)
-    {
+    if (po->fPacked) {
         VtPackCommand(&po->pack, pszMnemonic);
         VtPackWrite(po->pc, &po->pack);
         return;

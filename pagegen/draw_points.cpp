@@ -4,24 +4,24 @@
 #include "include/zvlasterr.h"
 #include "pagegen/pagegen.h"
 
-#define KIND_PATHCLOSE 0
-#define KIND_BEZIER 1
-#define KIND_ARC 3
-#define KIND_SPANS 4
-#define KIND_RECTANGLES 6
-#define KIND_ELLIPSE 7
-#define KIND_POLYLINE 18
+#define KIND_PATHCLOSE   0
+#define KIND_BEZIER      1
+#define KIND_ARC         3
+#define KIND_SPANS       4
+#define KIND_RECTANGLES  6
+#define KIND_ELLIPSE     7
+#define KIND_POLYLINE    18
 #define KIND_POLYGON_ALT 20
-#define KIND_POLYGON 22
-#define KIND_CHORD 23
-#define KIND_PIE 39
-#define KIND_ROUNDRECT 72
-#define KIND_RUNOPEN 80
-#define KIND_RUNCLOSE 81
+#define KIND_POLYGON     22
+#define KIND_CHORD       23
+#define KIND_PIE         39
+#define KIND_ROUNDRECT   72
+#define KIND_RUNOPEN     80
+#define KIND_RUNCLOSE    81
 
 #define MIX_DEFAULT 0x0D0D
 #define MIX_NOTHING 0x0B0B
-#define PF_FIGURE 0x01              // path flags: the next segment starts a figure
+#define PF_FIGURE   0x01 // path flags: the next segment starts a figure
 
 // ---- The record's points -----------------------------------------------------------
 
@@ -34,8 +34,7 @@ struct POINTS
 
 static LONG Coord(const POINTS *pp, DWORD i, int iAxis)
 {
-    if (pp->fLong)
-    {
+    if (pp->fLong) {
         LONG l;
         memcpy(&l, pp->pb + 8 * i + 4 * iAxis, 4);
         return l;
@@ -44,8 +43,14 @@ static LONG Coord(const POINTS *pp, DWORD i, int iAxis)
     memcpy(&s, pp->pb + 4 * i + 2 * iAxis, 2);
     return s;
 }
-static LONG X(const POINTS *pp, DWORD i) { return Coord(pp, i, 0); }
-static LONG Y(const POINTS *pp, DWORD i) { return Coord(pp, i, 1); }
+static LONG X(const POINTS *pp, DWORD i)
+{
+    return Coord(pp, i, 0);
+}
+static LONG Y(const POINTS *pp, DWORD i)
+{
+    return Coord(pp, i, 1);
+}
 
 static WORD Word(const BYTE *p)
 {
@@ -74,15 +79,13 @@ static BOOL IsRectangle(const LONG ax[4], const LONG ay[4])
 static void AdjustCorners(LONG a, LONG ax[4], LONG ay[4])
 {
     LONG xMax = ax[0], yMax = ay[0];
-    for (int i = 1; i < 4; i++)
-    {
+    for (int i = 1; i < 4; i++) {
         if (ax[i] > xMax)
             xMax = ax[i];
         if (ay[i] > yMax)
             yMax = ay[i];
     }
-    for (int i = 0; i < 4; i++)
-    {
+    for (int i = 0; i < 4; i++) {
         if (ax[i] == xMax)
             ax[i] -= a;
         if (ay[i] == yMax)
@@ -113,8 +116,7 @@ static void PointList(DRAWOUT *po, const LONG *ax, const LONG *ay, DWORD c, LONG
 {
     BOOL fAbsolute = DsplRecording(po->pc);
     LONG xPrev = x0, yPrev = y0;
-    for (DWORD i = 0; i < c; i++)
-    {
+    for (DWORD i = 0; i < c; i++) {
         DrawNum(po, fAbsolute ? ax[i] : ax[i] - xPrev);
         DrawNum(po, fAbsolute ? ay[i] : ay[i] - yPrev);
         xPrev = ax[i];
@@ -126,8 +128,7 @@ static void PointListOf(DRAWOUT *po, const POINTS *pp, DWORD iFirst, DWORD iEnd,
 {
     BOOL fAbsolute = DsplRecording(po->pc);
     LONG xPrev = x0, yPrev = y0;
-    for (DWORD i = iFirst; i < iEnd; i++)
-    {
+    for (DWORD i = iFirst; i < iEnd; i++) {
         LONG x = X(pp, i), y = Y(pp, i);
         DrawNum(po, fAbsolute ? x : x - xPrev);
         DrawNum(po, fAbsolute ? y : y - yPrev);
@@ -140,8 +141,7 @@ static void PointListOf(DRAWOUT *po, const POINTS *pp, DWORD iFirst, DWORD iEnd,
 // axis-parallel rectangle, with its far edges adjusted.
 static BOOL RectangleCorners(const POINTS *pp, LONG a, LONG ax[4], LONG ay[4])
 {
-    for (DWORD i = 0; i < 4; i++)
-    {
+    for (DWORD i = 0; i < 4; i++) {
         ax[i] = X(pp, i);
         ay[i] = Y(pp, i);
     }
@@ -151,7 +151,8 @@ static BOOL RectangleCorners(const POINTS *pp, LONG a, LONG ax[4], LONG ay[4])
     return TRUE;
 }
 
-static void Arc(PDSPLCONTEXT pc, const POINTS *pp, LONG *pl, int cExtra, LPCSTR pszMnemonic, BOOL fPacked, BOOL fPath)
+static void Arc(PDSPLCONTEXT pc, const POINTS *pp, LONG *pl, int cExtra, LPCSTR pszMnemonic,
+                BOOL fPacked, BOOL fPath)
 {
     ELLIPSE e = EllipseOf(X(pp, 0), Y(pp, 0), X(pp, 1), Y(pp, 1));
     DRAWOUT o;
@@ -159,7 +160,8 @@ static void Arc(PDSPLCONTEXT pc, const POINTS *pp, LONG *pl, int cExtra, LPCSTR 
     DrawBegin(&o, FALSE);
     if (fPath)
         DrawNum(&o, 0);
-    LONG al[8] = {e.cx, e.cy, e.rx, e.ry, X(pp, 2) - e.cx, Y(pp, 2) - e.cy, X(pp, 3) - e.cx, Y(pp, 3) - e.cy};
+    LONG al[8] = {
+        e.cx, e.cy, e.rx, e.ry, X(pp, 2) - e.cx, Y(pp, 2) - e.cy, X(pp, 3) - e.cx, Y(pp, 3) - e.cy};
     for (LONG l : al)
         DrawNum(&o, l);
     for (int i = 0; i < cExtra; i++)
@@ -172,8 +174,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
     LONG a = pc->pState->wEdgeAdjust;
     BOOL fRec = DsplRecording(pc);
     DRAWOUT o;
-    switch (wKind)
-    {
+    switch (wKind) {
     case KIND_BEZIER:
         if (pp->c < 2)
             return;
@@ -190,8 +191,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
         PointListOf(&o, pp, 1, pp->c, X(pp, 0), Y(pp, 0));
         DrawEnd(&o, "bG");
         return;
-    case KIND_ARC:
-    {
+    case KIND_ARC: {
         if (pp->c < 4)
             return;
         LONG l0 = 0;
@@ -199,22 +199,19 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
         return;
     }
     case KIND_CHORD:
-    case KIND_PIE:
-    {
+    case KIND_PIE: {
         if (pp->c < 4)
             return;
         LONG al[2] = {0, wKind == KIND_PIE ? 1 : 0};
         Arc(pc, pp, al, 2, "efvG", FALSE, FALSE);
         return;
     }
-    case KIND_SPANS:
-    {
+    case KIND_SPANS: {
         if (pp->c < 2)
             return;
         LONG y = Y(pp, 0);
         DrawOpen(&o, pc, TRUE);
-        for (DWORD i = 1; i < pp->c; i++)
-        {
+        for (DWORD i = 1; i < pp->c; i++) {
             LONG xl = X(pp, i), xr = Y(pp, i);
             DrawBegin(&o, FALSE);
             DrawNum(&o, xl);
@@ -227,8 +224,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
     }
     case KIND_RECTANGLES:
         DrawOpen(&o, pc, TRUE);
-        for (DWORD i = 0; i + 1 < pp->c; i += 2)
-        {
+        for (DWORD i = 0; i + 1 < pp->c; i += 2) {
             LONG l = X(pp, i), t = Y(pp, i), r = X(pp, i + 1), b = Y(pp, i + 1);
             AdjustCorner(a, l, t, &r, &b);
             DrawBegin(&o, FALSE);
@@ -240,8 +236,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
             DrawEnd(&o, "rG");
         }
         return;
-    case KIND_ELLIPSE:
-    {
+    case KIND_ELLIPSE: {
         if (pp->c < 2)
             return;
         ELLIPSE e = EllipseOf(X(pp, 0), Y(pp, 0), X(pp, 1), Y(pp, 1));
@@ -264,8 +259,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
         DrawEnd(&o, "lG");
         return;
     case KIND_POLYGON_ALT:
-    case KIND_POLYGON:
-    {
+    case KIND_POLYGON: {
         if (pp->c == 0)
             return;
         // A repeated last point is left out of the count and of the list.
@@ -285,8 +279,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
         DrawEnd(&o, "pG");
         return;
     }
-    case KIND_ROUNDRECT:
-    {
+    case KIND_ROUNDRECT: {
         if (pp->c < 3)
             return;
         LONG l = X(pp, 0), t = Y(pp, 0), r = X(pp, 1), b = Y(pp, 1);
@@ -309,8 +302,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
         DrawEnd(&o, "rG");
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -352,7 +344,7 @@ struct PASS
     const BYTE *pBrush;
     DWORD cbBrush;
     WORD wMix;
-    BOOL fBackground;           // the background pass of a hatch fill
+    BOOL fBackground; // the background pass of a hatch fill
 };
 
 struct PASSES
@@ -365,8 +357,8 @@ struct PASSES
 
 // The passes of a figure with this pen and brush: a hatch fill and a
 // dashed pen under the default mix are painted over a solid pass.
-static void MakePasses(PASSES *pps, const BYTE *pPen, DWORD cbPen, const BYTE *pBrush, DWORD cbBrush, BOOL fFill,
-                       WORD wMix)
+static void MakePasses(PASSES *pps, const BYTE *pPen, DWORD cbPen, const BYTE *pBrush,
+                       DWORD cbBrush, BOOL fFill, WORD wMix)
 {
     pps->c = 1;
     PASS &p = pps->a[0];
@@ -378,8 +370,7 @@ static void MakePasses(PASSES *pps, const BYTE *pPen, DWORD cbPen, const BYTE *p
     p.fBackground = FALSE;
     if (wMix != MIX_DEFAULT)
         return;
-    if (fFill && pBrush != NULL && pBrush[2] == JNL_BRUSH_HATCH)
-    {
+    if (fFill && pBrush != NULL && pBrush[2] == JNL_BRUSH_HATCH) {
         memset(pps->abBrush, 0, sizeof pps->abBrush);
         pps->abBrush[0] = JNL_SETBRUSH;
         pps->abBrush[2] = JNL_BRUSH_SOLID;
@@ -395,8 +386,7 @@ static void MakePasses(PASSES *pps, const BYTE *pPen, DWORD cbPen, const BYTE *p
         return;
     }
     BYTE bNibble = pPen != NULL ? (pPen[2] & 0x0F) : 0;
-    if (pPen != NULL && (pPen[2] & JNL_PEN_ALTERNATE) == 0 && bNibble >= 1 && bNibble <= 4)
-    {
+    if (pPen != NULL && (pPen[2] & JNL_PEN_ALTERNATE) == 0 && bNibble >= 1 && bNibble <= 4) {
         memcpy(pps->abPen, pPen, JNL_SETPEN_SIZE);
         pps->abPen[2] = (BYTE)(pPen[2] & JNL_PEN_GEOMETRIC);
         memcpy(pps->abPen + 8, pPen + 12, 4);
@@ -434,22 +424,19 @@ static void PaintFigure(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS *
     MakePasses(&passes, pPen, cbPen, pBrush, cbBrush, fFill, wMix);
     DsplSendClip(pc, TRUE);
     BOOL fLineKind = wKind == KIND_SPANS || wKind == KIND_RUNOPEN || wKind == KIND_RUNCLOSE;
-    for (int i = 0; i < passes.c; i++)
-    {
+    for (int i = 0; i < passes.c; i++) {
         const PASS &p = passes.a[i];
         BOOL fPen = p.pPen != NULL && DsplSelectPen(pc, p.pPen, p.cbPen);
         const BYTE *pBrushUsed = p.pBrush;
         BOOL fBrush = FALSE;
-        if (fLineKind && fFill && p.pBrush != NULL)
-        {
+        if (fLineKind && fFill && p.pBrush != NULL) {
             // Spans and brush runs are drawn as width-1 lines in the brush colour.
             BYTE abPen[JNL_SETPEN_SIZE] = {JNL_SETPEN, 0, 0, 0, 0, 0, 1, 0};
             abPen[2] = p.pBrush[2] == 1 ? 5 : 0;
             memcpy(abPen + 8, p.pBrush + 4, 4);
             fPen = DsplSelectPen(pc, abPen, sizeof abPen);
             pBrushUsed = NULL;
-        }
-        else if (p.pBrush != NULL)
+        } else if (p.pBrush != NULL)
             fBrush = DsplSelectBrush(pc, p.pBrush, p.cbBrush, 0, 0);
         if (!fBrush)
             pBrushUsed = NULL;
@@ -463,14 +450,14 @@ static void PaintFigure(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS *
             VtDrawMode(pc, 0);
         else if (fBrush)
             VtDrawMode(pc, 1);
-        else if ((ps->dwStateFlags & DSPL_SF_BRUSHRUN) == 0)
-        {
+        else if ((ps->dwStateFlags & DSPL_SF_BRUSHRUN) == 0) {
             VtPacked(pc, FALSE);
             pc->pOps->pfnFlush(pc->pOps);
             continue;
         }
         VtImageRotation(pc, wKind == KIND_POLYGON_ALT ? 1 : 0);
-        BOOL fForeground = (ps->dwStateFlags & DSPL_SF_BRUSHRUN) != 0 || SolidOrPattern(pBrushUsed) ||
+        BOOL fForeground = (ps->dwStateFlags & DSPL_SF_BRUSHRUN) != 0 ||
+                           SolidOrPattern(pBrushUsed) ||
                            (pBrushUsed == NULL && fPen && PenSolidStyle(p.pPen));
         DWORD dwRop = MixRop(p.wMix, fForeground);
         VtWriteFunction(pc, 1, dwRop);
@@ -499,8 +486,7 @@ static void MoveTo(PDSPLCONTEXT pc, LONG x, LONG y)
 static BOOL FigureStart(PDSPLCONTEXT pc, BYTE bFlags, LONG x, LONG y, LONG *px, LONG *py)
 {
     PDSPLSTATE ps = pc->pState;
-    if ((ps->dwPathFlags & PF_FIGURE) || (bFlags & JNL_PTS_STARTFIGURE))
-    {
+    if ((ps->dwPathFlags & PF_FIGURE) || (bFlags & JNL_PTS_STARTFIGURE)) {
         MoveTo(pc, x, y);
         ps->dwPathFlags &= ~(DWORD)PF_FIGURE;
         *px = x;
@@ -519,7 +505,8 @@ static void SetLastPoint(PDSPLSTATE ps, LONG x, LONG y)
 }
 
 // "GS 1;n;points<mnemonic>": the points from iFirst relative to the current point.
-static void SegmentList(PDSPLCONTEXT pc, const LONG *ax, const LONG *ay, DWORD c, LONG x0, LONG y0, LPCSTR pszMnemonic)
+static void SegmentList(PDSPLCONTEXT pc, const LONG *ax, const LONG *ay, DWORD c, LONG x0, LONG y0,
+                        LPCSTR pszMnemonic)
 {
     DRAWOUT o;
     DrawOpen(&o, pc, TRUE);
@@ -547,23 +534,19 @@ static BOOL PathSegments(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS 
     PDSPLSTATE ps = pc->pState;
     LONG a = ps->wEdgeAdjust;
     LONG x, y;
-    switch (wKind)
-    {
-    case KIND_PATHCLOSE:
-        return TRUE;
+    switch (wKind) {
+    case KIND_PATHCLOSE: return TRUE;
     case KIND_BEZIER:
     case KIND_POLYLINE:
     case KIND_POLYGON_ALT:
-    case KIND_POLYGON:
-    {
+    case KIND_POLYGON: {
         DWORD c = pp->c;
         if (c == 0)
             return TRUE;
         LPCSTR pszMnemonic = wKind == KIND_BEZIER ? "bzpG" : "lnpG";
         LONG ax[4], ay[4];
-        if (wKind != KIND_BEZIER && c == 4 && (bFlags & JNL_PTS_STARTFIGURE) && (wKind != KIND_POLYLINE || a == 1) &&
-            RectangleCorners(pp, a, ax, ay))
-        {
+        if (wKind != KIND_BEZIER && c == 4 && (bFlags & JNL_PTS_STARTFIGURE) &&
+            (wKind != KIND_POLYLINE || a == 1) && RectangleCorners(pp, a, ax, ay)) {
             // The figure moves to the adjusted first corner; the list carries all four corners.
             FigureStart(pc, bFlags, X(pp, 0), Y(pp, 0), &x, &y);
             MoveTo(pc, ax[0], ay[0]);
@@ -574,8 +557,7 @@ static BOOL PathSegments(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS 
         // A record that starts a figure begins with the point moved to; one that
         // continues a figure holds segment points only.
         DWORD iFirst = FigureStart(pc, bFlags, X(pp, 0), Y(pp, 0), &x, &y) ? 1 : 0;
-        if (c > iFirst)
-        {
+        if (c > iFirst) {
             DRAWOUT o;
             DrawOpen(&o, pc, TRUE);
             DrawBegin(&o, TRUE);
@@ -591,8 +573,7 @@ static BOOL PathSegments(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS 
         if (pp->c < 2)
             return TRUE;
         FigureStart(pc, bFlags, X(pp, 0), Y(pp, 0), &x, &y);
-        for (DWORD i = 0; i + 1 < pp->c; i += 2)
-        {
+        for (DWORD i = 0; i + 1 < pp->c; i += 2) {
             LONG l = X(pp, i), t = Y(pp, i), r = X(pp, i + 1), b = Y(pp, i + 1);
             AdjustCorner(a, l, t, &r, &b);
             RoundRectSegment(pc, l, t, r, b, 0, 0);
@@ -601,26 +582,21 @@ static BOOL PathSegments(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS 
         return TRUE;
     case KIND_ARC:
     case KIND_CHORD:
-    case KIND_PIE:
-    {
+    case KIND_PIE: {
         if (pp->c < 4)
             return TRUE;
         FigureStart(pc, bFlags, X(pp, 2), Y(pp, 2), &x, &y);
-        if (wKind == KIND_ARC)
-        {
+        if (wKind == KIND_ARC) {
             LONG l0 = 0;
             Arc(pc, pp, &l0, 1, "eavpG", TRUE, TRUE);
-        }
-        else
-        {
+        } else {
             LONG al[2] = {0, wKind == KIND_PIE ? 1 : 0};
             Arc(pc, pp, al, 2, "efvpG", TRUE, TRUE);
         }
         SetLastPoint(ps, X(pp, 3), Y(pp, 3));
         return TRUE;
     }
-    case KIND_ELLIPSE:
-    {
+    case KIND_ELLIPSE: {
         if (pp->c < 2)
             return TRUE;
         ELLIPSE e = EllipseOf(X(pp, 0), Y(pp, 0), X(pp, 1), Y(pp, 1));
@@ -636,8 +612,7 @@ static BOOL PathSegments(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS 
         SetLastPoint(ps, l, e.cy);
         return TRUE;
     }
-    case KIND_ROUNDRECT:
-    {
+    case KIND_ROUNDRECT: {
         if (pp->c < 3)
             return TRUE;
         LONG l = X(pp, 0), t = Y(pp, 0), r = X(pp, 1), b = Y(pp, 1);
@@ -647,8 +622,7 @@ static BOOL PathSegments(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS 
         SetLastPoint(ps, X(pp, 1), Y(pp, 1));
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -657,8 +631,7 @@ BOOL DsplBeginPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     if (!DsplUsable(pc) || !DsplCheckRecord(pRecord, cbRecord, JNL_BEGINPATH, JNL_BEGINPATH))
         return FALSE;
     PDSPLSTATE ps = pc->pState;
-    if (ps->dwPathDepth == 0)
-    {
+    if (ps->dwPathDepth == 0) {
         ps->adwPathValues[0] = 0;
         DRAWOUT o;
         DrawOpen(&o, pc, TRUE);
@@ -724,8 +697,7 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     PASSES passes;
     MakePasses(&passes, pPen, cbPen, pBrush, cbBrush, (bFlags & JNL_END_FILL) != 0, wMix);
     // Only the hatch fill is painted in two passes here.
-    if (passes.c == 2 && !passes.a[0].fBackground)
-    {
+    if (passes.c == 2 && !passes.a[0].fBackground) {
         passes.a[0] = passes.a[1];
         passes.c = 1;
     }
@@ -733,10 +705,8 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     DrawOpen(&o, pc, TRUE);
     DrawBegin(&o, FALSE);
     DrawEnd(&o, "enpG");
-    if (wMix != MIX_NOTHING)
-    {
-        for (int i = 0; i < passes.c; i++)
-        {
+    if (wMix != MIX_NOTHING) {
+        for (int i = 0; i < passes.c; i++) {
             const PASS &p = passes.a[i];
             BOOL fPen = p.pPen != NULL && DsplSelectPen(pc, p.pPen, p.cbPen);
             BOOL fBrush = p.pBrush != NULL && DsplSelectBrush(pc, p.pBrush, p.cbBrush, 0, 0);
@@ -753,14 +723,14 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
                 d = 0;
             else if (fFill)
                 d = fWinding ? 1 : 2;
-            else
-            {
+            else {
                 // Neither fill nor stroke: the path is the clip to come.
                 ps->adwPathValues[1] = fWinding ? 1 : 2;
                 ps->dwStateFlags &= ~(DWORD)DSPL_SF_PATHCLIP;
                 break;
             }
-            BOOL fForeground = SolidOrPattern(fBrush ? p.pBrush : NULL) || (!fBrush && fPen && PenSolidStyle(p.pPen));
+            BOOL fForeground = SolidOrPattern(fBrush ? p.pBrush : NULL) ||
+                               (!fBrush && fPen && PenSolidStyle(p.pPen));
             VtWriteFunction(pc, 1, MixRop(p.wMix, fForeground));
             if (fPen)
                 VtWriteFunction(pc, 2, MixRop(p.wMix, PenSolidStyle(p.pPen)));
@@ -780,8 +750,7 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 // delimit: like every other kind they draw nothing.
 static BOOL DirectKind(WORD wKind)
 {
-    switch (wKind)
-    {
+    switch (wKind) {
     case KIND_BEZIER:
     case KIND_ARC:
     case KIND_SPANS:
@@ -794,10 +763,8 @@ static BOOL DirectKind(WORD wKind)
     case KIND_PIE:
     case KIND_ROUNDRECT:
     case KIND_RUNOPEN:
-    case KIND_RUNCLOSE:
-        return TRUE;
-    default:
-        return FALSE;
+    case KIND_RUNCLOSE: return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -812,15 +779,13 @@ BOOL DsplDrawPoints(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     memcpy(&pts.c, pRecord + 4, 4);
     pts.pb = pRecord + 8;
     pts.fLong = (bFlags & JNL_FLAG_LONG) != 0;
-    if (ps->dwPathDepth == 0)
-    {
+    if (ps->dwPathDepth == 0) {
         if (DirectKind(wKind))
             PaintFigure(pc, bFlags, wKind, &pts);
         return TRUE;
     }
     if (PathSegments(pc, bFlags, wKind, &pts) &&
-        (bFlags & (JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED)) == (JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED))
-    {
+        (bFlags & (JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED)) == (JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED)) {
         DRAWOUT o;
         DrawOpen(&o, pc, TRUE);
         DrawBegin(&o, FALSE);

@@ -8,34 +8,32 @@
 #include "win/handles.h"
 #include "win/loader.h"
 
-#define JS_DOCUSER 0x296        // u16 unit, width, length of the document user size
-#define JS_OUTUSER 0x29C        // ... of the output user size
-#define JS_ZOOM1 0x2A4
-#define JS_ZOOM2 0x2A6
-#define JS_MERGEKIND 0x2AA
-#define JS_SEARCHVALUE 0x2C6
-#define MI_MARGIN_RIGHT 0x34
-#define MI_MARGIN_BOTTOM 0x36
+#define JS_DOCUSER        0x296 // u16 unit, width, length of the document user size
+#define JS_OUTUSER        0x29C // ... of the output user size
+#define JS_ZOOM1          0x2A4
+#define JS_ZOOM2          0x2A6
+#define JS_MERGEKIND      0x2AA
+#define JS_SEARCHVALUE    0x2C6
+#define MI_MARGIN_RIGHT   0x34
+#define MI_MARGIN_BOTTOM  0x36
 #define MI_FORMLIST_COUNT 0xA4
-#define MI_FORMLIST_OFF 0xE0
-#define FORM_READ_BLOCK 1024
+#define MI_FORMLIST_OFF   0xE0
+#define FORM_READ_BLOCK   1024
 
 // Fills one size block; FALSE when the paper's data or its name is missing.
-static BOOL SizeBlock(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt, WORD wPaper, size_t offUser,
-                      FORMSIZEBLOCK *pb)
+static BOOL SizeBlock(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt, WORD wPaper,
+                      size_t offUser, FORMSIZEBLOCK *pb)
 {
     DWORD dwResX = JsWord(pc, JS_RESX);
     DWORD dwResY = JsWord(pc, JS_RESY);
     UINT uName;
     pb->wPaperId = wPaper;
     pb->wZero = 0;
-    if (wPaper == ZV_PAPER_USER || wPaper >= ZV_PAPER_FIRST_USER)
-    {
+    if (wPaper == ZV_PAPER_USER || wPaper >= ZV_PAPER_FIRST_USER) {
         WORD wUnit = JsWord(pc, offUser);
         LONG w = JsWord(pc, offUser + 2);
         LONG l = JsWord(pc, offUser + 4);
-        if (wUnit != 1)
-        {
+        if (wUnit != 1) {
             w = (w * 127 + 25) / 50;
             l = (l * 127 + 25) / 50;
         }
@@ -46,12 +44,12 @@ static BOOL SizeBlock(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt, W
         LONG e = (LONG)(dwResY << dwShift);
         pb->wWidth = (WORD)w;
         pb->wLength = (WORD)l;
-        pb->sPrintWidth = (SHORT)(w - (LONG)(MIWord(pmi, MI_MARGIN_X) + MIWord(pmi, MI_MARGIN_RIGHT)) * 254 / d);
-        pb->sPrintLength = (SHORT)(l - (LONG)(MIWord(pmi, MI_MARGIN_Y) + MIWord(pmi, MI_MARGIN_BOTTOM)) * 254 / e);
+        pb->sPrintWidth =
+            (SHORT)(w - (LONG)(MIWord(pmi, MI_MARGIN_X) + MIWord(pmi, MI_MARGIN_RIGHT)) * 254 / d);
+        pb->sPrintLength =
+            (SHORT)(l - (LONG)(MIWord(pmi, MI_MARGIN_Y) + MIWord(pmi, MI_MARGIN_BOTTOM)) * 254 / e);
         uName = STRID_USER_SIZE;
-    }
-    else
-    {
+    } else {
         ULONG_PTR size = ZVGetPaperInfo(ppt, (SHORT)wPaper, PI_SIZE, (int)dwResX);
         ULONG_PTR area = ZVGetPaperInfo(ppt, (SHORT)wPaper, PI_PRINTABLE, (int)dwResX);
         ULONG_PTR name = ZVGetPaperInfo(ppt, (SHORT)wPaper, PI_NAMEID, (int)dwResX);
@@ -64,7 +62,8 @@ static BOOL SizeBlock(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt, W
         uName = (UINT)name;
     }
     // The name buffer holds DSPLFORM_NAME_CHARS wide characters with the NUL.
-    pb->pszName = (LPWSTR)HeapAlloc(pc->pState->hHeap, HEAP_ZERO_MEMORY, DSPLFORM_NAME_CHARS * sizeof(WCHAR));
+    pb->pszName =
+        (LPWSTR)HeapAlloc(pc->pState->hHeap, HEAP_ZERO_MEMORY, DSPLFORM_NAME_CHARS * sizeof(WCHAR));
     if (pb->pszName == NULL)
         return FALSE;
     if (ZVLoadString(pc->hResource, uName, pb->pszName, DSPLFORM_NAME_CHARS, ZVBaseIds(pmi)) <= 0)
@@ -102,16 +101,15 @@ static BOOL BuildSearch(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt,
     if (bLayout & JS_LAYOUT_MERGE)
         ps->wPagesPerSheet = (WORD)(wMerge == 1 || wMerge == 2 ? 2 : wMerge == 3 ? 4 : 0);
     WORD wZoom = JsWord(pc, JS_ZOOM1);
-    if (bLayout & JS_LAYOUT_FIT)
-    {
+    if (bLayout & JS_LAYOUT_FIT) {
         WORD w2 = JsWord(pc, JS_ZOOM2);
         wZoom = wZoom < w2 ? wZoom : w2;
         wZoom = wZoom < 50 ? 50 : wZoom > 200 ? 200 : wZoom;
     }
     ps->wScale = wZoom;
     BOOL fOut = (bLayout & JS_LAYOUT_FIT) != 0;
-    if (!SizeBlock(pc, pmi, ppt, fOut ? JsWord(pc, JS_OUTPAPER) : JsWord(pc, JS_PAPER), fOut ? JS_OUTUSER : JS_DOCUSER,
-                   &ps->out))
+    if (!SizeBlock(pc, pmi, ppt, fOut ? JsWord(pc, JS_OUTPAPER) : JsWord(pc, JS_PAPER),
+                   fOut ? JS_OUTUSER : JS_DOCUSER, &ps->out))
         return FALSE;
     ps->wResolution = JsWord(pc, JS_RESX);
     ps->wTwo = 2;
@@ -130,10 +128,10 @@ void DsplFormSearch(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt)
     HMODULE hForm = DsplLoadModule(pc, MK_FORM3);
     if (hForm == NULL)
         return;
-    PFN_ZVSearchForm pfnSearch = reinterpret_cast<PFN_ZVSearchForm>(GetProcAddress(hForm, DSPLFORM_SEARCH_ENTRY));
+    PFN_ZVSearchForm pfnSearch =
+        reinterpret_cast<PFN_ZVSearchForm>(GetProcAddress(hForm, DSPLFORM_SEARCH_ENTRY));
     FORMSEARCH search;
-    if (pfnSearch != NULL && BuildSearch(pc, pmi, ppt, &search))
-    {
+    if (pfnSearch != NULL && BuildSearch(pc, pmi, ppt, &search)) {
         WORD aw[DSPLFORM_LIST_MAX] = {};
         DWORD c = MIWord(pmi, MI_FORMLIST_COUNT);
         if (c > DSPLFORM_LIST_MAX)
@@ -141,12 +139,12 @@ void DsplFormSearch(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt)
         for (DWORD i = 0; i < c; i++)
             aw[i] = MIWord(MITable(pmi, MI_FORMLIST_OFF), 2 * i);
         pst->szFormFile[0] = 0;
-        pst->dwFormResult = pfnSearch(&search, c, aw, JsWord(pc, JS_FORMNUMBER), &pst->wFormIndex, pst->szFormFile);
+        pst->dwFormResult =
+            pfnSearch(&search, c, aw, JsWord(pc, JS_FORMNUMBER), &pst->wFormIndex, pst->szFormFile);
         pst->szFormFile[MAX_PATH - 1] = 0;
         if (pst->dwFormResult == 0)
             pst->wFormIndex = DSPLFORM_NONE;
-    }
-    else
+    } else
         memset(&search, 0, sizeof search);
     if (search.doc.pszName != NULL)
         HeapFree(pst->hHeap, 0, search.doc.pszName);
@@ -164,8 +162,7 @@ void DsplFormDownload(PDSPLCONTEXT pc)
     if (h == INVALID_HANDLE_VALUE)
         return;
     BYTE *pb = (BYTE *)HeapAlloc(pst->hHeap, 0, FORM_READ_BLOCK);
-    if (pb == NULL)
-    {
+    if (pb == NULL) {
         CloseHandle(h);
         return;
     }
@@ -173,17 +170,16 @@ void DsplFormDownload(PDSPLCONTEXT pc)
     const char *pszExt = cch >= 4 ? pst->szFormFile + cch - 4 : "";
     BOOL fPartial = (pszExt[0] == '.' && (pszExt[1] | 0x20) == 'z' && (pszExt[2] | 0x20) == 'f' &&
                      (pszExt[3] | 0x20) == 'p');
-    if (fPartial)
-    {
+    if (fPartial) {
         DWORD dwOffset = 0, cbRead = 0;
         if (!ReadFile(h, &dwOffset, 4, &cbRead, NULL) || cbRead != 4)
             dwOffset = 0;
-        if (SetFilePointer(h, (LONG)dwOffset, NULL, FILE_BEGIN) == INVALID_SET_FILE_POINTER && dwOffset != 0)
+        if (SetFilePointer(h, (LONG)dwOffset, NULL, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+            dwOffset != 0)
             SetFilePointer(h, 0, NULL, FILE_END);
     }
     VtText(pc, GS "0bmM");
-    for (;;)
-    {
+    for (;;) {
         DWORD cbRead = 0;
         if (!ReadFile(h, pb, FORM_READ_BLOCK, &cbRead, NULL) || cbRead == 0)
             break;
@@ -206,7 +202,8 @@ BOOL DsplFormOverlay(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBefore)
     VtPacked(pc, FALSE);
     BOOL fMoved = x != 0 || y != 0;
     if (fMoved)
-        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)ps->alPageOffset[0], (DWORD)y + (DWORD)ps->alPageOffset[1]);
+        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)ps->alPageOffset[0],
+                 (DWORD)y + (DWORD)ps->alPageOffset[1]);
     VtFormat(pc, GS "%ulcsE", (DWORD)0);
     VtFormat(pc, GS "%ulbcI", (DWORD)0);
     ps->dwGlyphComp = 0;

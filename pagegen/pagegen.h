@@ -10,66 +10,78 @@
 
 // ---- JOBSETTINGS fields read by byte offset --------------------------------
 
-#define JS_PRINTWIDTH 0x00C     // i32 dots
-#define JS_PRINTLENGTH 0x010    // i32 dots
-#define JS_ORIENTATION 0x024    // i16: 1 portrait, 2 landscape
-#define JS_PAPER 0x026          // u16 document paper id
-#define JS_COLOR 0x02C          // u16
-#define JS_MEMORY 0x034         // u32 KB
-#define JS_DATAFILE 0x038       // char[260]
-#define JS_IMAGEMODE 0x286      // u16
-#define JS_RESX 0x28C           // u16 dpi
-#define JS_RESY 0x28E
-#define JS_LAYOUT 0x292         // u8
-#define JS_OUTPAPER 0x2A8       // u16
-#define JS_BINDEDGE 0x2B0       // u16
-#define JS_MARGIN1 0x2B2        // i16 0.1 mm
-#define JS_MARGIN2 0x2B4
-#define JS_OFFSETX 0x2B6        // i16
-#define JS_OFFSETY 0x2B8
-#define JS_PANEL 0x2BC          // u16
-#define JS_FORMMODE 0x2BE       // u16
-#define JS_FORMNUMBER 0x2C0     // u16
-#define JS_HALFTONE 0x2D2       // u16
-#define JS_DENSITY 0x2D4        // u16
-#define JS_SCREEN 0x30A         // u16
-#define JS_DUPLEXBACK 0x48C     // u8
-#define JS_PAPERKIND 0x4C4      // u16
+#define JS_PRINTWIDTH  0x00C // i32 dots
+#define JS_PRINTLENGTH 0x010 // i32 dots
+#define JS_ORIENTATION 0x024 // i16: 1 portrait, 2 landscape
+#define JS_PAPER       0x026 // u16 document paper id
+#define JS_COLOR       0x02C // u16
+#define JS_MEMORY      0x034 // u32 KB
+#define JS_DATAFILE    0x038 // char[260]
+#define JS_IMAGEMODE   0x286 // u16
+#define JS_RESX        0x28C // u16 dpi
+#define JS_RESY        0x28E
+#define JS_LAYOUT      0x292 // u8
+#define JS_OUTPAPER    0x2A8 // u16
+#define JS_BINDEDGE    0x2B0 // u16
+#define JS_MARGIN1     0x2B2 // i16 0.1 mm
+#define JS_MARGIN2     0x2B4
+#define JS_OFFSETX     0x2B6 // i16
+#define JS_OFFSETY     0x2B8
+#define JS_PANEL       0x2BC // u16
+#define JS_FORMMODE    0x2BE // u16
+#define JS_FORMNUMBER  0x2C0 // u16
+#define JS_HALFTONE    0x2D2 // u16
+#define JS_DENSITY     0x2D4 // u16
+#define JS_SCREEN      0x30A // u16
+#define JS_DUPLEXBACK  0x48C // u8
+#define JS_PAPERKIND   0x4C4 // u16
 
-#define JS_LAYOUT_FIT 0x01
-#define JS_LAYOUT_ZOOM 0x02
-#define JS_LAYOUT_DUPLEX 0x04
-#define JS_LAYOUT_MERGE 0x08
-#define JS_LAYOUT_ROTATE 0x10
-#define JS_PANEL_MANUAL 0x1000
+#define JS_LAYOUT_FIT       0x01
+#define JS_LAYOUT_ZOOM      0x02
+#define JS_LAYOUT_DUPLEX    0x04
+#define JS_LAYOUT_MERGE     0x08
+#define JS_LAYOUT_ROTATE    0x10
+#define JS_PANEL_MANUAL     0x1000
 #define JS_PANEL_CONTINUOUS 0x2000
-#define JS_SCREEN_BOTH 0x60
-#define JS_DUPLEXBACK_2 0x10
+#define JS_SCREEN_BOTH      0x60
+#define JS_DUPLEXBACK_2     0x10
 
 // MODELINFO fields of the generator.
-#define MI_FORMULA 0x42         // u16 memory formula kind 1..6
-#define MI_PACKED_BYTE 0x50
-#define MI_PACKED_BIT 0x20
-#define MI_EDGE_BYTE 0x51
-#define MI_EDGE_BIT 0x40
-#define MI_STDMEMORY_OFF 0xDC   // u16 offset of the u32 standard memory in KB
+#define MI_FORMULA       0x42 // u16 memory formula kind 1..6
+#define MI_PACKED_BYTE   0x50
+#define MI_PACKED_BIT    0x20
+#define MI_EDGE_BYTE     0x51
+#define MI_EDGE_BIT      0x40
+#define MI_STDMEMORY_OFF 0xDC // u16 offset of the u32 standard memory in KB
 
-inline const BYTE *JsBytes(const DSPLCONTEXT *pc) { return reinterpret_cast<const BYTE *>(&pc->js); }
-inline BYTE JsByte(const DSPLCONTEXT *pc, size_t off) { return JsBytes(pc)[off]; }
+inline const BYTE *JsBytes(const DSPLCONTEXT *pc)
+{
+    return reinterpret_cast<const BYTE *>(&pc->js);
+}
+inline BYTE JsByte(const DSPLCONTEXT *pc, size_t off)
+{
+    return JsBytes(pc)[off];
+}
 inline WORD JsWord(const DSPLCONTEXT *pc, size_t off)
 {
     WORD w;
     memcpy(&w, JsBytes(pc) + off, sizeof w);
     return w;
 }
-inline SHORT JsShort(const DSPLCONTEXT *pc, size_t off) { return (SHORT)JsWord(pc, off); }
+inline SHORT JsShort(const DSPLCONTEXT *pc, size_t off)
+{
+    return (SHORT)JsWord(pc, off);
+}
 inline DWORD JsDword(const DSPLCONTEXT *pc, size_t off)
 {
     DWORD dw;
     memcpy(&dw, JsBytes(pc) + off, sizeof dw);
     return dw;
 }
-inline BOOL DsplRecording(const DSPLCONTEXT *pc) { return JsWord(pc, JS_FORMMODE) == DSPL_FORM_RECORD; }
+inline BOOL DsplRecording(const DSPLCONTEXT *pc)
+{
+    return JsWord(pc, JS_FORMMODE) == DSPL_FORM_RECORD;
+}
 
 // ---- Command writers -------------------------------------------------------
 
@@ -92,10 +104,10 @@ struct VTPACK
 {
     BYTE ab[VTPACK_BUFFER];
     DWORD cb;
-    BOOL fHeld;                 // a unit is held for the high half of the next byte
+    BOOL fHeld; // a unit is held for the high half of the next byte
     BYTE bHeld;
-    PDSPLCONTEXT pSink;         // where a full buffer goes; NULL: the buffer only
-    BOOL fOverflow;             // units were lost: a full buffer without a sink
+    PDSPLCONTEXT pSink; // where a full buffer goes; NULL: the buffer only
+    BOOL fOverflow;     // units were lost: a full buffer without a sink
 };
 void VtPackInit(VTPACK *pp);
 // The same, writing the complete bytes to the context's output whenever the
@@ -136,7 +148,7 @@ void DsplImageBuffer(PCMODELINFO pmi, DWORD dwMemoryKB, LONG lWidth, LONG lHeigh
 
 // ---- State caches, clip, position (state.cpp) ------------------------------
 
-void DsplForgetCaches(PDSPLSTATE ps);   // drawing mode, glyph compression, rotation, write functions
+void DsplForgetCaches(PDSPLSTATE ps); // drawing mode, glyph compression, rotation, write functions
 void VtClipMode(PDSPLCONTEXT pc, DWORD dwMode);
 void VtDrawMode(PDSPLCONTEXT pc, DWORD dwMode);
 void VtImageRotation(PDSPLCONTEXT pc, DWORD dwValue);
@@ -168,24 +180,23 @@ HMODULE DsplLoadModule(PDSPLCONTEXT pc, int iKey);
 // A record of the slot's type(s) whose framing checks to exactly cbRecord.
 BOOL DsplCheckRecord(const BYTE *pRecord, DWORD cbRecord, BYTE bType1, BYTE bType2);
 
-
 // ---- Pens, brushes and patterns (pen_brush.cpp) -----------------------------------
 
 // The pattern generator (outside the system): ordinal 1 takes one request;
 // called first without a buffer (the result gives the size), then with one.
-#define PTNGEN_ORDINAL 1
-#define PTNGEN_KIND_HATCH 1         // result (width << 16) | height of a one-bit bitmap
-#define PTNGEN_KIND_DASH 2          // result the number of u32 dash lengths
+#define PTNGEN_ORDINAL    1
+#define PTNGEN_KIND_HATCH 1 // result (width << 16) | height of a one-bit bitmap
+#define PTNGEN_KIND_DASH  2 // result the number of u32 dash lengths
 struct PTNGENREQUEST
 {
-    DWORD dwBaseResX;               // the model's base resolution
+    DWORD dwBaseResX; // the model's base resolution
     DWORD dwBaseResY;
-    DWORD dwResX;                   // the job's resolution
+    DWORD dwResX; // the job's resolution
     DWORD dwResY;
-    DWORD dwPenWidth;               // 0 for a hatch
-    DWORD dwKind;                   // PTNGEN_KIND_*
-    DWORD dwNumber;                 // line pattern 1..4 or hatch style 0..5
-    PVOID pvResult;                 // NULL in the first call
+    DWORD dwPenWidth; // 0 for a hatch
+    DWORD dwKind;     // PTNGEN_KIND_*
+    DWORD dwNumber;   // line pattern 1..4 or hatch style 0..5
+    PVOID pvResult;   // NULL in the first call
 };
 typedef DWORD (*PFN_PtnGen)(PTNGENREQUEST *pRequest);
 
@@ -195,7 +206,8 @@ BOOL DsplPenIsNull(const BYTE *pPen);
 // FALSE for the null pen (nothing written).
 BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen);
 // FALSE for a brush kind that cannot be selected (nothing written).
-BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD dwGreyKind, DWORD dwPatternKind);
+BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD dwGreyKind,
+                     DWORD dwPatternKind);
 // Sends a one-bit plain bitmap part as a square pattern; FALSE when none can be made.
 BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD dwNumber);
 
@@ -209,9 +221,9 @@ struct DRAWOUT
     PDSPLCONTEXT pc;
     BOOL fPacked;
     VTPACK pack;
-    char sz[256];               // plain: the command written so far
+    char sz[256]; // plain: the command written so far
     DWORD cch;
-    BOOL fFirst;                // no number yet
+    BOOL fFirst; // no number yet
 };
 void DrawOpen(DRAWOUT *po, PDSPLCONTEXT pc, BOOL fPackable);
 // fSpace: the plain form starts with 0x1D and a space (commands in pieces).

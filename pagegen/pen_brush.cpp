@@ -7,12 +7,12 @@
 #include "pagegen/pagegen.h"
 #include "win/loader.h"
 
-#define DASH_USER 0x20000000u       // pattern 5 holds the user style sent last
-#define DASH_ALTERNATE 0x40000000u  // pattern 5 holds the alternate style
-#define LINE_USER 5                 // line pattern of the user and alternate styles
-#define PEN_NONE 5                  // style nibble of the null pen
-#define PATTERN_SQUARE_MAX 64
-#define PATTERN_ROW_MAX 8           // bytes of a source row taken
+#define DASH_USER            0x20000000u // pattern 5 holds the user style sent last
+#define DASH_ALTERNATE       0x40000000u // pattern 5 holds the alternate style
+#define LINE_USER            5           // line pattern of the user and alternate styles
+#define PEN_NONE             5           // style nibble of the null pen
+#define PATTERN_SQUARE_MAX   64
+#define PATTERN_ROW_MAX      8 // bytes of a source row taken
 // The pattern brush is downloaded under the record type plus 6.
 #define PATTERN_BRUSH_NUMBER (JNL_SETBRUSH + 6)
 
@@ -23,7 +23,10 @@ static DWORD Dword(const BYTE *p)
     return dw;
 }
 
-static LONG Long(const BYTE *p) { return (LONG)Dword(p); }
+static LONG Long(const BYTE *p)
+{
+    return (LONG)Dword(p);
+}
 
 static SHORT Short(const BYTE *p)
 {
@@ -36,7 +39,8 @@ static SHORT Short(const BYTE *p)
 
 // Asks the pattern generator twice (size, then contents). The result word,
 // 0 on any failure; *ppv gets a heap block the caller frees.
-static DWORD AskGenerator(PDSPLCONTEXT pc, DWORD dwPenWidth, DWORD dwKind, DWORD dwNumber, DWORD cbUnit, PVOID *ppv)
+static DWORD AskGenerator(PDSPLCONTEXT pc, DWORD dwPenWidth, DWORD dwKind, DWORD dwNumber,
+                          DWORD cbUnit, PVOID *ppv)
 {
     PDSPLSTATE ps = pc->pState;
     *ppv = NULL;
@@ -44,9 +48,9 @@ static DWORD AskGenerator(PDSPLCONTEXT pc, DWORD dwPenWidth, DWORD dwKind, DWORD
     if (h == NULL)
         return 0;
     DWORD dwResult = 0;
-    PFN_PtnGen pfn = reinterpret_cast<PFN_PtnGen>(GetProcAddress(h, MAKEINTRESOURCE(PTNGEN_ORDINAL)));
-    if (pfn != NULL)
-    {
+    PFN_PtnGen pfn =
+        reinterpret_cast<PFN_PtnGen>(GetProcAddress(h, MAKEINTRESOURCE(PTNGEN_ORDINAL)));
+    if (pfn != NULL) {
         PTNGENREQUEST rq;
         rq.dwBaseResX = ps->adwModelRes[0];
         rq.dwBaseResY = ps->adwModelRes[1];
@@ -62,19 +66,15 @@ static DWORD AskGenerator(PDSPLCONTEXT pc, DWORD dwPenWidth, DWORD dwKind, DWORD
             cb = dwSize <= 0x10000 ? dwSize * cbUnit : 0;
         else if (dwSize != 0)
             cb = (dwSize & 0xFFFF) * ((dwSize >> 16) / 8);
-        if (cb != 0 && ps->hHeap != NULL)
-        {
+        if (cb != 0 && ps->hHeap != NULL) {
             PVOID pv = HeapAlloc(ps->hHeap, HEAP_ZERO_MEMORY, cb);
-            if (pv != NULL)
-            {
+            if (pv != NULL) {
                 rq.pvResult = pv;
                 dwResult = pfn(&rq);
-                if (dwResult != dwSize)
-                {
+                if (dwResult != dwSize) {
                     HeapFree(ps->hHeap, 0, pv);
                     dwResult = 0;
-                }
-                else
+                } else
                     *ppv = pv;
             }
         }
@@ -146,9 +146,8 @@ static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
         pdw[k++] = 0;
     for (DWORD i = 0; i < n; i++)
         pdw[k++] = Dword(pPen + JNL_SETPEN_STYLED_SIZE + 4 * i) * q;
-    if ((ps->dwDashMask & DASH_USER) && (ps->dwDashMask & DASH_ALTERNATE) == 0 && ps->pdwDash != NULL &&
-        ps->cDash == c && memcmp(ps->pdwDash, pdw, c * sizeof(DWORD)) == 0)
-    {
+    if ((ps->dwDashMask & DASH_USER) && (ps->dwDashMask & DASH_ALTERNATE) == 0 &&
+        ps->pdwDash != NULL && ps->cDash == c && memcmp(ps->pdwDash, pdw, c * sizeof(DWORD)) == 0) {
         HeapFree(ps->hHeap, 0, pdw);
         return;
     }
@@ -176,7 +175,10 @@ DWORD DsplPenPattern(const BYTE *pPen)
     return LINE_USER;
 }
 
-BOOL DsplPenIsNull(const BYTE *pPen) { return (pPen[2] & 0x0F) == PEN_NONE; }
+BOOL DsplPenIsNull(const BYTE *pPen)
+{
+    return (pPen[2] & 0x0F) == PEN_NONE;
+}
 
 BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
 {
@@ -188,8 +190,7 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     LONG lWidth = Short(pPen + 6);
     DWORD dwWidth = lWidth <= 0 ? 1 : (DWORD)lWidth;
     DWORD dwCap = 1, dwJoin = 1;
-    if (bStyle & JNL_PEN_GEOMETRIC)
-    {
+    if (bStyle & JNL_PEN_GEOMETRIC) {
         dwCap = (bJoinCap & JNL_PEN_CAP_FLAT) ? 0 : (bJoinCap & JNL_PEN_CAP_SQUARE) ? 2 : 1;
         dwJoin = (bJoinCap & JNL_PEN_JOIN_MITER) ? 3 : (bJoinCap & JNL_PEN_JOIN_BEVEL) ? 2 : 1;
     }
@@ -204,8 +205,7 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     DWORD dwMiter = (DWORD)(LONG)Short(pPen + 4);
     DWORD dwCapJoin = (dwCap << 8) | dwJoin;
     // The miter limit is compared too: a change of it alone reaches the printer.
-    if (ps->adwLine[0] != dwWidth || ps->adwLine[1] != dwMiter || ps->adwLine[2] != dwCapJoin)
-    {
+    if (ps->adwLine[0] != dwWidth || ps->adwLine[1] != dwMiter || ps->adwLine[2] != dwCapJoin) {
         ps->adwLine[0] = dwWidth;
         ps->adwLine[1] = dwMiter;
         ps->adwLine[2] = dwCapJoin;
@@ -213,8 +213,7 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
         if (dwMiter != 0)
             VtFormat(pc, GS "%ul;%ulmlG", (DWORD)1, dwMiter);
     }
-    if (ps->adwLine[3] != dwPattern)
-    {
+    if (ps->adwLine[3] != dwPattern) {
         ps->adwLine[3] = dwPattern;
         VtFormat(pc, GS "%ul;%ullpG", (DWORD)(dwPattern == 0 ? 0 : 1), dwPattern);
     }
@@ -230,8 +229,9 @@ static BOOL HatchDownload(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD dwNumber)
     PDSPLSTATE ps = pc->pState;
     DWORD s = pBrush[3];
     DWORD dwFore = Dword(pBrush + 4), dwBack = Dword(pBrush + 8);
-    if (dwNumber < 32 && (ps->dwHatchMask & (1u << dwNumber)) && ps->adwHatchRes[s][0] == ps->adwJobRes[0] &&
-        ps->adwHatchRes[s][1] == ps->adwJobRes[1] && ps->adwHatchFore[s] == dwFore && ps->adwHatchBack[s] == dwBack)
+    if (dwNumber < 32 && (ps->dwHatchMask & (1u << dwNumber)) &&
+        ps->adwHatchRes[s][0] == ps->adwJobRes[0] && ps->adwHatchRes[s][1] == ps->adwJobRes[1] &&
+        ps->adwHatchFore[s] == dwFore && ps->adwHatchBack[s] == dwBack)
         return TRUE;
     PVOID pv;
     DWORD dwSize = AskGenerator(pc, 0, PTNGEN_KIND_HATCH, s, 1, &pv);
@@ -262,8 +262,8 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
     LONG cx = Long(pPart + 4), cy = Long(pPart + 8), cbRow = Long(pPart + 12);
     DWORD cbTable = Dword(pPart + 16), cbData = Dword(pPart + 20);
     // One-bit plain bitmaps only, with every row read inside the image data.
-    if (wFormat != 0 || wEncoding != 0 || cx <= 0 || cy <= 0 || cbRow <= 0 || cbTable > cbPart - 24 ||
-        cbData > cbPart - 24 - cbTable)
+    if (wFormat != 0 || wEncoding != 0 || cx <= 0 || cy <= 0 || cbRow <= 0 ||
+        cbTable > cbPart - 24 || cbData > cbPart - 24 - cbTable)
         return FALSE;
     DWORD cRows = (DWORD)(cy < PATTERN_SQUARE_MAX ? cy : PATTERN_SQUARE_MAX);
     DWORD cbTake = (DWORD)((cx + 7) / 8);
@@ -276,8 +276,7 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
     DWORD dwSide;
     if (cx == 8)
         dwSide = ps->adwJobRes[0] == 600 ? 32 : 16;
-    else
-    {
+    else {
         dwSide = (DWORD)(cx > cy ? cx : cy);
         if (dwSide > PATTERN_SQUARE_MAX)
             dwSide = PATTERN_SQUARE_MAX;
@@ -288,11 +287,9 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
     if (pb == NULL)
         return FALSE;
     DWORD cRowsUsed = cx == 8 ? (cRows < 8 ? cRows : 8) : cRows;
-    for (DWORD y = 0; y < dwSide; y++)
-    {
+    for (DWORD y = 0; y < dwSide; y++) {
         const BYTE *pSrc = pRows + (size_t)(y % cRowsUsed) * (DWORD)cbRow;
-        for (DWORD i = 0; i < cbLine; i++)
-        {
+        for (DWORD i = 0; i < cbLine; i++) {
             BYTE b = pSrc[i % cbTake];
             pb[y * cbLine + i] = fInvert ? (BYTE)~b : b;
         }
@@ -303,18 +300,17 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
     return TRUE;
 }
 
-BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD dwGreyKind, DWORD dwPatternKind)
+BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD dwGreyKind,
+                     DWORD dwPatternKind)
 {
     if (pBrush == NULL || cbBrush < JNL_SETBRUSH_SIZE)
         return FALSE;
-    switch (pBrush[2])
-    {
+    switch (pBrush[2]) {
     case JNL_BRUSH_SOLID:
         VtPatternSelect(pc, dwPatternKind, 0, 100);
         VtGrey(pc, dwGreyKind, DsplGreyOfColor(Dword(pBrush + 4)));
         return TRUE;
-    case JNL_BRUSH_HATCH:
-    {
+    case JNL_BRUSH_HATCH: {
         if (pBrush[3] > 5)
             return FALSE;
         DWORD dwNumber = pBrush[3] + pc->pState->adwFirstNumbers[0];
@@ -325,8 +321,7 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
         VtGrey(pc, dwGreyKind, DsplGreyOfColor(Dword(pBrush + 4)));
         return TRUE;
     }
-    case JNL_BRUSH_PATTERN:
-    {
+    case JNL_BRUSH_PATTERN: {
         if (cbBrush < JNL_SETBRUSH_PATTERN_SIZE)
             return FALSE;
         const BYTE *pPart = pBrush + JNL_SETBRUSH_PATTERN_SIZE;
@@ -334,18 +329,15 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
         DsplDownloadPattern(pc, pPart, cbPart, PATTERN_BRUSH_NUMBER);
         DWORD dwGrey = 0;
         DWORD cbTable = cbPart >= 24 ? Dword(pPart + 16) : 0;
-        if (cbTable >= 8 && cbPart >= 32)
-        {
+        if (cbTable >= 8 && cbPart >= 32) {
             DWORD c0 = Dword(pPart + 24), c1 = Dword(pPart + 28);
             dwGrey = DsplGreyOfColor(c0 < c1 ? c0 : c1);
-        }
-        else if (cbTable >= 4 && cbPart >= 28)
+        } else if (cbTable >= 4 && cbPart >= 28)
             dwGrey = DsplGreyOfColor(Dword(pPart + 24));
         VtPatternSelect(pc, dwPatternKind, 1, PATTERN_BRUSH_NUMBER);
         VtGrey(pc, dwGreyKind, dwGrey);
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

@@ -30,7 +30,10 @@ BOOL DsplGlyphBitmapLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     return Accept(pc, pRecord, cbRecord, JNL_GLYPHBMP_L, JNL_GLYPHBMP_L);
 }
 
-BOOL DsplDeleteGlyph(PDSPLCONTEXT pc, DWORD dwGlyph) { return DsplUsable(pc); }
+BOOL DsplDeleteGlyph(PDSPLCONTEXT pc, DWORD dwGlyph)
+{
+    return DsplUsable(pc);
+}
 
 BOOL DsplSetPen(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 {
@@ -46,7 +49,8 @@ BOOL DsplSetBrush(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 {
     if (!Accept(pc, pRecord, cbRecord, JNL_SETBRUSH, JNL_SETBRUSH))
         return FALSE;
-    return DsplStoreBlock(pc->pState, DSPL_BLOCK_BRUSH, pRecord, cbRecord, pRecord[2] == JNL_BRUSH_PATTERN);
+    return DsplStoreBlock(pc->pState, DSPL_BLOCK_BRUSH, pRecord, cbRecord,
+                          pRecord[2] == JNL_BRUSH_PATTERN);
 }
 
 BOOL DsplSetTextColor(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)

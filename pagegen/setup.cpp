@@ -16,10 +16,14 @@
 
 static LONGLONG StepK(LONGLONG d)
 {
-    if (d > 31743) return 32768;
-    if (d > 15359) return 16384;
-    if (d > 7167) return 8192;
-    if (d >= 3072) return 4096;
+    if (d > 31743)
+        return 32768;
+    if (d > 15359)
+        return 16384;
+    if (d > 7167)
+        return 8192;
+    if (d >= 3072)
+        return 4096;
     return 0;
 }
 
@@ -32,7 +36,10 @@ static LONGLONG StepJ(LONGLONG d)
     return 0;
 }
 
-static LONGLONG Clamp(LONGLONG v, LONGLONG lo, LONGLONG hi) { return v < lo ? lo : v > hi ? hi : v; }
+static LONGLONG Clamp(LONGLONG v, LONGLONG lo, LONGLONG hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 static LONGLONG BoundA(LONGLONG v, DWORD dwRes, LONGLONG s)
 {
@@ -61,11 +68,8 @@ void DsplImageBuffer(PCMODELINFO pmi, DWORD dwMemoryKB, LONG lWidth, LONG lHeigh
     LONGLONG c;
     LONGLONG bytes;
     BOOL fKnown = TRUE;
-    switch (MIWord(pmi, MI_FORMULA))
-    {
-    case 1:
-        bytes = BoundA((m * 8192 / 10 - p) / 3, dwResX, s);
-        break;
+    switch (MIWord(pmi, MI_FORMULA)) {
+    case 1: bytes = BoundA((m * 8192 / 10 - p) / 3, dwResX, s); break;
     case 2:
         c = dwResX == 300 ? 390 : 500;
         bytes = BoundA((m * 1024 - (k / 2 + c) * 1024 - p) / 3, dwResX, s);
@@ -81,12 +85,8 @@ void DsplImageBuffer(PCMODELINFO pmi, DWORD dwMemoryKB, LONG lWidth, LONG lHeigh
         if (bytes < 0)
             bytes = 0;
         break;
-    case 5:
-        bytes = BoundB(((s - 24 * j / 100 + j - 6005) * 1024 - p) / 3, dwResX);
-        break;
-    case 6:
-        bytes = BoundB(((s - 36 * j / 100 + j - 8826) * 1024 - p) / 3, dwResX);
-        break;
+    case 5: bytes = BoundB(((s - 24 * j / 100 + j - 6005) * 1024 - p) / 3, dwResX); break;
+    case 6: bytes = BoundB(((s - 36 * j / 100 + j - 8826) * 1024 - p) / 3, dwResX); break;
     default:
         bytes = 0;
         fKnown = FALSE;
@@ -122,17 +122,14 @@ void DsplHalftoneDensity(PDSPLCONTEXT pc)
     DWORD dwRes = JsWord(pc, JS_RESX);
     WORD wScreen = JsWord(pc, JS_SCREEN);
     WORD h = JsWord(pc, JS_HALFTONE);
-    if ((wScreen & JS_SCREEN_BOTH) == JS_SCREEN_BOTH)
-    {
+    if ((wScreen & JS_SCREEN_BOTH) == JS_SCREEN_BOTH) {
         if (dwRes == 300)
             VtFormat(pc, GS "1;45;%ulhtmE", (DWORD)71);
         else if (dwRes == 600)
             VtFormat(pc, GS "1;45;%ulhtmE", (DWORD)106);
         else if (dwRes == 1200)
             VtFormat(pc, GS "1;%ulraE", (DWORD)1);
-    }
-    else
-    {
+    } else {
         if (h < 1 || h > 4)
             h = 1;
         if (dwRes == 1200)
@@ -141,8 +138,7 @@ void DsplHalftoneDensity(PDSPLCONTEXT pc)
             VtFormat(pc, GS "1;45;%ulhtmE", dwRes == 300 ? s_adwT300[h] : s_adwT[h]);
     }
     WORD d = JsWord(pc, JS_DENSITY);
-    if (d == 1 || d == 2 || d == 4 || d == 5)
-    {
+    if (d == 1 || d == 2 || d == 4 || d == 5) {
         VtText(pc, GS "8;1ccr{E");
         VtBytes(pc, s_abDensity[d], 8);
     }
@@ -155,11 +151,9 @@ static BOOL PaperKindText(PCMODELINFO pmi, WORD wKind, CHAR szText[7])
 {
     WORD cRows = MIWord(pmi, MI_PKIND_COUNT);
     PCMODELINFO pRows = MITable(pmi, MI_PKIND_OFF);
-    for (WORD i = 0; i < cRows; i++)
-    {
+    for (WORD i = 0; i < cRows; i++) {
         PCMODELINFO pRow = pRows + (size_t)i * MI_PKIND_ROW;
-        if ((WORD)MIShort(pRow, 0) == wKind)
-        {
+        if ((WORD)MIShort(pRow, 0) == wKind) {
             memcpy(szText, pRow + 4, 6);
             szText[6] = 0;
             return TRUE;
@@ -175,11 +169,11 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
     BYTE bLayout = JsByte(pc, JS_LAYOUT);
     DWORD dwResX = JsWord(pc, JS_RESX);
 
-    if (!fRecording)
-    {
+    if (!fRecording) {
         VtText(pc, GS "rhE");
         if (bLayout & JS_LAYOUT_DUPLEX)
-            VtFormat(pc, GS "%uldpsE", (DWORD)((JsByte(pc, JS_DUPLEXBACK) & JS_DUPLEXBACK_2) ? 2 : 1));
+            VtFormat(pc, GS "%uldpsE",
+                     (DWORD)((JsByte(pc, JS_DUPLEXBACK) & JS_DUPLEXBACK_2) ? 2 : 1));
     }
     VtFormat(pc, GS "%ul;0mmE", (DWORD)1);
     if (dwResX <= 720)
@@ -192,8 +186,7 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
     VtFormat(pc, GS "%ul;%ul;%uldrE", (DWORD)0, dwResX, dwResX);
     VtFormat(pc, GS "%ul;%ul;%uldrE", (DWORD)9, dwResX, dwResX);
     DsplHalftoneDensity(pc);
-    if (ps->bPacked & DSPL_PACKED_ALLOWED)
-    {
+    if (ps->bPacked & DSPL_PACKED_ALLOWED) {
         VtText(pc, GS "54;1ec{E");
         VtBytes(pc, g_szPackedDeclaration, 54);
     }
@@ -207,19 +200,26 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
     VtFormat(pc, GS "%ulibI", ps->dwImageUnits);
     VtFormat(pc, GS "%uliaF", (DWORD)32);
 
-    if (bLayout & JS_LAYOUT_DUPLEX)
-    {
+    if (bLayout & JS_LAYOUT_DUPLEX) {
         LONG a = JsShort(pc, JS_MARGIN1);
         LONG b = JsShort(pc, JS_MARGIN2);
         LONG l = MIWord(pmi, MI_MAXBINDMARGIN);
         LONG ma = a < l ? a : l;
         LONG mb = b < l ? b : l;
         LONG fx = 0, fy = 0, bx = 0, by = 0;
-        switch (JsWord(pc, JS_BINDEDGE))
-        {
-        case 0: fx = ma; bx = -mb; break;
-        case 1: fy = ma; by = -mb; break;
-        case 2: fx = -ma; bx = mb; break;
+        switch (JsWord(pc, JS_BINDEDGE)) {
+        case 0:
+            fx = ma;
+            bx = -mb;
+            break;
+        case 1:
+            fy = ma;
+            by = -mb;
+            break;
+        case 2:
+            fx = -ma;
+            bx = mb;
+            break;
         default: break;
         }
         LONG r = (LONG)dwResX;
@@ -227,25 +227,22 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
         VtFormat(pc, GS "%l;%l;%lbsoO", (LONG)3, ConvertmmDot(bx, r, 1), ConvertmmDot(by, r, 1));
     }
 
-    if (!fRecording)
-    {
+    if (!fRecording) {
         CHAR szKind[7];
         if (PaperKindText(pmi, JsWord(pc, JS_PAPERKIND), szKind))
             VtFormat(pc, GS "%sptE", (LPCSTR)szKind);
 
-        WORD wPaper = (bLayout & (JS_LAYOUT_FIT | JS_LAYOUT_ZOOM)) ? JsWord(pc, JS_OUTPAPER) : JsWord(pc, JS_PAPER);
+        WORD wPaper = (bLayout & (JS_LAYOUT_FIT | JS_LAYOUT_ZOOM)) ? JsWord(pc, JS_OUTPAPER)
+                                                                   : JsWord(pc, JS_PAPER);
         LPCSTR pszCode = NULL;
         if (wPaper != ZV_PAPER_USER && wPaper < ZV_PAPER_FIRST_USER)
             pszCode = (LPCSTR)ZVGetPaperInfo(ppt, (SHORT)wPaper, PI_CODE2, 0);
-        if (pszCode != NULL)
-        {
+        if (pszCode != NULL) {
             CHAR szCode[sizeof(PAPERINFO::szCode2) + 1];
             memcpy(szCode, pszCode, sizeof(PAPERINFO::szCode2));
             szCode[sizeof(PAPERINFO::szCode2)] = 0;
             VtFormat(pc, GS "%spsE", (LPCSTR)szCode);
-        }
-        else
-        {
+        } else {
             DWORD w = (DWORD)((LONG)JsDword(pc, JS_PRINTWIDTH) + 2 * ps->alPageOffset[0]);
             DWORD h = (DWORD)((LONG)JsDword(pc, JS_PRINTLENGTH) + 2 * ps->alPageOffset[1]);
             if (JsShort(pc, JS_ORIENTATION) == 1)
@@ -265,7 +262,8 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
 
 // ---- Document start --------------------------------------------------------------
 
-static void FillJobParam(PDSPLCONTEXT pc, ZJLGENPARAM *pp, PMODELINFO pmi, PVOID pPaper, WORD wFormIndex)
+static void FillJobParam(PDSPLCONTEXT pc, ZJLGENPARAM *pp, PMODELINFO pmi, PVOID pPaper,
+                         WORD wFormIndex)
 {
     memset(pp, 0, sizeof *pp);
     pp->pOps = pc->pOps;
@@ -287,8 +285,7 @@ BOOL DsplDocumentStart(PDSPLCONTEXT pc, PMODELINFO pmi)
     ps->adwModelRes[1] = MIWord(pmi, MI_BASERES_Y);
     ps->adwJobRes[0] = dwResX;
     ps->adwJobRes[1] = dwResY;
-    if (dwResX == 0 || dwResY == 0 || ps->adwModelRes[0] == 0 || ps->adwModelRes[1] == 0)
-    {
+    if (dwResX == 0 || dwResY == 0 || ps->adwModelRes[0] == 0 || ps->adwModelRes[1] == 0) {
         ZVFreeResource(pmi);
         ZVSetLastError(ERROR_INVALID_DATA);
         return FALSE;
@@ -297,28 +294,24 @@ BOOL DsplDocumentStart(PDSPLCONTEXT pc, PMODELINFO pmi)
     ps->adwBand[0] = 0;
     ps->adwBand[1] = dwBand;
     ps->adwBand[2] = dwBand;
-    DsplImageBuffer(pmi, JsDword(pc, JS_MEMORY), (LONG)JsDword(pc, JS_PRINTWIDTH), (LONG)JsDword(pc, JS_PRINTLENGTH),
-                    dwResX, dwResY, &ps->dwImageBytes, &ps->dwImageUnits);
-    if (DsplRecording(pc))
-    {
+    DsplImageBuffer(pmi, JsDword(pc, JS_MEMORY), (LONG)JsDword(pc, JS_PRINTWIDTH),
+                    (LONG)JsDword(pc, JS_PRINTLENGTH), dwResX, dwResY, &ps->dwImageBytes,
+                    &ps->dwImageUnits);
+    if (DsplRecording(pc)) {
         ps->adwFirstNumbers[0] = 16;
         ps->adwFirstNumbers[1] = 16;
-    }
-    else
-    {
+    } else {
         ps->adwFirstNumbers[0] = 0;
         ps->adwFirstNumbers[1] = 1;
     }
     PPAPERTABLE ppt = (PPAPERTABLE)ZVGetResource(pc->hResource, RESID_PAPERTABLE, RES_PAPERTABLE);
-    if (ppt == NULL)
-    {
+    if (ppt == NULL) {
         ZVFreeResource(pmi);
         ZVSetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
     ps->wFormIndex = DSPL_FORM_NONE;
-    if (JsWord(pc, JS_FORMMODE) == DSPL_FORM_PRINT)
-    {
+    if (JsWord(pc, JS_FORMMODE) == DSPL_FORM_PRINT) {
         DsplFormSearch(pc, pmi, ppt);
         if (ps->dwFormResult == 0)
             ps->szFormFile[0] = 0;
@@ -327,22 +320,21 @@ BOOL DsplDocumentStart(PDSPLCONTEXT pc, PMODELINFO pmi)
     HMODULE hZjl = DsplLoadModule(pc, MK_ZJLGEN);
     HMODULE hComp = hZjl != NULL ? DsplLoadModule(pc, MK_COMPRESS) : NULL;
     PFN_ZjlGen pfnStart = NULL;
-    if (hZjl != NULL && hComp != NULL)
-    {
-        pfnStart = reinterpret_cast<PFN_ZjlGen>(GetProcAddress(hZjl, MAKEINTRESOURCE(ZJLGEN_ORDINAL_PAGESTART)));
+    if (hZjl != NULL && hComp != NULL) {
+        pfnStart = reinterpret_cast<PFN_ZjlGen>(
+            GetProcAddress(hZjl, MAKEINTRESOURCE(ZJLGEN_ORDINAL_PAGESTART)));
         ps->pfnGetCompressBufferSize = reinterpret_cast<PFN_ZVGetCompressBufferSize>(
             GetProcAddress(hComp, MAKEINTRESOURCE(ZVCOMPUM_ORD_GETCOMPRESSBUFFERSIZE)));
-        ps->pfnCompressImage =
-            reinterpret_cast<PFN_ZVCompressImage>(GetProcAddress(hComp, MAKEINTRESOURCE(ZVCOMPUM_ORD_COMPRESSIMAGE)));
-        ps->pfnCompressGlyph =
-            reinterpret_cast<PFN_ZVCompressGlyph>(GetProcAddress(hComp, MAKEINTRESOURCE(ZVCOMPUM_ORD_COMPRESSGLYPH)));
-        ps->pfnExpandRLE =
-            reinterpret_cast<PFN_ZVExpandRLE>(GetProcAddress(hComp, MAKEINTRESOURCE(ZVCOMPUM_ORD_EXPANDRLE)));
+        ps->pfnCompressImage = reinterpret_cast<PFN_ZVCompressImage>(
+            GetProcAddress(hComp, MAKEINTRESOURCE(ZVCOMPUM_ORD_COMPRESSIMAGE)));
+        ps->pfnCompressGlyph = reinterpret_cast<PFN_ZVCompressGlyph>(
+            GetProcAddress(hComp, MAKEINTRESOURCE(ZVCOMPUM_ORD_COMPRESSGLYPH)));
+        ps->pfnExpandRLE = reinterpret_cast<PFN_ZVExpandRLE>(
+            GetProcAddress(hComp, MAKEINTRESOURCE(ZVCOMPUM_ORD_EXPANDRLE)));
     }
     ps->hCompress = hComp;
     if (pfnStart == NULL || ps->pfnGetCompressBufferSize == NULL || ps->pfnCompressImage == NULL ||
-        ps->pfnCompressGlyph == NULL || ps->pfnExpandRLE == NULL)
-    {
+        ps->pfnCompressGlyph == NULL || ps->pfnExpandRLE == NULL) {
         if (hZjl != NULL)
             FreeLibrary(hZjl);
         DsplUnloadCompress(ps);
@@ -380,8 +372,7 @@ void DsplSendStateAgain(PDSPLCONTEXT pc)
     for (DWORD &dw : ps->adwWriteFunc)
         dw = DSPL_CACHE_NONE;
     VtFormat(pc, GS "%ultsE", (DWORD)2);
-    for (int i = 0; i < 2; i++)
-    {
+    for (int i = 0; i < 2; i++) {
         ps->adwPatternSel[i][0] = DSPL_CACHE_NONE;
         ps->adwPatternSel[i][1] = DSPL_CACHE_NONE;
         ps->adwGrey[i] = DSPL_CACHE_NONE;
@@ -392,19 +383,16 @@ void DsplSendStateAgain(PDSPLCONTEXT pc)
 void DsplPageStartCommands(PDSPLCONTEXT pc)
 {
     PDSPLSTATE ps = pc->pState;
-    if (!DsplRecording(pc))
-    {
+    if (!DsplRecording(pc)) {
         WORD wPanel = JsWord(pc, JS_PANEL);
-        if (wPanel & JS_PANEL_MANUAL)
-        {
+        if (wPanel & JS_PANEL_MANUAL) {
             DWORD dwSecond = (JsByte(pc, JS_LAYOUT) & JS_LAYOUT_DUPLEX) ? 2 : 1;
             if (ps->cPages == 0)
                 VtFormat(pc, GS "%lmfO", (LONG)1);
             else if ((wPanel & JS_PANEL_CONTINUOUS) && ps->cPages == dwSecond)
                 VtFormat(pc, GS "%lmfO", (LONG)0);
         }
-        if (ps->wFormIndex != DSPL_FORM_NONE && (ps->dwFormFlags & 1))
-        {
+        if (ps->wFormIndex != DSPL_FORM_NONE && (ps->dwFormFlags & 1)) {
             VtFormat(pc, GS "%ulcsE", (DWORD)1);
             VtFormat(pc, GS "%lsarG", (LONG)2);
             DsplSendStateAgain(pc);
@@ -416,8 +404,8 @@ void DsplPageStartCommands(PDSPLCONTEXT pc)
 void DsplPageEndCommands(PDSPLCONTEXT pc)
 {
     PDSPLSTATE ps = pc->pState;
-    if (!DsplRecording(pc) && JsWord(pc, JS_FORMMODE) == DSPL_FORM_PRINT && ps->wFormIndex != DSPL_FORM_NONE)
-    {
+    if (!DsplRecording(pc) && JsWord(pc, JS_FORMMODE) == DSPL_FORM_PRINT &&
+        ps->wFormIndex != DSPL_FORM_NONE) {
         VtFormat(pc, GS "%ulcsE", (DWORD)0);
         VtFormat(pc, GS "%ulbcI", (DWORD)0);
         ps->dwGlyphComp = 0;
@@ -437,10 +425,10 @@ BOOL DsplDocumentEnd(PDSPLCONTEXT pc)
         VtText(pc, GS "rhE");
     VtPacked(pc, FALSE);
     HMODULE hZjl = DsplLoadModule(pc, MK_ZJLGEN);
-    PFN_ZjlGen pfnEnd =
-        hZjl != NULL ? reinterpret_cast<PFN_ZjlGen>(GetProcAddress(hZjl, MAKEINTRESOURCE(ZJLGEN_ORDINAL_PAGEEND))) : NULL;
-    if (pfnEnd != NULL)
-    {
+    PFN_ZjlGen pfnEnd = hZjl != NULL ? reinterpret_cast<PFN_ZjlGen>(GetProcAddress(
+                                           hZjl, MAKEINTRESOURCE(ZJLGEN_ORDINAL_PAGEEND)))
+                                     : NULL;
+    if (pfnEnd != NULL) {
         ZJLGENPARAM param;
         FillJobParam(pc, &param, NULL, NULL, 0);
         pfnEnd(&param);
@@ -449,8 +437,7 @@ BOOL DsplDocumentEnd(PDSPLCONTEXT pc)
         FreeLibrary(hZjl);
     DsplUnloadCompress(ps);
     BOOL bFlushed = pc->pOps->pfnFlush(pc->pOps);
-    if (pfnEnd == NULL)
-    {
+    if (pfnEnd == NULL) {
         ZVSetLastError(hZjl == NULL ? ERROR_MOD_NOT_FOUND : ERROR_PROC_NOT_FOUND);
         return FALSE;
     }

@@ -85,15 +85,13 @@ void VtAbsolutePosition(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBoth)
 {
     PDSPLSTATE ps = pc->pState;
     ps->lPosX = x;
-    if (fBoth)
-    {
+    if (fBoth) {
         ps->lPosY = y;
         VtFormat(pc, GS "%lX" GS " %lY", x, y);
         return;
     }
     VtFormat(pc, GS "%lX", x);
-    if (y != ps->lPosY)
-    {
+    if (y != ps->lPosY) {
         ps->lPosY = y;
         VtFormat(pc, GS "%lY", y);
     }
@@ -102,18 +100,13 @@ void VtAbsolutePosition(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBoth)
 void VtRelativeMove(PDSPLCONTEXT pc, LONG dx, LONG dy, LONG lAngle)
 {
     LONG x = dx, y = dy;
-    if (lAngle > 450 && lAngle <= 1350)
-    {
+    if (lAngle > 450 && lAngle <= 1350) {
         x = dy;
         y = -dx;
-    }
-    else if (lAngle > 1350 && lAngle <= 2250)
-    {
+    } else if (lAngle > 1350 && lAngle <= 2250) {
         x = -dx;
         y = -dy;
-    }
-    else if (lAngle > 2250 && lAngle <= 3150)
-    {
+    } else if (lAngle > 2250 && lAngle <= 3150) {
         x = -dy;
         y = dx;
     }
@@ -125,7 +118,8 @@ void VtRelativeMove(PDSPLCONTEXT pc, LONG dx, LONG dy, LONG lAngle)
 
 DWORD DsplRop2ToRop3(WORD wMix)
 {
-    static const DWORD s_adw[17] = {0, 0, 5, 10, 15, 80, 85, 90, 95, 160, 165, 0, 175, 0, 245, 250, 255};
+    static const DWORD s_adw[17] = {0,   0,   5, 10,  15, 80,  85,  90, 95,
+                                    160, 165, 0, 175, 0,  245, 250, 255};
     BYTE bLow = (BYTE)(wMix & 0xFF);
     if (bLow >= 1 && bLow <= 16 && bLow != 11 && bLow != 13)
         return s_adw[bLow];
@@ -155,16 +149,12 @@ static BOOL ClipRectangle(const DSPLSTATE *ps, LONG al[4])
     DWORD cbNeed = fLong ? 20 : 12;
     if (ps->acbBlocks[DSPL_BLOCK_CLIP] < cbNeed)
         return FALSE;
-    for (int i = 0; i < 4; i++)
-    {
-        if (fLong)
-        {
+    for (int i = 0; i < 4; i++) {
+        if (fLong) {
             LONG l;
             memcpy(&l, pb + 4 + 4 * i, 4);
             al[i] = l;
-        }
-        else
-        {
+        } else {
             SHORT s;
             memcpy(&s, pb + 4 + 2 * i, 2);
             al[i] = s;
@@ -177,8 +167,7 @@ void DsplSendClip(PDSPLCONTEXT pc, BOOL fUpdate)
 {
     PDSPLSTATE ps = pc->pState;
     LONG al[4];
-    if (ClipRectangle(ps, al))
-    {
+    if (ClipRectangle(ps, al)) {
         ps->dwStateFlags &= ~(DWORD)DSPL_SF_PATHCLIP;
         if (ps->dwClipMode == 1 && memcmp(al, ps->alClip, sizeof al) == 0)
             return;

@@ -7,26 +7,23 @@
 const char g_szPackedDeclaration[] = "lGbGpGmvpGlnpGbzpGclpGbgpGenpGrrpGcapGrGeavpGefvpGdrpG";
 static_assert(sizeof(g_szPackedDeclaration) == 54 + 1, "the declaration block is 54 bytes");
 
-static const char *const s_apszPacked[16] = {NULL,   "lG",   "bG",   "pG",   "mvpG", "lnpG",
-                                             "bzpG", "clpG", "bgpG", "enpG", "rrpG", "capG",
+static const char *const s_apszPacked[16] = {NULL,   "lG",    "bG",    "pG",   "mvpG", "lnpG",
+                                             "bzpG", "clpG",  "bgpG",  "enpG", "rrpG", "capG",
                                              "rG",   "eavpG", "efvpG", "drpG"};
 
 #define VT_PACKED_ENDPATH 9
-#define VT_UNIT_CODE 15
-#define VT_BYTE_LEAVE 0xF0
+#define VT_UNIT_CODE      15
+#define VT_BYTE_LEAVE     0xF0
 
 void VtPacked(PDSPLCONTEXT pc, BOOL fOn)
 {
     PDSPLSTATE ps = pc->pState;
-    if (fOn)
-    {
+    if (fOn) {
         if ((ps->bPacked & DSPL_PACKED_ALLOWED) == 0 || (ps->bPacked & DSPL_PACKED_ON) != 0)
             return;
         pc->pOps->pfnPrintf(pc->pOps, GS "%l;1ecE", (LONG)1);
         ps->bPacked |= DSPL_PACKED_ON;
-    }
-    else
-    {
+    } else {
         if ((ps->bPacked & DSPL_PACKED_ON) == 0)
             return;
         BYTE b = VT_BYTE_LEAVE;
@@ -65,10 +62,8 @@ void VtPackInitFor(VTPACK *pp, PDSPLCONTEXT pc)
 
 static void PutByte(VTPACK *pp, BYTE b)
 {
-    if (pp->cb == VTPACK_BUFFER)
-    {
-        if (pp->pSink == NULL)
-        {
+    if (pp->cb == VTPACK_BUFFER) {
+        if (pp->pSink == NULL) {
             pp->fOverflow = TRUE;
             return;
         }
@@ -80,8 +75,7 @@ static void PutByte(VTPACK *pp, BYTE b)
 void VtPackUnit(VTPACK *pp, BYTE bUnit)
 {
     bUnit &= 0x0F;
-    if (!pp->fHeld)
-    {
+    if (!pp->fHeld) {
         pp->bHeld = bUnit;
         pp->fHeld = TRUE;
         return;
@@ -92,14 +86,12 @@ void VtPackUnit(VTPACK *pp, BYTE bUnit)
 
 void VtPackNumber(VTPACK *pp, LONG lValue)
 {
-    if (lValue == 0)
-    {
+    if (lValue == 0) {
         VtPackUnit(pp, 5);
         return;
     }
     BOOL fNegative = lValue < 0;
-    if (lValue >= 65535 || lValue <= -65535)
-    {
+    if (lValue >= 65535 || lValue <= -65535) {
         // Long form: type, the unit 8, then the 32-bit two's complement.
         DWORD dw = (DWORD)lValue;
         VtPackUnit(pp, fNegative ? 12 : 4);
@@ -130,8 +122,7 @@ BOOL VtPackCommand(VTPACK *pp, LPCSTR pszMnemonic)
     int iCode = VtPackedCode(pszMnemonic);
     if (iCode == 0)
         return FALSE;
-    if (iCode == VT_PACKED_ENDPATH && !pp->fHeld)
-    {
+    if (iCode == VT_PACKED_ENDPATH && !pp->fHeld) {
         PutByte(pp, (BYTE)((VT_UNIT_CODE << 4) | VT_PACKED_ENDPATH));
         return TRUE;
     }

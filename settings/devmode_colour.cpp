@@ -173,7 +173,7 @@ void AdjustDevmode(VALIDATECTX *pv)
     if (MIByte(pv->pmi, MI_CAPS79) & MI79_IMAGEMODE2)
         px->sImageMode = 2;
     if (px->sImageMode == 0) {
-        px->wLayout &= (WORD)~(LAYOUT_MERGE | LAYOUT_WATERMARK | LAYOUT_BIT200 | LAYOUT_ZOOMPOS2);
+        px->wLayout &= (WORD) ~(LAYOUT_MERGE | LAYOUT_WATERMARK | LAYOUT_BIT200 | LAYOUT_ZOOMPOS2);
         px->sOverlayMode = 0;
     }
 

@@ -38,7 +38,7 @@ static void ValidateZoom(VALIDATECTX *pv)
         return;
     }
     if (bFit)
-        px->wLayout &= (WORD)~(LAYOUT_FIT | LAYOUT_ZOOM);
+        px->wLayout &= (WORD) ~(LAYOUT_FIT | LAYOUT_ZOOM);
     else
         px->wLayout &= (WORD)~LAYOUT_ZOOM;
     px->wZoomX = px->wZoomY = 100;
@@ -53,7 +53,7 @@ static void ValidateDuplex(VALIDATECTX *pv)
     if (!bUnit) {
         pdm->dmDuplex = DMDUP_SIMPLEX;
         pdm->dmFields &= ~(DWORD)DM_DUPLEX;
-        px->wLayout &= (WORD)~(LAYOUT_DUPLEX | LAYOUT_BIT20);
+        px->wLayout &= (WORD) ~(LAYOUT_DUPLEX | LAYOUT_BIT20);
         return;
     }
     if (pdm->dmDuplex >= DMDUP_SIMPLEX && pdm->dmDuplex <= DMDUP_HORIZONTAL) {
@@ -63,7 +63,7 @@ static void ValidateDuplex(VALIDATECTX *pv)
         pdm->dmDuplex = DMDUP_SIMPLEX;
     }
     if (pdm->dmDuplex == DMDUP_SIMPLEX) {
-        px->wLayout &= (WORD)~(LAYOUT_DUPLEX | LAYOUT_BIT20);
+        px->wLayout &= (WORD) ~(LAYOUT_DUPLEX | LAYOUT_BIT20);
         return;
     }
     px->wLayout |= LAYOUT_DUPLEX;
@@ -77,7 +77,8 @@ static void ValidateDuplex(VALIDATECTX *pv)
         px->sBindMargin2 = 0;
     if (px->sMergeKind == 2)
         px->sBindEdge = bPortrait ? (px->wMergeOrder == 1 ? 2 : 0) : 1;
-    else if ((bPortrait && pdm->dmDuplex == DMDUP_VERTICAL) || (!bPortrait && pdm->dmDuplex != DMDUP_VERTICAL)) {
+    else if ((bPortrait && pdm->dmDuplex == DMDUP_VERTICAL) ||
+             (!bPortrait && pdm->dmDuplex != DMDUP_VERTICAL)) {
         if (px->sBindEdge == 1)
             px->sBindEdge = 0;
     } else if (px->sBindEdge == 0) {
@@ -139,7 +140,7 @@ static void ValidatePageMerge(VALIDATECTX *pv)
             }
         }
     } else {
-        px->wLayout &= (WORD)~(LAYOUT_MERGE | LAYOUT_FRAME);
+        px->wLayout &= (WORD) ~(LAYOUT_MERGE | LAYOUT_FRAME);
     }
 }
 

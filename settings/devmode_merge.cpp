@@ -69,20 +69,11 @@ struct OLDMAP
     WORD cb;
 };
 static const OLDMAP s_aOldMap[] = {
-    {0, 0, 220},     // the public part
-    {222, 222, 26},  // 222..247 (the private size word is stamped below)
-    {256, 248, 4},
-    {260, 252, 22},
-    {282, 278, 2},
-    {284, 274, 4},
-    {288, 280, 2},
-    {290, 282, 2},
-    {292, 292, 16},
-    {308, 308, 48},  // the three colour blocks
-    {356, 356, 2},
-    {358, 358, 2},
-    {360, 360, 2},
-    {380, 354, 286}, // the watermark block
+    {0, 0, 220},    // the public part
+    {222, 222, 26}, // 222..247 (the private size word is stamped below)
+    {256, 248, 4},  {260, 252, 22}, {282, 278, 2},  {284, 274, 4},
+    {288, 280, 2},  {290, 282, 2},  {292, 292, 16}, {308, 308, 48},  // the three colour blocks
+    {356, 356, 2},  {358, 358, 2},  {360, 360, 2},  {380, 354, 286}, // the watermark block
     {712, 640, 30},
 };
 
@@ -92,7 +83,8 @@ BOOL MergeFrom100to110(PDRIVERDEVMODE pdmDst, const DEVMODEW *pdmSrc)
         return FALSE;
     // The conversion reads the old record up to byte 669: a record whose
     // declared size is shorter is not read at all.
-    if (pdmSrc->dmSize != sizeof(DEVMODEW) || (DWORD)pdmSrc->dmSize + pdmSrc->dmDriverExtra < OLD_DEVMODE_MIN)
+    if (pdmSrc->dmSize != sizeof(DEVMODEW) ||
+        (DWORD)pdmSrc->dmSize + pdmSrc->dmDriverExtra < OLD_DEVMODE_MIN)
         return FALSE;
     // The old ranges overlap (354..355, 356..361): read every range from an
     // untouched copy of the source.

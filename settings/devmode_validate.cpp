@@ -16,14 +16,16 @@ static void ValidateOrientation(VALIDATECTX *pv)
 static void ValidateCopies(VALIDATECTX *pv)
 {
     DEVMODEW *pdm = &pv->pdm->dm;
-    if (!(pdm->dmFields & DM_COPIES) || pdm->dmCopies < 1 || pdm->dmCopies > MIWord(pv->pmi, MI_MAXCOPIES))
+    if (!(pdm->dmFields & DM_COPIES) || pdm->dmCopies < 1 ||
+        pdm->dmCopies > MIWord(pv->pmi, MI_MAXCOPIES))
         pdm->dmCopies = pv->pdef->dm.dmCopies;
 }
 
 static void ValidateColor(VALIDATECTX *pv)
 {
     DEVMODEW *pdm = &pv->pdm->dm;
-    if (!(pdm->dmFields & DM_COLOR) || (pdm->dmColor != DMCOLOR_MONOCHROME && pdm->dmColor != DMCOLOR_COLOR) ||
+    if (!(pdm->dmFields & DM_COLOR) ||
+        (pdm->dmColor != DMCOLOR_MONOCHROME && pdm->dmColor != DMCOLOR_COLOR) ||
         (pdm->dmColor == DMCOLOR_COLOR && !(MIByte(pv->pmi, MI_CAPS81) & MI81_COLOR)))
         pdm->dmColor = pv->pdef->dm.dmColor;
 }
@@ -45,7 +47,8 @@ static void ValidateScale(VALIDATECTX *pv)
 static void ValidateSource(VALIDATECTX *pv)
 {
     DEVMODEW *pdm = &pv->pdm->dm;
-    if (!(pdm->dmFields & DM_DEFAULTSOURCE) || !SupportSource(pv->pmi, pdm->dmDefaultSource, pv->pdp))
+    if (!(pdm->dmFields & DM_DEFAULTSOURCE) ||
+        !SupportSource(pv->pmi, pdm->dmDefaultSource, pv->pdp))
         pdm->dmDefaultSource = MIShort(pv->pmi, MI_DEFSOURCE);
 }
 
@@ -163,7 +166,8 @@ static void ValidateFreeSize(VALIDATECTX *pv)
     DRIVEREXTRA *px = &pv->pdm->ex;
     ValidateFreeSizeMember(pv->pmi, &px->sUserUnit, &px->wUserWidth, &px->wUserLength);
     if (pv->pfb != NULL && pv->pfb->cEntries > 0)
-        PutUserSize(&pv->pfb->aEntry[pv->pfb->cEntries - 1], px->sUserUnit, px->wUserWidth, px->wUserLength);
+        PutUserSize(&pv->pfb->aEntry[pv->pfb->cEntries - 1], px->sUserUnit, px->wUserWidth,
+                    px->wUserLength);
     if ((px->wLayout & LAYOUT_FIT) && !IsModelPaper(px->sOutputPaper)) {
         ValidateFreeSizeMember(pv->pmi, &px->sUserUnit2, &px->wUserWidth2, &px->wUserLength2);
         FORMBASEENTRY *pe = (FORMBASEENTRY *)ZVFindFormEntry(pv->pfb, (WORD)px->sOutputPaper);
@@ -260,7 +264,10 @@ static WORD WmWord(const BYTE *pb, size_t off)
     ZVMemcpy(&w, pb + off, sizeof w);
     return w;
 }
-static void WmCopy(BYTE *pb, const BYTE *pbDef, size_t off, size_t cb) { ZVMemcpy(pb + off, pbDef + off, cb); }
+static void WmCopy(BYTE *pb, const BYTE *pbDef, size_t off, size_t cb)
+{
+    ZVMemcpy(pb + off, pbDef + off, cb);
+}
 
 static void ValidateStampMark(VALIDATECTX *pv)
 {
@@ -278,7 +285,7 @@ static void ValidateStampMark(VALIDATECTX *pv)
     }
     if ((wKind != 0 && !ValidateFontId(pv->hModule, pv->pmi, pv->pdp, WmWord(pb, WMB_FONTID))) ||
         pb[WMB_IMAGEFILE] == 0) {
-        px->wLayout &= (WORD)~(LAYOUT_WATERMARK | LAYOUT_BIT200);
+        px->wLayout &= (WORD) ~(LAYOUT_WATERMARK | LAYOUT_BIT200);
         return;
     }
     DWORD dwColor;

@@ -28,7 +28,8 @@ LONG ZVGetPrinterData(HANDLE hPrinter, LPCSTR pszValue, PVOID pBuf, DWORD cbBuf)
     dwResult = GetPrinterDataA(hPrinter, (LPSTR)pszValue, &dwType, pbRead, cbRead, &cbNeeded);
 #endif
     if (bProperty) {
-        if ((dwResult != ERROR_SUCCESS && dwResult != ERROR_MORE_DATA) || cbNeeded != ZV_DEVPROP_SIZE)
+        if ((dwResult != ERROR_SUCCESS && dwResult != ERROR_MORE_DATA) ||
+            cbNeeded != ZV_DEVPROP_SIZE)
             return -1;
         ZVMemcpy(pBuf, abProperty, ZV_DEVPROP_SIZE);
         return 0;
@@ -116,7 +117,8 @@ static BOOL InSlotTable(PCMODELINFO pmi, size_t offCount, size_t offTable, WORD 
 
 // Clears the ids of one group that the model's table lacks; the count becomes
 // the number of ids found.
-static WORD CheckSlotGroup(PCMODELINFO pmi, size_t offCount, size_t offTable, WORD cIds, WORD *pwIds)
+static WORD CheckSlotGroup(PCMODELINFO pmi, size_t offCount, size_t offTable, WORD cIds,
+                           WORD *pwIds)
 {
     if (cIds > DP_MAX_FONTS)
         cIds = DP_MAX_FONTS;

@@ -41,7 +41,10 @@ static void GetModelLimits(PCMODELINFO pmi, LONG alLimits[4])
     }
 }
 
-static int WStrlenChars(LPCWSTR psz) { return ZVWStrlen(psz) / (int)sizeof(WCHAR); }
+static int WStrlenChars(LPCWSTR psz)
+{
+    return ZVWStrlen(psz) / (int)sizeof(WCHAR);
+}
 
 // Compares a name with at most 32 characters of another.
 static BOOL SameName32(LPCWSTR psz1, LPCWSTR psz2)
@@ -77,14 +80,15 @@ BOOL ZVIsUsableForm(const FORM_INFO_1W *pForm, PCMODELINFO pmi)
         return TRUE;
     LONG alLimits[4];
     GetModelLimits(pmi, alLimits);
-    return pForm->Size.cx >= alLimits[0] - 50 && pForm->Size.cy >= alLimits[1] - 50 && pForm->pName != NULL &&
-           WStrlenChars(pForm->pName) < 32;
+    return pForm->Size.cx >= alLimits[0] - 50 && pForm->Size.cy >= alLimits[1] - 50 &&
+           pForm->pName != NULL && WStrlenChars(pForm->pName) < 32;
 }
 
 // The capacity of the FORMBASE being built is held in its count until the
 // build is done, so that no placement can pass the allocation.
-BOOL ZVFillForm(HANDLE hModule, const FORM_INFO_1W *pForm, PFORMBASE pfb, PCMODELINFO pmi, WORD wFormId,
-                const PAPERTABLE *pTable, int cFilled, int *pcModelPlaced, BOOL *pbAdded)
+BOOL ZVFillForm(HANDLE hModule, const FORM_INFO_1W *pForm, PFORMBASE pfb, PCMODELINFO pmi,
+                WORD wFormId, const PAPERTABLE *pTable, int cFilled, int *pcModelPlaced,
+                BOOL *pbAdded)
 {
     *pbAdded = FALSE;
     if (pForm == NULL || pForm->pName == NULL)
@@ -95,7 +99,8 @@ BOOL ZVFillForm(HANDLE hModule, const FORM_INFO_1W *pForm, PFORMBASE pfb, PCMODE
     LONG cx = pForm->Size.cx, cy = pForm->Size.cy;
 
     // 1. Inside or outside the model's size limits.
-    WORD wFlags = (cx < alLimits[0] - 50 || cx > alLimits[2] + 50 || cy < alLimits[1] - 50 || cy > alLimits[3] + 50)
+    WORD wFlags = (cx < alLimits[0] - 50 || cx > alLimits[2] + 50 || cy < alLimits[1] - 50 ||
+                   cy > alLimits[3] + 50)
                       ? FBF_OUTSIDE
                       : FBF_INSIDE;
 
@@ -162,7 +167,8 @@ BOOL ZVFillForm(HANDLE hModule, const FORM_INFO_1W *pForm, PFORMBASE pfb, PCMODE
 
     // 5. The printable area: inset 5 mm when the form's area reaches the edges.
     const RECTL &rc = pForm->ImageableArea;
-    if (rc.left < 5000 || rc.top < 5000 || rc.right > alLimits[2] - 5000 || rc.bottom > alLimits[3] - 5000) {
+    if (rc.left < 5000 || rc.top < 5000 || rc.right > alLimits[2] - 5000 ||
+        rc.bottom > alLimits[3] - 5000) {
         pe->lLeft = 50;
         pe->lTop = 50;
         pe->lRight = pe->lWidth - 50;
@@ -217,7 +223,8 @@ PFORMBASE ZVGetFormBase(HANDLE hModule, HANDLE hPrinter, PCMODELINFO pmi)
         if (!bUsable)
             continue;
         BOOL bAdded = FALSE;
-        if (!ZVFillForm(hModule, &pForms[i], pfb, pmi, wFormId, pTable, cFilled, &cModelPlaced, &bAdded)) {
+        if (!ZVFillForm(hModule, &pForms[i], pfb, pmi, wFormId, pTable, cFilled, &cModelPlaced,
+                        &bAdded)) {
             ZVMemFree(pfb);
             pfb = NULL;
             break;

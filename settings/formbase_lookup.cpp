@@ -95,7 +95,8 @@ PFORMBASE ZVCheckUserDefinePaperSize(PFORMBASE pfb, const DRIVERDEVMODE *pdm)
             BOOL bMM = pdm->ex.sUserUnit != 0;
             pe->lWidth = bMM ? pdm->ex.wUserWidth : Convertmminch(pdm->ex.wUserWidth, FALSE);
             pe->lLength = bMM ? pdm->ex.wUserLength : Convertmminch(pdm->ex.wUserLength, FALSE);
-            pe->wFlags = (WORD)((pe->wFlags & ~(FBF_USER_MM | FBF_USER_INCH)) | (bMM ? FBF_USER_MM : FBF_USER_INCH));
+            pe->wFlags = (WORD)((pe->wFlags & ~(FBF_USER_MM | FBF_USER_INCH)) |
+                                (bMM ? FBF_USER_MM : FBF_USER_INCH));
         }
         pe->lLeft = 50;
         pe->lTop = 50;

@@ -8,8 +8,9 @@ static BOOL HasSameForm(const FORM_INFO_1W *pForms, DWORD cForms, const FORM_INF
 {
     for (DWORD i = 0; i < cForms; i++) {
         const FORM_INFO_1W *f = &pForms[i];
-        if (f->pName != NULL && ZVWStrcmp(f->pName, pNew->pName) == 0 && f->Size.cx == pNew->Size.cx &&
-            f->Size.cy == pNew->Size.cy && f->ImageableArea.right == pNew->ImageableArea.right &&
+        if (f->pName != NULL && ZVWStrcmp(f->pName, pNew->pName) == 0 &&
+            f->Size.cx == pNew->Size.cx && f->Size.cy == pNew->Size.cy &&
+            f->ImageableArea.right == pNew->ImageableArea.right &&
             f->ImageableArea.bottom == pNew->ImageableArea.bottom)
             return TRUE;
     }
@@ -32,10 +33,11 @@ void ZVAddForms(HANDLE hModule, HANDLE hPrinter, PCMODELINFO pmi, const PAPERTAB
         return;
     DWORD cbNeeded = 0, cForms = 0;
     FORM_INFO_1W *pForms = NULL;
-    if (!EnumFormsW(hPrinter, 1, NULL, 0, &cbNeeded, &cForms) && GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
-        cbNeeded > 0) {
+    if (!EnumFormsW(hPrinter, 1, NULL, 0, &cbNeeded, &cForms) &&
+        GetLastError() == ERROR_INSUFFICIENT_BUFFER && cbNeeded > 0) {
         pForms = (FORM_INFO_1W *)ZVMemAlloc(cbNeeded);
-        if (pForms != NULL && !EnumFormsW(hPrinter, 1, (LPBYTE)pForms, cbNeeded, &cbNeeded, &cForms))
+        if (pForms != NULL &&
+            !EnumFormsW(hPrinter, 1, (LPBYTE)pForms, cbNeeded, &cbNeeded, &cForms))
             cForms = 0;
     }
     BOOL bBase = ZVBaseIds(pmi);

@@ -74,7 +74,8 @@ BOOL GetModuleName(const BYTE *pbText, ULONG cbText, int iIndex, LPSTR szValue)
         if (i >= cbText)
             return FALSE;
         i++;
-        if (cbText - i > cchKey && memcmp(pbText + i, pszKey, cchKey) == 0 && pbText[i + cchKey] == '=')
+        if (cbText - i > cchKey && memcmp(pbText + i, pszKey, cchKey) == 0 &&
+            pbText[i + cchKey] == '=')
             break;
     }
 
@@ -114,7 +115,7 @@ int ZVGetModuleName(HDEV hdev, int iIndex, LPWSTR wszOut)
     EngMultiByteToUnicodeN(wszValue, sizeof(wszValue) - sizeof(WCHAR), &cbWide, szValue, cbValue);
     size_t cchValue = cbWide / sizeof(WCHAR);
     if (cbValue != 0 && cchValue == 0)
-        return 0;  // the value did not convert
+        return 0; // the value did not convert
     if (cchFolder + cchValue >= MAX_PATH)
         return 0;
     memcpy(wszOut + cchFolder, wszValue, cchValue * sizeof(WCHAR));

@@ -97,7 +97,8 @@ const KEYROW s_aKeyRows[] = {
     {88, NULL, NULL, "NameDBModuleMonoP", NULL},
     {89, NULL, NULL, "OutputModuleI_TOLK3", NULL},
     {91, "HelpFileHighEnd", "HelpFileHighEnd", NULL, NULL},
-    {92, "HelpFileHighEndS", "HelpFileHighEndS", NULL, NULL},};
+    {92, "HelpFileHighEndS", "HelpFileHighEndS", NULL, NULL},
+};
 
 } // namespace
 

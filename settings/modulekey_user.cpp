@@ -29,7 +29,7 @@ static int LookupInDataFile(ZVKEYBUILD build, int iIndex, LPSTR szOut, LPCSTR ps
     size_t cchFolder = pszSlash ? (size_t)(pszSlash - pszDataFile) + 1 : 0;
     size_t cchValue = strlen(szValue);
     if (cchFolder + cchValue >= MAX_PATH)
-        return 0;  // the result would not fit the caller's path buffer
+        return 0; // the result would not fit the caller's path buffer
     memmove(szOut, pszDataFile, cchFolder);
     memcpy(szOut + cchFolder, szValue, cchValue + 1);
     return 1;

@@ -18,10 +18,8 @@ ULONG_PTR ZVGetPaperInfo(const PAPERTABLE *pTable, SHORT sPaperId, int iKind, in
     if (p == NULL)
         return 0;
     switch (iKind) {
-    case PI_SIZE:
-        return ((ULONG_PTR)p->wWidth << 16) | p->wLength;
-    case PI_NAMEID:
-        return p->wNameId;
+    case PI_SIZE: return ((ULONG_PTR)p->wWidth << 16) | p->wLength;
+    case PI_NAMEID: return p->wNameId;
     case PI_PRINTABLE: {
         if (pTable->wBaseRes == 0)
             return 0;
@@ -29,16 +27,11 @@ ULONG_PTR ZVGetPaperInfo(const PAPERTABLE *pTable, SHORT sPaperId, int iKind, in
         ULONG_PTR l = (ULONG_PTR)p->wPrnLength * (ULONG)iResolution / pTable->wBaseRes;
         return ((w & 0xFFFF) << 16) | (l & 0xFFFF);
     }
-    case PI_CODE1:
-        return (ULONG_PTR)p->szCode1;
-    case PI_CODE2:
-        return (ULONG_PTR)p->szCode2;
-    case PI_ROW:
-        return (ULONG_PTR)p;
-    case PI_DATANUMBER:
-        return p->wDataNumber;
-    default:
-        return 0;
+    case PI_CODE1: return (ULONG_PTR)p->szCode1;
+    case PI_CODE2: return (ULONG_PTR)p->szCode2;
+    case PI_ROW: return (ULONG_PTR)p;
+    case PI_DATANUMBER: return p->wDataNumber;
+    default: return 0;
     }
 }
 

@@ -86,14 +86,18 @@ PVOID ZVGetResource(HANDLE hModule, WORD wId, WORD wType)
     return pCopy;
 }
 
-void ZVFreeResource(PVOID pv) { ZVMemFree(pv); }
+void ZVFreeResource(PVOID pv)
+{
+    ZVMemFree(pv);
+}
 
 int ZVGetPrinterID(HANDLE hModule, LPCSTR pszModelName)
 {
     if (pszModelName == NULL)
         return -1;
     DWORD cb = 0;
-    const BYTE *pbRange = (const BYTE *)ZVFindResourceData(hModule, RESID_MODELRANGE, RES_MODELRANGE, &cb);
+    const BYTE *pbRange =
+        (const BYTE *)ZVFindResourceData(hModule, RESID_MODELRANGE, RES_MODELRANGE, &cb);
     if (pbRange == NULL || cb < 2 * sizeof(WORD))
         return -1;
     WORD wFirst = MIWord(pbRange, 0), wLast = MIWord(pbRange, 2);

@@ -25,7 +25,10 @@ BOOL IsMotherLang(WORD wLanguage)
     }
 }
 
-BOOL ZVBaseIds(PCMODELINFO pmi) { return pmi != NULL && !IsMotherLang(MIWord(pmi, MI_LANGUAGE)); }
+BOOL ZVBaseIds(PCMODELINFO pmi)
+{
+    return pmi != NULL && !IsMotherLang(MIWord(pmi, MI_LANGUAGE));
+}
 
 int ZVLoadString(HANDLE hModule, UINT uId, LPWSTR pBuf, int cchBuf, BOOL bBaseIds)
 {

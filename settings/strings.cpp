@@ -22,7 +22,10 @@ int ZVStrcpy(LPSTR pszDst, LPCSTR pszSrc)
     return n;
 }
 
-int ZVStrcmp(LPCSTR psz1, LPCSTR psz2) { return strcmp(psz1, psz2) == 0 ? 0 : 1; }
+int ZVStrcmp(LPCSTR psz1, LPCSTR psz2)
+{
+    return strcmp(psz1, psz2) == 0 ? 0 : 1;
+}
 
 int ZVStrcmpn(LPCSTR psz1, LPCSTR psz2, int n)
 {

@@ -10,7 +10,8 @@ PTTSUBSTTABLE ZVConvertSubstTblRes(const TTSUBSTTABLERES *pRes)
     if (pRes == NULL)
         return NULL;
     WORD cRows = pRes->cRows;
-    PTTSUBSTTABLE pTable = (PTTSUBSTTABLE)ZVMemAlloc(sizeof(WORD) + (SIZE_T)cRows * sizeof(TTSUBSTROW));
+    PTTSUBSTTABLE pTable =
+        (PTTSUBSTTABLE)ZVMemAlloc(sizeof(WORD) + (SIZE_T)cRows * sizeof(TTSUBSTROW));
     if (pTable == NULL)
         return NULL;
     pTable->cRows = cRows;
@@ -38,7 +39,8 @@ PTTSUBSTTABLE ZVConvertSubstTblRes(const TTSUBSTTABLERES *pRes)
 }
 
 // Reads a printer data value; its stored size in *pcbNeeded.
-static DWORD ReadValue(HANDLE hPrinter, LPCSTR pszName, LPCWSTR pwszName, LPBYTE pb, DWORD cb, DWORD *pcbNeeded)
+static DWORD ReadValue(HANDLE hPrinter, LPCSTR pszName, LPCWSTR pwszName, LPBYTE pb, DWORD cb,
+                       DWORD *pcbNeeded)
 {
     DWORD dwType = 0;
     *pcbNeeded = 0;
@@ -60,8 +62,8 @@ BOOL ZVLoadTTSubstTable(HANDLE hPrinter, HANDLE hModule, WORD wSubstId, PTTSUBST
         return FALSE;
     *ppTable = NULL;
     DWORD dwCount = 0, cbNeeded = 0;
-    if (ReadValue(hPrinter, ZV_TTS_COUNT_VALUE, u"ZVNumberTTSTable", (LPBYTE)&dwCount, sizeof dwCount, &cbNeeded) ==
-            ERROR_SUCCESS &&
+    if (ReadValue(hPrinter, ZV_TTS_COUNT_VALUE, u"ZVNumberTTSTable", (LPBYTE)&dwCount,
+                  sizeof dwCount, &cbNeeded) == ERROR_SUCCESS &&
         cbNeeded == sizeof dwCount && dwCount != 0) {
         // The count must size a table that the u16 row count can describe.
         if (dwCount > 0xFFFF)
@@ -71,8 +73,8 @@ BOOL ZVLoadTTSubstTable(HANDLE hPrinter, HANDLE hModule, WORD wSubstId, PTTSUBST
         if (pTable == NULL)
             return TRUE;
         pTable->cRows = (WORD)dwCount;
-        if (ReadValue(hPrinter, ZV_TTS_TABLE_VALUE, u"ZVTTSTable", (LPBYTE)pTable->aRows, (DWORD)cbRows,
-                      &cbNeeded) != ERROR_SUCCESS ||
+        if (ReadValue(hPrinter, ZV_TTS_TABLE_VALUE, u"ZVTTSTable", (LPBYTE)pTable->aRows,
+                      (DWORD)cbRows, &cbNeeded) != ERROR_SUCCESS ||
             cbNeeded != cbRows) {
             ZVMemFree(pTable);
             return TRUE;
@@ -84,8 +86,10 @@ BOOL ZVLoadTTSubstTable(HANDLE hPrinter, HANDLE hModule, WORD wSubstId, PTTSUBST
     if constexpr (kZvBuild == ZVKB_S76) {
         // The despooler side gets the resource form unconverted: check its size here.
         DWORD cb = 0;
-        const TTSUBSTTABLERES *pRes = (const TTSUBSTTABLERES *)ZVFindResourceData(hModule, wSubstId, RES_TTSUBST, &cb);
-        if (pRes == NULL || cb < sizeof(WORD) || cb < sizeof(WORD) + (SIZE_T)pRes->cRows * sizeof(TTSUBSTROWRES))
+        const TTSUBSTTABLERES *pRes =
+            (const TTSUBSTTABLERES *)ZVFindResourceData(hModule, wSubstId, RES_TTSUBST, &cb);
+        if (pRes == NULL || cb < sizeof(WORD) ||
+            cb < sizeof(WORD) + (SIZE_T)pRes->cRows * sizeof(TTSUBSTROWRES))
             return FALSE;
         *ppTable = ZVConvertSubstTblRes(pRes);
     } else {

@@ -23,15 +23,17 @@ int main(int argc, char **argv)
     }
     std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     DWORD dwStart = 0;
-    if (bytes.size() >= PAGEHEADER_SIZE && memcmp(bytes.data(), ZV_FILE_SIGNATURE, ZV_SIGNATURE_SIZE) == 0) {
+    if (bytes.size() >= PAGEHEADER_SIZE &&
+        memcmp(bytes.data(), ZV_FILE_SIGNATURE, ZV_SIGNATURE_SIZE) == 0) {
         const PAGEHEADER *ph = (const PAGEHEADER *)bytes.data();
-        printf("page file: header of %d bytes, settings file \"%.*s\"\n", PAGEHEADER_SIZE, PAGEHEADER_NAME_SIZE,
-               ph->szSettingsFile);
+        printf("page file: header of %d bytes, settings file \"%.*s\"\n", PAGEHEADER_SIZE,
+               PAGEHEADER_NAME_SIZE, ph->szSettingsFile);
         dwStart = PAGEHEADER_SIZE;
     }
     std::string listing;
     DWORD dwBad = 0;
-    BOOL bOk = ZVJnlListStream(bytes.data() + dwStart, (DWORD)(bytes.size() - dwStart), dwStart, &listing, &dwBad);
+    BOOL bOk = ZVJnlListStream(bytes.data() + dwStart, (DWORD)(bytes.size() - dwStart), dwStart,
+                               &listing, &dwBad);
     fputs(listing.c_str(), stdout);
     if (!bOk) {
         fprintf(stderr, "zvjnldump: malformed record at offset %08X\n", dwBad);

@@ -38,24 +38,23 @@ struct Options
     std::string document;
     std::string printer = "ZV Sample";
     std::string model = "ZV Desk 1200";
-    int paper = 0;          // form id, 0 = the model's default
-    int orientation = 0;    // 1 portrait, 2 landscape, 0 = default
+    int paper = 0;       // form id, 0 = the model's default
+    int orientation = 0; // 1 portrait, 2 landscape, 0 = default
     int copies = 0;
-    int collate = -1;       // 0 off, 1 on, -1 = default
-    int resolution = 0;     // dots per inch, 0 = default
+    int collate = -1;   // 0 off, 1 on, -1 = default
+    int resolution = 0; // dots per inch, 0 = default
 };
 
 int Usage()
 {
-    fprintf(stderr,
-            "usage: zvprint [options] -o output document.zvd\n"
-            "  -m MODEL         printer model (driver name), default \"ZV Desk 1200\"\n"
-            "  -p PRINTER       printer name, default \"ZV Sample\"\n"
-            "  --paper ID       paper (form id, 9 = A4)\n"
-            "  --orientation portrait|landscape\n"
-            "  --copies N       --collate on|off     --resolution DPI\n"
-            "  -d FOLDER        driver folder, default the build's\n"
-            "  -r FOLDER        machine root, default <output folder>/zvprint-root\n");
+    fprintf(stderr, "usage: zvprint [options] -o output document.zvd\n"
+                    "  -m MODEL         printer model (driver name), default \"ZV Desk 1200\"\n"
+                    "  -p PRINTER       printer name, default \"ZV Sample\"\n"
+                    "  --paper ID       paper (form id, 9 = A4)\n"
+                    "  --orientation portrait|landscape\n"
+                    "  --copies N       --collate on|off     --resolution DPI\n"
+                    "  -d FOLDER        driver folder, default the build's\n"
+                    "  -r FOLDER        machine root, default <output folder>/zvprint-root\n");
     return 2;
 }
 
@@ -80,7 +79,10 @@ bool ParseArgs(int argc, char **argv, Options *o)
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto take = [&]() { i++; return value; };
+        auto take = [&]() {
+            i++;
+            return value;
+        };
         if (arg == "-d" && value)
             o->driverFolder = take();
         else if (arg == "-r" && value)
@@ -182,8 +184,8 @@ int main(int argc, char **argv)
     setup.dataFile = "zvdrv.ini";
     setup.graphicsDll = "zvgraph3.so";
     if (!zvplat::InstallPrinter(setup))
-        return Fail("cannot install printer \"" + o.printer + "\" on " + o.driverFolder + " (error " +
-                    std::to_string(GetLastError()) + ")");
+        return Fail("cannot install printer \"" + o.printer + "\" on " + o.driverFolder +
+                    " (error " + std::to_string(GetLastError()) + ")");
     DRIVERDEVMODE dm;
     memset(&dm, 0, sizeof(dm));
     if (!JobDevmode(o, &dm))
@@ -193,7 +195,8 @@ int main(int argc, char **argv)
     {
         zvplat::EngineSession session;
         if (!session.Open(o.printer))
-            return Fail("cannot load the printer's graphics DLL (error " + std::to_string(GetLastError()) + ")");
+            return Fail("cannot load the printer's graphics DLL (error " +
+                        std::to_string(GetLastError()) + ")");
         if (!session.EnableDevice(&dm.dm))
             return Fail("device setup failed for model \"" + o.model + "\"");
         std::string error;
@@ -216,8 +219,8 @@ int main(int argc, char **argv)
     DWORD dwJob = zvplat::AddSpoolJob(job);
     if (dwJob == 0)
         return Fail("the spooler refused the job");
-    zvplat::DespoolResult result =
-        zvplat::PlaySpooledJob(std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", o.printer, dwJob, steps);
+    zvplat::DespoolResult result = zvplat::PlaySpooledJob(
+        std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", o.printer, dwJob, steps);
     zvplat::RemoveSpoolJob(dwJob);
     if (!result.started || result.failed)
         return Fail("despooling failed at step " + std::to_string(result.failedStep));
@@ -234,7 +237,7 @@ int main(int argc, char **argv)
     if (!out)
         return Fail("cannot write " + o.output);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages, cPages == 1 ? "" : "s", port.size(),
-           o.output.c_str(), seconds);
+    printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
+           cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
     return 0;
 }

@@ -15,42 +15,33 @@ int main(int argc, char **argv)
 {
     bool strict = false;
     std::string path;
-    for (int i = 1; i < argc; i++)
-    {
+    for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--strict")
             strict = true;
-        else if (a == "-h" || a == "--help")
-        {
+        else if (a == "-h" || a == "--help") {
             std::cout << "usage: zvvoltra [--strict] FILE\n";
             return 0;
-        }
-        else if (!a.empty() && a[0] == '-' && a != "-")
-        {
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
             std::cerr << "zvvoltra: unknown option " << a << "\n";
             return 2;
-        }
-        else if (path.empty())
+        } else if (path.empty())
             path = a;
-        else
-        {
+        else {
             std::cerr << "zvvoltra: more than one file given\n";
             return 2;
         }
     }
-    if (path.empty())
-    {
+    if (path.empty()) {
         std::cerr << "usage: zvvoltra [--strict] FILE\n";
         return 2;
     }
     std::vector<uint8_t> data;
     if (path == "-")
         data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    else
-    {
+    else {
         std::ifstream in(path, std::ios::binary);
-        if (!in)
-        {
+        if (!in) {
             std::cerr << "zvvoltra: " << path << ": cannot open the file\n";
             return 2;
         }
@@ -58,11 +49,12 @@ int main(int argc, char **argv)
     }
     zvvoltra::Result r = zvvoltra::Read(data.data(), data.size(), strict);
     std::cout << zvvoltra::List(r);
-    if (!r.ok)
-    {
-        std::cerr << "zvvoltra: " << path << ": offset " << r.errorOffset << ": " << r.error << "\n";
+    if (!r.ok) {
+        std::cerr << "zvvoltra: " << path << ": offset " << r.errorOffset << ": " << r.error
+                  << "\n";
         return 1;
     }
-    std::cout << "# " << r.items.size() << " items, " << r.pages << " pages, " << data.size() << " bytes\n";
+    std::cout << "# " << r.items.size() << " items, " << r.pages << " pages, " << data.size()
+              << " bytes\n";
     return 0;
 }

@@ -38,9 +38,10 @@ std::string Document(int pages)
 // Runs the print command; its peak resident size in kB, -1 on failure.
 long RunPrint(const fs::path &work, const fs::path &document)
 {
-    std::string out = (work / "out.prn").string(), root = (work / "root").string(), doc = document.string();
-    std::vector<char *> argv = {(char *)ZV_ZVPRINT, (char *)"-r", root.data(), (char *)"-o", out.data(), doc.data(),
-                                nullptr};
+    std::string out = (work / "out.prn").string(), root = (work / "root").string(),
+                doc = document.string();
+    std::vector<char *> argv = {(char *)ZV_ZVPRINT, (char *)"-r", root.data(), (char *)"-o",
+                                out.data(),         doc.data(),   nullptr};
     pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
@@ -69,7 +70,8 @@ void BM_PrintRoad(benchmark::State &state)
             break;
         }
     }
-    state.counters["pages_per_s"] = benchmark::Counter((double)pages, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter((double)pages, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_kB"] = (double)peak;
     std::error_code ec;
     fs::remove_all(work, ec);
@@ -77,5 +79,11 @@ void BM_PrintRoad(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PrintRoad)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PrintRoad)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK_MAIN();

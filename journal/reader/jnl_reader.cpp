@@ -11,7 +11,7 @@ namespace {
 // A bounded view of one record.
 class Cursor
 {
-public:
+  public:
     Cursor(const BYTE *pb, DWORD cb) : m_pb(pb), m_cb(cb) {}
     bool Has(DWORD n) const { return m_pos <= m_cb && m_cb - m_pos >= n; }
     bool Skip(DWORD n)
@@ -49,13 +49,16 @@ public:
     }
     DWORD Pos() const { return m_pos; }
 
-private:
+  private:
     const BYTE *m_pb;
     DWORD m_cb;
     DWORD m_pos = 0;
 };
 
-DWORD Pad4(DWORD n) { return (n + 3) & ~3u; }
+DWORD Pad4(DWORD n)
+{
+    return (n + 3) & ~3u;
+}
 
 // A bitmap part of the given size: its head, table and data must fill it.
 bool BitmapPart(Cursor &c, DWORD cbPart)
@@ -65,8 +68,8 @@ bool BitmapPart(Cursor &c, DWORD cbPart)
     DWORD start = c.Pos();
     WORD wFormat, wEncoding;
     DWORD dwWidth, dwHeight, dwRow, cbTable, cbData;
-    if (!c.U16(&wFormat) || !c.U16(&wEncoding) || !c.U32(&dwWidth) || !c.U32(&dwHeight) || !c.U32(&dwRow) ||
-        !c.U32(&cbTable) || !c.U32(&cbData))
+    if (!c.U16(&wFormat) || !c.U16(&wEncoding) || !c.U32(&dwWidth) || !c.U32(&dwHeight) ||
+        !c.U32(&dwRow) || !c.U32(&cbTable) || !c.U32(&cbData))
         return false;
     if (wFormat > 7 || wFormat == 6 || (LONG)dwWidth < 0 || (LONG)dwHeight < 0)
         return false;
@@ -76,7 +79,10 @@ bool BitmapPart(Cursor &c, DWORD cbPart)
 }
 
 // A rectangle or point group in the short (i16) or long (i32) form.
-DWORD Coords(DWORD n, bool bLong) { return n * (bLong ? 4 : 2); }
+DWORD Coords(DWORD n, bool bLong)
+{
+    return n * (bLong ? 4 : 2);
+}
 
 DWORD SizeTextOut(Cursor &c, BYTE bType, BYTE bFlags)
 {
@@ -135,7 +141,8 @@ DWORD SizeGlyph(Cursor &c, BYTE bType)
     DWORD cbBits, dwWidth, dwHeight;
     if (bLong) {
         WORD wZero;
-        if (!c.Skip(2) || !c.U16(&wZero) || wZero != 0 || !c.U32(&cbBits) || !c.U32(&dwWidth) || !c.U32(&dwHeight))
+        if (!c.Skip(2) || !c.U16(&wZero) || wZero != 0 || !c.U32(&cbBits) || !c.U32(&dwWidth) ||
+            !c.U32(&dwHeight))
             return 0;
     } else {
         WORD w1, w2, w3;
@@ -199,16 +206,11 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
         return c.Pos();
     }
     case JNL_STARTPAGE:
-    case JNL_RESETCLIP:
-        return (bFlags == 0 && c.Zero(2)) ? 4 : 0;
-    case JNL_ENDPAGE:
-        return ((bFlags & ~JNL_ENDPAGE_HASTEXT) == 0 && c.Zero(2)) ? 4 : 0;
-    case JNL_SETTEXTCOLOR:
-        return 4;
-    case JNL_SETROP2MIX:
-        return (bFlags == 0 && c.Skip(2)) ? 4 : 0;
-    case JNL_ENDPATH:
-        return ((bFlags & ~0x2F) == 0 && c.Zero(2)) ? 4 : 0;
+    case JNL_RESETCLIP: return (bFlags == 0 && c.Zero(2)) ? 4 : 0;
+    case JNL_ENDPAGE: return ((bFlags & ~JNL_ENDPAGE_HASTEXT) == 0 && c.Zero(2)) ? 4 : 0;
+    case JNL_SETTEXTCOLOR: return 4;
+    case JNL_SETROP2MIX: return (bFlags == 0 && c.Skip(2)) ? 4 : 0;
+    case JNL_ENDPATH: return ((bFlags & ~0x2F) == 0 && c.Zero(2)) ? 4 : 0;
     case JNL_SETPEN: {
         BYTE bStyle = pb[2];
         if (bFlags != 0 || !c.Skip(10) || !c.Zero(4))
@@ -237,8 +239,7 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
         return c.Pos();
     }
     case JNL_TEXTOUT:
-    case JNL_TEXTOUT_L:
-        return SizeTextOut(c, bType, bFlags);
+    case JNL_TEXTOUT_L: return SizeTextOut(c, bType, bFlags);
     case JNL_GLYPHBMP:
     case JNL_GLYPHBMP_L: {
         Cursor g(pb, cb);
@@ -267,12 +268,14 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
         b.Skip(2);
         return SizeBitBlt(b, bType, bFlags);
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-LONG S16(const BYTE *p) { return (SHORT)(p[0] | (p[1] << 8)); }
+LONG S16(const BYTE *p)
+{
+    return (SHORT)(p[0] | (p[1] << 8));
+}
 LONG S32(const BYTE *p)
 {
     LONG l;
@@ -285,7 +288,10 @@ DWORD U32At(const BYTE *p)
     memcpy(&dw, p, 4);
     return dw;
 }
-WORD U16At(const BYTE *p) { return (WORD)(p[0] | (p[1] << 8)); }
+WORD U16At(const BYTE *p)
+{
+    return (WORD)(p[0] | (p[1] << 8));
+}
 
 std::string Rect(const BYTE *p, bool bLong)
 {
@@ -326,27 +332,21 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
     switch (bType) {
     case JNL_STARTDOC:
     case JNL_RESTARTDOC:
-        return Format("%s model=%u paper=%u copies=%u source=%u color=%u doc=\"%.63s\" printer=\"%.259s\"",
-                      bType == JNL_STARTDOC ? "STARTDOC" : "RESTARTDOC", U16At(pb + 4), U16At(pb + 4 + 0x26),
-                      U16At(pb + 4 + 0x28), U16At(pb + 4 + 0x2A), U16At(pb + 4 + 0x2C),
-                      (const char *)pb + 4 + 0x13C, (const char *)pb + 4 + 0x17C);
-    case JNL_PASSTHROUGH:
-        return Format("PASSTHROUGH length=%u", U32At(pb + 4));
-    case JNL_STARTPAGE:
-        return "STARTPAGE";
-    case JNL_ENDPAGE:
-        return Format("ENDPAGE text=%u", bFlags & JNL_ENDPAGE_HASTEXT);
-    case JNL_SETTEXTCOLOR:
-        return Format("SETTEXTCOLOR rgb=%02X%02X%02X", pb[1], pb[2], pb[3]);
-    case JNL_SETROP2MIX:
-        return Format("SETROP2MIX mix=%04X", U16At(pb + 2));
-    case JNL_ENDPATH:
-        return Format("ENDPATH flags=%02X", bFlags);
-    case JNL_RESETCLIP:
-        return "RESETCLIP";
+        return Format(
+            "%s model=%u paper=%u copies=%u source=%u color=%u doc=\"%.63s\" printer=\"%.259s\"",
+            bType == JNL_STARTDOC ? "STARTDOC" : "RESTARTDOC", U16At(pb + 4), U16At(pb + 4 + 0x26),
+            U16At(pb + 4 + 0x28), U16At(pb + 4 + 0x2A), U16At(pb + 4 + 0x2C),
+            (const char *)pb + 4 + 0x13C, (const char *)pb + 4 + 0x17C);
+    case JNL_PASSTHROUGH: return Format("PASSTHROUGH length=%u", U32At(pb + 4));
+    case JNL_STARTPAGE: return "STARTPAGE";
+    case JNL_ENDPAGE: return Format("ENDPAGE text=%u", bFlags & JNL_ENDPAGE_HASTEXT);
+    case JNL_SETTEXTCOLOR: return Format("SETTEXTCOLOR rgb=%02X%02X%02X", pb[1], pb[2], pb[3]);
+    case JNL_SETROP2MIX: return Format("SETROP2MIX mix=%04X", U16At(pb + 2));
+    case JNL_ENDPATH: return Format("ENDPATH flags=%02X", bFlags);
+    case JNL_RESETCLIP: return "RESETCLIP";
     case JNL_SETPEN: {
-        std::string s = Format("SETPEN style=%02X joincap=%02X miter=%d width=%d color=%06X", pb[2], pb[3],
-                               S16(pb + 4), S16(pb + 6), U32At(pb + 8));
+        std::string s = Format("SETPEN style=%02X joincap=%02X miter=%d width=%d color=%06X", pb[2],
+                               pb[3], S16(pb + 4), S16(pb + 6), U32At(pb + 8));
         if (cbRecord > JNL_SETPEN_SIZE)
             s += Format(" entries=%u", U32At(pb + 16));
         return s;
@@ -355,13 +355,14 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
         if (pb[2] == JNL_BRUSH_PATTERN)
             return Format("SETBRUSH pattern part=%u", U32At(pb + 12));
         if (pb[2] == JNL_BRUSH_HATCH)
-            return Format("SETBRUSH hatch=%u fore=%06X back=%06X", pb[3], U32At(pb + 4), U32At(pb + 8));
+            return Format("SETBRUSH hatch=%u fore=%06X back=%06X", pb[3], U32At(pb + 4),
+                          U32At(pb + 8));
         return Format("SETBRUSH solid color=%06X", U32At(pb + 4));
     case JNL_TEXTOUT:
     case JNL_TEXTOUT_L: {
         bool bL = bType == JNL_TEXTOUT_L;
-        return Format("TEXTOUT%s font=%u flags=%02X bk=%s", bL ? "(long)" : "", U16At(pb + 2), bFlags,
-                      Rect(pb + 4, bL).c_str());
+        return Format("TEXTOUT%s font=%u flags=%02X bk=%s", bL ? "(long)" : "", U16At(pb + 2),
+                      bFlags, Rect(pb + 4, bL).c_str());
     }
     case JNL_GLYPHBMP:
     case JNL_GLYPHBMP_L: {
@@ -372,20 +373,24 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
         if (lFollow <= 0)
             return Format("GLYPHBMP%s at=(%d,%d) cached=%d", bL ? "(long)" : "", x, y, -lFollow);
         const BYTE *head = pb + (bL ? 16 : 8);
-        return Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d", bL ? "(long)" : "", x, y, U16At(head),
-                      bL ? S32(head + 8) : S16(head + 4), bL ? S32(head + 12) : S16(head + 6));
+        return Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d", bL ? "(long)" : "", x, y,
+                      U16At(head), bL ? S32(head + 8) : S16(head + 4),
+                      bL ? S32(head + 12) : S16(head + 6));
     }
     case JNL_BEGINPATH:
         return Format("BEGINPATH flags=%02X%s%s", bFlags, (bFlags & JNL_PATH_CLIP) ? " clip" : "",
                       (bFlags & JNL_PATH_BOUNDS) ? (" bounds=" + Rect(pb + 4, bLong)).c_str() : "");
     case JNL_SETCLIP:
-        return (bFlags & JNL_CLIP_RECT) ? "SETCLIP rect=" + Rect(pb + 4, bLong) : std::string("SETCLIP path");
+        return (bFlags & JNL_CLIP_RECT) ? "SETCLIP rect=" + Rect(pb + 4, bLong)
+                                        : std::string("SETCLIP path");
     case JNL_POINTS: {
         DWORD cPoints = U32At(pb + 4);
-        std::string s = Format("POINTS flags=%02X kind=%u count=%u", bFlags, U16At(pb + 2), cPoints);
+        std::string s =
+            Format("POINTS flags=%02X kind=%u count=%u", bFlags, U16At(pb + 2), cPoints);
         for (DWORD i = 0; i < cPoints && i < 8; i++) {
             const BYTE *p = pb + 8 + i * (bLong ? 8 : 4);
-            s += bLong ? Format(" %d,%d", S32(p), S32(p + 4)) : Format(" %d,%d", S16(p), S16(p + 2));
+            s +=
+                bLong ? Format(" %d,%d", S32(p), S32(p + 4)) : Format(" %d,%d", S16(p), S16(p + 2));
         }
         if (cPoints > 8)
             s += " ...";
@@ -400,17 +405,17 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
             const BYTE *src = pb + 4 + Coords(4, bL);
             const BYTE *part = src + Coords(4, bL) + 4;
             s += " src=" + Rect(src, bL) +
-                 Format(" image=%ux%u format=%u encoding=%u data=%u", U32At(part + 4), U32At(part + 8),
-                        U16At(part), U16At(part + 2), U32At(part + 20));
+                 Format(" image=%ux%u format=%u encoding=%u data=%u", U32At(part + 4),
+                        U32At(part + 8), U16At(part), U16At(part + 2), U32At(part + 20));
         }
         return s;
     }
-    default:
-        return Format("type %u", bType);
+    default: return Format("type %u", bType);
     }
 }
 
-BOOL ZVJnlListStream(const BYTE *pb, DWORD cb, DWORD dwBase, std::string *pstrOut, DWORD *pdwBadOffset)
+BOOL ZVJnlListStream(const BYTE *pb, DWORD cb, DWORD dwBase, std::string *pstrOut,
+                     DWORD *pdwBadOffset)
 {
     DWORD dwPos = 0;
     while (dwPos < cb) {
@@ -421,7 +426,8 @@ BOOL ZVJnlListStream(const BYTE *pb, DWORD cb, DWORD dwBase, std::string *pstrOu
             return FALSE;
         }
         if (pstrOut)
-            *pstrOut += Format("%08X  ", dwBase + dwPos) + ZVJnlDescribeRecord(pb + dwPos, cbRecord) + "\n";
+            *pstrOut +=
+                Format("%08X  ", dwBase + dwPos) + ZVJnlDescribeRecord(pb + dwPos, cbRecord) + "\n";
         dwPos += cbRecord;
     }
     return TRUE;

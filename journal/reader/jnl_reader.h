@@ -16,4 +16,5 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord);
 
 // Lists a whole stream, one record a line with its offset (from dwBase).
 // FALSE when a record is malformed; *pdwBadOffset then gives its offset.
-BOOL ZVJnlListStream(const BYTE *pb, DWORD cb, DWORD dwBase, std::string *pstrOut, DWORD *pdwBadOffset);
+BOOL ZVJnlListStream(const BYTE *pb, DWORD cb, DWORD dwBase, std::string *pstrOut,
+                     DWORD *pdwBadOffset);

@@ -38,14 +38,17 @@ void Log(const std::string &line)
 
 } // namespace
 
-ZVEXPORT BOOL ZVFormBuild(FORMINFO *pInfo, LPCSTR pszDocument, DWORD dwFormNumber, LPSTR pszFormFile)
+ZVEXPORT BOOL ZVFormBuild(FORMINFO *pInfo, LPCSTR pszDocument, DWORD dwFormNumber,
+                          LPSTR pszFormFile)
 {
     try {
         std::lock_guard<std::mutex> lock(g_lock);
         char line[256];
-        std::snprintf(line, sizeof line, "build doc=%s number=%u orient=%u merge=%u zoom=%u color=%u model=%u kind=%u",
-                      pszDocument ? pszDocument : "", (unsigned)dwFormNumber, pInfo ? pInfo->wOrientation : 0,
-                      pInfo ? pInfo->wMerge : 0, pInfo ? pInfo->wZoom : 0, pInfo ? pInfo->wColor : 0,
+        std::snprintf(line, sizeof line,
+                      "build doc=%s number=%u orient=%u merge=%u zoom=%u color=%u model=%u kind=%u",
+                      pszDocument ? pszDocument : "", (unsigned)dwFormNumber,
+                      pInfo ? pInfo->wOrientation : 0, pInfo ? pInfo->wMerge : 0,
+                      pInfo ? pInfo->wZoom : 0, pInfo ? pInfo->wColor : 0,
                       pInfo ? pInfo->wModelId : 0, pInfo ? pInfo->wPrintKind : 0);
         Log(line);
         if (ControlNumber("build", 1) == 0 || pszFormFile == NULL)
@@ -53,7 +56,8 @@ ZVEXPORT BOOL ZVFormBuild(FORMINFO *pInfo, LPCSTR pszDocument, DWORD dwFormNumbe
         CreateDirectoryA("C:\\FORMS", NULL);
         char path[MAX_PATH];
         std::snprintf(path, sizeof path, "C:\\FORMS\\FORM%04d.FRM", g_next++);
-        HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE h =
+            CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
         if (h == INVALID_HANDLE_VALUE)
             return FALSE;
         BYTE head[16] = {};
@@ -74,7 +78,8 @@ ZVEXPORT BOOL ZVFormError(DWORD dwFormValue, LPCSTR pszFormFile)
 {
     try {
         std::lock_guard<std::mutex> lock(g_lock);
-        Log("error value=" + std::to_string(dwFormValue) + " file=" + (pszFormFile ? pszFormFile : ""));
+        Log("error value=" + std::to_string(dwFormValue) +
+            " file=" + (pszFormFile ? pszFormFile : ""));
         return TRUE;
     } catch (...) {
         return FALSE;

@@ -46,15 +46,24 @@ void DisableSurface(PDEV *pPDev)
         EngDeleteSurface(pPDev->hsurf);
 }
 
-BOOL StartPage(SURFOBJ *) { return TRUE; }
-BOOL SendPage(SURFOBJ *) { return TRUE; }
+BOOL StartPage(SURFOBJ *)
+{
+    return TRUE;
+}
+BOOL SendPage(SURFOBJ *)
+{
+    return TRUE;
+}
 BOOL Band(SURFOBJ *, POINTL *pptl)
 {
     if (pptl != NULL)
         pptl->x = pptl->y = -1; // one band: the page is done
     return TRUE;
 }
-ULONG DitherColor(DHPDEV, ULONG, ULONG, ULONG *) { return 0; }
+ULONG DitherColor(DHPDEV, ULONG, ULONG, ULONG *)
+{
+    return 0;
+}
 
 const INDEXADDRESS s_aRows[] = {
     {IDX_ENABLEPDEV, 0, (ZVPFN)EnablePDEV},

@@ -47,8 +47,8 @@ PageJob *StartJob(JOBSETTINGS *pSettings, OUTPUTOPS *pOps)
     if (ZVGetModuleName(NULL, MK_DRVPAGE, szPath, pSettings->szDataFile))
         pJob->hPageGen = LoadLibraryA(szPath);
     pJob->hResource = ZVLoadResDLL(pSettings->szDataFile);
-    auto pfnStart = pJob->hPageGen ? (PFN_DsplStartDoc)GetProcAddress(pJob->hPageGen,
-                                                                       MAKEINTRESOURCEA(DSPL_ORDINAL_STARTDOC))
+    auto pfnStart = pJob->hPageGen ? (PFN_DsplStartDoc)GetProcAddress(
+                                         pJob->hPageGen, MAKEINTRESOURCEA(DSPL_ORDINAL_STARTDOC))
                                    : NULL;
     if (pfnStart == NULL || pJob->hResource == NULL) {
         FreeJob(pJob);
@@ -65,7 +65,10 @@ PageJob *StartJob(JOBSETTINGS *pSettings, OUTPUTOPS *pOps)
     return pJob;
 }
 
-PageJob *JobOf(HANDLE h) { return static_cast<PageJob *>(h); }
+PageJob *JobOf(HANDLE h)
+{
+    return static_cast<PageJob *>(h);
+}
 
 // Hands the records of a page (the bytes after its header) to the slots.
 BOOL PlayRecords(PageJob *pJob, const BYTE *pb, DWORD cb)
@@ -114,7 +117,10 @@ ZVEXPORT void ZVJobConClose(HANDLE hJob)
     FreeJob(pJob);
 }
 
-ZVEXPORT PVOID ZVJobConQuery(void) { return NULL; }
+ZVEXPORT PVOID ZVJobConQuery(void)
+{
+    return NULL;
+}
 
 // A page file: its header, then the page's records; NULL is a blank page.
 ZVEXPORT BOOL ZVJobConPage(HANDLE hJob, LPCSTR pszPageFile, BOOL /*bDelete*/, PVOID, JOBINFO *)
@@ -130,10 +136,13 @@ ZVEXPORT BOOL ZVJobConPage(HANDLE hJob, LPCSTR pszPageFile, BOOL /*bDelete*/, PV
         std::ifstream in(zvplat::HostPath(zvplat::AnsiToUtf8(pszPageFile)), std::ios::binary);
         if (!in)
             return FALSE;
-        std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.size() < PAGEHEADER_SIZE || memcmp(bytes.data(), ZV_FILE_SIGNATURE, ZV_SIGNATURE_SIZE) != 0)
+        std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (bytes.size() < PAGEHEADER_SIZE ||
+            memcmp(bytes.data(), ZV_FILE_SIGNATURE, ZV_SIGNATURE_SIZE) != 0)
             return FALSE;
-        return PlayRecords(pJob, bytes.data() + PAGEHEADER_SIZE, (DWORD)(bytes.size() - PAGEHEADER_SIZE));
+        return PlayRecords(pJob, bytes.data() + PAGEHEADER_SIZE,
+                           (DWORD)(bytes.size() - PAGEHEADER_SIZE));
     } catch (...) {
         return FALSE;
     }
@@ -141,7 +150,8 @@ ZVEXPORT BOOL ZVJobConPage(HANDLE hJob, LPCSTR pszPageFile, BOOL /*bDelete*/, PV
 
 // An orientation-only change: the document's state moves into a context with
 // the new settings (slot 23), so the job goes on without a new job header.
-ZVEXPORT HANDLE ZVJobConSettings(HANDLE hJob, JOBSETTINGS *pSettings, PVOID, OUTPUTOPS *pOps, PVOID, PVOID)
+ZVEXPORT HANDLE ZVJobConSettings(HANDLE hJob, JOBSETTINGS *pSettings, PVOID, OUTPUTOPS *pOps, PVOID,
+                                 PVOID)
 {
     try {
         PageJob *pJob = JobOf(hJob);
@@ -161,9 +171,7 @@ ZVEXPORT HANDLE ZVJobConSettings(HANDLE hJob, JOBSETTINGS *pSettings, PVOID, OUT
     }
 }
 
-ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{JOBCON_ORDINAL_OPEN, "ZVJobConOpen"},
-                                                     {JOBCON_ORDINAL_CLOSE, "ZVJobConClose"},
-                                                     {JOBCON_ORDINAL_3, "ZVJobConQuery"},
-                                                     {JOBCON_ORDINAL_PAGE, "ZVJobConPage"},
-                                                     {JOBCON_ORDINAL_SETTINGS, "ZVJobConSettings"},
-                                                     {0, NULL}};
+ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
+    {JOBCON_ORDINAL_OPEN, "ZVJobConOpen"},         {JOBCON_ORDINAL_CLOSE, "ZVJobConClose"},
+    {JOBCON_ORDINAL_3, "ZVJobConQuery"},           {JOBCON_ORDINAL_PAGE, "ZVJobConPage"},
+    {JOBCON_ORDINAL_SETTINGS, "ZVJobConSettings"}, {0, NULL}};

@@ -61,7 +61,8 @@ std::string Settings(const JOBSETTINGS *pjs)
         return " settings=NULL";
     std::ostringstream s;
     s << " copies=" << pjs->sCopies << " orient=" << pjs->wOrientation << " paper=" << pjs->wPaper
-      << " panel=" << std::hex << pjs->ex.wPaperFlags << std::dec << " doc=" << std::string(pjs->szDocument, strnlen(pjs->szDocument, sizeof pjs->szDocument));
+      << " panel=" << std::hex << pjs->ex.wPaperFlags << std::dec
+      << " doc=" << std::string(pjs->szDocument, strnlen(pjs->szDocument, sizeof pjs->szDocument));
     return s.str();
 }
 
@@ -69,7 +70,8 @@ std::string Settings(const JOBSETTINGS *pjs)
 // the bytes after the header.
 std::string PageFile(LPCSTR pszPath)
 {
-    HANDLE h = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return " header=missing";
     PAGEHEADER ph;
@@ -84,12 +86,17 @@ std::string PageFile(LPCSTR pszPath)
             hash = (hash ^ buf[i]) * 16777619u;
     CloseHandle(h);
     std::ostringstream s;
-    s << " header=" << (bHeader && memcmp(ph.achSignature, ZV_FILE_SIGNATURE, ZV_SIGNATURE_SIZE) == 0 ? "ok" : "bad");
+    s << " header="
+      << (bHeader && memcmp(ph.achSignature, ZV_FILE_SIGNATURE, ZV_SIGNATURE_SIZE) == 0 ? "ok"
+                                                                                        : "bad");
     if (bHeader)
         s << " wm=" << ph.dwWatermark << " flags=" << ph.dwFlags
-          << " data=" << (cbSize >= sizeof ph ? cbSize - (DWORD)sizeof ph : 0) << " hash=" << std::hex << hash
-          << std::dec << " image=" << std::string((const char *)ph.abWatermark + 8, strnlen((const char *)ph.abWatermark + 8, 260))
-          << " settings=" << std::string(ph.szSettingsFile, strnlen(ph.szSettingsFile, 40)).substr(0, 3);
+          << " data=" << (cbSize >= sizeof ph ? cbSize - (DWORD)sizeof ph : 0)
+          << " hash=" << std::hex << hash << std::dec << " image="
+          << std::string((const char *)ph.abWatermark + 8,
+                         strnlen((const char *)ph.abWatermark + 8, 260))
+          << " settings="
+          << std::string(ph.szSettingsFile, strnlen(ph.szSettingsFile, 40)).substr(0, 3);
     return s.str();
 }
 
@@ -115,11 +122,13 @@ ZVEXPORT void ZVJobConClose(HANDLE hJob)
 {
     try {
         Log("close " + std::to_string((intptr_t)hJob));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-ZVEXPORT PVOID ZVJobConQuery(void) { return NULL; }
+ZVEXPORT PVOID ZVJobConQuery(void)
+{
+    return NULL;
+}
 
 ZVEXPORT BOOL ZVJobConPage(HANDLE hJob, LPCSTR pszPageFile, BOOL bDelete, PVOID, JOBINFO *pInfo)
 {
@@ -131,14 +140,18 @@ ZVEXPORT BOOL ZVJobConPage(HANDLE hJob, LPCSTR pszPageFile, BOOL bDelete, PVOID,
         std::string name = pszPageFile ? pszPageFile : "NULL";
         size_t slash = name.find_last_of('\\');
         std::ostringstream s;
-        s << "page " << (intptr_t)hJob << " file=" << (slash == std::string::npos ? name : name.substr(slash + 1))
+        s << "page " << (intptr_t)hJob
+          << " file=" << (slash == std::string::npos ? name : name.substr(slash + 1))
           << " delete=" << bDelete;
         if (pInfo)
-            s << " copy=" << pInfo->dwCopyNumber << " job=" << pInfo->dwJobId << " doc=" << pInfo->szDocument
-              << " machine=" << pInfo->szMachine << " user=" << pInfo->szUser << " system=" << pInfo->szSystem
-              << " reserve=" << pInfo->dwFlags << " password=" << std::string(pInfo->szReservePassword, strnlen(pInfo->szReservePassword, 8));
+            s << " copy=" << pInfo->dwCopyNumber << " job=" << pInfo->dwJobId
+              << " doc=" << pInfo->szDocument << " machine=" << pInfo->szMachine
+              << " user=" << pInfo->szUser << " system=" << pInfo->szSystem
+              << " reserve=" << pInfo->dwFlags << " password="
+              << std::string(pInfo->szReservePassword, strnlen(pInfo->szReservePassword, 8));
         if (pszPageFile)
-            s << PageFile(pszPageFile) << " dir=" << (slash == std::string::npos ? "" : name.substr(0, slash));
+            s << PageFile(pszPageFile)
+              << " dir=" << (slash == std::string::npos ? "" : name.substr(0, slash));
         bool bStop = ControlNumber("stop_at", 0) == n;
         s << (bStop ? " -> 0" : " -> 1");
         Log(s.str());
@@ -148,7 +161,8 @@ ZVEXPORT BOOL ZVJobConPage(HANDLE hJob, LPCSTR pszPageFile, BOOL bDelete, PVOID,
     }
 }
 
-ZVEXPORT HANDLE ZVJobConSettings(HANDLE hJob, JOBSETTINGS *pSettings, PVOID, OUTPUTOPS *, PVOID, PVOID)
+ZVEXPORT HANDLE ZVJobConSettings(HANDLE hJob, JOBSETTINGS *pSettings, PVOID, OUTPUTOPS *, PVOID,
+                                 PVOID)
 {
     try {
         HANDLE hNew = ControlNumber("settings", 1) == 0 ? NULL : hJob;
@@ -160,9 +174,7 @@ ZVEXPORT HANDLE ZVJobConSettings(HANDLE hJob, JOBSETTINGS *pSettings, PVOID, OUT
     }
 }
 
-ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{JOBCON_ORDINAL_OPEN, "ZVJobConOpen"},
-                                                     {JOBCON_ORDINAL_CLOSE, "ZVJobConClose"},
-                                                     {JOBCON_ORDINAL_3, "ZVJobConQuery"},
-                                                     {JOBCON_ORDINAL_PAGE, "ZVJobConPage"},
-                                                     {JOBCON_ORDINAL_SETTINGS, "ZVJobConSettings"},
-                                                     {0, NULL}};
+ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
+    {JOBCON_ORDINAL_OPEN, "ZVJobConOpen"},         {JOBCON_ORDINAL_CLOSE, "ZVJobConClose"},
+    {JOBCON_ORDINAL_3, "ZVJobConQuery"},           {JOBCON_ORDINAL_PAGE, "ZVJobConPage"},
+    {JOBCON_ORDINAL_SETTINGS, "ZVJobConSettings"}, {0, NULL}};

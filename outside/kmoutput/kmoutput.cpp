@@ -16,7 +16,6 @@ struct OutputContext
     FILE *file;
 };
 
-
 LONG OutOpen(OUTPUTPARAM *pParam, PVOID *ppContext)
 {
     if (pParam == NULL || ppContext == NULL)

@@ -19,8 +19,8 @@ void Log(const PTNGENREQUEST *p)
 {
     std::lock_guard<std::mutex> lock(g_lock);
     std::ofstream out(zvplat::RootFolder() + "/ptngen.log", std::ios::app);
-    out << "kind=" << p->dwKind << " number=" << p->dwNumber << " width=" << p->dwPenWidth << " res=" << p->dwResX
-        << "x" << p->dwResY << (p->pvResult ? " fill" : " size") << "\n";
+    out << "kind=" << p->dwKind << " number=" << p->dwNumber << " width=" << p->dwPenWidth
+        << " res=" << p->dwResX << "x" << p->dwResY << (p->pvResult ? " fill" : " size") << "\n";
 }
 
 // Dash and gap lengths in units of the pen width at 300 dpi.
@@ -41,9 +41,9 @@ DWORD Dash(PTNGENREQUEST *p)
     if (p->dwNumber < 1 || p->dwNumber > 4)
         return 0;
     DWORD i = p->dwNumber - 1;
-    if (p->pvResult != NULL)
-    {
-        DWORD scale = (p->dwResX >= 300 ? p->dwResX / 300 : 1) * (p->dwPenWidth ? p->dwPenWidth : 1);
+    if (p->pvResult != NULL) {
+        DWORD scale =
+            (p->dwResX >= 300 ? p->dwResX / 300 : 1) * (p->dwPenWidth ? p->dwPenWidth : 1);
         DWORD *pdw = static_cast<DWORD *>(p->pvResult);
         for (DWORD k = 0; k < kDashCount[i]; k++)
             pdw[k] = kDash[i][k] * scale;
@@ -56,8 +56,7 @@ DWORD Hatch(PTNGENREQUEST *p)
     if (p->dwNumber > 5)
         return 0;
     DWORD side = p->dwResX >= 600 ? 16 : 8;
-    if (p->pvResult != NULL)
-    {
+    if (p->pvResult != NULL) {
         BYTE *pb = static_cast<BYTE *>(p->pvResult);
         DWORD cbRow = side / 8;
         for (DWORD y = 0; y < side; y++)
@@ -73,13 +72,9 @@ ZVEXPORT DWORD ZVPatternGenerate(PTNGENREQUEST *p)
 {
     if (p == NULL)
         return 0;
-    try
-    {
+    try {
         Log(p);
-    }
-    catch (...)
-    {
-    }
+    } catch (...) {}
     if (p->dwKind == PTNGEN_KIND_DASH)
         return Dash(p);
     if (p->dwKind == PTNGEN_KIND_HATCH)
@@ -87,4 +82,5 @@ ZVEXPORT DWORD ZVPatternGenerate(PTNGENREQUEST *p)
     return 0;
 }
 
-ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{PTNGEN_ORDINAL, "ZVPatternGenerate"}, {0, NULL}};
+ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{PTNGEN_ORDINAL, "ZVPatternGenerate"},
+                                                     {0, NULL}};

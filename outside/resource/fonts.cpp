@@ -13,18 +13,18 @@
 
 namespace {
 
-#define CHARSET_ANSI 0
+#define CHARSET_ANSI     0
 #define CHARSET_SHIFTJIS 128
 
 // The metrics of the fonts here: 1000 units per em, single-byte codes 32..255.
-#define FONT_UPEM 1000
-#define FONT_FIRST 32
-#define FONT_LAST 255
-#define FONT_DEFAULT 46        // '.'
-#define FONT_ASPECT 600        // design resolution, dpi
-#define FONT_LOWEST 8          // dots at the design resolution
-#define FONT_UNITS 72          // metrics heights are in points
-#define FONT_MAXPOINTS 720     // the largest size the printer scales to
+#define FONT_UPEM      1000
+#define FONT_FIRST     32
+#define FONT_LAST      255
+#define FONT_DEFAULT   46  // '.'
+#define FONT_ASPECT    600 // design resolution, dpi
+#define FONT_LOWEST    8   // dots at the design resolution
+#define FONT_UNITS     72  // metrics heights are in points
+#define FONT_MAXPOINTS 720 // the largest size the printer scales to
 
 struct FontDef
 {
@@ -32,11 +32,11 @@ struct FontDef
     const char *name;
     unsigned charset;
     bool variable;
-    int widthBase;             // variable pitch: widths spread from here
-    int maxInc;                // fixed pitch: the cell; variable: the widest glyph
+    int widthBase; // variable pitch: widths spread from here
+    int maxInc;    // fixed pitch: the cell; variable: the widest glyph
     unsigned style;
     unsigned simulations;
-    unsigned selectWord;       // the printer's number for the face
+    unsigned selectWord; // the printer's number for the face
 };
 
 const FontDef kFonts[] = {

@@ -14,7 +14,8 @@ int main(int argc, char **argv)
     }
     try {
         zvres::ContainerWriter w;
-        w.AddRaw(RES_MODELRANGE, RESID_MODELRANGE, Bytes().u16(MODEL_DESK1200).u16(MODEL_DESK1200J).b);
+        w.AddRaw(RES_MODELRANGE, RESID_MODELRANGE,
+                 Bytes().u16(MODEL_DESK1200).u16(MODEL_DESK1200J).b);
         AddPaperTable(&w);
         AddStrings(&w);
         AddFontLists(&w);

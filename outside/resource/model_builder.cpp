@@ -54,8 +54,8 @@ void StartDevmode(DRIVERDEVMODE *pdm, const char *pszModel)
     p->dmDriverVersion = ZV_DRIVER_VERSION;
     p->dmSize = sizeof(DEVMODEW);
     p->dmDriverExtra = ZV_DRIVEREXTRA_SIZE;
-    p->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE | DM_COPIES |
-                  DM_DEFAULTSOURCE | DM_COLOR | DM_COLLATE;
+    p->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE |
+                  DM_COPIES | DM_DEFAULTSOURCE | DM_COLOR | DM_COLLATE;
     p->dmOrientation = DMORIENT_PORTRAIT;
     p->dmPaperSize = 9; // A4
     p->dmPaperLength = 2970;

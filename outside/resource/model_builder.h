@@ -14,7 +14,7 @@
 // The model record: a 256-byte head written at its offsets, sub-tables appended.
 class ModelBuilder
 {
-public:
+  public:
     ModelBuilder() : m_rec(MI_HEAD_SIZE, 0) {}
 
     void U8(size_t off, unsigned v) { m_rec.at(off) = (uint8_t)v; }
@@ -27,7 +27,7 @@ public:
     uint16_t Table(size_t offField, const std::vector<uint8_t> &bytes);
     const std::vector<uint8_t> &Bytes() const { return m_rec; }
 
-private:
+  private:
     std::vector<uint8_t> m_rec;
 };
 

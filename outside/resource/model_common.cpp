@@ -21,7 +21,8 @@ void PutFontLists(ModelBuilder *m, const std::vector<unsigned> &ids)
     m->Table(MI_FONTLIST_OFF, b.b);
 }
 
-void PutSlotTable(ModelBuilder *m, size_t offCount, size_t offTable, const std::vector<unsigned> &ids)
+void PutSlotTable(ModelBuilder *m, size_t offCount, size_t offTable,
+                  const std::vector<unsigned> &ids)
 {
     Bytes b;
     for (unsigned id : ids)
@@ -98,7 +99,8 @@ void PutOptionGroups(ModelBuilder *m, const std::vector<OptionGroup> &groups)
     m->Table(MI_OPTGROUP_OFF, b.b);
 }
 
-void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable, const std::vector<std::vector<int>> &groups)
+void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable,
+                     const std::vector<std::vector<int>> &groups)
 {
     // Group head: four words, the third the tray count; then the tray ids.
     Bytes b;

@@ -29,14 +29,16 @@ struct MailboxRow
 
 void PutResolutions(ModelBuilder *m, const std::vector<int> &shifts);
 void PutFontLists(ModelBuilder *m, const std::vector<unsigned> &ids);
-void PutSlotTable(ModelBuilder *m, size_t offCount, size_t offTable, const std::vector<unsigned> &ids);
+void PutSlotTable(ModelBuilder *m, size_t offCount, size_t offTable,
+                  const std::vector<unsigned> &ids);
 void PutPapers(ModelBuilder *m, const std::vector<PaperRow> &rows);
 void PutLimits(ModelBuilder *m, unsigned minW, unsigned minL, unsigned maxW, unsigned maxL);
 void PutPaperTypes(ModelBuilder *m, const std::vector<int> &ids);
 void PutPaperKinds(ModelBuilder *m, const std::vector<int> &ids);
 void PutSources(ModelBuilder *m, const std::vector<int> &ids);
 void PutOptionGroups(ModelBuilder *m, const std::vector<OptionGroup> &groups);
-void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable, const std::vector<std::vector<int>> &groups);
+void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable,
+                     const std::vector<std::vector<int>> &groups);
 void PutMailboxes(ModelBuilder *m, const std::vector<MailboxRow> &rows);
 void PutPositionLimits(ModelBuilder *m, int minX, int maxX, int minY, int maxY);
 void PutMemory(ModelBuilder *m, const std::vector<long> &values);

@@ -25,18 +25,18 @@ void AddDesk1200(zvres::ContainerWriter *pw)
     m.S16(MI_DEFTRAY, 300);
     m.S16(MI_DEFPAPER, 9);
     m.U16(MI_TTSUBSTID, 1101);
-    m.U8(MI_CAPS78, 0);                 // no duplex unit
-    m.U8(MI_CAPS79, MI79_IMAGEMODE2);   // pages always recorded with device fonts
+    m.U8(MI_CAPS78, 0);               // no duplex unit
+    m.U8(MI_CAPS79, MI79_IMAGEMODE2); // pages always recorded with device fonts
     // 80: bit 0x04 is read as "panel settings" by the interface pages, while the
     // library takes panel settings from 84 bit 0x01; both are clear here.
     m.U8(MI_CAPS80, 0);
-    m.U8(MI_CAPS81, 0);                 // monochrome, no headers, no reserve jobs
+    m.U8(MI_CAPS81, 0); // monochrome, no headers, no reserve jobs
     // 84: bit 0x01 is "panel settings" to the library and "ignore the paper
     // size" to the extended settings dialog; bit 0x08 is "paper types" to the
     // library and "paper kinds" to the basic page. All clear: this model has
     // neither, so every reader agrees.
     m.U8(MI_CAPS84, 0);
-    m.U8(MI_CAPS85, 0);                 // graphics flag 0x02 forced on
+    m.U8(MI_CAPS85, 0); // graphics flag 0x02 forced on
     m.U16(MI_OVERLAYFORMS, 0);
     // 88: the number of option font slots (a byte); the overlay form dialog
     // reads 88 as a u16 capability word: byte 89 stays 0, so it reads the same.
@@ -46,10 +46,21 @@ void AddDesk1200(zvres::ContainerWriter *pw)
     PutFontLists(&m, {FONTLIST_STANDARD});
     PutSlotTable(&m, MI_SLOT1_COUNT, MI_SLOT1_OFF, {FONTLIST_CARD_A});
     PutSlotTable(&m, MI_SLOT2_COUNT, MI_SLOT2_OFF, {});
-    PutPapers(&m, {{9, 1, false}, {1, 2, false}, {5, 3, false}, {7, 4, false}, {11, 6, false}, {13, 8, false},
-                   {20, 20, false}, {27, 27, false}, {28, 28, false}, {37, 37, false}, {523, 523, false},
-                   {527, 527, false}, {528, 528, false}, {256, 0, false}});
-    PutLimits(&m, 2126, 3496, 5102, 8409);     // 90 x 148 mm to 216 x 356 mm
+    PutPapers(&m, {{9, 1, false},
+                   {1, 2, false},
+                   {5, 3, false},
+                   {7, 4, false},
+                   {11, 6, false},
+                   {13, 8, false},
+                   {20, 20, false},
+                   {27, 27, false},
+                   {28, 28, false},
+                   {37, 37, false},
+                   {523, 523, false},
+                   {527, 527, false},
+                   {528, 528, false},
+                   {256, 0, false}});
+    PutLimits(&m, 2126, 3496, 5102, 8409); // 90 x 148 mm to 216 x 356 mm
     PutPaperTypes(&m, {1, 2});
     PutPaperKinds(&m, {});
     PutSources(&m, {257, 263});
@@ -75,7 +86,9 @@ void AddDesk1200(zvres::ContainerWriter *pw)
     dp.wMultibin = 1;
     pw->AddRaw(RES_DEFAULTS, MODEL_DESK1200, DefaultsBytes(dm, dp));
 
-    pw->AddRaw(RES_TTSUBST, 1101, SubstTable({{"Arial", "Sans"}, {"Times New Roman", "Roman"},
-                                              {"Courier New", "Mono"}}));
-    pw->AddRaw(RES_TTSUBST, RESID_TTSUBST_UI, SubstTable({{"Arial", "Sans"}, {"Times New Roman", "Roman"}}));
+    pw->AddRaw(
+        RES_TTSUBST, 1101,
+        SubstTable({{"Arial", "Sans"}, {"Times New Roman", "Roman"}, {"Courier New", "Mono"}}));
+    pw->AddRaw(RES_TTSUBST, RESID_TTSUBST_UI,
+               SubstTable({{"Arial", "Sans"}, {"Times New Roman", "Roman"}}));
 }

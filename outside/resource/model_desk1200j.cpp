@@ -33,9 +33,14 @@ void AddDesk1200J(zvres::ContainerWriter *pw)
     PutFontLists(&m, {FONTLIST_JAPANESE, FONTLIST_STANDARD});
     PutSlotTable(&m, MI_SLOT1_COUNT, MI_SLOT1_OFF, {});
     PutSlotTable(&m, MI_SLOT2_COUNT, MI_SLOT2_OFF, {});
-    PutPapers(&m, {{9, 1, false}, {11, 6, false}, {12, 7, false}, {13, 8, false}, {1, 2, false},
-                   {43, 43, false}, {256, 0, false}});
-    PutLimits(&m, 2126, 3307, 6070, 8598);     // 90 x 140 mm to 257 x 364 mm
+    PutPapers(&m, {{9, 1, false},
+                   {11, 6, false},
+                   {12, 7, false},
+                   {13, 8, false},
+                   {1, 2, false},
+                   {43, 43, false},
+                   {256, 0, false}});
+    PutLimits(&m, 2126, 3307, 6070, 8598); // 90 x 140 mm to 257 x 364 mm
     PutPaperTypes(&m, {1, 2});
     PutPaperKinds(&m, {});
     PutSources(&m, {257, 261});

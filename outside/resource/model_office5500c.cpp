@@ -42,10 +42,23 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     PutFontLists(&m, {FONTLIST_STANDARD, FONTLIST_OFFICE});
     PutSlotTable(&m, MI_SLOT1_COUNT, MI_SLOT1_OFF, {FONTLIST_CARD_A, FONTLIST_CARD_B});
     PutSlotTable(&m, MI_SLOT2_COUNT, MI_SLOT2_OFF, {2201});
-    PutPapers(&m, {{9, 1, true}, {1, 2, true}, {5, 3, true}, {7, 4, false}, {8, 5, true}, {11, 6, false},
-                   {12, 7, true}, {13, 8, true}, {20, 20, false}, {27, 27, false}, {28, 28, false},
-                   {37, 37, false}, {523, 523, false}, {527, 527, false}, {528, 528, false}, {256, 0, false}});
-    PutLimits(&m, 2126, 3496, 7016, 10205);    // 90 x 148 mm to 297 x 432 mm
+    PutPapers(&m, {{9, 1, true},
+                   {1, 2, true},
+                   {5, 3, true},
+                   {7, 4, false},
+                   {8, 5, true},
+                   {11, 6, false},
+                   {12, 7, true},
+                   {13, 8, true},
+                   {20, 20, false},
+                   {27, 27, false},
+                   {28, 28, false},
+                   {37, 37, false},
+                   {523, 523, false},
+                   {527, 527, false},
+                   {528, 528, false},
+                   {256, 0, false}});
+    PutLimits(&m, 2126, 3496, 7016, 10205); // 90 x 148 mm to 297 x 432 mm
     PutPaperTypes(&m, {1, 2, 3, 4});
     PutPaperKinds(&m, {1, 2, 3});
     PutSources(&m, {257, 258, 261, 263});
@@ -65,7 +78,7 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     x->sColorCopy = DMCOLOR_COLOR;
     x->sColorPrintPath = 2;
     x->sColorPath = 30;
-    x->sMatching = 2;       // automatic matching
+    x->sMatching = 2; // automatic matching
     x->sColorPreset = 4;
     x->aCM[0].sMode = 4;
     x->aCM[1].sMode = 4;
@@ -84,7 +97,7 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     dp.awOptSrc[0] = 259;
     dp.wUnitCount = 1;
     dp.awUnits[0] = 371;
-    dp.wTrayRows = 8;   // four model sources and the four sources of the option groups
+    dp.wTrayRows = 8; // four model sources and the four sources of the option groups
     dp.wValidRows = 4;
     PutTray(&dp, 0, 257, 9, "A4");
     PutTray(&dp, 1, 258, 1, "Letter");
@@ -95,6 +108,9 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     dp.wMultibin = 1;
     pw->AddRaw(RES_DEFAULTS, MODEL_OFFICE5500C, DefaultsBytes(dm, dp));
 
-    pw->AddRaw(RES_TTSUBST, 1102, SubstTable({{"Arial", "Sans"}, {"Arial Narrow", "Sans Narrow"},
-                                              {"Times New Roman", "Roman"}, {"Courier New", "Mono"}}));
+    pw->AddRaw(RES_TTSUBST, 1102,
+               SubstTable({{"Arial", "Sans"},
+                           {"Arial Narrow", "Sans Narrow"},
+                           {"Times New Roman", "Roman"},
+                           {"Courier New", "Mono"}}));
 }

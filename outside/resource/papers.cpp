@@ -34,15 +34,18 @@ const Paper kPapers[] = {
     {43, 13, 1000, 1480, "43", "PC"},
     {66, 14, 4200, 5940, "66", "A2"},
     // Papers of the driver's own (added to the spooler's forms by the driver).
-    {523, 20, 1397, 2159, "523", "HL"},   // Half Letter: the size of Statement
-    {527, 21, 1270, 2032, "527", "IC"},   // Index Card 5 x 8 inch
-    {528, 22, 2159, 3302, "528", "GL"},   // Government Legal: the size of Folio
+    {523, 20, 1397, 2159, "523", "HL"}, // Half Letter: the size of Statement
+    {527, 21, 1270, 2032, "527", "IC"}, // Index Card 5 x 8 inch
+    {528, 22, 2159, 3302, "528", "GL"}, // Government Legal: the size of Folio
     {ZV_PAPER_USER, 30, 2100, 2970, "256", "US"},
 };
 
 } // namespace
 
-unsigned PaperNameId(int id) { return 1000 + (unsigned)id; }
+unsigned PaperNameId(int id)
+{
+    return 1000 + (unsigned)id;
+}
 
 void AddPaperTable(zvres::ContainerWriter *pw)
 {

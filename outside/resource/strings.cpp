@@ -14,10 +14,24 @@ unsigned PaperNameId(int id);
 void AddStrings(zvres::ContainerWriter *pw)
 {
     const std::vector<std::pair<int, std::string>> papers = {
-        {1, "Letter"}, {5, "Legal"}, {7, "Executive"}, {8, "A3"}, {9, "A4"}, {11, "A5"},
-        {12, "B4 (JIS)"}, {13, "B5 (JIS)"}, {20, "Envelope #10"}, {27, "Envelope DL"},
-        {28, "Envelope C5"}, {37, "Envelope Monarch"}, {43, "Japanese Postcard"}, {66, "A2"},
-        {523, "Half Letter"}, {527, "Index Card"}, {528, "Government Legal"}, {256, "User Defined Size"},
+        {1, "Letter"},
+        {5, "Legal"},
+        {7, "Executive"},
+        {8, "A3"},
+        {9, "A4"},
+        {11, "A5"},
+        {12, "B4 (JIS)"},
+        {13, "B5 (JIS)"},
+        {20, "Envelope #10"},
+        {27, "Envelope DL"},
+        {28, "Envelope C5"},
+        {37, "Envelope Monarch"},
+        {43, "Japanese Postcard"},
+        {66, "A2"},
+        {523, "Half Letter"},
+        {527, "Index Card"},
+        {528, "Government Legal"},
+        {256, "User Defined Size"},
     };
     for (const auto &p : papers) {
         pw->AddString((uint16_t)PaperNameId(p.first), p.second);

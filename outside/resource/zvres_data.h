@@ -6,10 +6,10 @@
 
 // Font list ids shared by the models.
 #define FONTLIST_STANDARD 2001
-#define FONTLIST_OFFICE 2002
+#define FONTLIST_OFFICE   2002
 #define FONTLIST_JAPANESE 2003
-#define FONTLIST_CARD_A 2101     // option font cards
-#define FONTLIST_CARD_B 2102
+#define FONTLIST_CARD_A   2101 // option font cards
+#define FONTLIST_CARD_B   2102
 
 void AddPaperTable(zvres::ContainerWriter *pw);
 void AddStrings(zvres::ContainerWriter *pw);
@@ -19,6 +19,6 @@ void AddOffice5500C(zvres::ContainerWriter *pw);
 void AddDesk1200J(zvres::ContainerWriter *pw);
 
 // Model ids: the range resource names the first and the last.
-#define MODEL_DESK1200 1
+#define MODEL_DESK1200    1
 #define MODEL_OFFICE5500C 2
-#define MODEL_DESK1200J 3
+#define MODEL_DESK1200J   3

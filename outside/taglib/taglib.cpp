@@ -30,7 +30,10 @@ TagHandle *HandleOf(HANDLE h)
     return (tag != nullptr && tag->magic == kTagMagic) ? tag : nullptr;
 }
 
-fs::path CategoryFolder(TagHandle *tag, LONG lCategory) { return tag->folder / ("cat" + std::to_string(lCategory)); }
+fs::path CategoryFolder(TagHandle *tag, LONG lCategory)
+{
+    return tag->folder / ("cat" + std::to_string(lCategory));
+}
 
 fs::path RecordFile(TagHandle *tag, LONG lCategory, LONG lSubId, const char *ext)
 {
@@ -41,7 +44,8 @@ std::vector<WORD> SubIds(TagHandle *tag, LONG lCategory)
 {
     std::vector<WORD> ids;
     std::error_code ec;
-    for (fs::directory_iterator it(CategoryFolder(tag, lCategory), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(CategoryFolder(tag, lCategory), ec), end; !ec && it != end;
+         it.increment(ec)) {
         if (it->path().extension() != ".rec")
             continue;
         std::string stem = it->path().stem().string();
@@ -86,9 +90,11 @@ std::string FolderName(const char *pszPrinter)
 
 ZVEXPORT LONG ZVTAGOpenTag(HANDLE *phTag, LPCSTR pszPrinter, LONG /*lLanguage*/)
 {
-    if (phTag == NULL || pszPrinter == NULL || *pszPrinter == 0 || zvplat::TakeInjectedFailure("ZVTAGOpenTag"))
+    if (phTag == NULL || pszPrinter == NULL || *pszPrinter == 0 ||
+        zvplat::TakeInjectedFailure("ZVTAGOpenTag"))
         return 0;
-    auto *tag = new TagHandle{kTagMagic, fs::path(zvplat::RootFolder()) / "tagdata" / FolderName(pszPrinter)};
+    auto *tag = new TagHandle{kTagMagic,
+                              fs::path(zvplat::RootFolder()) / "tagdata" / FolderName(pszPrinter)};
     std::error_code ec;
     fs::create_directories(tag->folder, ec);
     *phTag = tag;
@@ -133,13 +139,16 @@ ZVEXPORT LONG ZVTAGGetSubName(HANDLE hTag, LONG lSubId, LPSTR pszName, LONG lCat
     return TAG_OK;
 }
 
-ZVEXPORT LONG ZVTAGGetSubstance(HANDLE hTag, LONG lSubId, PVOID pvRecord, LONG cbRecord, LONG lCategory)
+ZVEXPORT LONG ZVTAGGetSubstance(HANDLE hTag, LONG lSubId, PVOID pvRecord, LONG cbRecord,
+                                LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure("ZVTAGGetSubstance"))
+    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 ||
+        zvplat::TakeInjectedFailure("ZVTAGGetSubstance"))
         return 0;
     std::string bytes;
-    if (!ReadFile(RecordFile(tag, lCategory, lSubId, ".rec"), bytes) || bytes.size() < (size_t)cbRecord)
+    if (!ReadFile(RecordFile(tag, lCategory, lSubId, ".rec"), bytes) ||
+        bytes.size() < (size_t)cbRecord)
         return 0;
     memcpy(pvRecord, bytes.data(), (size_t)cbRecord);
     return TAG_OK;
@@ -147,10 +156,12 @@ ZVEXPORT LONG ZVTAGGetSubstance(HANDLE hTag, LONG lSubId, PVOID pvRecord, LONG c
 
 // Writes the record over the first bytes of the sub-record; a longer stored
 // record keeps its remaining bytes.
-ZVEXPORT LONG ZVTAGSubChange(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LONG cbRecord, LONG lCategory)
+ZVEXPORT LONG ZVTAGSubChange(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LONG cbRecord,
+                             LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure("ZVTAGSubChange"))
+    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 ||
+        zvplat::TakeInjectedFailure("ZVTAGSubChange"))
         return 0;
     fs::path path = RecordFile(tag, lCategory, lSubId, ".rec");
     std::string bytes;
@@ -162,10 +173,12 @@ ZVEXPORT LONG ZVTAGSubChange(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LONG cb
     return WriteFile(path, bytes.data(), bytes.size()) ? TAG_OK : 0;
 }
 
-ZVEXPORT LONG ZVTAGSubInsert(HANDLE hTag, LPCVOID pvRecord, LPCSTR pszName, LONG cbRecord, LONG lCategory)
+ZVEXPORT LONG ZVTAGSubInsert(HANDLE hTag, LPCVOID pvRecord, LPCSTR pszName, LONG cbRecord,
+                             LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure("ZVTAGSubInsert"))
+    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 ||
+        zvplat::TakeInjectedFailure("ZVTAGSubInsert"))
         return -1;
     std::vector<WORD> ids = SubIds(tag, lCategory);
     LONG lId = ids.empty() ? 1 : (LONG)ids.back() + 1;
@@ -206,7 +219,10 @@ ZVEXPORT LONG ZVTAGGetIDFromName(HANDLE hTag, LPCSTR pszName, LONG lCategory)
 }
 
 // The stand-in keeps one copy of the data, so there is nothing to merge.
-ZVEXPORT LONG ZVTAGMergeDat(HANDLE hTag, LONG /*lCategory*/) { return HandleOf(hTag) ? TAG_OK : 0; }
+ZVEXPORT LONG ZVTAGMergeDat(HANDLE hTag, LONG /*lCategory*/)
+{
+    return HandleOf(hTag) ? TAG_OK : 0;
+}
 
 ZVEXPORT LONG ZVTAGGetVersion(HANDLE hTag, LPDWORD pdwVersion)
 {
@@ -216,11 +232,14 @@ ZVEXPORT LONG ZVTAGGetVersion(HANDLE hTag, LPDWORD pdwVersion)
     return TAG_OK;
 }
 
-ZVEXPORT LONG ZVTAGSetVersion(HANDLE hTag, DWORD /*dwVersion*/) { return HandleOf(hTag) ? TAG_OK : 0; }
+ZVEXPORT LONG ZVTAGSetVersion(HANDLE hTag, DWORD /*dwVersion*/)
+{
+    return HandleOf(hTag) ? TAG_OK : 0;
+}
 
 // Test and set-up control: stores a factory (seeded) record under a given sub-id.
-ZVEXPORT LONG ZVTAGSeedRecord(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LPCSTR pszName, LONG cbRecord,
-                              LONG lCategory)
+ZVEXPORT LONG ZVTAGSeedRecord(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LPCSTR pszName,
+                              LONG cbRecord, LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
     if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || lSubId < 0 || lSubId > 0xFFFF)

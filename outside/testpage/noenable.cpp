@@ -1,4 +1,7 @@
 // A module that exports something, but not ZvEnable.
 #include "win/base.h"
 
-ZVEXPORT ULONG ZvSomethingElse(void) { return 0; }
+ZVEXPORT ULONG ZvSomethingElse(void)
+{
+    return 0;
+}

@@ -30,7 +30,10 @@ void Emit(PDEV *pPDev, const std::string &text)
         pfnWrite(pPDev->pOutputContext, text.data(), (DWORD)text.size());
 }
 
-PDEV *SurfacePDev(SURFOBJ *pso) { return pso ? (PDEV *)pso->dhpdev : NULL; }
+PDEV *SurfacePDev(SURFOBJ *pso)
+{
+    return pso ? (PDEV *)pso->dhpdev : NULL;
+}
 
 BOOL EnablePDEV(PDEV *pPDev, DEVMODEW *, ULONG *, DEVINFO *)
 {
@@ -45,7 +48,10 @@ BOOL EnablePDEV(PDEV *pPDev, DEVMODEW *, ULONG *, DEVINFO *)
     return TRUE;
 }
 
-void DisablePDEV(PDEV *) { Log("DisablePDEV"); }
+void DisablePDEV(PDEV *)
+{
+    Log("DisablePDEV");
+}
 
 // A real device surface of the printable size (A4 at 600 dpi when the PDEV
 // has none), hooking the eight drawing entries a journal-style module hooks.
@@ -58,8 +64,8 @@ HSURF EnableSurface(PDEV *pPDev)
     HSURF hsurf = EngCreateDeviceSurface((DHSURF)pPDev, sizl, BMF_24BPP);
     if (hsurf == NULL)
         return NULL;
-    const FLONG flHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_STROKEPATH | HOOK_FILLPATH |
-                          HOOK_STROKEANDFILLPATH | HOOK_LINETO | HOOK_COPYBITS;
+    const FLONG flHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_STROKEPATH |
+                          HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_LINETO | HOOK_COPYBITS;
     if (!EngAssociateSurface(hsurf, pPDev->hdev, flHooks)) {
         EngDeleteSurface(hsurf);
         return NULL;
@@ -88,7 +94,11 @@ BOOL EndDoc(SURFOBJ *pso, FLONG)
     return TRUE;
 }
 
-BOOL StartPage(SURFOBJ *) { Log("StartPage"); return TRUE; }
+BOOL StartPage(SURFOBJ *)
+{
+    Log("StartPage");
+    return TRUE;
+}
 
 BOOL SendPage(SURFOBJ *pso)
 {
@@ -97,25 +107,31 @@ BOOL SendPage(SURFOBJ *pso)
     return TRUE;
 }
 
-BOOL BitBlt(SURFOBJ *psoTrg, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *prclTrg, POINTL *, POINTL *,
-            BRUSHOBJ *, POINTL *, ROP4 rop4)
+BOOL BitBlt(SURFOBJ *psoTrg, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *prclTrg, POINTL *,
+            POINTL *, BRUSHOBJ *, POINTL *, ROP4 rop4)
 {
     char line[96];
     snprintf(line, sizeof(line), "BitBlt %04X %d,%d,%d,%d", rop4, prclTrg ? prclTrg->left : 0,
-             prclTrg ? prclTrg->top : 0, prclTrg ? prclTrg->right : 0, prclTrg ? prclTrg->bottom : 0);
+             prclTrg ? prclTrg->top : 0, prclTrg ? prclTrg->right : 0,
+             prclTrg ? prclTrg->bottom : 0);
     Log(line);
     Emit(SurfacePDev(psoTrg), std::string(line) + "\n");
     return TRUE;
 }
 
-BOOL CopyBits(SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *) { Log("CopyBits"); return TRUE; }
-BOOL StretchBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *, POINTL *, RECTL *,
-                RECTL *, POINTL *, ULONG)
+BOOL CopyBits(SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *)
+{
+    Log("CopyBits");
+    return TRUE;
+}
+BOOL StretchBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *, POINTL *,
+                RECTL *, RECTL *, POINTL *, ULONG)
 {
     Log("StretchBlt");
     return TRUE;
 }
-BOOL TextOut(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *, BRUSHOBJ *, POINTL *, MIX)
+BOOL TextOut(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *, BRUSHOBJ *,
+             POINTL *, MIX)
 {
     Log("TextOut");
     return TRUE;
@@ -125,15 +141,27 @@ BOOL StrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL 
     Log("StrokePath");
     return TRUE;
 }
-BOOL FillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG) { Log("FillPath"); return TRUE; }
-BOOL StrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *, BRUSHOBJ *, POINTL *,
-                       MIX, FLONG)
+BOOL FillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG)
+{
+    Log("FillPath");
+    return TRUE;
+}
+BOOL StrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *,
+                       BRUSHOBJ *, POINTL *, MIX, FLONG)
 {
     Log("StrokeAndFillPath");
     return TRUE;
 }
-BOOL LineTo(SURFOBJ *, CLIPOBJ *, BRUSHOBJ *, LONG, LONG, LONG, LONG, RECTL *, MIX) { Log("LineTo"); return TRUE; }
-BOOL RealizeBrush(BRUSHOBJ *, SURFOBJ *, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG) { Log("RealizeBrush"); return TRUE; }
+BOOL LineTo(SURFOBJ *, CLIPOBJ *, BRUSHOBJ *, LONG, LONG, LONG, LONG, RECTL *, MIX)
+{
+    Log("LineTo");
+    return TRUE;
+}
+BOOL RealizeBrush(BRUSHOBJ *, SURFOBJ *, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG)
+{
+    Log("RealizeBrush");
+    return TRUE;
+}
 
 // Banding and dithering are left out, as a journal-style page module has them.
 const INDEXADDRESS s_aRows[] = {

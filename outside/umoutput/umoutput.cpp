@@ -20,7 +20,10 @@ struct UserOutput
     HANDLE hForm;  // a form job's form file, owned by the despooler
 };
 
-UserOutput *ContextOf(OUTPUTOPS *pOps) { return reinterpret_cast<UserOutput *>(pOps); }
+UserOutput *ContextOf(OUTPUTOPS *pOps)
+{
+    return reinterpret_cast<UserOutput *>(pOps);
+}
 
 BOOL OpsWrite(OUTPUTOPS *pOps, LPCVOID pData, DWORD cbData)
 {
@@ -29,7 +32,8 @@ BOOL OpsWrite(OUTPUTOPS *pOps, LPCVOID pData, DWORD cbData)
     UserOutput *ctx = ContextOf(pOps);
     if (ctx->file == NULL) {
         DWORD cbWritten = 0;
-        return cbData == 0 || (WriteFile(ctx->hForm, pData, cbData, &cbWritten, NULL) && cbWritten == cbData);
+        return cbData == 0 ||
+               (WriteFile(ctx->hForm, pData, cbData, &cbWritten, NULL) && cbWritten == cbData);
     }
     return fwrite(pData, 1, cbData, ctx->file) == cbData;
 }
@@ -96,7 +100,6 @@ BOOL OpsFinish(OUTPUTOPS *pOps)
     return bOk;
 }
 
-
 } // namespace
 
 #define OUTPUT_MODE_FORM 1 // the printer field holds the form file's handle
@@ -128,4 +131,5 @@ ZVEXPORT LONG ZVOutputOpen(OUTPUTPARAM *pParam, OUTPUTOPS **ppOps)
     return 1;
 }
 
-ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{OUTPUT_ORDINAL_OPEN, "ZVOutputOpen"}, {0, NULL}};
+ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{OUTPUT_ORDINAL_OPEN, "ZVOutputOpen"},
+                                                     {0, NULL}};

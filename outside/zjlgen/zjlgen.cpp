@@ -23,16 +23,20 @@ void Log(const std::string &line)
 }
 
 // The model id of the record the caller copied (0 when none).
-unsigned ModelOf(const ZJLGENPARAM *p) { return p->pModelInfo ? MIWord(p->pModelInfo, MI_MODELID) : 0; }
+unsigned ModelOf(const ZJLGENPARAM *p)
+{
+    return p->pModelInfo ? MIWord(p->pModelInfo, MI_MODELID) : 0;
+}
 
 BOOL Header(ZJLGENPARAM *p, const char *pszWho)
 {
     if (p == NULL || p->pOps == NULL || p->pfnWriteString == NULL || p->pfnPrintf == NULL)
         return FALSE;
-    Log(std::string(pszWho) + " start job=" + std::to_string(p->dwJobId) + " model=" + std::to_string(ModelOf(p)));
+    Log(std::string(pszWho) + " start job=" + std::to_string(p->dwJobId) +
+        " model=" + std::to_string(ModelOf(p)));
     p->pfnWriteString(p->pOps, "\x1B%-12345X@ZJL JOB\r\n");
-    p->pfnPrintf(p->pOps, "@ZJL SET JOBID=%ul MODEL=%d COPIES=%d\r\n", (uint32_t)p->dwJobId, (int32_t)ModelOf(p),
-                 (int32_t)(p->pSettings ? p->pSettings->sCopies : 0));
+    p->pfnPrintf(p->pOps, "@ZJL SET JOBID=%ul MODEL=%d COPIES=%d\r\n", (uint32_t)p->dwJobId,
+                 (int32_t)ModelOf(p), (int32_t)(p->pSettings ? p->pSettings->sCopies : 0));
     p->pfnWriteString(p->pOps, "@ZJL ENTER LANGUAGE=VOLTRA\r\n");
     return TRUE;
 }
@@ -41,7 +45,8 @@ BOOL Trailer(ZJLGENPARAM *p, const char *pszWho)
 {
     if (p == NULL || p->pOps == NULL || p->pfnWriteString == NULL || p->pfnPrintf == NULL)
         return FALSE;
-    Log(std::string(pszWho) + " end job=" + std::to_string(p->dwJobId) + " model=" + std::to_string(ModelOf(p)));
+    Log(std::string(pszWho) + " end job=" + std::to_string(p->dwJobId) +
+        " model=" + std::to_string(ModelOf(p)));
     p->pfnPrintf(p->pOps, "\x1B%%-12345X@ZJL EOJ JOBID=%ul\r\n", (uint32_t)p->dwJobId);
     p->pfnWriteString(p->pOps, "\x1B%-12345X");
     return TRUE;
@@ -49,10 +54,38 @@ BOOL Trailer(ZJLGENPARAM *p, const char *pszWho)
 
 } // namespace
 
-ZVEXPORT BOOL ZVZjlJobStart(ZJLGENPARAM *p) { try { return Header(p, "job"); } catch (...) { return FALSE; } }
-ZVEXPORT BOOL ZVZjlJobEnd(ZJLGENPARAM *p) { try { return Trailer(p, "job"); } catch (...) { return FALSE; } }
-ZVEXPORT BOOL ZVZjlPageStart(ZJLGENPARAM *p) { try { return Header(p, "pagegen"); } catch (...) { return FALSE; } }
-ZVEXPORT BOOL ZVZjlPageEnd(ZJLGENPARAM *p) { try { return Trailer(p, "pagegen"); } catch (...) { return FALSE; } }
+ZVEXPORT BOOL ZVZjlJobStart(ZJLGENPARAM *p)
+{
+    try {
+        return Header(p, "job");
+    } catch (...) {
+        return FALSE;
+    }
+}
+ZVEXPORT BOOL ZVZjlJobEnd(ZJLGENPARAM *p)
+{
+    try {
+        return Trailer(p, "job");
+    } catch (...) {
+        return FALSE;
+    }
+}
+ZVEXPORT BOOL ZVZjlPageStart(ZJLGENPARAM *p)
+{
+    try {
+        return Header(p, "pagegen");
+    } catch (...) {
+        return FALSE;
+    }
+}
+ZVEXPORT BOOL ZVZjlPageEnd(ZJLGENPARAM *p)
+{
+    try {
+        return Trailer(p, "pagegen");
+    } catch (...) {
+        return FALSE;
+    }
+}
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{ZJLGEN_ORDINAL_PAGESTART, "ZVZjlPageStart"},
                                                      {ZJLGEN_ORDINAL_PAGEEND, "ZVZjlPageEnd"},

@@ -66,7 +66,7 @@ std::string HostPath(std::string_view winPath)
 
     if (winPath.size() >= 2 && std::isalpha((unsigned char)winPath[0]) && winPath[1] == ':') {
         if (winPath.size() > 2 && winPath[2] != '\\' && winPath[2] != '/')
-            return "";  // drive-relative paths are not supported
+            return ""; // drive-relative paths are not supported
         base = base / "drives" / std::string(1, (char)std::tolower((unsigned char)winPath[0]));
         rest = winPath.substr(2);
     } else if (winPath.size() >= 2 && (winPath[0] == '\\' || winPath[0] == '/') &&

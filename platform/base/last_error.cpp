@@ -3,5 +3,11 @@
 
 static thread_local DWORD t_dwLastError = 0;
 
-ZVAPI DWORD WINAPI GetLastError(void) { return t_dwLastError; }
-ZVAPI void WINAPI SetLastError(DWORD dwErrCode) { t_dwLastError = dwErrCode; }
+ZVAPI DWORD WINAPI GetLastError(void)
+{
+    return t_dwLastError;
+}
+ZVAPI void WINAPI SetLastError(DWORD dwErrCode)
+{
+    t_dwLastError = dwErrCode;
+}

@@ -15,7 +15,7 @@ namespace zvplat {
 namespace {
 
 std::mutex g_lock;
-std::string g_root;                      // cached root, "" until first use
+std::string g_root; // cached root, "" until first use
 
 struct Injected
 {
@@ -36,7 +36,10 @@ std::string defaultRoot()
     return std::string(home && *home ? home : "/tmp") + "/.zvplatform";
 }
 
-fs::path settingsFile() { return fs::path(RootFolder()) / "machine.conf"; }
+fs::path settingsFile()
+{
+    return fs::path(RootFolder()) / "machine.conf";
+}
 
 // machine.conf holds one "name=value" line per setting; read once per root.
 std::map<std::string, std::string> readSettings()
@@ -120,10 +123,22 @@ void AddRootChangeHook(void (*hook)())
     g_hooks.push_back(hook);
 }
 
-UINT SystemCodePage() { return (UINT)readNumber("SystemCodePage", 1252); }
-void SetSystemCodePage(UINT cp) { writeSetting("SystemCodePage", std::to_string(cp)); }
-LANGID UserDefaultLanguage() { return (LANGID)readNumber("UserDefaultLanguage", 0x0409); }
-void SetUserDefaultLanguage(LANGID lang) { writeSetting("UserDefaultLanguage", std::to_string(lang)); }
+UINT SystemCodePage()
+{
+    return (UINT)readNumber("SystemCodePage", 1252);
+}
+void SetSystemCodePage(UINT cp)
+{
+    writeSetting("SystemCodePage", std::to_string(cp));
+}
+LANGID UserDefaultLanguage()
+{
+    return (LANGID)readNumber("UserDefaultLanguage", 0x0409);
+}
+void SetUserDefaultLanguage(LANGID lang)
+{
+    writeSetting("UserDefaultLanguage", std::to_string(lang));
+}
 
 void InjectFailure(std::string_view function, DWORD error, int count, int skip)
 {

@@ -27,7 +27,8 @@ void *allocBlock(size_t size, bool zero)
 {
     if (size > (SIZE_MAX - kHeader))
         return nullptr;
-    auto *head = static_cast<BlockHead *>(zero ? std::calloc(1, kHeader + size) : std::malloc(kHeader + size));
+    auto *head = static_cast<BlockHead *>(zero ? std::calloc(1, kHeader + size)
+                                               : std::malloc(kHeader + size));
     if (head == nullptr)
         return nullptr;
     head->magic = kMagic;
@@ -40,7 +41,8 @@ BlockHead *headOf(const void *p)
 {
     if (p == nullptr)
         return nullptr;
-    auto *head = reinterpret_cast<BlockHead *>(const_cast<BYTE *>(static_cast<const BYTE *>(p)) - kHeader);
+    auto *head =
+        reinterpret_cast<BlockHead *>(const_cast<BYTE *>(static_cast<const BYTE *>(p)) - kHeader);
     return head->magic == kMagic ? head : nullptr;
 }
 
@@ -78,7 +80,10 @@ struct Heap
 
 Heap g_processHeap;
 
-Heap *heapOf(HANDLE h) { return static_cast<Heap *>(h); }
+Heap *heapOf(HANDLE h)
+{
+    return static_cast<Heap *>(h);
+}
 
 } // namespace
 
@@ -147,8 +152,14 @@ ZVAPI HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags)
     return GlobalReAlloc(hMem, uBytes, uFlags);
 }
 
-ZVAPI HLOCAL WINAPI LocalFree(HLOCAL hMem) { return GlobalFree(hMem); }
-ZVAPI SIZE_T WINAPI LocalSize(HLOCAL hMem) { return GlobalSize(hMem); }
+ZVAPI HLOCAL WINAPI LocalFree(HLOCAL hMem)
+{
+    return GlobalFree(hMem);
+}
+ZVAPI SIZE_T WINAPI LocalSize(HLOCAL hMem)
+{
+    return GlobalSize(hMem);
+}
 
 ZVAPI HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T)
 {
@@ -221,4 +232,7 @@ ZVAPI SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem)
     return (hHeap != NULL && head) ? head->size : (SIZE_T)-1;
 }
 
-ZVAPI HANDLE WINAPI GetProcessHeap(void) { return &g_processHeap; }
+ZVAPI HANDLE WINAPI GetProcessHeap(void)
+{
+    return &g_processHeap;
+}

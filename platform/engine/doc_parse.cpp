@@ -17,16 +17,19 @@ namespace {
 
 constexpr size_t kMaxLine = 4u << 20; // room for the largest point list
 constexpr size_t kMaxCommands = 1000000;
-constexpr size_t kMaxPoints = 100000;     // per command or path
+constexpr size_t kMaxPoints = 100000; // per command or path
 constexpr size_t kMaxStyle = 16;
-constexpr double kMaxCoord = 1000000.0;  // pixels; 28.4 holds about 8 million
+constexpr double kMaxCoord = 1000000.0; // pixels; 28.4 holds about 8 million
 
 struct ParseError
 {
     std::string message;
 };
 
-[[noreturn]] void Fail(const std::string &message) { throw ParseError{message}; }
+[[noreturn]] void Fail(const std::string &message)
+{
+    throw ParseError{message};
+}
 
 std::vector<std::string> Split(const std::string &line)
 {
@@ -44,7 +47,8 @@ double Number(const std::string &tok, double lo, double hi, const char *what)
     char *end = nullptr;
     errno = 0;
     double v = strtod(s, &end);
-    if (end == s || *end != '\0' || errno == ERANGE || !std::isfinite(v) || strchr(s, 'x') || strchr(s, 'X'))
+    if (end == s || *end != '\0' || errno == ERANGE || !std::isfinite(v) || strchr(s, 'x') ||
+        strchr(s, 'X'))
         Fail(std::string(what) + ": not a number: " + tok);
     if (v < lo || v > hi)
         Fail(std::string(what) + " out of range: " + tok);
@@ -59,16 +63,23 @@ LONG Integer(const std::string &tok, LONG lo, LONG hi, const char *what)
     return (LONG)v;
 }
 
-FIX Coord(const std::string &tok) { return (FIX)std::lround(Number(tok, -kMaxCoord, kMaxCoord, "coordinate") * 16); }
+FIX Coord(const std::string &tok)
+{
+    return (FIX)std::lround(Number(tok, -kMaxCoord, kMaxCoord, "coordinate") * 16);
+}
 
-LONG Pixel(const std::string &tok) { return Integer(tok, -(LONG)kMaxCoord, (LONG)kMaxCoord, "coordinate"); }
+LONG Pixel(const std::string &tok)
+{
+    return Integer(tok, -(LONG)kMaxCoord, (LONG)kMaxCoord, "coordinate");
+}
 
 // #RRGGBB or a name; the value is the device's form, 0x00RRGGBB (blue low).
 ULONG Color(const std::string &tok)
 {
     static const std::map<std::string, ULONG> names = {
-        {"black", 0x000000}, {"white", 0xFFFFFF}, {"red", 0xFF0000},   {"green", 0x00FF00}, {"blue", 0x0000FF},
-        {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF}, {"magenta", 0xFF00FF}, {"grey", 0x808080},
+        {"black", 0x000000}, {"white", 0xFFFFFF},   {"red", 0xFF0000},
+        {"green", 0x00FF00}, {"blue", 0x0000FF},    {"yellow", 0xFFFF00},
+        {"cyan", 0x00FFFF},  {"magenta", 0xFF00FF}, {"grey", 0x808080},
     };
     auto it = names.find(tok);
     if (it != names.end())
@@ -77,8 +88,10 @@ ULONG Color(const std::string &tok)
         ULONG v = 0;
         for (size_t i = 1; i < 7; i++) {
             char c = tok[i];
-            int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            int d = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
             if (d < 0)
                 Fail("not a colour: " + tok);
             v = (v << 4) | (ULONG)d;
@@ -91,12 +104,13 @@ ULONG Color(const std::string &tok)
 void Need(const std::vector<std::string> &t, size_t n, const char *usage)
 {
     if (t.size() != n)
-        Fail(std::string(t.size() < n ? "missing arguments" : "too many arguments") + ", expected: " + usage);
+        Fail(std::string(t.size() < n ? "missing arguments" : "too many arguments") +
+             ", expected: " + usage);
 }
 
 // Pairs of coordinates from t[first] on.
-std::vector<FIX> Points(const std::vector<std::string> &t, size_t first, size_t minPoints, size_t multiple,
-                        const char *usage)
+std::vector<FIX> Points(const std::vector<std::string> &t, size_t first, size_t minPoints,
+                        size_t multiple, const char *usage)
 {
     size_t n = t.size() - first;
     if (n / 2 > kMaxPoints)
@@ -112,7 +126,8 @@ std::vector<FIX> Points(const std::vector<std::string> &t, size_t first, size_t 
 DocPen ParsePen(const std::vector<std::string> &t)
 {
     if (t.size() < 3)
-        Fail("missing arguments, expected: pen COLOUR WIDTH [style=...] [join=...] [cap=...] [miter=N]");
+        Fail("missing arguments, expected: pen COLOUR WIDTH [style=...] [join=...] [cap=...] "
+             "[miter=N]");
     DocPen pen;
     pen.color = Color(t[1]);
     pen.width = Integer(t[2], 0, 10000, "pen width");
@@ -142,15 +157,23 @@ DocPen ParsePen(const std::vector<std::string> &t)
                     Fail("empty style");
             }
         } else if (key == "join") {
-            if (value == "round") pen.join = JOIN_ROUND;
-            else if (value == "bevel") pen.join = JOIN_BEVEL;
-            else if (value == "miter") pen.join = JOIN_MITER;
-            else Fail("unknown join: " + value);
+            if (value == "round")
+                pen.join = JOIN_ROUND;
+            else if (value == "bevel")
+                pen.join = JOIN_BEVEL;
+            else if (value == "miter")
+                pen.join = JOIN_MITER;
+            else
+                Fail("unknown join: " + value);
         } else if (key == "cap") {
-            if (value == "round") pen.cap = ENDCAP_ROUND;
-            else if (value == "square") pen.cap = ENDCAP_SQUARE;
-            else if (value == "flat") pen.cap = ENDCAP_BUTT;
-            else Fail("unknown cap: " + value);
+            if (value == "round")
+                pen.cap = ENDCAP_ROUND;
+            else if (value == "square")
+                pen.cap = ENDCAP_SQUARE;
+            else if (value == "flat")
+                pen.cap = ENDCAP_BUTT;
+            else
+                Fail("unknown cap: " + value);
         } else if (key == "miter") {
             pen.miterLimit = (FLOATL)Number(value, 1, 1000, "miter limit");
         } else {
@@ -169,7 +192,13 @@ DocPen ParsePen(const std::vector<std::string> &t)
     return pen;
 }
 
-enum class Where { Outside, Document, Page, Path };
+enum class Where
+{
+    Outside,
+    Document,
+    Page,
+    Path
+};
 
 } // namespace
 
@@ -190,7 +219,8 @@ DocParseResult ParseDocument(const std::string &text)
                 Fail("line too long (at most " + std::to_string(kMaxLine) + " characters)");
             // A comment is a '#' followed by a blank or the line end, or a
             // '#' that begins the line; "#RRGGBB" is a colour.
-            for (size_t pos = line.find('#'); pos != std::string::npos; pos = line.find('#', pos + 1)) {
+            for (size_t pos = line.find('#'); pos != std::string::npos;
+                 pos = line.find('#', pos + 1)) {
                 bool bLineStart = line.find_first_not_of(" \t") == pos;
                 bool bBlankAfter = pos + 1 == line.size() || isspace((unsigned char)line[pos + 1]);
                 bool bWordStart = pos == 0 || isspace((unsigned char)line[pos - 1]);
@@ -209,7 +239,8 @@ DocParseResult ParseDocument(const std::string &text)
             c.line = lineNo;
             auto inPage = [&](const char *name) {
                 if (where == Where::Path)
-                    Fail(std::string(name) + " inside a path (end it with stroke, fill, strokefill or clip)");
+                    Fail(std::string(name) +
+                         " inside a path (end it with stroke, fill, strokefill or clip)");
                 if (where != Where::Page)
                     Fail(std::string(name) + " outside a page");
             };
@@ -282,7 +313,8 @@ DocParseResult ParseDocument(const std::string &text)
                     c.colors[0] = Color(t[2]);
                 } else if (t[1] == "hatch") {
                     if (t.size() != 4 && t.size() != 5)
-                        Fail("wrong number of arguments, expected: brush hatch 0..5 COLOUR [BACKGROUND]");
+                        Fail("wrong number of arguments, expected: brush hatch 0..5 COLOUR "
+                             "[BACKGROUND]");
                     c.op = DocOp::HatchBrush;
                     c.num.push_back(Integer(t[2], 0, HS_DDI_MAX - 1, "hatch style"));
                     c.colors[0] = Color(t[3]);
@@ -303,9 +335,12 @@ DocParseResult ParseDocument(const std::string &text)
                 inDocument("fillmode");
                 Need(t, 2, "fillmode alternate|winding");
                 c.op = DocOp::FillMode;
-                if (t[1] == "alternate") c.num.push_back(FP_ALTERNATEMODE);
-                else if (t[1] == "winding") c.num.push_back(FP_WINDINGMODE);
-                else Fail("unknown fill mode: " + t[1]);
+                if (t[1] == "alternate")
+                    c.num.push_back(FP_ALTERNATEMODE);
+                else if (t[1] == "winding")
+                    c.num.push_back(FP_WINDINGMODE);
+                else
+                    Fail("unknown fill mode: " + t[1]);
             } else if (cmd == "line") {
                 inPage("line");
                 Need(t, 5, "line X1 Y1 X2 Y2");
@@ -345,12 +380,15 @@ DocParseResult ParseDocument(const std::string &text)
                     if (!bFigure)
                         Fail(cmd + " without a moveto");
                     c.op = cmd == "lineto" ? DocOp::LineTo : DocOp::BezierTo;
-                    c.fix = cmd == "lineto" ? Points(t, 1, 1, 1, "lineto X Y [X Y ...]")
-                                            : Points(t, 1, 3, 3, "bezierto X1 Y1 X2 Y2 X3 Y3 [...] (points in threes)");
+                    c.fix = cmd == "lineto"
+                                ? Points(t, 1, 1, 1, "lineto X Y [X Y ...]")
+                                : Points(t, 1, 3, 3,
+                                         "bezierto X1 Y1 X2 Y2 X3 Y3 [...] (points in threes)");
                 }
                 pathPoints += c.fix.size() / 2;
                 if (pathPoints > kMaxPoints)
-                    Fail("too many points in the path (at most " + std::to_string(kMaxPoints) + ")");
+                    Fail("too many points in the path (at most " + std::to_string(kMaxPoints) +
+                         ")");
             } else if (cmd == "close") {
                 inPath("close");
                 Need(t, 1, "close");
@@ -358,11 +396,14 @@ DocParseResult ParseDocument(const std::string &text)
                     Fail("close without a moveto");
                 c.op = DocOp::Close;
                 bFigure = false;
-            } else if (cmd == "stroke" || cmd == "fill" || cmd == "strokefill" || (cmd == "clip" && t.size() == 1)) {
+            } else if (cmd == "stroke" || cmd == "fill" || cmd == "strokefill" ||
+                       (cmd == "clip" && t.size() == 1)) {
                 inPath(cmd.c_str());
                 Need(t, 1, cmd.c_str());
-                c.op = cmd == "stroke" ? DocOp::Stroke : cmd == "fill" ? DocOp::Fill
-                       : cmd == "strokefill" ? DocOp::StrokeFill : DocOp::ClipPath;
+                c.op = cmd == "stroke"       ? DocOp::Stroke
+                       : cmd == "fill"       ? DocOp::Fill
+                       : cmd == "strokefill" ? DocOp::StrokeFill
+                                             : DocOp::ClipPath;
                 where = Where::Page;
             } else if (cmd == "clip") {
                 inPage("clip");
@@ -379,7 +420,8 @@ DocParseResult ParseDocument(const std::string &text)
                     if (n / 4 > 10000)
                         Fail("too many clip rectangles (at most 10000)");
                     if (n == 0 || n % 4 != 0)
-                        Fail("wrong number of arguments, expected: clip rects L T R B [L T R B ...]");
+                        Fail("wrong number of arguments, expected: clip rects L T R B [L T R B "
+                             "...]");
                     c.op = DocOp::ClipRects;
                     for (size_t i = 2; i < t.size(); i++)
                         c.num.push_back(Pixel(t[i]));

@@ -18,7 +18,7 @@ constexpr MIX kMixCopy = 0x0D0D; // R2_COPYPEN for foreground and background
 
 class Player
 {
-public:
+  public:
     Player(EngineSession &session, DWORD dwJobId) : m_session(session), m_dwJobId(dwJobId) {}
     ~Player() { Reset(); }
 
@@ -36,7 +36,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void Reset()
     {
         SetPenBrush(nullptr);
@@ -98,7 +98,10 @@ private:
         m_la.pstyle = m_style.empty() ? nullptr : m_style.data();
         return &m_la;
     }
-    bool CosmeticSolid() const { return !(m_pen.fl & (LA_GEOMETRIC | LA_ALTERNATE)) && m_pen.style.empty(); }
+    bool CosmeticSolid() const
+    {
+        return !(m_pen.fl & (LA_GEOMETRIC | LA_ALTERNATE)) && m_pen.style.empty();
+    }
 
     PATHOBJ *NewPath(const std::vector<FIX> &fix, bool bClose)
     {
@@ -109,7 +112,8 @@ private:
         for (size_t i = 2; i + 1 < fix.size(); i += 2)
             pts.push_back(POINTFIX{fix[i], fix[i + 1]});
         if (!PATHOBJ_bMoveTo(ppo, POINTFIX{fix[0], fix[1]}) ||
-            !PATHOBJ_bPolyLineTo(ppo, pts.data(), (ULONG)pts.size()) || (bClose && !PATHOBJ_bCloseFigure(ppo))) {
+            !PATHOBJ_bPolyLineTo(ppo, pts.data(), (ULONG)pts.size()) ||
+            (bClose && !PATHOBJ_bCloseFigure(ppo))) {
             EngDeletePath(ppo);
             return nullptr;
         }
@@ -124,19 +128,21 @@ private:
         bStroke = bStroke && m_pboPen;
         bFill = bFill && m_pboFill;
         if (bStroke && bFill)
-            return EngineStrokeAndFillPath(Surface(), ppo, Clip(), m_pxo, m_pboPen, Attrs(), m_pboFill, &org,
-                                           kMixCopy, m_flFillMode);
+            return EngineStrokeAndFillPath(Surface(), ppo, Clip(), m_pxo, m_pboPen, Attrs(),
+                                           m_pboFill, &org, kMixCopy, m_flFillMode);
         if (bFill)
             return EngineFillPath(Surface(), ppo, Clip(), m_pboFill, &org, kMixCopy, m_flFillMode);
         if (bStroke)
-            return EngineStrokePath(Surface(), ppo, Clip(), m_pxo, m_pboPen, &org, Attrs(), kMixCopy);
+            return EngineStrokePath(Surface(), ppo, Clip(), m_pxo, m_pboPen, &org, Attrs(),
+                                    kMixCopy);
         return true;
     }
 
     static bool Draws(DocOp op)
     {
-        return op == DocOp::Line || op == DocOp::Rect || op == DocOp::Polyline || op == DocOp::Polygon ||
-               op == DocOp::Stroke || op == DocOp::Fill || op == DocOp::StrokeFill;
+        return op == DocOp::Line || op == DocOp::Rect || op == DocOp::Polyline ||
+               op == DocOp::Polygon || op == DocOp::Stroke || op == DocOp::Fill ||
+               op == DocOp::StrokeFill;
     }
 
     bool Run(const DocCommand &c)
@@ -145,7 +151,8 @@ private:
         POINTL org = {0, 0};
         // Everything is clipped away: the drawing makes no call at all.
         if (m_bClipEmpty && Draws(c.op)) {
-            if (c.op != DocOp::Line && c.op != DocOp::Rect && c.op != DocOp::Polyline && c.op != DocOp::Polygon) {
+            if (c.op != DocOp::Line && c.op != DocOp::Rect && c.op != DocOp::Polyline &&
+                c.op != DocOp::Polygon) {
                 EngDeletePath(m_ppo);
                 m_ppo = nullptr;
             }
@@ -155,9 +162,7 @@ private:
         case DocOp::Document:
             m_what = "document";
             return m_session.StartDoc(Utf8ToUtf16(c.text), m_dwJobId);
-        case DocOp::EndDocument:
-            m_what = "end-document";
-            return m_session.EndDoc();
+        case DocOp::EndDocument: m_what = "end-document"; return m_session.EndDoc();
         case DocOp::Page: {
             m_what = "page";
             RECTL page = eng::SurfaceRect(pso);
@@ -175,17 +180,13 @@ private:
                 m_pxo = CreateXformObj(FLOATOBJ_XFORM{1, 0, 0, 1, 0, 0});
             return m_pcoPage && m_pxo && m_session.StartPage();
         }
-        case DocOp::EndPage:
-            m_what = "end-page";
-            return m_session.SendPage();
+        case DocOp::EndPage: m_what = "end-page"; return m_session.SendPage();
         case DocOp::Pen:
             m_what = "pen";
             m_pen = c.pen;
             SetPenBrush(CreateSolidBrushObj(c.pen.color, pso));
             return m_pboPen != nullptr;
-        case DocOp::NoPen:
-            SetPenBrush(nullptr);
-            return true;
+        case DocOp::NoPen: SetPenBrush(nullptr); return true;
         case DocOp::SolidBrush:
             m_what = "brush";
             SetBrush(CreateSolidBrushObj(c.colors[0], pso));
@@ -198,12 +199,8 @@ private:
             m_what = "brush";
             SetBrush(CreatePatternBrushObj(c.pattern, c.colors[0], c.colors[1], pso));
             return m_pboFill != nullptr;
-        case DocOp::NoBrush:
-            SetBrush(nullptr);
-            return true;
-        case DocOp::FillMode:
-            m_flFillMode = (FLONG)c.num[0];
-            return true;
+        case DocOp::NoBrush: SetBrush(nullptr); return true;
+        case DocOp::FillMode: m_flFillMode = (FLONG)c.num[0]; return true;
         case DocOp::Line: {
             m_what = "line";
             if (!m_pboPen)
@@ -211,23 +208,25 @@ private:
             if (CosmeticSolid()) {
                 RECTL bounds = eng::Normalized(RECTL{c.num[0], c.num[1], c.num[2], c.num[3]});
                 bounds.right++, bounds.bottom++;
-                return EngineLineTo(pso, Clip(), m_pboPen, c.num[0], c.num[1], c.num[2], c.num[3], &bounds,
-                                    kMixCopy);
+                return EngineLineTo(pso, Clip(), m_pboPen, c.num[0], c.num[1], c.num[2], c.num[3],
+                                    &bounds, kMixCopy);
             }
             std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(
-                NewPath({c.num[0] * 16, c.num[1] * 16, c.num[2] * 16, c.num[3] * 16}, false), EngDeletePath);
+                NewPath({c.num[0] * 16, c.num[1] * 16, c.num[2] * 16, c.num[3] * 16}, false),
+                EngDeletePath);
             return ppo && DrawPath(ppo.get(), true, false);
         }
         case DocOp::Rect: {
             m_what = "rect";
             RECTL r = eng::Normalized(RECTL{c.num[0], c.num[1], c.num[2], c.num[3]});
-            if (m_pboFill && !EngineBitBlt(pso, NULL, NULL, Clip(), NULL, &r, NULL, NULL, m_pboFill, &org, 0xF0F0))
+            if (m_pboFill && !EngineBitBlt(pso, NULL, NULL, Clip(), NULL, &r, NULL, NULL, m_pboFill,
+                                           &org, 0xF0F0))
                 return false;
             if (!m_pboPen)
                 return true;
             std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(
-                NewPath({r.left * 16, r.top * 16, r.right * 16, r.top * 16, r.right * 16, r.bottom * 16, r.left * 16,
-                         r.bottom * 16},
+                NewPath({r.left * 16, r.top * 16, r.right * 16, r.top * 16, r.right * 16,
+                         r.bottom * 16, r.left * 16, r.bottom * 16},
                         true),
                 EngDeletePath);
             return ppo && DrawPath(ppo.get(), true, false);
@@ -235,7 +234,8 @@ private:
         case DocOp::Polyline:
         case DocOp::Polygon: {
             m_what = c.op == DocOp::Polyline ? "polyline" : "polygon";
-            std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(NewPath(c.fix, c.op == DocOp::Polygon), EngDeletePath);
+            std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(
+                NewPath(c.fix, c.op == DocOp::Polygon), EngDeletePath);
             return ppo && DrawPath(ppo.get(), true, c.op == DocOp::Polygon);
         }
         case DocOp::PathBegin:
@@ -253,18 +253,19 @@ private:
             std::vector<POINTFIX> pts;
             for (size_t i = 0; i + 1 < c.fix.size(); i += 2)
                 pts.push_back(POINTFIX{c.fix[i], c.fix[i + 1]});
-            return c.op == DocOp::LineTo ? PATHOBJ_bPolyLineTo(m_ppo, pts.data(), (ULONG)pts.size())
-                                         : PATHOBJ_bPolyBezierTo(m_ppo, pts.data(), (ULONG)pts.size());
+            return c.op == DocOp::LineTo
+                       ? PATHOBJ_bPolyLineTo(m_ppo, pts.data(), (ULONG)pts.size())
+                       : PATHOBJ_bPolyBezierTo(m_ppo, pts.data(), (ULONG)pts.size());
         }
-        case DocOp::Close:
-            m_what = "close";
-            return PATHOBJ_bCloseFigure(m_ppo);
+        case DocOp::Close: m_what = "close"; return PATHOBJ_bCloseFigure(m_ppo);
         case DocOp::Stroke:
         case DocOp::Fill:
         case DocOp::StrokeFill:
         case DocOp::ClipPath: {
-            m_what = c.op == DocOp::Stroke ? "stroke" : c.op == DocOp::Fill ? "fill"
-                     : c.op == DocOp::StrokeFill ? "strokefill" : "clip";
+            m_what = c.op == DocOp::Stroke       ? "stroke"
+                     : c.op == DocOp::Fill       ? "fill"
+                     : c.op == DocOp::StrokeFill ? "strokefill"
+                                                 : "clip";
             std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(m_ppo, EngDeletePath);
             m_ppo = nullptr;
             if (c.op == DocOp::ClipPath) {
@@ -281,8 +282,9 @@ private:
             std::vector<RECTL> rects;
             for (size_t i = 0; i + 3 < c.num.size(); i += 4) {
                 RECTL r;
-                if (eng::Intersect(eng::Normalized(RECTL{c.num[i], c.num[i + 1], c.num[i + 2], c.num[i + 3]}),
-                                   m_rclPage, r))
+                if (eng::Intersect(
+                        eng::Normalized(RECTL{c.num[i], c.num[i + 1], c.num[i + 2], c.num[i + 3]}),
+                        m_rclPage, r))
                     rects.push_back(r);
             }
             SetClip(rects.empty() ? nullptr : CreateRegionClipObj(rects));

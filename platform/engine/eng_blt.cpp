@@ -21,18 +21,22 @@ struct BltJob
     CLIPOBJ *pco = nullptr;
     XLATEOBJ *pxlo = nullptr;
     RECTL rclTrg = {};
-    RECTL rclSrcArea = {};            // source pixels the mapping may reach
+    RECTL rclSrcArea = {}; // source pixels the mapping may reach
     BrushPaint paint;
     bool bPattern = false;
-    BYTE rop3Fore = 0xCC;             // mask bit 1, or no mask
-    BYTE rop3Back = 0xCC;             // mask bit 0
-    POINTL ptlMaskShift = {};         // mask coordinate = source coordinate + shift (or target - rclTrg.topleft)
+    BYTE rop3Fore = 0xCC; // mask bit 1, or no mask
+    BYTE rop3Back = 0xCC; // mask bit 0
+    POINTL ptlMaskShift =
+        {}; // mask coordinate = source coordinate + shift (or target - rclTrg.topleft)
     bool bMaskFollowsSource = false;
     // Target pixel -> source pixel.
     std::function<void(LONG, LONG, LONG &, LONG &)> map;
 };
 
-uint64_t Area(const RECTL &r) { return uint64_t(r.right - r.left) * uint64_t(r.bottom - r.top); }
+uint64_t Area(const RECTL &r)
+{
+    return uint64_t(r.right - r.left) * uint64_t(r.bottom - r.top);
+}
 
 BOOL RunBlt(BltJob &job)
 {
@@ -45,7 +49,8 @@ BOOL RunBlt(BltJob &job)
     RECTL bounds = rects.front();
     for (const RECTL &r : rects) {
         bounds.left = std::min(bounds.left, r.left), bounds.top = std::min(bounds.top, r.top);
-        bounds.right = std::max(bounds.right, r.right), bounds.bottom = std::max(bounds.bottom, r.bottom);
+        bounds.right = std::max(bounds.right, r.right),
+        bounds.bottom = std::max(bounds.bottom, r.bottom);
     }
     if (Area(bounds) > kMaxPixels) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -98,9 +103,11 @@ BOOL RunBlt(BltJob &job)
                 if (bSource || job.bMaskFollowsSource)
                     job.map(x, y, sx, sy);
                 if (bSource) {
-                    if (sx < srcArea.left || sy < srcArea.top || sx >= srcArea.right || sy >= srcArea.bottom)
+                    if (sx < srcArea.left || sy < srcArea.top || sx >= srcArea.right ||
+                        sy >= srcArea.bottom)
                         continue;
-                    s = srcPixels[size_t(sy - srcArea.top) * size_t(srcCx) + size_t(sx - srcArea.left)];
+                    s = srcPixels[size_t(sy - srcArea.top) * size_t(srcCx) +
+                                  size_t(sx - srcArea.left)];
                 }
                 BYTE rop3 = job.rop3Fore;
                 if (job.psoMask != NULL) {
@@ -117,12 +124,13 @@ BOOL RunBlt(BltJob &job)
     return trg.Commit(job.pco) ? TRUE : FALSE;
 }
 
-bool SetupRop(BltJob &job, ROP4 rop4, SURFOBJ *psoSrc, bool bHaveSrcPoint, BRUSHOBJ *pbo, POINTL *pptlBrush)
+bool SetupRop(BltJob &job, ROP4 rop4, SURFOBJ *psoSrc, bool bHaveSrcPoint, BRUSHOBJ *pbo,
+              POINTL *pptlBrush)
 {
     job.rop3Fore = (BYTE)(rop4 & 0xFF);
     job.rop3Back = (BYTE)((rop4 >> 8) & 0xFF);
     if (job.psoMask == NULL && job.rop3Fore != job.rop3Back) {
-        SetLastError(ERROR_INVALID_PARAMETER);   // a two-part ROP4 needs a mask
+        SetLastError(ERROR_INVALID_PARAMETER); // a two-part ROP4 needs a mask
         return false;
     }
     if (rop4 > 0xFFFF) {
@@ -142,16 +150,17 @@ bool SetupRop(BltJob &job, ROP4 rop4, SURFOBJ *psoSrc, bool bHaveSrcPoint, BRUSH
 
 // Threshold matrix of the ordered dither: 64 levels over an 8x8 cell.
 const BYTE s_abBayer[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
 // HALFTONE onto a device surface: the stretched picture is dithered into a
 // 1-bpp bitmap (the device's halftone format) and handed to the driver's
 // DrvCopyBits with a {black, white} translation. Nothing is read back.
-BOOL HalftoneToDevice(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, POINTL *pptlHTOrg,
-                      const RECTL &d, const RECTL &s)
+BOOL HalftoneToDevice(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo,
+                      POINTL *pptlHTOrg, const RECTL &d, const RECTL &s)
 {
     RECTL nd = Normalized(d), ns = Normalized(s), visible;
     if (!Intersect(nd, SurfaceRect(psoDest), visible))
@@ -186,9 +195,11 @@ BOOL HalftoneToDevice(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ 
         Bits wb;
         BitsOf(psoWork, wb);
         wb.origin = POINTL{area.left, area.top};
-        LONG dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
+        LONG dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left,
+             sh = s.bottom - s.top;
         bool bMirrorX = (dw < 0) != (sw < 0), bMirrorY = (dh < 0) != (sh < 0);
-        LONG adw = nd.right - nd.left, adh = nd.bottom - nd.top, asw = ns.right - ns.left, ash = ns.bottom - ns.top;
+        LONG adw = nd.right - nd.left, adh = nd.bottom - nd.top, asw = ns.right - ns.left,
+             ash = ns.bottom - ns.top;
         POINTL org = pptlHTOrg ? *pptlHTOrg : POINTL{0, 0};
         bool bXlate = pxlo != NULL && !(pxlo->flXlate & XO_TRIVIAL);
         for (LONG y = area.top; y < area.bottom; y++)
@@ -208,7 +219,8 @@ BOOL HalftoneToDevice(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ 
                 }
                 // Device colour form: blue low, red high.
                 ULONG lum = ((v >> 16 & 0xFF) * 30 + (v >> 8 & 0xFF) * 59 + (v & 0xFF) * 11) / 100;
-                ULONG level = s_abBayer[((y - org.y) % 8 + 8) % 8][((x - org.x) % 8 + 8) % 8] * 4 + 2;
+                ULONG level =
+                    s_abBayer[((y - org.y) % 8 + 8) % 8][((x - org.x) % 8 + 8) % 8] * 4 + 2;
                 wb.Set(x, y, lum > level ? 1 : 0);
             }
         RECTL rclDst = area;
@@ -224,9 +236,9 @@ BOOL HalftoneToDevice(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ 
 
 } // namespace
 
-ZVAPI BOOL APIENTRY EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
-                              RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo,
-                              POINTL *pptlBrush, ROP4 rop4) noexcept
+ZVAPI BOOL APIENTRY EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
+                              XLATEOBJ *pxlo, RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask,
+                              BRUSHOBJ *pbo, POINTL *pptlBrush, ROP4 rop4) noexcept
 {
     try {
         if (psoTrg == NULL || prclTrg == NULL) {
@@ -244,7 +256,8 @@ ZVAPI BOOL APIENTRY EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask
             return FALSE;
         POINTL ptlSrc = pptlSrc ? *pptlSrc : POINTL{0, 0};
         LONG dx = ptlSrc.x - job.rclTrg.left, dy = ptlSrc.y - job.rclTrg.top;
-        job.rclSrcArea = RECTL{job.rclTrg.left + dx, job.rclTrg.top + dy, job.rclTrg.right + dx, job.rclTrg.bottom + dy};
+        job.rclSrcArea = RECTL{job.rclTrg.left + dx, job.rclTrg.top + dy, job.rclTrg.right + dx,
+                               job.rclTrg.bottom + dy};
         job.map = [dx, dy](LONG x, LONG y, LONG &sx, LONG &sy) { sx = x + dx, sy = y + dy; };
         // The mask is aligned with the target rectangle at pptlMask.
         POINTL ptlMask = pptlMask ? *pptlMask : POINTL{0, 0};
@@ -256,8 +269,8 @@ ZVAPI BOOL APIENTRY EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask
     }
 }
 
-ZVAPI BOOL APIENTRY EngCopyBits(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclDest,
-                                POINTL *pptlSrc) noexcept
+ZVAPI BOOL APIENTRY EngCopyBits(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo,
+                                RECTL *prclDest, POINTL *pptlSrc) noexcept
 {
     if (psoSrc == NULL || pptlSrc == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -275,9 +288,9 @@ namespace {
 // A stretch with a ROP: the source sampled onto the destination rectangle
 // (mirrored when the two rectangles run opposite ways), combined with the
 // brush and the mask as the ROP says.
-BOOL StretchWithRop(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
-                    POINTL *pptlHTOrg, RECTL *prclDest, RECTL *prclSrc, POINTL *pptlMask, ULONG iMode,
-                    BRUSHOBJ *pbo, ROP4 rop4)
+BOOL StretchWithRop(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
+                    XLATEOBJ *pxlo, POINTL *pptlHTOrg, RECTL *prclDest, RECTL *prclSrc,
+                    POINTL *pptlMask, ULONG iMode, BRUSHOBJ *pbo, ROP4 rop4)
 {
     try {
         if (psoDest == NULL || psoSrc == NULL || prclDest == NULL || prclSrc == NULL) {
@@ -289,10 +302,12 @@ BOOL StretchWithRop(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ
             return FALSE;
         }
         RECTL d = *prclDest, s = *prclSrc;
-        LONG dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
+        LONG dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left,
+             sh = s.bottom - s.top;
         if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
             return TRUE;
-        if (iMode == HALFTONE && psoDest->iType == STYPE_DEVICE && psoMask == NULL && rop4 == 0xCCCC)
+        if (iMode == HALFTONE && psoDest->iType == STYPE_DEVICE && psoMask == NULL &&
+            rop4 == 0xCCCC)
             return HalftoneToDevice(psoDest, psoSrc, pco, pxlo, pptlHTOrg, d, s);
         BltJob job;
         job.psoTrg = psoDest;
@@ -307,7 +322,8 @@ BOOL StretchWithRop(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ
             return FALSE;
         bool bMirrorX = (dw < 0) != (sw < 0), bMirrorY = (dh < 0) != (sh < 0);
         RECTL nd = job.rclTrg, ns = job.rclSrcArea;
-        LONG adw = nd.right - nd.left, adh = nd.bottom - nd.top, asw = ns.right - ns.left, ash = ns.bottom - ns.top;
+        LONG adw = nd.right - nd.left, adh = nd.bottom - nd.top, asw = ns.right - ns.left,
+             ash = ns.bottom - ns.top;
         job.map = [=](LONG x, LONG y, LONG &sx, LONG &sy) {
             int64_t ix = x - nd.left, iy = y - nd.top;
             if (bMirrorX)
@@ -331,19 +347,21 @@ BOOL StretchWithRop(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ
 
 ZVAPI BOOL APIENTRY EngStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
                                   XLATEOBJ *pxlo, COLORADJUSTMENT * /*pca*/, POINTL *pptlHTOrg,
-                                  RECTL *prclDest, RECTL *prclSrc, POINTL *pptlMask, ULONG iMode) noexcept
+                                  RECTL *prclDest, RECTL *prclSrc, POINTL *pptlMask,
+                                  ULONG iMode) noexcept
 {
-    return StretchWithRop(psoDest, psoSrc, psoMask, pco, pxlo, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode, NULL,
-                          psoMask ? 0xAACC : 0xCCCC);
+    return StretchWithRop(psoDest, psoSrc, psoMask, pco, pxlo, pptlHTOrg, prclDest, prclSrc,
+                          pptlMask, iMode, NULL, psoMask ? 0xAACC : 0xCCCC);
 }
 
-ZVAPI BOOL APIENTRY EngStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco,
-                                     XLATEOBJ *pxlo, COLORADJUSTMENT * /*pca*/, POINTL *pptlHTOrg,
-                                     RECTL *prclDest, RECTL *prclSrc, POINTL *pptlMask, ULONG iMode,
-                                     BRUSHOBJ *pbo, ROP4 rop4) noexcept
+ZVAPI BOOL APIENTRY EngStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask,
+                                     CLIPOBJ *pco, XLATEOBJ *pxlo, COLORADJUSTMENT * /*pca*/,
+                                     POINTL *pptlHTOrg, RECTL *prclDest, RECTL *prclSrc,
+                                     POINTL *pptlMask, ULONG iMode, BRUSHOBJ *pbo,
+                                     ROP4 rop4) noexcept
 {
-    return StretchWithRop(psoDest, psoSrc, psoMask, pco, pxlo, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode, pbo,
-                          rop4);
+    return StretchWithRop(psoDest, psoSrc, psoMask, pco, pxlo, pptlHTOrg, prclDest, prclSrc,
+                          pptlMask, iMode, pbo, rop4);
 }
 
 // Sets a rectangle of the surface to one raw pixel value.

@@ -33,9 +33,18 @@ const BYTE g_aHatchRows[HS_DDI_MAX][8] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, // HS_DIAGCROSS
 };
 
-Brush *BrushOf(const BRUSHOBJ *pbo) { return g_brushes.Find(pbo); }
-Xlate *XlateOf(const XLATEOBJ *pxlo) { return g_xlates.Find(pxlo); }
-Xform *XformOf(const XFORMOBJ *pxo) { return g_xforms.Find(pxo); }
+Brush *BrushOf(const BRUSHOBJ *pbo)
+{
+    return g_brushes.Find(pbo);
+}
+Xlate *XlateOf(const XLATEOBJ *pxlo)
+{
+    return g_xlates.Find(pxlo);
+}
+Xform *XformOf(const XFORMOBJ *pxo)
+{
+    return g_xforms.Find(pxo);
+}
 
 bool BrushPaintOf(BRUSHOBJ *pbo, const POINTL *pptlOrg, BrushPaint &paint)
 {
@@ -99,9 +108,7 @@ ULONG ConvertColor(ULONG v, const Palette &from, const Palette &to)
     case PAL_BITFIELDS:
         r = Expand(v, from.masks[0]), g = Expand(v, from.masks[1]), b = Expand(v, from.masks[2]);
         break;
-    case PAL_RGB:
-        r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
-        break;
+    case PAL_RGB: r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF; break;
     default: // PAL_BGR
         b = v & 0xFF, g = (v >> 8) & 0xFF, r = (v >> 16) & 0xFF;
         break;
@@ -119,12 +126,9 @@ ULONG ConvertColor(ULONG v, const Palette &from, const Palette &to)
         }
         return best;
     }
-    case PAL_BITFIELDS:
-        return Pack(r, to.masks[0]) | Pack(g, to.masks[1]) | Pack(b, to.masks[2]);
-    case PAL_RGB:
-        return r | (g << 8) | (b << 16);
-    default:
-        return b | (g << 8) | (r << 16);
+    case PAL_BITFIELDS: return Pack(r, to.masks[0]) | Pack(g, to.masks[1]) | Pack(b, to.masks[2]);
+    case PAL_RGB: return r | (g << 8) | (b << 16);
+    default: return b | (g << 8) | (r << 16);
     }
 }
 
@@ -170,8 +174,8 @@ BRUSHOBJ *CreateSolidBrushObj(ULONG iSolidColor, SURFOBJ *psoTarget)
 
 // Hatches and patterns keep an 8x8 1-bpp bitmap and a {back, fore}
 // translation for DrvRealizeBrush.
-static BRUSHOBJ *CreateTwoColourBrush(BrushKind kind, ULONG iHatch, const BYTE rows[8], ULONG fore, ULONG back,
-                                      SURFOBJ *psoTarget)
+static BRUSHOBJ *CreateTwoColourBrush(BrushKind kind, ULONG iHatch, const BYTE rows[8], ULONG fore,
+                                      ULONG back, SURFOBJ *psoTarget)
 {
     try {
         auto b = std::make_unique<Brush>();
@@ -206,16 +210,19 @@ BRUSHOBJ *CreateHatchBrushObj(ULONG iHatch, ULONG clrFore, ULONG clrBack, SURFOB
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return CreateTwoColourBrush(BrushKind::Hatch, iHatch, g_aHatchRows[iHatch], clrFore, clrBack, psoTarget);
+    return CreateTwoColourBrush(BrushKind::Hatch, iHatch, g_aHatchRows[iHatch], clrFore, clrBack,
+                                psoTarget);
 }
 
-BRUSHOBJ *CreatePatternBrushObj(const BYTE abRows[8], ULONG clrFore, ULONG clrBack, SURFOBJ *psoTarget)
+BRUSHOBJ *CreatePatternBrushObj(const BYTE abRows[8], ULONG clrFore, ULONG clrBack,
+                                SURFOBJ *psoTarget)
 {
     if (abRows == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return CreateTwoColourBrush(BrushKind::Pattern, HS_DDI_MAX, abRows, clrFore, clrBack, psoTarget);
+    return CreateTwoColourBrush(BrushKind::Pattern, HS_DDI_MAX, abRows, clrFore, clrBack,
+                                psoTarget);
 }
 
 void DeleteEngineBrush(BRUSHOBJ *pbo)
@@ -310,7 +317,10 @@ XLATEOBJ *CreatePaletteXlateObj(HPALETTE hpalSrc, HPALETTE hpalDst)
     }
 }
 
-void DeleteEngineXlate(XLATEOBJ *pxlo) { delete g_xlates.Remove(pxlo); }
+void DeleteEngineXlate(XLATEOBJ *pxlo)
+{
+    delete g_xlates.Remove(pxlo);
+}
 
 XFORMOBJ *CreateXformObj(const FLOATOBJ_XFORM &m)
 {
@@ -325,7 +335,10 @@ XFORMOBJ *CreateXformObj(const FLOATOBJ_XFORM &m)
     }
 }
 
-void DeleteEngineXform(XFORMOBJ *pxo) { delete g_xforms.Remove(pxo); }
+void DeleteEngineXform(XFORMOBJ *pxo)
+{
+    delete g_xforms.Remove(pxo);
+}
 
 } // namespace zvplat
 
@@ -343,7 +356,8 @@ ZVAPI PVOID APIENTRY BRUSHOBJ_pvGetRbrush(BRUSHOBJ *pbo) noexcept
     Brush *b = BrushOf(pbo);
     if (b == nullptr || b->bRealizeTried || b->bRealizing)
         return NULL;
-    auto pfn = reinterpret_cast<PFN_DrvRealizeBrush>(DriverEntryFor(b->psoTarget, INDEX_DrvRealizeBrush));
+    auto pfn =
+        reinterpret_cast<PFN_DrvRealizeBrush>(DriverEntryFor(b->psoTarget, INDEX_DrvRealizeBrush));
     if (pfn == nullptr) {
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
@@ -352,7 +366,8 @@ ZVAPI PVOID APIENTRY BRUSHOBJ_pvGetRbrush(BRUSHOBJ *pbo) noexcept
     b->cRealizeCalls++;
     BOOL bOk;
     if (b->kind == BrushKind::Solid) {
-        bOk = pfn(pbo, b->psoTarget, NULL, NULL, NULL, RB_DITHERCOLOR | (pbo->iSolidColor & 0x00FFFFFF));
+        bOk = pfn(pbo, b->psoTarget, NULL, NULL, NULL,
+                  RB_DITHERCOLOR | (pbo->iSolidColor & 0x00FFFFFF));
     } else {
         SURFOBJ *psoPattern = EngLockSurface(b->hsurfPattern);
         bOk = pfn(pbo, b->psoTarget, psoPattern, NULL, b->pxlo, b->iHatch);
@@ -420,7 +435,8 @@ ZVAPI ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ *pxlo, ULONG iColor) noexcept
 
 // The colours of the source or destination palette (indexed: its entries;
 // bit fields: the three masks). With pPal NULL, the count.
-ZVAPI ULONG APIENTRY XLATEOBJ_cGetPalette(XLATEOBJ *pxlo, ULONG iPal, ULONG cPal, ULONG *pPal) noexcept
+ZVAPI ULONG APIENTRY XLATEOBJ_cGetPalette(XLATEOBJ *pxlo, ULONG iPal, ULONG cPal,
+                                          ULONG *pPal) noexcept
 {
     Xlate *x = XlateOf(pxlo);
     if (x == nullptr) {
@@ -429,11 +445,12 @@ ZVAPI ULONG APIENTRY XLATEOBJ_cGetPalette(XLATEOBJ *pxlo, ULONG iPal, ULONG cPal
     }
     const Palette *p;
     switch (iPal) {
-    case XO_SRCPALETTE: case XO_SRCBITFIELDS: p = &x->src; break;
-    case XO_DESTPALETTE: case XO_DESTBITFIELDS: case XO_DESTDCPALETTE: p = &x->dst; break;
-    default:
-        EngSetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-        return 0;
+    case XO_SRCPALETTE:
+    case XO_SRCBITFIELDS: p = &x->src; break;
+    case XO_DESTPALETTE:
+    case XO_DESTBITFIELDS:
+    case XO_DESTDCPALETTE: p = &x->dst; break;
+    default: EngSetLastError(ERROR_CALL_NOT_IMPLEMENTED); return 0;
     }
     // Indexed: its entries; bit fields: the three masks; RGB and BGR: none.
     bool bFields = iPal == XO_SRCBITFIELDS || iPal == XO_DESTBITFIELDS;

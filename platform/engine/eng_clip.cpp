@@ -17,13 +17,15 @@ using Intervals = std::vector<std::pair<LONG, LONG>>;
 
 // Rows of x intervals, each for a band [y0, y1), become rectangles; equal
 // neighbouring bands are merged first.
-void EmitBands(std::vector<std::pair<std::pair<LONG, LONG>, Intervals>> &bands, std::vector<RECTL> &out)
+void EmitBands(std::vector<std::pair<std::pair<LONG, LONG>, Intervals>> &bands,
+               std::vector<RECTL> &out)
 {
     std::vector<std::pair<std::pair<LONG, LONG>, Intervals>> merged;
     for (auto &b : bands) {
         if (b.second.empty())
             continue;
-        if (!merged.empty() && merged.back().first.second == b.first.first && merged.back().second == b.second)
+        if (!merged.empty() && merged.back().first.second == b.first.first &&
+            merged.back().second == b.second)
             merged.back().first.second = b.first.second;
         else
             merged.push_back(b);
@@ -106,8 +108,14 @@ Clip *NewRegionClip(std::vector<RECTL> region)
 
 } // namespace
 
-Clip *ClipOf(const CLIPOBJ *pco) { return g_clips.Find(pco); }
-ULONG NewClipUniq() { return ++g_ulClipUniq; }
+Clip *ClipOf(const CLIPOBJ *pco)
+{
+    return g_clips.Find(pco);
+}
+ULONG NewClipUniq()
+{
+    return ++g_ulClipUniq;
+}
 
 std::vector<RECTL> MaskRects(const Mask &mask)
 {
@@ -200,7 +208,9 @@ CLIPOBJ *CreatePathClipObj(PATHOBJ *ppo, FLONG flFillMode, const RECTL &rclLimit
         // Only the path's own box within the limit is rasterised.
         RECTFX b;
         PATHOBJ_vGetBounds(ppo, &b);
-        RECTL box = {(b.xLeft >> 4) - 1, (b.yTop >> 4) - 1, (b.xRight >> 4) + 2, (b.yBottom >> 4) + 2}, area;
+        RECTL box = {(b.xLeft >> 4) - 1, (b.yTop >> 4) - 1, (b.xRight >> 4) + 2,
+                     (b.yBottom >> 4) + 2},
+              area;
         Mask mask;
         if (src == nullptr || (flFillMode != FP_ALTERNATEMODE && flFillMode != FP_WINDINGMODE)) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -227,7 +237,10 @@ CLIPOBJ *CreatePathClipObj(PATHOBJ *ppo, FLONG flFillMode, const RECTL &rclLimit
     }
 }
 
-void DeleteEngineClip(CLIPOBJ *pco) { delete g_clips.Remove(pco); }
+void DeleteEngineClip(CLIPOBJ *pco)
+{
+    delete g_clips.Remove(pco);
+}
 
 } // namespace zvplat
 

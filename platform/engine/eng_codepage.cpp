@@ -22,7 +22,8 @@ ZVAPI void APIENTRY EngMultiByteToUnicodeN(LPWSTR UnicodeString, ULONG MaxBytesI
 {
     ULONG cb = 0;
     if (UnicodeString != NULL && MultiByteString != NULL) {
-        std::u16string wide = zvplat::AnsiToUtf16(std::string_view(MultiByteString, BytesInMultiByteString));
+        std::u16string wide =
+            zvplat::AnsiToUtf16(std::string_view(MultiByteString, BytesInMultiByteString));
         cb = (ULONG)(wide.size() * sizeof(WCHAR));
         if (cb > MaxBytesInUnicodeString)
             cb = MaxBytesInUnicodeString & ~1u;
@@ -38,7 +39,8 @@ ZVAPI void APIENTRY EngUnicodeToMultiByteN(PCHAR MultiByteString, ULONG MaxBytes
 {
     ULONG cb = 0;
     if (MultiByteString != NULL && UnicodeString != NULL) {
-        std::string ansi = zvplat::Utf16ToAnsi(std::u16string_view(UnicodeString, BytesInUnicodeString / 2));
+        std::string ansi =
+            zvplat::Utf16ToAnsi(std::u16string_view(UnicodeString, BytesInUnicodeString / 2));
         cb = (ULONG)ansi.size();
         if (cb > MaxBytesInMultiByteString)
             cb = MaxBytesInMultiByteString;

@@ -3,8 +3,8 @@
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 
-ZVAPI BOOL APIENTRY EngEnumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-                                 LPDWORD pcReturned)
+ZVAPI BOOL APIENTRY EngEnumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                                 LPDWORD pcbNeeded, LPDWORD pcReturned)
 {
     if (zvplat::TakeInjectedFailure("EngEnumForms"))
         return FALSE;

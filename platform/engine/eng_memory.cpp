@@ -22,9 +22,18 @@ ZVAPI void APIENTRY EngFreeMem(PVOID pv)
         GlobalFree(pv);
 }
 
-ZVAPI void APIENTRY EngSetLastError(ULONG iError) { SetLastError(iError); }
-ZVAPI ULONG APIENTRY EngGetLastError(void) { return GetLastError(); }
+ZVAPI void APIENTRY EngSetLastError(ULONG iError)
+{
+    SetLastError(iError);
+}
+ZVAPI ULONG APIENTRY EngGetLastError(void)
+{
+    return GetLastError();
+}
 
 namespace zvplat {
-ULONG LastEngAllocTag() { return g_ulLastTag; }
+ULONG LastEngAllocTag()
+{
+    return g_ulLastTag;
+}
 } // namespace zvplat

@@ -15,9 +15,10 @@ namespace zvplat::eng {
 
 // A table from a public record (SURFOBJ*, CLIPOBJ* ...) to the engine record
 // that holds it. Objects the driver built itself are not in it.
-template <typename T> class Table
+template <typename T>
+class Table
 {
-public:
+  public:
     void Add(const void *key, T *obj)
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -42,7 +43,7 @@ public:
         return obj;
     }
 
-private:
+  private:
     std::mutex m_lock;
     std::unordered_map<const void *, T *> m_map;
 };
@@ -52,18 +53,18 @@ private:
 struct Surface
 {
     SURFOBJ so = {};
-    std::unique_ptr<BYTE[]> owned;  // bits the engine allocated
+    std::unique_ptr<BYTE[]> owned; // bits the engine allocated
     FLONG flHooks = 0;
-    ULONG iFormatCompat = 0;        // device surfaces: the format of their bitmaps
+    ULONG iFormatCompat = 0; // device surfaces: the format of their bitmaps
 };
 Surface *SurfaceOf(const SURFOBJ *pso);
-ULONG FormatBits(ULONG iFormat);    // bits per pixel, 0 for an unknown format
+ULONG FormatBits(ULONG iFormat); // bits per pixel, 0 for an unknown format
 
 struct Palette
 {
     ULONG iMode = 0;
-    std::vector<ULONG> colors;      // PAL_INDEXED, 0x00BBGGRR
-    ULONG masks[3] = {};            // PAL_BITFIELDS: red, green, blue
+    std::vector<ULONG> colors; // PAL_INDEXED, 0x00BBGGRR
+    ULONG masks[3] = {};       // PAL_BITFIELDS: red, green, blue
 };
 Palette *PaletteOf(HPALETTE hpal);
 
@@ -72,7 +73,7 @@ Palette *PaletteOf(HPALETTE hpal);
 struct PathRun
 {
     bool bBezier = false;
-    std::vector<POINTFIX> pts;      // Béziers: two controls and the end, per curve
+    std::vector<POINTFIX> pts; // Béziers: two controls and the end, per curve
 };
 struct Figure
 {
@@ -84,14 +85,14 @@ struct Path
 {
     PATHOBJ po = {};
     std::vector<Figure> figures;
-    bool bOpenFigure = false;       // the last figure may still grow
+    bool bOpenFigure = false; // the last figure may still grow
     // Enumeration state.
     size_t iFigure = 0;
     size_t iRun = 0;
     std::vector<POINTFIX> batch;
 };
 Path *PathOf(const PATHOBJ *ppo);
-Path *NewPath();                    // registered, as EngCreatePath makes it
+Path *NewPath(); // registered, as EngCreatePath makes it
 void AddRect(Path *path, const RECTL &rcl);
 
 // ---- Clips ----
@@ -99,10 +100,10 @@ void AddRect(Path *path, const RECTL &rcl);
 struct Clip
 {
     CLIPOBJ co = {};
-    std::vector<RECTL> rects;       // disjoint, top to bottom then left to right
-    std::unique_ptr<Path> path;     // the outline the region came from, if any (unregistered copy)
+    std::vector<RECTL> rects;   // disjoint, top to bottom then left to right
+    std::unique_ptr<Path> path; // the outline the region came from, if any (unregistered copy)
     FLONG flFillMode = FP_ALTERNATEMODE;
-    std::vector<RECTL> order;       // current enumeration
+    std::vector<RECTL> order; // current enumeration
     size_t next = 0;
 };
 Clip *ClipOf(const CLIPOBJ *pco);
@@ -110,7 +111,12 @@ ULONG NewClipUniq();
 
 // ---- Brushes, translations, transforms ----
 
-enum class BrushKind { Solid, Hatch, Pattern };
+enum class BrushKind
+{
+    Solid,
+    Hatch,
+    Pattern
+};
 struct Brush
 {
     BRUSHOBJ bo = {};
@@ -118,12 +124,12 @@ struct Brush
     ULONG clrFore = 0;
     ULONG clrBack = 0;
     ULONG iHatch = 0;
-    BYTE rows[8] = {};              // bit 7 = left pixel, 1 = foreground
+    BYTE rows[8] = {}; // bit 7 = left pixel, 1 = foreground
     SURFOBJ *psoTarget = nullptr;
-    HSURF hsurfPattern = nullptr;   // 8x8 1-bpp bitmap of rows
-    XLATEOBJ *pxlo = nullptr;       // {back, fore}
-    std::vector<void *> allocs;     // BRUSHOBJ_pvAllocRbrush blocks
-    void *pvPending = nullptr;      // last block, becomes pvRbrush on success
+    HSURF hsurfPattern = nullptr; // 8x8 1-bpp bitmap of rows
+    XLATEOBJ *pxlo = nullptr;     // {back, fore}
+    std::vector<void *> allocs;   // BRUSHOBJ_pvAllocRbrush blocks
+    void *pvPending = nullptr;    // last block, becomes pvRbrush on success
     bool bRealizeTried = false;
     bool bRealizing = false;
     ULONG cRealizeCalls = 0;
@@ -131,13 +137,18 @@ struct Brush
 Brush *BrushOf(const BRUSHOBJ *pbo);
 extern const BYTE g_aHatchRows[HS_DDI_MAX][8];
 
-enum class XlateKind { Trivial, Table, Convert };
+enum class XlateKind
+{
+    Trivial,
+    Table,
+    Convert
+};
 struct Xlate
 {
     XLATEOBJ xo = {};
     XlateKind kind = XlateKind::Trivial;
     std::vector<ULONG> table;
-    Palette src;                    // copies: the palettes may go first
+    Palette src; // copies: the palettes may go first
     Palette dst;
 };
 Xlate *XlateOf(const XLATEOBJ *pxlo);
@@ -197,11 +208,13 @@ struct Mask
     {
         if (x < area.left || y < area.top || x >= area.right || y >= area.bottom)
             return false;
-        return cov[size_t(y - area.top) * size_t(area.right - area.left) + size_t(x - area.left)] != 0;
+        return cov[size_t(y - area.top) * size_t(area.right - area.left) + size_t(x - area.left)] !=
+               0;
     }
 };
 bool RasterFill(const Path &path, FLONG flFillMode, const RECTL &rclLimit, Mask &mask);
-bool RasterStroke(const Path &path, const LINEATTRS *pla, XFORMOBJ *pxo, const RECTL &rclLimit, Mask &mask);
+bool RasterStroke(const Path &path, const LINEATTRS *pla, XFORMOBJ *pxo, const RECTL &rclLimit,
+                  Mask &mask);
 std::vector<RECTL> MaskRects(const Mask &mask);
 // The rectangles of a clip object inside rclLimit (a trivial or absent clip
 // gives rclLimit itself).
@@ -240,7 +253,7 @@ bool BrushPaintOf(BRUSHOBJ *pbo, const POINTL *pptlOrg, BrushPaint &paint);
 // DrvCopyBits first and written back through it by Commit.
 class Target
 {
-public:
+  public:
     Target() = default;
     Target(const Target &) = delete;
     Target &operator=(const Target &) = delete;
@@ -251,7 +264,7 @@ public:
     Bits &Pixels() { return m_bits; }
     bool IsDevice() const { return m_psoWork != nullptr; }
 
-private:
+  private:
     SURFOBJ *m_pso = nullptr;
     HSURF m_hsurfWork = nullptr;
     SURFOBJ *m_psoWork = nullptr;

@@ -33,7 +33,8 @@ bool PathArea(PATHOBJ *ppo, SURFOBJ *pso, CLIPOBJ *pco, LONG pad, RECTL &area)
     RECTFX b;
     PATHOBJ_vGetBounds(ppo, &b);
     RECTL r = {(LONG)std::floor(b.xLeft / 16.0) - pad, (LONG)std::floor(b.yTop / 16.0) - pad,
-               (LONG)std::ceil(b.xRight / 16.0) + pad + 1, (LONG)std::ceil(b.yBottom / 16.0) + pad + 1};
+               (LONG)std::ceil(b.xRight / 16.0) + pad + 1,
+               (LONG)std::ceil(b.yBottom / 16.0) + pad + 1};
     if (!Intersect(r, SurfaceRect(pso), area))
         return false;
     if (pco != NULL && pco->iDComplexity != DC_TRIVIAL) {
@@ -59,7 +60,8 @@ LONG StrokePad(const LINEATTRS *pla, XFORMOBJ *pxo)
 }
 
 // Paints the covered pixels with the brush under the mix.
-BOOL PaintMask(SURFOBJ *pso, CLIPOBJ *pco, const Mask &mask, BRUSHOBJ *pbo, POINTL *pptlBrushOrg, MIX mix)
+BOOL PaintMask(SURFOBJ *pso, CLIPOBJ *pco, const Mask &mask, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
+               MIX mix)
 {
     BYTE fore, back;
     BrushPaint paint;
@@ -71,7 +73,8 @@ BOOL PaintMask(SURFOBJ *pso, CLIPOBJ *pco, const Mask &mask, BRUSHOBJ *pbo, POIN
     RECTL bounds = rects.front();
     for (const RECTL &r : rects) {
         bounds.left = std::min(bounds.left, r.left), bounds.top = std::min(bounds.top, r.top);
-        bounds.right = std::max(bounds.right, r.right), bounds.bottom = std::max(bounds.bottom, r.bottom);
+        bounds.right = std::max(bounds.right, r.right),
+        bounds.bottom = std::max(bounds.bottom, r.bottom);
     }
     Target trg;
     if (!trg.Open(pso, bounds))
@@ -134,8 +137,8 @@ ROP4 RopOfMix(MIX mix)
 
 } // namespace
 
-ZVAPI BOOL APIENTRY EngFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
-                                MIX mix, FLONG flOptions) noexcept
+ZVAPI BOOL APIENTRY EngFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
+                                POINTL *pptlBrushOrg, MIX mix, FLONG flOptions) noexcept
 {
     try {
         Path *path = CheckedPath(pso, ppo);
@@ -160,14 +163,16 @@ ZVAPI BOOL APIENTRY EngFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHO
     }
 }
 
-ZVAPI BOOL APIENTRY EngStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo,
-                                  POINTL *pptlBrushOrg, LINEATTRS *plineattrs, MIX mix) noexcept
+ZVAPI BOOL APIENTRY EngStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
+                                  BRUSHOBJ *pbo, POINTL *pptlBrushOrg, LINEATTRS *plineattrs,
+                                  MIX mix) noexcept
 {
     try {
         Path *path = CheckedPath(pso, ppo);
         if (path == nullptr)
             return FALSE;
-        if (plineattrs && (plineattrs->fl & ~(FLONG)(LA_GEOMETRIC | LA_ALTERNATE | LA_STARTGAP | LA_STYLED))) {
+        if (plineattrs &&
+            (plineattrs->fl & ~(FLONG)(LA_GEOMETRIC | LA_ALTERNATE | LA_STARTGAP | LA_STYLED))) {
             SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
             return FALSE;
         }
@@ -187,8 +192,9 @@ ZVAPI BOOL APIENTRY EngStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFOR
 }
 
 ZVAPI BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
-                                         BRUSHOBJ *pboStroke, LINEATTRS *plineattrs, BRUSHOBJ *pboFill,
-                                         POINTL *pptlBrushOrg, MIX mixFill, FLONG flOptions) noexcept
+                                         BRUSHOBJ *pboStroke, LINEATTRS *plineattrs,
+                                         BRUSHOBJ *pboFill, POINTL *pptlBrushOrg, MIX mixFill,
+                                         FLONG flOptions) noexcept
 {
     // The outline takes the fill's foreground mix.
     MIX mixStroke = (mixFill & 0xFF) | ((mixFill & 0xFF) << 8);
@@ -196,14 +202,15 @@ ZVAPI BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pc
            EngStrokePath(pso, ppo, pco, pxo, pboStroke, pptlBrushOrg, plineattrs, mixStroke);
 }
 
-ZVAPI BOOL APIENTRY EngLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2,
-                              RECTL * /*prclBounds*/, MIX mix) noexcept
+ZVAPI BOOL APIENTRY EngLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2,
+                              LONG y2, RECTL * /*prclBounds*/, MIX mix) noexcept
 {
     PATHOBJ *ppo = EngCreatePath();
     if (ppo == NULL)
         return FALSE;
     POINTFIX end = {x2 * 16, y2 * 16};
-    BOOL bOk = PATHOBJ_bMoveTo(ppo, POINTFIX{x1 * 16, y1 * 16}) && PATHOBJ_bPolyLineTo(ppo, &end, 1) &&
+    BOOL bOk = PATHOBJ_bMoveTo(ppo, POINTFIX{x1 * 16, y1 * 16}) &&
+               PATHOBJ_bPolyLineTo(ppo, &end, 1) &&
                EngStrokePath(pso, ppo, pco, NULL, pbo, NULL, NULL, mix);
     EngDeletePath(ppo);
     return bOk;
@@ -211,7 +218,8 @@ ZVAPI BOOL APIENTRY EngLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1
 
 namespace zvplat {
 
-template <typename T> static T HookedEntry(SURFOBJ *pso, FLONG flHook, ULONG iFunc)
+template <typename T>
+static T HookedEntry(SURFOBJ *pso, FLONG flHook, ULONG iFunc)
 {
     if (!(SurfaceHooks(pso) & flHook))
         return nullptr;
@@ -219,11 +227,14 @@ template <typename T> static T HookedEntry(SURFOBJ *pso, FLONG flHook, ULONG iFu
 }
 
 BOOL EngineBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
-                  RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo, POINTL *pptlBrush, ROP4 rop4)
+                  RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo,
+                  POINTL *pptlBrush, ROP4 rop4)
 {
     if (auto pfn = HookedEntry<PFN_DrvBitBlt>(psoTrg, HOOK_BITBLT, INDEX_DrvBitBlt))
-        return pfn(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
-    return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
+        return pfn(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
+                   rop4);
+    return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
+                     rop4);
 }
 
 BOOL EngineStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo,
@@ -236,8 +247,8 @@ BOOL EngineStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, B
 
 // A refused fill: the covered area, within the clip, as one DrvBitBlt (or
 // engine blit) per rectangle with the brush and no clip.
-static BOOL FillByBlts(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg, MIX mix,
-                       FLONG flOptions)
+static BOOL FillByBlts(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
+                       POINTL *pptlBrushOrg, MIX mix, FLONG flOptions)
 {
     try {
         Path *path = CheckedPath(pso, ppo);
@@ -265,7 +276,8 @@ static BOOL FillByBlts(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, 
                 RECTL r;
                 if (!Intersect(span, v, r))
                     continue;
-                if (!EngineBitBlt(pso, NULL, NULL, NULL, NULL, &r, NULL, NULL, pbo, pptlBrushOrg, rop4))
+                if (!EngineBitBlt(pso, NULL, NULL, NULL, NULL, &r, NULL, NULL, pbo, pptlBrushOrg,
+                                  rop4))
                     return FALSE;
             }
         return TRUE;
@@ -275,8 +287,8 @@ static BOOL FillByBlts(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, 
     }
 }
 
-BOOL EngineFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg, MIX mix,
-                    FLONG flOptions)
+BOOL EngineFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
+                    MIX mix, FLONG flOptions)
 {
     if (auto pfn = HookedEntry<PFN_DrvFillPath>(pso, HOOK_FILLPATH, INDEX_DrvFillPath)) {
         if (pfn(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions))
@@ -286,12 +298,15 @@ BOOL EngineFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POI
     return EngFillPath(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
 }
 
-BOOL EngineStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pboStroke,
-                             LINEATTRS *pla, BRUSHOBJ *pboFill, POINTL *pptlBrushOrg, MIX mixFill, FLONG flOptions)
+BOOL EngineStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
+                             BRUSHOBJ *pboStroke, LINEATTRS *pla, BRUSHOBJ *pboFill,
+                             POINTL *pptlBrushOrg, MIX mixFill, FLONG flOptions)
 {
-    auto pfn = HookedEntry<PFN_DrvStrokeAndFillPath>(pso, HOOK_STROKEANDFILLPATH, INDEX_DrvStrokeAndFillPath);
+    auto pfn = HookedEntry<PFN_DrvStrokeAndFillPath>(pso, HOOK_STROKEANDFILLPATH,
+                                                     INDEX_DrvStrokeAndFillPath);
     if (pfn == nullptr)
-        return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, pla, pboFill, pptlBrushOrg, mixFill, flOptions);
+        return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, pla, pboFill, pptlBrushOrg,
+                                    mixFill, flOptions);
     if (pfn(pso, ppo, pco, pxo, pboStroke, pla, pboFill, pptlBrushOrg, mixFill, flOptions))
         return TRUE;
     MIX mixStroke = (mixFill & 0xFF) | ((mixFill & 0xFF) << 8);
@@ -299,8 +314,8 @@ BOOL EngineStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ 
            EngineStrokePath(pso, ppo, pco, pxo, pboStroke, pptlBrushOrg, pla, mixStroke);
 }
 
-BOOL EngineLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL *prclBounds,
-                  MIX mix)
+BOOL EngineLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+                  RECTL *prclBounds, MIX mix)
 {
     if (auto pfn = HookedEntry<PFN_DrvLineTo>(pso, HOOK_LINETO, INDEX_DrvLineTo))
         return pfn(pso, pco, pbo, x1, y1, x2, y2, prclBounds, mix);

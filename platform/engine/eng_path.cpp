@@ -10,9 +10,12 @@ namespace zvplat::eng {
 namespace {
 Table<Path> g_paths;
 constexpr size_t kMaxPathPoints = 1u << 22; // keeps a runaway builder from eating memory
-}
+} // namespace
 
-Path *PathOf(const PATHOBJ *ppo) { return g_paths.Find(ppo); }
+Path *PathOf(const PATHOBJ *ppo)
+{
+    return g_paths.Find(ppo);
+}
 
 Path *NewPath()
 {
@@ -64,7 +67,8 @@ void AddRect(Path *path, const RECTL &r)
     POINTFIX start = {r.left * 16, r.top * 16};
     path->figures.push_back(Figure{start, {}, false});
     path->bOpenFigure = true;
-    POINTFIX pts[3] = {{r.right * 16, r.top * 16}, {r.right * 16, r.bottom * 16}, {r.left * 16, r.bottom * 16}};
+    POINTFIX pts[3] = {
+        {r.right * 16, r.top * 16}, {r.right * 16, r.bottom * 16}, {r.left * 16, r.bottom * 16}};
     AddPoints(path, pts, 3, false);
     path->figures.back().bClosed = true;
     path->bOpenFigure = false;
@@ -84,7 +88,10 @@ ZVAPI PATHOBJ *APIENTRY EngCreatePath(void) noexcept
     }
 }
 
-ZVAPI void APIENTRY EngDeletePath(PATHOBJ *ppo) noexcept { delete g_paths.Remove(ppo); }
+ZVAPI void APIENTRY EngDeletePath(PATHOBJ *ppo) noexcept
+{
+    delete g_paths.Remove(ppo);
+}
 
 ZVAPI BOOL APIENTRY PATHOBJ_bMoveTo(PATHOBJ *ppo, POINTFIX ptfx) noexcept
 {

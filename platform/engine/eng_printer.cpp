@@ -4,15 +4,16 @@
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 
-ZVAPI BOOL APIENTRY EngGetPrinter(HANDLE hPrinter, DWORD dwLevel, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
+ZVAPI BOOL APIENTRY EngGetPrinter(HANDLE hPrinter, DWORD dwLevel, LPBYTE pPrinter, DWORD cbBuf,
+                                  LPDWORD pcbNeeded)
 {
     if (zvplat::TakeInjectedFailure("EngGetPrinter"))
         return FALSE;
     return GetPrinterW(hPrinter, dwLevel, pPrinter, cbBuf, pcbNeeded);
 }
 
-ZVAPI DWORD APIENTRY EngGetPrinterData(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
-                                       DWORD cjSize, LPDWORD pcjNeeded)
+ZVAPI DWORD APIENTRY EngGetPrinterData(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType,
+                                       LPBYTE pData, DWORD cjSize, LPDWORD pcjNeeded)
 {
     if (zvplat::TakeInjectedFailure("EngGetPrinterData"))
         return GetLastError();

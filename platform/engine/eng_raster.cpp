@@ -22,7 +22,8 @@ ULONG Bits::Get(LONG x, LONG y) const
     case 16: return row[2 * x] | (row[2 * x + 1] << 8);
     case 24: return row[3 * x] | (row[3 * x + 1] << 8) | ((ULONG)row[3 * x + 2] << 16);
     default:
-        return row[4 * x] | (row[4 * x + 1] << 8) | ((ULONG)row[4 * x + 2] << 16) | ((ULONG)row[4 * x + 3] << 24);
+        return row[4 * x] | (row[4 * x + 1] << 8) | ((ULONG)row[4 * x + 2] << 16) |
+               ((ULONG)row[4 * x + 3] << 24);
     }
 }
 
@@ -45,7 +46,9 @@ void Bits::Set(LONG x, LONG y, ULONG v)
         break;
     case 8: row[x] = (BYTE)v; break;
     case 16: row[2 * x] = (BYTE)v, row[2 * x + 1] = (BYTE)(v >> 8); break;
-    case 24: row[3 * x] = (BYTE)v, row[3 * x + 1] = (BYTE)(v >> 8), row[3 * x + 2] = (BYTE)(v >> 16); break;
+    case 24:
+        row[3 * x] = (BYTE)v, row[3 * x + 1] = (BYTE)(v >> 8), row[3 * x + 2] = (BYTE)(v >> 16);
+        break;
     default:
         row[4 * x] = (BYTE)v, row[4 * x + 1] = (BYTE)(v >> 8), row[4 * x + 2] = (BYTE)(v >> 16);
         row[4 * x + 3] = (BYTE)(v >> 24);
@@ -105,8 +108,14 @@ ULONG Rop2(BYTE rop2, ULONG p, ULONG d)
     return r;
 }
 
-bool RopUsesSource(BYTE r) { return (((r >> 2) ^ r) & 0x33) != 0; }
-bool RopUsesPattern(BYTE r) { return (((r >> 4) ^ r) & 0x0F) != 0; }
+bool RopUsesSource(BYTE r)
+{
+    return (((r >> 2) ^ r) & 0x33) != 0;
+}
+bool RopUsesPattern(BYTE r)
+{
+    return (((r >> 4) ^ r) & 0x0F) != 0;
+}
 
 bool Intersect(const RECTL &a, const RECTL &b, RECTL &out)
 {
@@ -129,7 +138,7 @@ namespace {
 // or out; the coverage is copied into the mask.
 class Coverage
 {
-public:
+  public:
     explicit Coverage(const RECTL &area) : m_area(area)
     {
         LONG cx = area.right - area.left, cy = area.bottom - area.top;
@@ -158,11 +167,12 @@ public:
         int stride = cairo_image_surface_get_stride(m_surface);
         for (LONG y = 0; y < cy; y++)
             for (LONG x = 0; x < cx; x++)
-                mask.cov[size_t(y) * size_t(cx) + size_t(x)] = data[size_t(y) * size_t(stride) + size_t(x)] >= 128;
+                mask.cov[size_t(y) * size_t(cx) + size_t(x)] =
+                    data[size_t(y) * size_t(stride) + size_t(x)] >= 128;
         return true;
     }
 
-private:
+  private:
     RECTL m_area;
     cairo_surface_t *m_surface = nullptr;
     cairo_t *m_cr = nullptr;
@@ -176,8 +186,8 @@ void TracePath(cairo_t *cr, const Path &path, double offset)
         for (const PathRun &r : f.runs) {
             if (r.bBezier) {
                 for (size_t i = 0; i + 2 < r.pts.size(); i += 3)
-                    cairo_curve_to(cr, at(r.pts[i].x), at(r.pts[i].y), at(r.pts[i + 1].x), at(r.pts[i + 1].y),
-                                   at(r.pts[i + 2].x), at(r.pts[i + 2].y));
+                    cairo_curve_to(cr, at(r.pts[i].x), at(r.pts[i].y), at(r.pts[i + 1].x),
+                                   at(r.pts[i + 1].y), at(r.pts[i + 2].x), at(r.pts[i + 2].y));
             } else {
                 for (const POINTFIX &p : r.pts)
                     cairo_line_to(cr, at(p.x), at(p.y));
@@ -188,7 +198,10 @@ void TracePath(cairo_t *cr, const Path &path, double offset)
     }
 }
 
-bool EmptyArea(const RECTL &r) { return r.left >= r.right || r.top >= r.bottom; }
+bool EmptyArea(const RECTL &r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 } // namespace
 
@@ -201,7 +214,8 @@ bool RasterFill(const Path &path, FLONG flFillMode, const RECTL &rclLimit, Mask 
     if (!cov.Ok())
         return false;
     cairo_t *cr = cov.Cr();
-    cairo_set_fill_rule(cr, flFillMode == FP_WINDINGMODE ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(cr, flFillMode == FP_WINDINGMODE ? CAIRO_FILL_RULE_WINDING
+                                                         : CAIRO_FILL_RULE_EVEN_ODD);
     // Every figure is filled as closed.
     TracePath(cr, path, 0.0);
     cairo_fill(cr);
@@ -211,7 +225,8 @@ bool RasterFill(const Path &path, FLONG flFillMode, const RECTL &rclLimit, Mask 
 // A stroke centred on the pixel centres the points name. Cosmetic pens are
 // elWidth.l pixels wide (at least one) with flat ends; geometric pens take
 // the width through the transform, and the joins, caps and miter limit.
-bool RasterStroke(const Path &path, const LINEATTRS *pla, XFORMOBJ *pxo, const RECTL &rclLimit, Mask &mask)
+bool RasterStroke(const Path &path, const LINEATTRS *pla, XFORMOBJ *pxo, const RECTL &rclLimit,
+                  Mask &mask)
 {
     if (EmptyArea(rclLimit))
         return false;
@@ -349,7 +364,8 @@ bool Target::Open(SURFOBJ *pso, const RECTL &rclArea, bool bWrite)
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    if (pso->iType == STYPE_BITMAP && !bWrite && (pso->iBitmapFormat == BMF_4RLE || pso->iBitmapFormat == BMF_8RLE)) {
+    if (pso->iType == STYPE_BITMAP && !bWrite &&
+        (pso->iBitmapFormat == BMF_4RLE || pso->iBitmapFormat == BMF_8RLE)) {
         m_hsurfDecoded = DecodeRle(pso);
         return m_hsurfDecoded != nullptr && BitsOf(EngLockSurface(m_hsurfDecoded), m_bits);
     }
@@ -363,7 +379,8 @@ bool Target::Open(SURFOBJ *pso, const RECTL &rclArea, bool bWrite)
         return false;
     }
     SIZEL sizl = {rclArea.right - rclArea.left, rclArea.bottom - rclArea.top};
-    m_hsurfWork = EngCreateBitmap(sizl, 0, s->iFormatCompat ? s->iFormatCompat : BMF_24BPP, BMF_TOPDOWN, NULL);
+    m_hsurfWork = EngCreateBitmap(sizl, 0, s->iFormatCompat ? s->iFormatCompat : BMF_24BPP,
+                                  BMF_TOPDOWN, NULL);
     m_psoWork = m_hsurfWork ? EngLockSurface(m_hsurfWork) : NULL;
     if (m_psoWork == NULL)
         return false;

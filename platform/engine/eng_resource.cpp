@@ -24,7 +24,8 @@ ZVAPI PVOID APIENTRY EngFindResource(HANDLE h, int iName, int iType, PULONG pulS
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return NULL;
     }
-    HRSRC hrsrc = zvplat::FindModuleResource(hRes, MAKEINTRESOURCEW(iType), MAKEINTRESOURCEW(iName), 0);
+    HRSRC hrsrc =
+        zvplat::FindModuleResource(hRes, MAKEINTRESOURCEW(iType), MAKEINTRESOURCEW(iName), 0);
     if (hrsrc == NULL)
         return NULL;
     HGLOBAL hData = LoadResource(hRes, hrsrc);

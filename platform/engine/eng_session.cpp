@@ -49,7 +49,8 @@ bool EngineSession::Open(const std::string &printerName, ULONG iEngineVersion)
     m_hGraphics = LoadLibraryW(di->pDriverPath);
     if (m_hGraphics == NULL)
         return false;
-    auto pfnEnable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(m_hGraphics, "DrvEnableDriver"));
+    auto pfnEnable =
+        reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(m_hGraphics, "DrvEnableDriver"));
     if (pfnEnable == NULL)
         return false;
     DRVENABLEDATA ded;
@@ -76,9 +77,10 @@ bool EngineSession::EnableDevice(DEVMODEW *pdm)
     // capability records are the engine's, cleared for every PDEV.
     memset(&m_gdiInfo, 0, sizeof(m_gdiInfo));
     memset(&m_devInfo, 0, sizeof(m_devInfo));
-    m_dhpdev = pfnEnablePDev(pdm, nullptr, 0, nullptr, sizeof(m_gdiInfo), reinterpret_cast<ULONG *>(&m_gdiInfo),
-                             sizeof(m_devInfo), &m_devInfo, m_hdev,
-                             m_driverName.empty() ? m_printerName.data() : m_driverName.data(), m_hPrinter);
+    m_dhpdev = pfnEnablePDev(
+        pdm, nullptr, 0, nullptr, sizeof(m_gdiInfo), reinterpret_cast<ULONG *>(&m_gdiInfo),
+        sizeof(m_devInfo), &m_devInfo, m_hdev,
+        m_driverName.empty() ? m_printerName.data() : m_driverName.data(), m_hPrinter);
     if (m_dhpdev == NULL)
         return false;
     SetEngineDriverPDev(m_hdev, m_dhpdev);
@@ -151,14 +153,14 @@ bool EngineSession::ResetDevice(DEVMODEW *pdm)
     auto pfnSurface = Fn<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface);
     auto pfnDisableSurface = Fn<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface);
     auto pfnDisablePDev = Fn<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
-    if (!pfnEnablePDev || !pfnReset || !pfnComplete || !pfnSurface || !pfnDisableSurface || !pfnDisablePDev ||
-        m_dhpdev == NULL)
+    if (!pfnEnablePDev || !pfnReset || !pfnComplete || !pfnSurface || !pfnDisableSurface ||
+        !pfnDisablePDev || m_dhpdev == NULL)
         return false;
     GDIINFO gi = {};
     DEVINFO di = {};
-    DHPDEV dhpdevNew = pfnEnablePDev(pdm, nullptr, 0, nullptr, sizeof(gi), reinterpret_cast<ULONG *>(&gi),
-                                     sizeof(di), &di, m_hdev,
-                                     m_driverName.empty() ? m_printerName.data() : m_driverName.data(), m_hPrinter);
+    DHPDEV dhpdevNew = pfnEnablePDev(
+        pdm, nullptr, 0, nullptr, sizeof(gi), reinterpret_cast<ULONG *>(&gi), sizeof(di), &di,
+        m_hdev, m_driverName.empty() ? m_printerName.data() : m_driverName.data(), m_hPrinter);
     if (dhpdevNew == NULL)
         return false;
     if (!pfnReset(m_dhpdev, dhpdevNew)) {

@@ -19,8 +19,8 @@ struct DriverBinding
 std::mutex g_lockDrivers;
 std::unordered_map<const void *, DriverBinding> g_drivers;
 
-Table<Surface> g_surfaces;          // by HSURF
-Table<Surface> g_surfaceObjs;       // by SURFOBJ*
+Table<Surface> g_surfaces;    // by HSURF
+Table<Surface> g_surfaceObjs; // by SURFOBJ*
 Table<Palette> g_palettes;
 std::mutex g_lockUniq;
 ULONG g_ulSurfaceUniq = 0;
@@ -37,15 +37,23 @@ HSURF Register(Surface *s)
 
 } // namespace
 
-Surface *SurfaceOf(const SURFOBJ *pso) { return g_surfaceObjs.Find(pso); }
-Palette *PaletteOf(HPALETTE hpal) { return g_palettes.Find(hpal); }
+Surface *SurfaceOf(const SURFOBJ *pso)
+{
+    return g_surfaceObjs.Find(pso);
+}
+Palette *PaletteOf(HPALETTE hpal)
+{
+    return g_palettes.Find(hpal);
+}
 
 ULONG FormatBits(ULONG iFormat)
 {
     switch (iFormat) {
     case BMF_1BPP: return 1;
-    case BMF_4BPP: case BMF_4RLE: return 4;
-    case BMF_8BPP: case BMF_8RLE: return 8;
+    case BMF_4BPP:
+    case BMF_4RLE: return 4;
+    case BMF_8BPP:
+    case BMF_8RLE: return 8;
     case BMF_16BPP: return 16;
     case BMF_24BPP: return 24;
     case BMF_32BPP: return 32;
@@ -53,7 +61,10 @@ ULONG FormatBits(ULONG iFormat)
     }
 }
 
-RECTL SurfaceRect(const SURFOBJ *pso) { return RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy}; }
+RECTL SurfaceRect(const SURFOBJ *pso)
+{
+    return RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+}
 
 PFN DriverEntryFor(const SURFOBJ *pso, ULONG iFunc)
 {
@@ -105,15 +116,18 @@ FLONG SurfaceHooks(const SURFOBJ *pso)
 // A bitmap of the engine's. lWidth is the row size in bytes (0: rows rounded
 // up to 4 bytes); for the RLE formats it is the size of the encoded bits,
 // which must be given.
-ZVAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits) noexcept
+ZVAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl,
+                                       PVOID pvBits) noexcept
 {
     try {
         ULONG bpp = FormatBits(iFormat);
-        if (bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || lWidth < 0 || sizl.cx > 0x10000 || sizl.cy > 0x10000) {
+        if (bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || lWidth < 0 || sizl.cx > 0x10000 ||
+            sizl.cy > 0x10000) {
             EngSetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
         }
-        if (fl & ~(FLONG)(BMF_TOPDOWN | BMF_NOZEROINIT | BMF_DONTCACHE | BMF_USERMEM | BMF_KMSPACE)) {
+        if (fl &
+            ~(FLONG)(BMF_TOPDOWN | BMF_NOZEROINIT | BMF_DONTCACHE | BMF_USERMEM | BMF_KMSPACE)) {
             EngSetLastError(ERROR_CALL_NOT_IMPLEMENTED);
             return NULL;
         }
@@ -136,7 +150,8 @@ ZVAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, F
             so.lDelta = 0;
         } else {
             uint64_t cbMin = ((uint64_t)bpp * (uint64_t)sizl.cx + 7) / 8;
-            uint64_t cbRow = lWidth ? (uint64_t)lWidth : ((uint64_t)bpp * (uint64_t)sizl.cx + 31) / 32 * 4;
+            uint64_t cbRow =
+                lWidth ? (uint64_t)lWidth : ((uint64_t)bpp * (uint64_t)sizl.cx + 31) / 32 * 4;
             uint64_t cb = cbRow * (uint64_t)sizl.cy;
             if (cbRow < cbMin || cb > 0x7FFFFFFF) {
                 EngSetLastError(ERROR_INVALID_PARAMETER);
@@ -175,8 +190,8 @@ ZVAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, F
 ZVAPI HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat) noexcept
 {
     try {
-        if (sizl.cx <= 0 || sizl.cy <= 0 || FormatBits(iFormatCompat) == 0 || iFormatCompat == BMF_4RLE ||
-            iFormatCompat == BMF_8RLE) {
+        if (sizl.cx <= 0 || sizl.cy <= 0 || FormatBits(iFormatCompat) == 0 ||
+            iFormatCompat == BMF_4RLE || iFormatCompat == BMF_8RLE) {
             EngSetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
         }
@@ -273,11 +288,8 @@ ZVAPI HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG *pulC
             p->masks[2] = flBlue;
             break;
         case PAL_RGB:
-        case PAL_BGR:
-            break;
-        default:
-            EngSetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return NULL;
+        case PAL_BGR: break;
+        default: EngSetLastError(ERROR_CALL_NOT_IMPLEMENTED); return NULL;
         }
         Palette *raw = p.release();
         g_palettes.Add(raw, raw);

@@ -29,7 +29,8 @@ DWORD AttributesOf(const std::string &hostPath, const struct stat &st)
     if (kept)
         attrs = (DWORD)std::strtoul(buf, nullptr, 10) & kKept;
     if (S_ISDIR(st.st_mode))
-        attrs = (attrs & ~(DWORD)(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_ARCHIVE)) | FILE_ATTRIBUTE_DIRECTORY;
+        attrs = (attrs & ~(DWORD)(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_ARCHIVE)) |
+                FILE_ATTRIBUTE_DIRECTORY;
     else if (!kept)
         attrs = FILE_ATTRIBUTE_ARCHIVE;
     if ((st.st_mode & S_IWUSR) == 0)

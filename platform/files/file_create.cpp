@@ -14,10 +14,11 @@ namespace {
 
 using namespace zvplat::files;
 
-constexpr DWORD kUnsupportedFlags =
-    FILE_FLAG_OVERLAPPED | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_POSIX_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
-constexpr DWORD kAttributeBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY;
+constexpr DWORD kUnsupportedFlags = FILE_FLAG_OVERLAPPED | FILE_FLAG_BACKUP_SEMANTICS |
+                                    FILE_FLAG_POSIX_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+constexpr DWORD kAttributeBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                 FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY;
 
 DWORD normalizedAccess(DWORD dwDesiredAccess)
 {
@@ -29,8 +30,8 @@ DWORD normalizedAccess(DWORD dwDesiredAccess)
     return rw;
 }
 
-HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareMode, DWORD dwCreationDisposition,
-                  DWORD dwFlagsAndAttributes)
+HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareMode,
+                  DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes)
 {
     if (host.empty())
         return INVALID_HANDLE_VALUE; // last error set by the path step
@@ -58,11 +59,13 @@ HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareM
         SetLastError(ERROR_FILE_EXISTS);
         return INVALID_HANDLE_VALUE;
     }
-    if (!existed && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
+    if (!existed &&
+        (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
         SetLastError(MissingError(host));
         return INVALID_HANDLE_VALUE;
     }
-    bool truncate = existed && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING);
+    bool truncate = existed && (dwCreationDisposition == CREATE_ALWAYS ||
+                                dwCreationDisposition == TRUNCATE_EXISTING);
     // Root may write anything on the host, so the read-only bit is checked here.
     if (existed && ((rw & kWrite) || truncate) && (st.st_mode & S_IWUSR) == 0) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -111,13 +114,15 @@ HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareM
         return INVALID_HANDLE_VALUE;
     }
     if (created || dwCreationDisposition == CREATE_ALWAYS)
-        StoreAttributes(host, (dwFlagsAndAttributes & kAttributeBits & ~(DWORD)FILE_ATTRIBUTE_NORMAL) |
-                                  FILE_ATTRIBUTE_ARCHIVE);
+        StoreAttributes(host,
+                        (dwFlagsAndAttributes & kAttributeBits & ~(DWORD)FILE_ATTRIBUTE_NORMAL) |
+                            FILE_ATTRIBUTE_ARCHIVE);
 
     HANDLE h = zvplat::NewHandle(file);
     if (h == NULL)
         return INVALID_HANDLE_VALUE;
-    bool reopened = existed && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS);
+    bool reopened =
+        existed && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS);
     SetLastError(reopened ? ERROR_ALREADY_EXISTS : NO_ERROR);
     return h;
 }
@@ -125,14 +130,14 @@ HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareM
 } // namespace
 
 ZVAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                                LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
-                                HANDLE) noexcept
+                                LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
+                                DWORD dwFlagsAndAttributes, HANDLE) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("CreateFileA"))
             return INVALID_HANDLE_VALUE;
-        return createFile(HostFromAnsi(lpFileName), dwDesiredAccess, dwShareMode, dwCreationDisposition,
-                          dwFlagsAndAttributes);
+        return createFile(HostFromAnsi(lpFileName), dwDesiredAccess, dwShareMode,
+                          dwCreationDisposition, dwFlagsAndAttributes);
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
@@ -140,14 +145,14 @@ ZVAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD 
 }
 
 ZVAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                                LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
-                                HANDLE) noexcept
+                                LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
+                                DWORD dwFlagsAndAttributes, HANDLE) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("CreateFileW"))
             return INVALID_HANDLE_VALUE;
-        return createFile(HostFromWide(lpFileName), dwDesiredAccess, dwShareMode, dwCreationDisposition,
-                          dwFlagsAndAttributes);
+        return createFile(HostFromWide(lpFileName), dwDesiredAccess, dwShareMode,
+                          dwCreationDisposition, dwFlagsAndAttributes);
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;

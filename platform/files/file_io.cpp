@@ -51,8 +51,8 @@ int64_t movePointer(FileObject &file, int64_t distance, DWORD method)
 
 } // namespace
 
-ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-                           LPOVERLAPPED lpOverlapped) noexcept
+ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                           LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) noexcept
 {
     try {
         if (lpNumberOfBytesRead != NULL)
@@ -126,15 +126,16 @@ ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytes
         std::lock_guard<std::mutex> guard(file->lock);
         DWORD done = 0;
         while (done < nNumberOfBytesToWrite) {
-            ssize_t n = ::pwrite(file->fd, (const BYTE *)lpBuffer + done, nNumberOfBytesToWrite - done,
-                                 (off_t)(file->position + done));
+            ssize_t n = ::pwrite(file->fd, (const BYTE *)lpBuffer + done,
+                                 nNumberOfBytesToWrite - done, (off_t)(file->position + done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
                 int err = n < 0 ? errno : ENOSPC;
                 file->position += done;
                 *lpNumberOfBytesWritten = done;
-                SetLastError(err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+                SetLastError(err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL
+                                                                            : ERROR_WRITE_FAULT);
                 return FALSE;
             }
             done += (DWORD)n;
@@ -159,7 +160,8 @@ ZVAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDi
     if (!file)
         return INVALID_SET_FILE_POINTER;
     int64_t distance = lpDistanceToMoveHigh != NULL
-                           ? (int64_t)(((uint64_t)(uint32_t)*lpDistanceToMoveHigh << 32) | (uint32_t)lDistanceToMove)
+                           ? (int64_t)(((uint64_t)(uint32_t)*lpDistanceToMoveHigh << 32) |
+                                       (uint32_t)lDistanceToMove)
                            : (int64_t)lDistanceToMove;
     std::lock_guard<std::mutex> guard(file->lock);
     int64_t pos = movePointer(*file, distance, dwMoveMethod);
@@ -177,8 +179,8 @@ ZVAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDi
     return (DWORD)pos;
 }
 
-ZVAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
-                                   DWORD dwMoveMethod) noexcept
+ZVAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
+                                   PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod) noexcept
 {
     std::shared_ptr<FileObject> file = fileOf(hFile);
     if (!file)
@@ -205,7 +207,8 @@ ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile) noexcept
     std::lock_guard<std::mutex> guard(file->lock);
     // A mapped view past the new end would fault: Windows refuses to shrink a mapped file.
     struct stat st;
-    if (file->sections > 0 && ::fstat(file->fd, &st) == 0 && (uint64_t)st.st_size > file->position) {
+    if (file->sections > 0 && ::fstat(file->fd, &st) == 0 &&
+        (uint64_t)st.st_size > file->position) {
         SetLastError(ERROR_USER_MAPPED_FILE);
         return FALSE;
     }

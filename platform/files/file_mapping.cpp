@@ -44,8 +44,8 @@ struct Section
             file->sections--;
         if (!objectPath.empty() && fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             struct stat mine, named;
-            if (::fstat(fd, &mine) == 0 && ::stat(objectPath.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
-                mine.st_dev == named.st_dev)
+            if (::fstat(fd, &mine) == 0 && ::stat(objectPath.c_str(), &named) == 0 &&
+                mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
                 ::unlink(objectPath.c_str());
         }
         if (ownsFd && fd >= 0)
@@ -105,8 +105,8 @@ std::string objectPathOf(const std::string &utf8Name)
 bool stillNamed(int fd, const std::string &path)
 {
     struct stat mine, named;
-    return ::fstat(fd, &mine) == 0 && ::stat(path.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
-           mine.st_dev == named.st_dev;
+    return ::fstat(fd, &mine) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           mine.st_ino == named.st_ino && mine.st_dev == named.st_dev;
 }
 
 // Opens the object file of a named mapping that another process holds.
@@ -283,7 +283,8 @@ HANDLE createMapping(HANDLE hFile, DWORD flProtect, uint64_t size, const std::st
                 return NULL;
             }
             if (::ftruncate(file->fd, (off_t)size) != 0) {
-                SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ErrorFromErrno(errno, file->hostPath));
+                SetLastError(errno == ENOSPC ? ERROR_DISK_FULL
+                                             : ErrorFromErrno(errno, file->hostPath));
                 return NULL;
             }
         }
@@ -331,8 +332,9 @@ HANDLE openMapping(DWORD dwDesiredAccess, const std::string &name)
 
 } // namespace
 
-ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect, DWORD dwMaximumSizeHigh,
-                                       DWORD dwMaximumSizeLow, LPCSTR lpName) noexcept
+ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect,
+                                       DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
+                                       LPCSTR lpName) noexcept
 {
     return Guarded(
         "CreateFileMappingA",
@@ -344,8 +346,9 @@ ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWOR
         (HANDLE)NULL);
 }
 
-ZVAPI HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect, DWORD dwMaximumSizeHigh,
-                                       DWORD dwMaximumSizeLow, LPCWSTR lpName) noexcept
+ZVAPI HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect,
+                                       DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
+                                       LPCWSTR lpName) noexcept
 {
     return Guarded(
         "CreateFileMappingW",
@@ -371,13 +374,15 @@ ZVAPI HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL, LPCSTR lpName)
         (HANDLE)NULL);
 }
 
-ZVAPI LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwFileOffsetHigh,
-                                  DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap) noexcept
+ZVAPI LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
+                                  DWORD dwFileOffsetHigh, DWORD dwFileOffsetLow,
+                                  SIZE_T dwNumberOfBytesToMap) noexcept
 {
     return Guarded(
         "MapViewOfFile",
         [&]() -> LPVOID {
-            std::shared_ptr<MappingObject> mapping = zvplat::LookupHandle<MappingObject>(hFileMappingObject);
+            std::shared_ptr<MappingObject> mapping =
+                zvplat::LookupHandle<MappingObject>(hFileMappingObject);
             if (!mapping) {
                 SetLastError(ERROR_INVALID_HANDLE);
                 return NULL;
@@ -405,13 +410,14 @@ ZVAPI LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAcce
                 SetLastError(ERROR_ACCESS_DENIED);
                 return NULL;
             }
-            uint64_t length = dwNumberOfBytesToMap != 0 ? dwNumberOfBytesToMap : section->size - offset;
+            uint64_t length =
+                dwNumberOfBytesToMap != 0 ? dwNumberOfBytesToMap : section->size - offset;
             if (length > section->size - offset) {
                 SetLastError(ERROR_ACCESS_DENIED);
                 return NULL;
             }
-            void *base = ::mmap(nullptr, (size_t)length, PROT_READ | (write ? PROT_WRITE : 0), MAP_SHARED,
-                                section->fd, (off_t)offset);
+            void *base = ::mmap(nullptr, (size_t)length, PROT_READ | (write ? PROT_WRITE : 0),
+                                MAP_SHARED, section->fd, (off_t)offset);
             if (base == MAP_FAILED) {
                 SetLastError(ERROR_NOT_ENOUGH_MEMORY);
                 return NULL;

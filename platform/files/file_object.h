@@ -21,7 +21,7 @@ namespace zvplat::files {
 // closes the descriptor (and deletes the file when asked to on close).
 class FileObject : public KernelObject
 {
-public:
+  public:
     ~FileObject() override;
 
     int fd = -1;
@@ -86,7 +86,8 @@ DWORD DeliverWide(const std::string &utf8, LPWSTR buffer, DWORD size);
 
 // Runs the body of an exported call: an injected failure (the call's name)
 // or an exception gives the call's failure result.
-template <typename Fn> auto Guarded(const char *name, Fn fn, decltype(fn()) failure) noexcept
+template <typename Fn>
+auto Guarded(const char *name, Fn fn, decltype(fn()) failure) noexcept
 {
     try {
         if (TakeInjectedFailure(name))

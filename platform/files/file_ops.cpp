@@ -141,8 +141,9 @@ BOOL createDirectory(const std::string &host)
     if (host.empty())
         return FALSE;
     if (::mkdir(host.c_str(), 0777) != 0) {
-        SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_PATH_NOT_FOUND
-                                                                              : ErrorFromErrno(errno, host));
+        SetLastError(errno == EEXIST   ? ERROR_ALREADY_EXISTS
+                     : errno == ENOENT ? ERROR_PATH_NOT_FOUND
+                                       : ErrorFromErrno(errno, host));
         return FALSE;
     }
     return TRUE;
@@ -162,7 +163,8 @@ BOOL removeDirectory(const std::string &host)
         return FALSE;
     }
     if (::rmdir(host.c_str()) != 0) {
-        SetLastError(errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : ErrorFromErrno(errno, host));
+        SetLastError(errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY
+                                                           : ErrorFromErrno(errno, host));
         return FALSE;
     }
     return TRUE;
@@ -180,39 +182,51 @@ DWORD fileAttributes(const std::string &host)
     return AttributesOf(host, st);
 }
 
-std::string givenUtf8(LPCSTR s) { return s ? zvplat::AnsiToUtf8(s) : ""; }
-std::string givenUtf8(LPCWSTR s) { return s ? zvplat::Utf16ToUtf8(s) : ""; }
+std::string givenUtf8(LPCSTR s)
+{
+    return s ? zvplat::AnsiToUtf8(s) : "";
+}
+std::string givenUtf8(LPCWSTR s)
+{
+    return s ? zvplat::Utf16ToUtf8(s) : "";
+}
 
 } // namespace
 
 ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName) noexcept
 {
-    return Guarded("DeleteFileA", [&] { return deleteFile(HostFromAnsi(lpFileName)); }, FALSE);
+    return Guarded(
+        "DeleteFileA", [&] { return deleteFile(HostFromAnsi(lpFileName)); }, FALSE);
 }
 
 ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) noexcept
 {
-    return Guarded("DeleteFileW", [&] { return deleteFile(HostFromWide(lpFileName)); }, FALSE);
+    return Guarded(
+        "DeleteFileW", [&] { return deleteFile(HostFromWide(lpFileName)); }, FALSE);
 }
 
-ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) noexcept
+ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName,
+                            BOOL bFailIfExists) noexcept
 {
     return Guarded(
         "CopyFileA",
         [&] {
             std::string from = HostFromAnsi(lpExistingFileName);
-            return from.empty() ? FALSE : copyFile(from, HostFromAnsi(lpNewFileName), bFailIfExists);
+            return from.empty() ? FALSE
+                                : copyFile(from, HostFromAnsi(lpNewFileName), bFailIfExists);
         },
         FALSE);
 }
 
-ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) noexcept
+ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
+                            BOOL bFailIfExists) noexcept
 {
     return Guarded(
         "CopyFileW",
         [&] {
             std::string from = HostFromWide(lpExistingFileName);
-            return from.empty() ? FALSE : copyFile(from, HostFromWide(lpNewFileName), bFailIfExists);
+            return from.empty() ? FALSE
+                                : copyFile(from, HostFromWide(lpNewFileName), bFailIfExists);
         },
         FALSE);
 }
@@ -247,34 +261,40 @@ ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) n
 
 ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) noexcept
 {
-    return Guarded("CreateDirectoryA", [&] { return createDirectory(HostFromAnsi(lpPathName)); }, FALSE);
+    return Guarded(
+        "CreateDirectoryA", [&] { return createDirectory(HostFromAnsi(lpPathName)); }, FALSE);
 }
 
 ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) noexcept
 {
-    return Guarded("CreateDirectoryW", [&] { return createDirectory(HostFromWide(lpPathName)); }, FALSE);
+    return Guarded(
+        "CreateDirectoryW", [&] { return createDirectory(HostFromWide(lpPathName)); }, FALSE);
 }
 
 ZVAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) noexcept
 {
-    return Guarded("RemoveDirectoryA", [&] { return removeDirectory(HostFromAnsi(lpPathName)); }, FALSE);
+    return Guarded(
+        "RemoveDirectoryA", [&] { return removeDirectory(HostFromAnsi(lpPathName)); }, FALSE);
 }
 
 ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) noexcept
 {
-    return Guarded("RemoveDirectoryW", [&] { return removeDirectory(HostFromWide(lpPathName)); }, FALSE);
+    return Guarded(
+        "RemoveDirectoryW", [&] { return removeDirectory(HostFromWide(lpPathName)); }, FALSE);
 }
 
 ZVAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) noexcept
 {
-    return Guarded("GetFileAttributesA", [&] { return fileAttributes(HostFromAnsi(lpFileName)); },
-                   INVALID_FILE_ATTRIBUTES);
+    return Guarded(
+        "GetFileAttributesA", [&] { return fileAttributes(HostFromAnsi(lpFileName)); },
+        INVALID_FILE_ATTRIBUTES);
 }
 
 ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) noexcept
 {
-    return Guarded("GetFileAttributesW", [&] { return fileAttributes(HostFromWide(lpFileName)); },
-                   INVALID_FILE_ATTRIBUTES);
+    return Guarded(
+        "GetFileAttributesW", [&] { return fileAttributes(HostFromWide(lpFileName)); },
+        INVALID_FILE_ATTRIBUTES);
 }
 
 // The directory bit cannot be set or cleared; FILE_ATTRIBUTE_NORMAL clears the others.
@@ -300,7 +320,8 @@ ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) 
 // The full path of a name, which need not exist. The result is the length
 // without the NUL when it fits, else the size needed with the NUL;
 // *lpFilePart points at the last component (NULL when the path ends in '\').
-ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart) noexcept
+ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer,
+                                    LPSTR *lpFilePart) noexcept
 {
     return Guarded(
         "GetFullPathNameA",

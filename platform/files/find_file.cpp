@@ -71,13 +71,15 @@ bool nameMatches(const std::u16string &pattern, const std::string &name)
         return true;
     if (globMatch(pattern.c_str(), n.c_str()))
         return true;
-    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, u".*") == 0 && n.find(u'.') == n.npos)
+    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, u".*") == 0 &&
+        n.find(u'.') == n.npos)
         return globMatch(pattern.substr(0, pattern.size() - 2).c_str(), n.c_str());
     return false;
 }
 
 // Fills the record fields that both forms share.
-template <typename Data> bool fillCommon(const FindObject::Entry &e, Data *data)
+template <typename Data>
+bool fillCommon(const FindObject::Entry &e, Data *data)
 {
     struct stat st;
     if (::stat(e.host.c_str(), &st) != 0)
@@ -112,7 +114,8 @@ bool fill(const FindObject::Entry &e, WIN32_FIND_DATAW *data)
 }
 
 // Hands out the next entry that still exists and fits the record.
-template <typename Data> bool nextEntry(FindObject &find, Data *data)
+template <typename Data>
+bool nextEntry(FindObject &find, Data *data)
 {
     std::lock_guard<std::mutex> guard(find.lock);
     while (find.next < find.entries.size())
@@ -121,7 +124,8 @@ template <typename Data> bool nextEntry(FindObject &find, Data *data)
     return false;
 }
 
-template <typename Data> HANDLE findFirst(const std::string &utf8, Data *data)
+template <typename Data>
+HANDLE findFirst(const std::string &utf8, Data *data)
 {
     if (data == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -156,7 +160,9 @@ template <typename Data> HANDLE findFirst(const std::string &utf8, Data *data)
             find->entries.push_back({name, it->path().string()});
     }
     std::sort(find->entries.begin(), find->entries.end(),
-              [](const FindObject::Entry &a, const FindObject::Entry &b) { return folded(a.name) < folded(b.name); });
+              [](const FindObject::Entry &a, const FindObject::Entry &b) {
+                  return folded(a.name) < folded(b.name);
+              });
     // Components after the prefix: none below a drive, two (server, share) below "\\".
     size_t depth = std::count(folder.begin(), folder.end(), '\\') - 1;
     bool isRoot = folder.rfind("\\\\", 0) == 0 ? depth <= 3 : depth == 0;
@@ -175,7 +181,8 @@ template <typename Data> HANDLE findFirst(const std::string &utf8, Data *data)
     return h != NULL ? h : INVALID_HANDLE_VALUE;
 }
 
-template <typename Data> BOOL findNext(HANDLE hFindFile, Data *data)
+template <typename Data>
+BOOL findNext(HANDLE hFindFile, Data *data)
 {
     std::shared_ptr<FindObject> find = zvplat::LookupHandle<FindObject>(hFindFile);
     if (!find) {

@@ -29,7 +29,8 @@ constexpr const char *kSystemFolder = "C:\\WINDOWS\\system32";
 std::string userName()
 {
     for (const char *var : {"USER", "LOGNAME"})
-        if (const char *v = std::getenv(var); v && *v && std::strchr(v, '/') == nullptr && std::strchr(v, '\\') == nullptr)
+        if (const char *v = std::getenv(var);
+            v && *v && std::strchr(v, '/') == nullptr && std::strchr(v, '\\') == nullptr)
             return v;
     if (struct passwd *pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name)
         return pw->pw_name;
@@ -84,7 +85,8 @@ std::string tempName(const std::string &folder, const std::string &prefix, unsig
 
 // Builds (and, when uUnique is 0, creates) the name; returns the number used
 // and the Windows name in `out`, or 0 with last error set.
-UINT tempFileName(const std::string &folder, const std::string &prefix, UINT uUnique, std::string &out)
+UINT tempFileName(const std::string &folder, const std::string &prefix, UINT uUnique,
+                  std::string &out)
 {
     if (uUnique != 0) {
         out = tempName(folder, prefix, uUnique);
@@ -129,16 +131,21 @@ UINT tempFileName(const std::string &folder, const std::string &prefix, UINT uUn
 
 ZVAPI DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) noexcept
 {
-    return Guarded("GetTempPathA", [&] { return DeliverAnsi(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
+    return Guarded(
+        "GetTempPathA", [&] { return DeliverAnsi(tempFolder(), lpBuffer, nBufferLength); },
+        (DWORD)0);
 }
 
 ZVAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) noexcept
 {
-    return Guarded("GetTempPathW", [&] { return DeliverWide(tempFolder(), lpBuffer, nBufferLength); }, (DWORD)0);
+    return Guarded(
+        "GetTempPathW", [&] { return DeliverWide(tempFolder(), lpBuffer, nBufferLength); },
+        (DWORD)0);
 }
 
 // lpTempFileName holds MAX_PATH characters; a longer name fails with ERROR_BUFFER_OVERFLOW.
-ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) noexcept
+ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique,
+                                   LPSTR lpTempFileName) noexcept
 {
     return Guarded(
         "GetTempFileNameA",
@@ -149,7 +156,8 @@ ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UIN
             }
             std::string name;
             UINT unique = tempFileName(zvplat::AnsiToUtf8(lpPathName),
-                                       lpPrefixString ? zvplat::AnsiToUtf8(lpPrefixString) : "", uUnique, name);
+                                       lpPrefixString ? zvplat::AnsiToUtf8(lpPrefixString) : "",
+                                       uUnique, name);
             if (unique == 0)
                 return 0;
             std::string ansi = zvplat::Utf8ToAnsi(name);
@@ -163,7 +171,8 @@ ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UIN
         (UINT)0);
 }
 
-ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName) noexcept
+ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique,
+                                   LPWSTR lpTempFileName) noexcept
 {
     return Guarded(
         "GetTempFileNameW",
@@ -174,7 +183,8 @@ ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, U
             }
             std::string name;
             UINT unique = tempFileName(zvplat::Utf16ToUtf8(lpPathName),
-                                       lpPrefixString ? zvplat::Utf16ToUtf8(lpPrefixString) : "", uUnique, name);
+                                       lpPrefixString ? zvplat::Utf16ToUtf8(lpPrefixString) : "",
+                                       uUnique, name);
             if (unique == 0)
                 return 0;
             std::u16string wide = zvplat::Utf8ToUtf16(name);
@@ -190,24 +200,32 @@ ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, U
 
 ZVAPI UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) noexcept
 {
-    return Guarded("GetWindowsDirectoryA",
-                   [&] { return (UINT)DeliverAnsi(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); }, (UINT)0);
+    return Guarded(
+        "GetWindowsDirectoryA",
+        [&] { return (UINT)DeliverAnsi(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); },
+        (UINT)0);
 }
 
 ZVAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) noexcept
 {
-    return Guarded("GetWindowsDirectoryW",
-                   [&] { return (UINT)DeliverWide(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); }, (UINT)0);
+    return Guarded(
+        "GetWindowsDirectoryW",
+        [&] { return (UINT)DeliverWide(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); },
+        (UINT)0);
 }
 
 ZVAPI UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) noexcept
 {
-    return Guarded("GetSystemDirectoryA",
-                   [&] { return (UINT)DeliverAnsi(ensureFolder(kSystemFolder, false), lpBuffer, uSize); }, (UINT)0);
+    return Guarded(
+        "GetSystemDirectoryA",
+        [&] { return (UINT)DeliverAnsi(ensureFolder(kSystemFolder, false), lpBuffer, uSize); },
+        (UINT)0);
 }
 
 ZVAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) noexcept
 {
-    return Guarded("GetSystemDirectoryW",
-                   [&] { return (UINT)DeliverWide(ensureFolder(kSystemFolder, false), lpBuffer, uSize); }, (UINT)0);
+    return Guarded(
+        "GetSystemDirectoryW",
+        [&] { return (UINT)DeliverWide(ensureFolder(kSystemFolder, false), lpBuffer, uSize); },
+        (UINT)0);
 }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int64_t kTicksPerSecond = 10000000LL;
 constexpr int64_t kEpochDiff = 11644473600LL; // seconds from 1601-01-01 to 1970-01-01
-constexpr int64_t kMaxTicks = INT64_MAX;       // file times are signed on Windows
+constexpr int64_t kMaxTicks = INT64_MAX;      // file times are signed on Windows
 
 // Days since 1601-01-01 of a civil date, and back (proleptic Gregorian).
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
@@ -40,9 +40,15 @@ void civilFromDays(int64_t days, int64_t &y, unsigned &m, unsigned &d)
     y = (int64_t)yoe + era * 400 + (m <= 2);
 }
 
-bool isLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(unsigned y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
-int64_t ticksOf(const FILETIME &ft) { return (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime); }
+int64_t ticksOf(const FILETIME &ft)
+{
+    return (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
+}
 
 FILETIME fileTimeOf(int64_t ticks)
 {
@@ -107,7 +113,8 @@ ZVAPI void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime) noe
 }
 
 // wDayOfWeek is ignored; every other field must be in range.
-ZVAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *lpSystemTime, LPFILETIME lpFileTime) noexcept
+ZVAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *lpSystemTime,
+                                       LPFILETIME lpFileTime) noexcept
 {
     if (lpSystemTime == NULL || lpFileTime == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -127,7 +134,8 @@ ZVAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *lpSystemTime, LPFILETIM
     return TRUE;
 }
 
-ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime, LPSYSTEMTIME lpSystemTime) noexcept
+ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime,
+                                       LPSYSTEMTIME lpSystemTime) noexcept
 {
     if (lpFileTime == NULL || lpSystemTime == NULL || ticksOf(*lpFileTime) < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -137,7 +145,8 @@ ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime, LPSYSTEMTIME 
     return TRUE;
 }
 
-ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime, LPFILETIME lpLocalFileTime) noexcept
+ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime,
+                                          LPFILETIME lpLocalFileTime) noexcept
 {
     if (lpFileTime == NULL || lpLocalFileTime == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -153,7 +162,8 @@ ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime, LPFILETIME
     return TRUE;
 }
 
-ZVAPI BOOL WINAPI LocalFileTimeToFileTime(const FILETIME *lpLocalFileTime, LPFILETIME lpFileTime) noexcept
+ZVAPI BOOL WINAPI LocalFileTimeToFileTime(const FILETIME *lpLocalFileTime,
+                                          LPFILETIME lpFileTime) noexcept
 {
     if (lpLocalFileTime == NULL || lpFileTime == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -196,6 +206,5 @@ ZVAPI void WINAPI Sleep(DWORD dwMilliseconds) noexcept
     struct timespec ts;
     ts.tv_sec = dwMilliseconds / 1000;
     ts.tv_nsec = (long)(dwMilliseconds % 1000) * 1000000;
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
 }

@@ -44,7 +44,8 @@ std::string resolveModule(std::string_view name)
 {
     if (name.empty())
         return "";
-    return HostPath(hasFolder(name) ? std::string(name) : std::string(kSystemFolder) + std::string(name));
+    return HostPath(hasFolder(name) ? std::string(name)
+                                    : std::string(kSystemFolder) + std::string(name));
 }
 
 HMODULE findLoaded(const std::string &host, bool data)
@@ -88,7 +89,10 @@ std::unique_ptr<Module> openModule(const std::string &host, bool data)
         }
         return mod;
     }
-    if (std::memcmp(head, "\x7f" "ELF", 4) != 0) {
+    if (std::memcmp(head,
+                    "\x7f"
+                    "ELF",
+                    4) != 0) {
         SetLastError(ERROR_BAD_FORMAT);
         return nullptr;
     }
@@ -219,8 +223,9 @@ std::shared_ptr<const ResourceContainer> ModuleResources(HMODULE hModule, DWORD 
 {
     std::lock_guard<std::recursive_mutex> guard(loader::TableLock());
     loader::Module *mod = loader::FindModule(hModule);
-    DWORD dwError = mod == nullptr ? ERROR_INVALID_HANDLE
-                  : mod->resources == nullptr ? ERROR_RESOURCE_DATA_NOT_FOUND : NO_ERROR;
+    DWORD dwError = mod == nullptr              ? ERROR_INVALID_HANDLE
+                    : mod->resources == nullptr ? ERROR_RESOURCE_DATA_NOT_FOUND
+                                                : NO_ERROR;
     if (pdwError)
         *pdwError = dwError;
     return mod ? mod->resources : nullptr;

@@ -36,7 +36,8 @@ const char *ordinalName(void *dl, WORD wOrdinal)
     auto *rows = static_cast<const ZVORDINALEXPORT *>(ownSymbol(dl, ZV_ORDINAL_TABLE_NAME));
     if (rows == nullptr || wOrdinal == 0)
         return nullptr;
-    for (size_t i = 0; i < kMaxOrdinalRows && !(rows[i].wOrdinal == 0 && rows[i].pszName == nullptr); i++)
+    for (size_t i = 0;
+         i < kMaxOrdinalRows && !(rows[i].wOrdinal == 0 && rows[i].pszName == nullptr); i++)
         if (rows[i].wOrdinal == wOrdinal)
             return rows[i].pszName;
     return nullptr;
@@ -58,7 +59,8 @@ ZVAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) noexcept
         // A data module or a resource container has no entries.
         const char *name = nullptr;
         if (mod->dl != nullptr)
-            name = IS_INTRESOURCE(lpProcName) ? ordinalName(mod->dl, LOWORD(lpProcName)) : lpProcName;
+            name =
+                IS_INTRESOURCE(lpProcName) ? ordinalName(mod->dl, LOWORD(lpProcName)) : lpProcName;
         void *p = name ? ownSymbol(mod->dl, name) : nullptr;
         if (p == nullptr) {
             SetLastError(ERROR_PROC_NOT_FOUND);

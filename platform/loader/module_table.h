@@ -12,9 +12,9 @@ namespace zvplat::loader {
 
 struct Module
 {
-    std::string hostPath;  // file the module came from
-    bool data = false;     // loaded as a data module: resources only
-    void *dl = nullptr;    // dlopen handle of a code module; nullptr for a container
+    std::string hostPath; // file the module came from
+    bool data = false;    // loaded as a data module: resources only
+    void *dl = nullptr;   // dlopen handle of a code module; nullptr for a container
     std::shared_ptr<const ResourceContainer> resources; // nullptr when it has none
     int refs = 0;
 };

@@ -24,7 +24,7 @@ namespace {
 
 class ProcessObject : public Waitable
 {
-public:
+  public:
     bool Signaled(DWORD) const override { return done; }
     bool done = false;
     DWORD exitCode = STILL_ACTIVE;
@@ -32,10 +32,12 @@ public:
 
 // The handle for the primary thread: closes without effect.
 class InertObject : public zvplat::KernelObject
-{
-};
+{};
 
-bool hasFolder(const std::string &path) { return path.find_first_of("\\/:") != std::string::npos; }
+bool hasFolder(const std::string &path)
+{
+    return path.find_first_of("\\/:") != std::string::npos;
+}
 
 BOOL createProcess(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPPROCESS_INFORMATION pi)
 {
@@ -89,8 +91,7 @@ BOOL createProcess(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPPROCESS_INFO
     std::thread([object, pid] {
         int status = 0;
         DWORD code = 1;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         if (WIFEXITED(status))
             code = (DWORD)WEXITSTATUS(status);
         std::lock_guard<std::mutex> lock(WaitLock());
@@ -116,9 +117,10 @@ BOOL createProcess(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPPROCESS_INFO
 
 } // namespace
 
-ZVAPI BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, SECURITY_ATTRIBUTES *,
-                                 SECURITY_ATTRIBUTES *, BOOL bInheritHandles, DWORD, LPVOID lpEnvironment,
-                                 LPCSTR lpCurrentDirectory, LPSTARTUPINFOA, LPPROCESS_INFORMATION pi) noexcept
+ZVAPI BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
+                                 SECURITY_ATTRIBUTES *, SECURITY_ATTRIBUTES *, BOOL bInheritHandles,
+                                 DWORD, LPVOID lpEnvironment, LPCSTR lpCurrentDirectory,
+                                 LPSTARTUPINFOA, LPPROCESS_INFORMATION pi) noexcept
 {
     if (pi == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -18,7 +18,10 @@
 namespace zvplat::profile {
 namespace {
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v'; }
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v';
+}
 
 bool readAll(int fd, std::string &bytes)
 {
@@ -82,10 +85,8 @@ std::string encode(const IniFile &ini)
         }
         return bytes;
     }
-    case Encoding::Utf8:
-        return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
-    default:
-        return Utf16ToAnsi(text);
+    case Encoding::Utf8: return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
+    default: return Utf16ToAnsi(text);
     }
 }
 
@@ -203,7 +204,8 @@ IniFile ReadIni(const std::string &hostPath)
 BOOL UpdateIni(const std::string &hostPath, bool (*change)(IniFile &, void *), void *context)
 {
     struct stat st;
-    if (::stat(hostPath.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+    if (::stat(hostPath.c_str(), &st) == 0 &&
+        (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }

@@ -10,7 +10,12 @@
 
 namespace zvplat::profile {
 
-enum class Encoding { Ansi, Utf16, Utf8 };
+enum class Encoding
+{
+    Ansi,
+    Utf16,
+    Utf8
+};
 
 struct IniFile
 {

@@ -31,7 +31,8 @@ struct Result
     bool list = false;
 };
 
-Result lookup(const IniFile &ini, const std::u16string *app, const std::u16string *key, const std::u16string &def)
+Result lookup(const IniFile &ini, const std::u16string *app, const std::u16string *key,
+              const std::u16string &def)
 {
     Result r;
     if (app == nullptr) {
@@ -70,7 +71,8 @@ Result lookup(const IniFile &ini, const std::u16string *app, const std::u16strin
 }
 
 // Copies a result with the cutting rules above; T is char (ANSI) or WCHAR.
-template <typename T> DWORD deliver(const std::basic_string<T> &text, bool list, T *out, DWORD nSize)
+template <typename T>
+DWORD deliver(const std::basic_string<T> &text, bool list, T *out, DWORD nSize)
 {
     if (out == NULL || nSize == 0)
         return 0;
@@ -97,12 +99,16 @@ template <typename T> DWORD deliver(const std::basic_string<T> &text, bool list,
     return nSize - 2;
 }
 
-std::u16string wideOf(LPCSTR s) { return zvplat::AnsiToUtf16(s); }
+std::u16string wideOf(LPCSTR s)
+{
+    return zvplat::AnsiToUtf16(s);
+}
 
 } // namespace
 
 ZVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
-                                            LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) noexcept
+                                            LPSTR lpReturnedString, DWORD nSize,
+                                            LPCSTR lpFileName) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrivateProfileStringA"))
@@ -124,7 +130,8 @@ ZVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, 
 }
 
 ZVAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
-                                            LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName) noexcept
+                                            LPWSTR lpReturnedString, DWORD nSize,
+                                            LPCWSTR lpFileName) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrivateProfileStringW"))
@@ -161,8 +168,10 @@ UINT parseInt(const std::u16string &v, bool found, INT nDefault)
     if (i + 1 < v.size() && v[i] == u'0' && (v[i + 1] == u'x' || v[i + 1] == u'X')) {
         for (i += 2; i < v.size(); i++) {
             char16_t c = v[i];
-            int d = (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'a' && c <= u'f') ? c - u'a' + 10
-                                                        : (c >= u'A' && c <= u'F') ? c - u'A' + 10 : -1;
+            int d = (c >= u'0' && c <= u'9')   ? c - u'0'
+                    : (c >= u'a' && c <= u'f') ? c - u'a' + 10
+                    : (c >= u'A' && c <= u'F') ? c - u'A' + 10
+                                               : -1;
             if (d < 0)
                 break;
             n = n * 16 + (uint32_t)d;
@@ -174,7 +183,8 @@ UINT parseInt(const std::u16string &v, bool found, INT nDefault)
     return n;
 }
 
-UINT readInt(const std::u16string &app, const std::u16string &key, INT nDefault, const std::string &host)
+UINT readInt(const std::u16string &app, const std::u16string &key, INT nDefault,
+             const std::string &host)
 {
     IniFile ini = host.empty() ? IniFile() : ReadIni(host);
     int header = ini.FindSection(app);
@@ -187,7 +197,8 @@ UINT readInt(const std::u16string &app, const std::u16string &key, INT nDefault,
 
 } // namespace
 
-ZVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) noexcept
+ZVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault,
+                                        LPCSTR lpFileName) noexcept
 {
     try {
         if (lpAppName == NULL || lpKeyName == NULL || lpFileName == NULL)
@@ -200,12 +211,14 @@ ZVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT 
     }
 }
 
-ZVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName) noexcept
+ZVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault,
+                                        LPCWSTR lpFileName) noexcept
 {
     try {
         if (lpAppName == NULL || lpKeyName == NULL || lpFileName == NULL)
             return (UINT)nDefault;
-        return readInt(lpAppName, lpKeyName, nDefault, ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)));
+        return readInt(lpAppName, lpKeyName, nDefault,
+                       ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)));
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return (UINT)nDefault;

@@ -78,8 +78,9 @@ ZVAPI BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName,
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        Change change{zvplat::AnsiToUtf16(lpAppName), lpKeyName ? zvplat::AnsiToUtf16(lpKeyName) : u"",
-                      lpString ? zvplat::AnsiToUtf16(lpString) : u"", lpKeyName != NULL, lpString != NULL};
+        Change change{
+            zvplat::AnsiToUtf16(lpAppName), lpKeyName ? zvplat::AnsiToUtf16(lpKeyName) : u"",
+            lpString ? zvplat::AnsiToUtf16(lpString) : u"", lpKeyName != NULL, lpString != NULL};
         return write(ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)), change);
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -99,8 +100,8 @@ ZVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyNam
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        Change change{lpAppName, lpKeyName ? lpKeyName : u"", lpString ? lpString : u"", lpKeyName != NULL,
-                      lpString != NULL};
+        Change change{lpAppName, lpKeyName ? lpKeyName : u"", lpString ? lpString : u"",
+                      lpKeyName != NULL, lpString != NULL};
         return write(ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)), change);
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);

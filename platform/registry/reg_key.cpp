@@ -40,7 +40,8 @@ std::string walk(std::string dir, const std::vector<std::u16string> &names)
     return dir;
 }
 
-LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM samDesired,
+             PHKEY phkResult)
 {
     if (phkResult == NULL)
         return ERROR_INVALID_PARAMETER;
@@ -61,13 +62,14 @@ LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM sa
     return newKeyHandle(found, samDesired, phkResult);
 }
 
-LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM samDesired, PHKEY phkResult,
-               LPDWORD lpdwDisposition)
+LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM samDesired,
+               PHKEY phkResult, LPDWORD lpdwDisposition)
 {
     if (phkResult == NULL)
         return ERROR_INVALID_PARAMETER;
     *phkResult = NULL;
-    if (dwOptions & (REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK | REG_OPTION_BACKUP_RESTORE | REG_OPTION_OPEN_LINK))
+    if (dwOptions & (REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK | REG_OPTION_BACKUP_RESTORE |
+                     REG_OPTION_OPEN_LINK))
         return ERROR_CALL_NOT_IMPLEMENTED;
     std::string dir;
     REGSAM access;
@@ -123,9 +125,18 @@ LONG deleteKey(HKEY hKey, const std::u16string &subKey)
     return ERROR_SUCCESS;
 }
 
-template <typename T> std::u16string wideOf(const T *s);
-template <> std::u16string wideOf<char>(const char *s) { return s ? zvplat::AnsiToUtf16(s) : u""; }
-template <> std::u16string wideOf<char16_t>(const char16_t *s) { return s ? std::u16string(s) : u""; }
+template <typename T>
+std::u16string wideOf(const T *s);
+template <>
+std::u16string wideOf<char>(const char *s)
+{
+    return s ? zvplat::AnsiToUtf16(s) : u"";
+}
+template <>
+std::u16string wideOf<char16_t>(const char16_t *s)
+{
+    return s ? std::u16string(s) : u"";
+}
 
 FILETIME writeTimeOf(const std::string &dir)
 {
@@ -139,26 +150,34 @@ FILETIME writeTimeOf(const std::string &dir)
 
 } // namespace
 
-ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) noexcept
+ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                PHKEY phkResult) noexcept
 {
-    return Guarded("RegOpenKeyExA", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
+    return Guarded("RegOpenKeyExA", [&] {
+        return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult);
+    });
 }
 
-ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) noexcept
+ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                PHKEY phkResult) noexcept
 {
-    return Guarded("RegOpenKeyExW", [&] { return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult); });
+    return Guarded("RegOpenKeyExW", [&] {
+        return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult);
+    });
 }
 
-ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions, REGSAM samDesired,
-                                  LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) noexcept
+ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions,
+                                  REGSAM samDesired, LPSECURITY_ATTRIBUTES, PHKEY phkResult,
+                                  LPDWORD lpdwDisposition) noexcept
 {
     return Guarded("RegCreateKeyExA", [&] {
         return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
     });
 }
 
-ZVAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions, REGSAM samDesired,
-                                  LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) noexcept
+ZVAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions,
+                                  REGSAM samDesired, LPSECURITY_ATTRIBUTES, PHKEY phkResult,
+                                  LPDWORD lpdwDisposition) noexcept
 {
     return Guarded("RegCreateKeyExW", [&] {
         return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
@@ -177,19 +196,24 @@ ZVAPI LONG WINAPI RegCloseKey(HKEY hKey) noexcept
 
 ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) noexcept
 {
-    return Guarded("RegDeleteKeyA", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
+    return Guarded("RegDeleteKeyA", [&] {
+        return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER;
+    });
 }
 
 ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) noexcept
 {
-    return Guarded("RegDeleteKeyW", [&] { return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER; });
+    return Guarded("RegDeleteKeyW", [&] {
+        return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER;
+    });
 }
 
 // Child keys in name order. *lpcchName holds the buffer's size with the NUL;
 // on success it becomes the name's length without it. Too small a buffer
 // gives ERROR_MORE_DATA.
-ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR lpClass,
-                                LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) noexcept
+ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD,
+                                LPSTR lpClass, LPDWORD lpcchClass,
+                                PFILETIME lpftLastWriteTime) noexcept
 {
     return Guarded("RegEnumKeyExA", [&]() -> LONG {
         if (lpName == NULL || lpcchName == NULL)
@@ -220,10 +244,12 @@ ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD 
 }
 
 // Counts and longest lengths: names in characters without the NUL, data in bytes.
-ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDWORD lpcSubKeys,
-                                   LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
+ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
+                                   LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen,
+                                   LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                                    LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
-                                   LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) noexcept
+                                   LPDWORD lpcbSecurityDescriptor,
+                                   PFILETIME lpftLastWriteTime) noexcept
 {
     return Guarded("RegQueryInfoKeyA", [&]() -> LONG {
         std::string dir;

@@ -153,7 +153,10 @@ bool readAll(int fd, std::string &bytes)
 
 } // namespace
 
-bool IsPredefined(HKEY hKey) { return hiveFolder(hKey) != nullptr; }
+bool IsPredefined(HKEY hKey)
+{
+    return hiveFolder(hKey) != nullptr;
+}
 
 LONG ResolveKey(HKEY hKey, std::string &hostDir, REGSAM &access)
 {
@@ -236,8 +239,9 @@ std::vector<std::u16string> ChildNames(const std::string &dir)
             c = codec::ToLower(c);
         return s;
     };
-    std::sort(names.begin(), names.end(),
-              [&](const std::u16string &a, const std::u16string &b) { return folded(a) < folded(b); });
+    std::sort(names.begin(), names.end(), [&](const std::u16string &a, const std::u16string &b) {
+        return folded(a) < folded(b);
+    });
     return names;
 }
 
@@ -256,7 +260,8 @@ bool ReadValues(const std::string &dir, std::vector<Value> &values)
     return ok;
 }
 
-LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, void *), void *context)
+LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, void *),
+                  void *context)
 {
     int fd = ::open((fs::path(dir) / kValuesFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -296,7 +301,10 @@ int FindValue(const std::vector<Value> &values, std::u16string_view name)
     return -1;
 }
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 std::string Utf16DataToAnsi(const std::string &data)
 {

@@ -47,7 +47,8 @@ struct Value
 bool ReadValues(const std::string &dir, std::vector<Value> &values);
 // Edits the values under the exclusive lock; `change` returns an error code,
 // and the file is written when it returns ERROR_SUCCESS.
-LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, void *), void *context);
+LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, void *),
+                  void *context);
 
 bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 int FindValue(const std::vector<Value> &values, std::u16string_view name);
@@ -59,7 +60,8 @@ std::string AnsiDataToUtf16(const BYTE *data, DWORD size);
 
 // Runs the body of an exported call: an injected failure gives the error it
 // was given, an exception ERROR_NOT_ENOUGH_MEMORY.
-template <typename Fn> LONG Guarded(const char *name, Fn fn) noexcept
+template <typename Fn>
+LONG Guarded(const char *name, Fn fn) noexcept
 {
     try {
         if (TakeInjectedFailure(name))

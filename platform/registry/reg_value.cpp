@@ -37,7 +37,8 @@ LONG deliverData(const Value &v, bool ansi, LPDWORD lpType, LPBYTE lpData, LPDWO
     return ERROR_SUCCESS;
 }
 
-LONG queryValue(HKEY hKey, const std::u16string &name, bool ansi, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+LONG queryValue(HKEY hKey, const std::u16string &name, bool ansi, LPDWORD lpType, LPBYTE lpData,
+                LPDWORD lpcbData)
 {
     std::string dir;
     REGSAM access;
@@ -88,7 +89,8 @@ LONG writableKey(HKEY hKey, std::string &dir)
     return (access & KEY_SET_VALUE) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
-LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *lpData, DWORD cbData, bool ansi)
+LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *lpData, DWORD cbData,
+              bool ansi)
 {
     if (lpData == NULL && cbData != 0)
         return ERROR_INVALID_PARAMETER;
@@ -115,37 +117,47 @@ LONG deleteValue(HKEY hKey, std::u16string name)
     return UpdateValues(dir, applyDelete, &name);
 }
 
-std::u16string nameOf(LPCSTR s) { return s ? zvplat::AnsiToUtf16(s) : u""; }
-std::u16string nameOf(LPCWSTR s) { return s ? std::u16string(s) : u""; }
+std::u16string nameOf(LPCSTR s)
+{
+    return s ? zvplat::AnsiToUtf16(s) : u"";
+}
+std::u16string nameOf(LPCWSTR s)
+{
+    return s ? std::u16string(s) : u"";
+}
 
 } // namespace
 
-ZVAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                                   LPDWORD lpcbData) noexcept
+ZVAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType,
+                                   LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
-    return Guarded("RegQueryValueExA",
-                   [&] { return queryValue(hKey, nameOf(lpValueName), true, lpType, lpData, lpcbData); });
+    return Guarded("RegQueryValueExA", [&] {
+        return queryValue(hKey, nameOf(lpValueName), true, lpType, lpData, lpcbData);
+    });
 }
 
-ZVAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                                   LPDWORD lpcbData) noexcept
+ZVAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType,
+                                   LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
-    return Guarded("RegQueryValueExW",
-                   [&] { return queryValue(hKey, nameOf(lpValueName), false, lpType, lpData, lpcbData); });
+    return Guarded("RegQueryValueExW", [&] {
+        return queryValue(hKey, nameOf(lpValueName), false, lpType, lpData, lpcbData);
+    });
 }
 
-ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE *lpData,
-                                 DWORD cbData) noexcept
+ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType,
+                                 const BYTE *lpData, DWORD cbData) noexcept
 {
-    return Guarded("RegSetValueExA",
-                   [&] { return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, true); });
+    return Guarded("RegSetValueExA", [&] {
+        return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, true);
+    });
 }
 
-ZVAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE *lpData,
-                                 DWORD cbData) noexcept
+ZVAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType,
+                                 const BYTE *lpData, DWORD cbData) noexcept
 {
-    return Guarded("RegSetValueExW",
-                   [&] { return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, false); });
+    return Guarded("RegSetValueExW", [&] {
+        return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, false);
+    });
 }
 
 ZVAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) noexcept
@@ -161,8 +173,8 @@ ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) noexcept
 // Values in the order they were first set. The name buffer's size is in
 // characters with the NUL and comes back as the length without it; too small
 // a name or data buffer gives ERROR_MORE_DATA.
-ZVAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD,
-                                LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) noexcept
+ZVAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                                LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
     return Guarded("RegEnumValueA", [&]() -> LONG {
         if (lpValueName == NULL || lpcchValueName == NULL)

@@ -8,8 +8,14 @@
 namespace zvplat {
 namespace {
 
-DWORD readU32(const BYTE *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
-WORD readU16(const BYTE *p) { return (WORD)(p[0] | (p[1] << 8)); }
+DWORD readU32(const BYTE *p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
+}
+WORD readU16(const BYTE *p)
+{
+    return (WORD)(p[0] | (p[1] << 8));
+}
 
 // Decodes a type or name field; false when a named key lies outside the file.
 bool readKey(const std::vector<BYTE> &bytes, DWORD field, ResourceKey *key)

@@ -13,7 +13,10 @@ using zvplat::ResourceKey;
 
 namespace {
 
-char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? (char16_t)(c - u'a' + u'A') : c; }
+char16_t upper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? (char16_t)(c - u'a' + u'A') : c;
+}
 
 // A type or name as the caller gives it: MAKEINTRESOURCE(id), "#id" or a string.
 ResourceKey keyOf(const WCHAR *p)
@@ -117,7 +120,7 @@ struct WideKey
     }
     const WCHAR *get() const { return m_p; }
 
-private:
+  private:
     std::u16string m_s;
     const WCHAR *m_p = nullptr;
 };
@@ -145,7 +148,8 @@ HRSRC FindModuleResource(HMODULE hModule, const WCHAR *pType, const WCHAR *pName
 }
 } // namespace zvplat
 
-ZVAPI HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage) noexcept
+ZVAPI HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName,
+                                   WORD wLanguage) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("FindResourceExW"))
@@ -169,7 +173,8 @@ ZVAPI HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType
     }
 }
 
-ZVAPI HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD wLanguage) noexcept
+ZVAPI HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName,
+                                   WORD wLanguage) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("FindResourceExA"))
@@ -214,7 +219,10 @@ ZVAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) noexcept
     }
 }
 
-ZVAPI LPVOID WINAPI LockResource(HGLOBAL hResData) noexcept { return hResData; }
+ZVAPI LPVOID WINAPI LockResource(HGLOBAL hResData) noexcept
+{
+    return hResData;
+}
 
 ZVAPI DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) noexcept
 {
@@ -228,4 +236,7 @@ ZVAPI DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) noexcept
 }
 
 // Loaded resources live as long as their module: there is nothing to free.
-ZVAPI BOOL WINAPI FreeResource(HGLOBAL) noexcept { return FALSE; }
+ZVAPI BOOL WINAPI FreeResource(HGLOBAL) noexcept
+{
+    return FALSE;
+}

@@ -12,7 +12,8 @@ namespace {
 bool findString(HINSTANCE hInstance, UINT uID, std::u16string_view *out)
 {
     WORD wId = LOWORD(uID);
-    HRSRC hRes = zvplat::FindModuleResource(hInstance, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW((wId >> 4) + 1), 0);
+    HRSRC hRes = zvplat::FindModuleResource(hInstance, MAKEINTRESOURCEW(6),
+                                            MAKEINTRESOURCEW((wId >> 4) + 1), 0);
     if (hRes == NULL)
         return false;
     auto *e = static_cast<const zvplat::ResourceEntry *>(hRes);
@@ -44,7 +45,8 @@ bool findString(HINSTANCE hInstance, UINT uID, std::u16string_view *out)
 
 } // namespace
 
-ZVAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) noexcept
+ZVAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer,
+                             int cchBufferMax) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("LoadStringW"))
@@ -74,7 +76,8 @@ ZVAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int
     }
 }
 
-ZVAPI int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) noexcept
+ZVAPI int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer,
+                             int cchBufferMax) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("LoadStringA"))

@@ -18,7 +18,10 @@ DWORD fail(DWORD dwError)
     return dwError;
 }
 
-bool isStringType(DWORD dwType) { return dwType == REG_SZ || dwType == REG_EXPAND_SZ || dwType == REG_MULTI_SZ; }
+bool isStringType(DWORD dwType)
+{
+    return dwType == REG_SZ || dwType == REG_EXPAND_SZ || dwType == REG_MULTI_SZ;
+}
 
 // Wide string data as ANSI bytes and back (odd trailing bytes are kept as they are).
 std::vector<BYTE> wideToAnsi(const std::vector<BYTE> &w)
@@ -47,8 +50,8 @@ DWORD printerOf(HANDLE hPrinter, PrinterHandle *h)
     return ERROR_SUCCESS;
 }
 
-DWORD getData(HANDLE hPrinter, const std::string *name, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded,
-              bool ansi)
+DWORD getData(HANDLE hPrinter, const std::string *name, LPDWORD pType, LPBYTE pData, DWORD nSize,
+              LPDWORD pcbNeeded, bool ansi)
 {
     PrinterHandle h;
     if (DWORD dwError = printerOf(hPrinter, &h))
@@ -78,7 +81,8 @@ DWORD getData(HANDLE hPrinter, const std::string *name, LPDWORD pType, LPBYTE pD
     return ERROR_SUCCESS;
 }
 
-DWORD setData(HANDLE hPrinter, const std::string *name, DWORD dwType, const BYTE *pData, DWORD cbData, bool ansi)
+DWORD setData(HANDLE hPrinter, const std::string *name, DWORD dwType, const BYTE *pData,
+              DWORD cbData, bool ansi)
 {
     PrinterHandle h;
     if (DWORD dwError = printerOf(hPrinter, &h))
@@ -90,8 +94,9 @@ DWORD setData(HANDLE hPrinter, const std::string *name, DWORD dwType, const BYTE
     std::string path = ValuePath(h.folder, *name);
     if (path.empty())
         return fail(ERROR_INVALID_PARAMETER);
-    std::vector<BYTE> value = (ansi && isStringType(dwType)) ? ansiToWide(pData, cbData)
-                                                             : std::vector<BYTE>(pData, pData + cbData);
+    std::vector<BYTE> value = (ansi && isStringType(dwType))
+                                  ? ansiToWide(pData, cbData)
+                                  : std::vector<BYTE>(pData, pData + cbData);
     std::vector<BYTE> file(4 + value.size());
     for (int i = 0; i < 4; i++)
         file[i] = (BYTE)(dwType >> (8 * i));
@@ -142,8 +147,8 @@ struct Name
 
 } // namespace
 
-ZVAPI DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                                   LPDWORD pcbNeeded) noexcept
+ZVAPI DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData,
+                                   DWORD nSize, LPDWORD pcbNeeded) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrinterDataA"))
@@ -154,8 +159,8 @@ ZVAPI DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pT
     }
 }
 
-ZVAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                                   LPDWORD pcbNeeded) noexcept
+ZVAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
+                                   DWORD nSize, LPDWORD pcbNeeded) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrinterDataW"))
@@ -166,7 +171,8 @@ ZVAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD p
     }
 }
 
-ZVAPI DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) noexcept
+ZVAPI DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type, LPBYTE pData,
+                                   DWORD cbData) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("SetPrinterDataA"))
@@ -177,7 +183,8 @@ ZVAPI DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type
     }
 }
 
-ZVAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) noexcept
+ZVAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData,
+                                   DWORD cbData) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("SetPrinterDataW"))

@@ -51,8 +51,8 @@ size_t layoutInfo2(const Conf &conf, BYTE *pBuf, Conv conv)
 }
 
 template <typename INFO, typename Conv>
-BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
-               LPDWORD pcbNeeded, Conv conv)
+BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDriverInfo,
+               DWORD cbBuf, LPDWORD pcbNeeded, Conv conv)
 {
     PrinterHandle h;
     if (!FindHandle(hPrinter, &h)) {
@@ -94,30 +94,32 @@ BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDri
 
 } // namespace
 
-ZVAPI BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
-                                    LPDWORD pcbNeeded) noexcept
+ZVAPI BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level,
+                                    LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrinterDriverA"))
             return FALSE;
         std::string env = pEnvironment ? zvplat::AnsiToUtf8(pEnvironment) : std::string();
-        return getDriver<DRIVER_INFO_2A>(hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
-                                         [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
+        return getDriver<DRIVER_INFO_2A>(
+            hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
+            [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
 }
 
-ZVAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
-                                    LPDWORD pcbNeeded) noexcept
+ZVAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
+                                    LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrinterDriverW"))
             return FALSE;
         std::string env = pEnvironment ? zvplat::Utf16ToUtf8(pEnvironment) : std::string();
-        return getDriver<DRIVER_INFO_2W>(hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
-                                         [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
+        return getDriver<DRIVER_INFO_2W>(
+            hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
+            [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;

@@ -113,14 +113,18 @@ const BuiltinForm kBuiltin[] = {
 
 std::mutex g_lock; // one process at a time changes the file through this process
 
-std::string dbPath() { return (fs::path(zvplat::RootFolder()) / "spooler" / "forms.db").string(); }
+std::string dbPath()
+{
+    return (fs::path(zvplat::RootFolder()) / "spooler" / "forms.db").string();
+}
 
 std::string formatForms(const std::vector<Form> &forms)
 {
     std::ostringstream out;
     for (const Form &f : forms)
-        out << f.flags << '\t' << f.cx << '\t' << f.cy << '\t' << f.area.left << '\t' << f.area.top << '\t'
-            << f.area.right << '\t' << f.area.bottom << '\t' << (f.builtin ? 1 : 0) << '\t' << f.name << '\n';
+        out << f.flags << '\t' << f.cx << '\t' << f.cy << '\t' << f.area.left << '\t' << f.area.top
+            << '\t' << f.area.right << '\t' << f.area.bottom << '\t' << (f.builtin ? 1 : 0) << '\t'
+            << f.name << '\n';
     return out.str();
 }
 
@@ -162,7 +166,8 @@ std::vector<Form> readForms()
         std::istringstream ls(line);
         Form f;
         int builtin = 0;
-        if (!(ls >> f.flags >> f.cx >> f.cy >> f.area.left >> f.area.top >> f.area.right >> f.area.bottom >> builtin))
+        if (!(ls >> f.flags >> f.cx >> f.cy >> f.area.left >> f.area.top >> f.area.right >>
+              f.area.bottom >> builtin))
             continue;
         if (ls.get() != '\t')
             continue;
@@ -249,7 +254,8 @@ size_t layoutForms(const std::vector<const Form *> &forms, BYTE *pBuf)
 }
 
 template <typename INFO, typename CharT>
-BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned)
+BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+               LPDWORD pcReturned)
 {
     PrinterHandle h;
     if (!checkHandle(hPrinter, &h))
@@ -275,7 +281,8 @@ BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD 
 }
 
 template <typename INFO, typename CharT>
-BOOL getForm(HANDLE hPrinter, const std::string *name, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded)
+BOOL getForm(HANDLE hPrinter, const std::string *name, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+             LPDWORD pcbNeeded)
 {
     PrinterHandle h;
     if (!checkHandle(hPrinter, &h))
@@ -317,8 +324,9 @@ bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO
         SetLastError(ERROR_INVALID_FORM_NAME);
         return false;
     }
-    if (info.Size.cx <= 0 || info.Size.cy <= 0 || info.ImageableArea.left < 0 || info.ImageableArea.top < 0 ||
-        info.ImageableArea.right <= info.ImageableArea.left || info.ImageableArea.bottom <= info.ImageableArea.top) {
+    if (info.Size.cx <= 0 || info.Size.cy <= 0 || info.ImageableArea.left < 0 ||
+        info.ImageableArea.top < 0 || info.ImageableArea.right <= info.ImageableArea.left ||
+        info.ImageableArea.bottom <= info.ImageableArea.top) {
         SetLastError(ERROR_INVALID_FORM_SIZE);
         return false;
     }
@@ -330,8 +338,14 @@ bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO
     return true;
 }
 
-std::string nameA(const FORM_INFO_1A *p) { return zvplat::AnsiToUtf8(p->pName); }
-std::string nameW(const FORM_INFO_1W *p) { return zvplat::Utf16ToUtf8(p->pName); }
+std::string nameA(const FORM_INFO_1A *p)
+{
+    return zvplat::AnsiToUtf8(p->pName);
+}
+std::string nameW(const FORM_INFO_1W *p)
+{
+    return zvplat::Utf16ToUtf8(p->pName);
+}
 
 bool checkAdmin(HANDLE hPrinter)
 {
@@ -442,19 +456,20 @@ BOOL guarded(const char *pszFunction, F body) noexcept
 }
 } // namespace
 
-ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-                             LPDWORD pcReturned) noexcept
+ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                             LPDWORD pcbNeeded, LPDWORD pcReturned) noexcept
 {
     return guarded("EnumFormsA", [&] {
         return enumForms<FORM_INFO_1A, char>(hPrinter, Level, pForm, cbBuf, pcbNeeded, pcReturned);
     });
 }
 
-ZVAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-                             LPDWORD pcReturned) noexcept
+ZVAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                             LPDWORD pcbNeeded, LPDWORD pcReturned) noexcept
 {
     return guarded("EnumFormsW", [&] {
-        return enumForms<FORM_INFO_1W, char16_t>(hPrinter, Level, pForm, cbBuf, pcbNeeded, pcReturned);
+        return enumForms<FORM_INFO_1W, char16_t>(hPrinter, Level, pForm, cbBuf, pcbNeeded,
+                                                 pcReturned);
     });
 }
 
@@ -467,8 +482,8 @@ ZVAPI BOOL WINAPI GetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE
     });
 }
 
-ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
-                           LPDWORD pcbNeeded) noexcept
+ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm,
+                           DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
     return guarded("GetFormW", [&] {
         Name n(pFormName);
@@ -478,12 +493,14 @@ ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYT
 
 ZVAPI BOOL WINAPI AddFormA(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("AddFormA", [&] { return addForm<FORM_INFO_1A>(hPrinter, Level, pForm, nameA); });
+    return guarded("AddFormA",
+                   [&] { return addForm<FORM_INFO_1A>(hPrinter, Level, pForm, nameA); });
 }
 
 ZVAPI BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("AddFormW", [&] { return addForm<FORM_INFO_1W>(hPrinter, Level, pForm, nameW); });
+    return guarded("AddFormW",
+                   [&] { return addForm<FORM_INFO_1W>(hPrinter, Level, pForm, nameW); });
 }
 
 ZVAPI BOOL WINAPI SetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE pForm) noexcept

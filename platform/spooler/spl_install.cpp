@@ -62,8 +62,8 @@ bool InstallPrinter(const PrinterSetup &setup)
         std::string folder = PrinterFolder(name);
         if (folder.empty())
             return fail(ERROR_INVALID_PRINTER_NAME);
-        if (setup.driverName.empty() || !isBareName(setup.dataFile) || !isBareName(setup.graphicsDll) ||
-            (!setup.uiDll.empty() && !isBareName(setup.uiDll)))
+        if (setup.driverName.empty() || !isBareName(setup.dataFile) ||
+            !isBareName(setup.graphicsDll) || (!setup.uiDll.empty() && !isBareName(setup.uiDll)))
             return fail(ERROR_INVALID_PARAMETER);
         size_t cbDevMode = 0;
         if (!setup.devMode.empty() && (cbDevMode = DevModeLength(setup.devMode)) == 0)
@@ -75,7 +75,8 @@ bool InstallPrinter(const PrinterSetup &setup)
         if (!linkDriverFiles(setup.driverHostFolder))
             return false;
         for (const std::string *file : {&setup.dataFile, &setup.graphicsDll, &setup.uiDll})
-            if (!file->empty() && !fs::is_regular_file(HostPath(std::string(ZV_DRIVER_FOLDER) + *file), ec))
+            if (!file->empty() &&
+                !fs::is_regular_file(HostPath(std::string(ZV_DRIVER_FOLDER) + *file), ec))
                 return fail(ERROR_FILE_NOT_FOUND);
 
         // The port is a file the output modules write; its folder must exist.
@@ -87,7 +88,8 @@ bool InstallPrinter(const PrinterSetup &setup)
 
         DWORD dwAttributes = setup.attributes;
         if (dwAttributes == 0)
-            dwAttributes = setup.serverName.empty() ? PRINTER_ATTRIBUTE_LOCAL : PRINTER_ATTRIBUTE_NETWORK;
+            dwAttributes =
+                setup.serverName.empty() ? PRINTER_ATTRIBUTE_LOCAL : PRINTER_ATTRIBUTE_NETWORK;
         if (!setup.shareName.empty())
             dwAttributes |= PRINTER_ATTRIBUTE_SHARED;
         Conf conf = {
@@ -108,10 +110,11 @@ bool InstallPrinter(const PrinterSetup &setup)
         // process sees the printer whole or not at all.
         std::string tmp = TempBeside(folder);
         std::string text = FormatConf(conf);
-        bool ok = WriteBytes((fs::path(tmp) / "printer.conf").string(), reinterpret_cast<const BYTE *>(text.data()),
-                             text.size());
+        bool ok = WriteBytes((fs::path(tmp) / "printer.conf").string(),
+                             reinterpret_cast<const BYTE *>(text.data()), text.size());
         if (ok && cbDevMode)
-            ok = WriteBytes((fs::path(tmp) / "devmode.bin").string(), setup.devMode.data(), cbDevMode);
+            ok = WriteBytes((fs::path(tmp) / "devmode.bin").string(), setup.devMode.data(),
+                            cbDevMode);
         if (ok)
             fs::rename(tmp, folder, ec);
         if (!ok || ec) {

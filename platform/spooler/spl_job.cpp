@@ -19,8 +19,14 @@ using namespace zvplat::spooler;
 
 namespace {
 
-std::string jobsFolder() { return zvplat::RootFolder() + "/spooler/jobs"; }
-std::string jobPath(DWORD id) { return jobsFolder() + "/" + std::to_string(id) + ".conf"; }
+std::string jobsFolder()
+{
+    return zvplat::RootFolder() + "/spooler/jobs";
+}
+std::string jobPath(DWORD id)
+{
+    return jobsFolder() + "/" + std::to_string(id) + ".conf";
+}
 
 // Conf lines cannot hold line breaks: they are dropped from stored values.
 std::string oneLine(const std::string &s)
@@ -38,7 +44,10 @@ std::string field(const Conf &conf, const char *key)
     return it == conf.end() ? std::string() : it->second;
 }
 
-DWORD number(const Conf &conf, const char *key) { return (DWORD)std::strtoul(field(conf, key).c_str(), nullptr, 10); }
+DWORD number(const Conf &conf, const char *key)
+{
+    return (DWORD)std::strtoul(field(conf, key).c_str(), nullptr, 10);
+}
 
 bool readJob(DWORD id, Conf *conf)
 {
@@ -55,7 +64,8 @@ bool readJob(DWORD id, Conf *conf)
     return true;
 }
 
-template <typename INFO, typename Conv> void fillCommon(INFO &info, DWORD id, const Conf &conf, Packer &pack, Conv conv)
+template <typename INFO, typename Conv>
+void fillCommon(INFO &info, DWORD id, const Conf &conf, Packer &pack, Conv conv)
 {
     auto str = [&](const char *key) { return pack.String(conv(field(conf, key))); };
     info.JobId = id;
@@ -71,13 +81,14 @@ template <typename INFO, typename Conv> void fillCommon(INFO &info, DWORD id, co
     info.TotalPages = number(conf, "TotalPages");
     info.PagesPrinted = 0;
     WORD w[8] = {};
-    std::sscanf(field(conf, "Submitted").c_str(), "%hu %hu %hu %hu %hu %hu %hu %hu", &w[0], &w[1], &w[2], &w[3],
-                &w[4], &w[5], &w[6], &w[7]);
+    std::sscanf(field(conf, "Submitted").c_str(), "%hu %hu %hu %hu %hu %hu %hu %hu", &w[0], &w[1],
+                &w[2], &w[3], &w[4], &w[5], &w[6], &w[7]);
     std::memcpy(&info.Submitted, w, sizeof w);
 }
 
 template <typename INFO1, typename INFO2, typename Conv>
-BOOL getJob(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded, Conv conv)
+BOOL getJob(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded,
+            Conv conv)
 {
     PrinterHandle h;
     if (!FindHandle(hPrinter, &h)) {
@@ -158,12 +169,16 @@ DWORD AddSpoolJob(const SpoolJobRecord &job)
         if (st.wYear == 0)
             GetSystemTime(&st);
         char submitted[64];
-        std::snprintf(submitted, sizeof submitted, "%u %u %u %u %u %u %u %u", st.wYear, st.wMonth, st.wDayOfWeek,
-                      st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
-        Conf conf{{"Printer", oneLine(job.printerName)}, {"Machine", oneLine(job.machineName)},
-                  {"User", oneLine(job.userName)},      {"Document", oneLine(job.document)},
-                  {"Driver", oneLine(job.driverName)},  {"Priority", std::to_string(job.priority)},
-                  {"TotalPages", std::to_string(job.totalPages)}, {"Submitted", submitted}};
+        std::snprintf(submitted, sizeof submitted, "%u %u %u %u %u %u %u %u", st.wYear, st.wMonth,
+                      st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+        Conf conf{{"Printer", oneLine(job.printerName)},
+                  {"Machine", oneLine(job.machineName)},
+                  {"User", oneLine(job.userName)},
+                  {"Document", oneLine(job.document)},
+                  {"Driver", oneLine(job.driverName)},
+                  {"Priority", std::to_string(job.priority)},
+                  {"TotalPages", std::to_string(job.totalPages)},
+                  {"Submitted", submitted}};
         std::string text;
         for (const auto &[k, v] : conf)
             text += k + "=" + v + "\n";
@@ -198,8 +213,9 @@ ZVAPI BOOL WINAPI GetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob
                           LPDWORD pcbNeeded) noexcept
 {
     try {
-        return getJob<JOB_INFO_1A, JOB_INFO_2A>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
-                                                [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
+        return getJob<JOB_INFO_1A, JOB_INFO_2A>(
+            hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
+            [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
@@ -210,8 +226,9 @@ ZVAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob
                           LPDWORD pcbNeeded) noexcept
 {
     try {
-        return getJob<JOB_INFO_1W, JOB_INFO_2W>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
-                                                [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
+        return getJob<JOB_INFO_1W, JOB_INFO_2W>(
+            hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
+            [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;

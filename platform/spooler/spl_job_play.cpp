@@ -20,8 +20,9 @@ typedef void (*PFN_Job)(HANDLE);
 
 namespace zvplat {
 
-DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string &printerName, DWORD jobId,
-                             const std::vector<SpoolStep> &steps, const DespoolOptions &options)
+DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string &printerName,
+                             DWORD jobId, const std::vector<SpoolStep> &steps,
+                             const DespoolOptions &options)
 {
     DespoolResult result;
     size_t chunk = std::max<size_t>(options.chunkSize, 1);
@@ -39,8 +40,8 @@ DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string
     auto pfnClose = (PFN_Job)GetProcAddress(hMod, "DrvSplClose");
     HANDLE hPrinter = NULL;
     std::string ansiName = Utf8ToAnsi(printerName);
-    if (!pfnStartDoc || !pfnWrite || !pfnStartPage || !pfnEndPage || !pfnEndDoc || !pfnAbort || !pfnClose ||
-        !OpenPrinterA(ansiName.data(), &hPrinter, NULL)) {
+    if (!pfnStartDoc || !pfnWrite || !pfnStartPage || !pfnEndPage || !pfnEndDoc || !pfnAbort ||
+        !pfnClose || !OpenPrinterA(ansiName.data(), &hPrinter, NULL)) {
         result.failed = true;
         FreeLibrary(hMod);
         return result;
@@ -67,15 +68,17 @@ DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string
             size_t off = 0;
             while (ok && off < step.bytes.size()) {
                 std::vector<BYTE> piece(step.bytes.begin() + off,
-                                        step.bytes.begin() + off + std::min(chunk, step.bytes.size() - off));
+                                        step.bytes.begin() + off +
+                                            std::min(chunk, step.bytes.size() - off));
                 // The remainder of a chunk goes again until it is consumed.
                 size_t used = 0;
                 while (ok && used < piece.size()) {
                     DWORD cbDone = 0;
                     result.writeCalls++;
-                    ok = pfnWrite(hJob, piece.data() + used, (DWORD)(piece.size() - used), &cbDone) != FALSE;
+                    ok = pfnWrite(hJob, piece.data() + used, (DWORD)(piece.size() - used),
+                                  &cbDone) != FALSE;
                     if (ok && (cbDone == 0 || cbDone > piece.size() - used))
-                        ok = false;   // a despooler that takes nothing would be fed forever
+                        ok = false; // a despooler that takes nothing would be fed forever
                     used += ok ? cbDone : 0;
                 }
                 off += piece.size();

@@ -13,7 +13,7 @@ namespace zvplat::spooler {
 
 class Packer
 {
-public:
+  public:
     Packer(BYTE *base, DWORD cbRecord) : m_base(base), m_used(cbRecord) {}
 
     // Room for a NUL-terminated string; returns where it went (nullptr when counting).
@@ -36,7 +36,7 @@ public:
     }
     size_t Used() const { return m_used; }
 
-private:
+  private:
     void *Reserve(size_t cb, size_t align)
     {
         m_used = (m_used + align - 1) / align * align;

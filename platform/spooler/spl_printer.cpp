@@ -23,8 +23,8 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-BOOL openPrinter(const std::string &name, LPHANDLE phPrinter, bool hasDefault, const std::string &datatype,
-                 DWORD dwAccess)
+BOOL openPrinter(const std::string &name, LPHANDLE phPrinter, bool hasDefault,
+                 const std::string &datatype, DWORD dwAccess)
 {
     if (phPrinter == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -95,7 +95,8 @@ size_t layoutInfo2(const Conf &conf, const std::vector<BYTE> &devMode, BYTE *pBu
 }
 
 template <typename INFO, typename CharT, typename DEVMODE, typename Conv>
-BOOL getPrinter(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded, bool ansi, Conv conv)
+BOOL getPrinter(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded,
+                bool ansi, Conv conv)
 {
     PrinterHandle h;
     if (!FindHandle(hPrinter, &h)) {
@@ -141,7 +142,8 @@ BOOL getPrinter(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDW
 
 } // namespace
 
-ZVAPI BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSA pDefault) noexcept
+ZVAPI BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter,
+                               LPPRINTER_DEFAULTSA pDefault) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("OpenPrinterA")) {
@@ -150,15 +152,18 @@ ZVAPI BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER
             return FALSE;
         }
         std::string name = pPrinterName ? zvplat::AnsiToUtf8(pPrinterName) : std::string();
-        std::string type = pDefault && pDefault->pDatatype ? zvplat::AnsiToUtf8(pDefault->pDatatype) : std::string();
-        return openPrinter(name, phPrinter, pDefault != NULL, type, pDefault ? pDefault->DesiredAccess : 0);
+        std::string type = pDefault && pDefault->pDatatype ? zvplat::AnsiToUtf8(pDefault->pDatatype)
+                                                           : std::string();
+        return openPrinter(name, phPrinter, pDefault != NULL, type,
+                           pDefault ? pDefault->DesiredAccess : 0);
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
 }
 
-ZVAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) noexcept
+ZVAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter,
+                               LPPRINTER_DEFAULTSW pDefault) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("OpenPrinterW")) {
@@ -167,8 +172,11 @@ ZVAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTE
             return FALSE;
         }
         std::string name = pPrinterName ? zvplat::Utf16ToUtf8(pPrinterName) : std::string();
-        std::string type = pDefault && pDefault->pDatatype ? zvplat::Utf16ToUtf8(pDefault->pDatatype) : std::string();
-        return openPrinter(name, phPrinter, pDefault != NULL, type, pDefault ? pDefault->DesiredAccess : 0);
+        std::string type = pDefault && pDefault->pDatatype
+                               ? zvplat::Utf16ToUtf8(pDefault->pDatatype)
+                               : std::string();
+        return openPrinter(name, phPrinter, pDefault != NULL, type,
+                           pDefault ? pDefault->DesiredAccess : 0);
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
@@ -191,26 +199,30 @@ ZVAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter) noexcept
     }
 }
 
-ZVAPI BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
+ZVAPI BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
+                              LPDWORD pcbNeeded) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrinterA"))
             return FALSE;
-        return getPrinter<PRINTER_INFO_2A, char, DEVMODEA>(hPrinter, Level, pPrinter, cbBuf, pcbNeeded, true,
-                                                           [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
+        return getPrinter<PRINTER_INFO_2A, char, DEVMODEA>(
+            hPrinter, Level, pPrinter, cbBuf, pcbNeeded, true,
+            [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
 }
 
-ZVAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
+ZVAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
+                              LPDWORD pcbNeeded) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("GetPrinterW"))
             return FALSE;
-        return getPrinter<PRINTER_INFO_2W, char16_t, DEVMODEW>(hPrinter, Level, pPrinter, cbBuf, pcbNeeded, false,
-                                                               [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
+        return getPrinter<PRINTER_INFO_2W, char16_t, DEVMODEW>(
+            hPrinter, Level, pPrinter, cbBuf, pcbNeeded, false,
+            [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;

@@ -29,7 +29,8 @@ std::string encodeName(char prefix, std::string_view utf8)
     for (unsigned char c : utf8) {
         if (c >= 'A' && c <= 'Z')
             c = (unsigned char)(c - 'A' + 'a');
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ' ') {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+            c == ' ') {
             out += (char)c;
         } else {
             out += '%';
@@ -75,7 +76,10 @@ std::string unescapeValue(const std::string &v)
     return out;
 }
 
-WORD readU16(const std::vector<BYTE> &b, size_t at) { return (WORD)(b[at] | (b[at + 1] << 8)); }
+WORD readU16(const std::vector<BYTE> &b, size_t at)
+{
+    return (WORD)(b[at] | (b[at + 1] << 8));
+}
 void putU16(std::vector<BYTE> &b, size_t at, WORD v)
 {
     b[at] = (BYTE)v;
@@ -249,7 +253,8 @@ bool RemoveHandle(HANDLE h)
 
 bool MayAdminister(DWORD access)
 {
-    return (access & (PRINTER_ACCESS_ADMINISTER | 0x10000000 /* GENERIC_ALL */ | 0x40000000 /* GENERIC_WRITE */)) != 0;
+    return (access & (PRINTER_ACCESS_ADMINISTER | 0x10000000 /* GENERIC_ALL */ |
+                      0x40000000 /* GENERIC_WRITE */)) != 0;
 }
 
 } // namespace zvplat::spooler

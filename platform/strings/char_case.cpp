@@ -131,7 +131,19 @@ ZVAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent) noexcept
     }
 }
 
-ZVAPI LPSTR WINAPI CharUpperA(LPSTR lpsz) noexcept { return mapAnsi(lpsz, true); }
-ZVAPI LPSTR WINAPI CharLowerA(LPSTR lpsz) noexcept { return mapAnsi(lpsz, false); }
-ZVAPI LPWSTR WINAPI CharUpperW(LPWSTR lpsz) noexcept { return mapWide(lpsz, true); }
-ZVAPI LPWSTR WINAPI CharLowerW(LPWSTR lpsz) noexcept { return mapWide(lpsz, false); }
+ZVAPI LPSTR WINAPI CharUpperA(LPSTR lpsz) noexcept
+{
+    return mapAnsi(lpsz, true);
+}
+ZVAPI LPSTR WINAPI CharLowerA(LPSTR lpsz) noexcept
+{
+    return mapAnsi(lpsz, false);
+}
+ZVAPI LPWSTR WINAPI CharUpperW(LPWSTR lpsz) noexcept
+{
+    return mapWide(lpsz, true);
+}
+ZVAPI LPWSTR WINAPI CharLowerW(LPWSTR lpsz) noexcept
+{
+    return mapWide(lpsz, false);
+}

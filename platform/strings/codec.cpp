@@ -25,10 +25,12 @@ struct PageInfo
 };
 
 const PageInfo kPages[] = {
-    {437, "CP437", false},   {850, "CP850", false},   {932, "CP932", true},    {936, "CP936", true},
-    {949, "CP949", true},    {950, "CP950", true},    {1250, "CP1250", false}, {1251, "CP1251", false},
-    {1252, "CP1252", false}, {1253, "CP1253", false}, {1254, "CP1254", false}, {1255, "CP1255", false},
-    {1256, "CP1256", false}, {1257, "CP1257", false}, {1258, "CP1258", false}, {20127, "ASCII", false},
+    {437, "CP437", false},   {850, "CP850", false},   {932, "CP932", true},
+    {936, "CP936", true},    {949, "CP949", true},    {950, "CP950", true},
+    {1250, "CP1250", false}, {1251, "CP1251", false}, {1252, "CP1252", false},
+    {1253, "CP1253", false}, {1254, "CP1254", false}, {1255, "CP1255", false},
+    {1256, "CP1256", false}, {1257, "CP1257", false}, {1258, "CP1258", false},
+    {20127, "ASCII", false},
 };
 
 const PageInfo *findPage(UINT cp)
@@ -45,11 +47,11 @@ struct Page
     const PageInfo *info = nullptr;
     iconv_t toWide = (iconv_t)-1;
     iconv_t fromWide = (iconv_t)-1;
-    std::array<char16_t, 256> single{};     // byte -> character
+    std::array<char16_t, 256> single{}; // byte -> character
     std::array<bool, 256> singleValid{};
-    std::unordered_map<char16_t, BYTE> singleBack;      // character -> single byte
-    std::unordered_map<uint16_t, char16_t> pairs;       // lead << 8 | trail -> character, 0 = invalid
-    std::unordered_map<uint32_t, std::string> encoded;  // code point -> bytes, "" = unmappable
+    std::unordered_map<char16_t, BYTE> singleBack; // character -> single byte
+    std::unordered_map<uint16_t, char16_t> pairs;  // lead << 8 | trail -> character, 0 = invalid
+    std::unordered_map<uint32_t, std::string> encoded; // code point -> bytes, "" = unmappable
 
     ~Page()
     {
@@ -124,23 +126,22 @@ Page *pageOf(UINT cp)
     return raw;
 }
 
-char16_t defaultUnicodeChar(UINT cp) { return cp == 932 ? u'\u30FB' : u'?'; }
+char16_t defaultUnicodeChar(UINT cp)
+{
+    return cp == 932 ? u'\u30FB' : u'?';
+}
 
 // Whether a byte can follow a lead byte. A byte that cannot is not taken
 // into a broken pair: only the lead byte is lost, the byte after it stays.
 bool isTrailByte(UINT cp, BYTE b)
 {
     switch (cp) {
-    case 932:
-        return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-    case 936:
-        return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    case 932: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    case 936: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
     case 949:
         return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
-    case 950:
-        return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
-    default:
-        return false;
+    case 950: return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+    default: return false;
     }
 }
 
@@ -158,11 +159,17 @@ void decodeUtf8(std::string_view in, std::u16string &out, bool &invalid)
         uint32_t cp = 0;
         uint32_t min = 0;
         if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1; cp = b & 0x1F; min = 0x80;
+            extra = 1;
+            cp = b & 0x1F;
+            min = 0x80;
         } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2; cp = b & 0x0F; min = 0x800;
+            extra = 2;
+            cp = b & 0x0F;
+            min = 0x800;
         } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3; cp = b & 0x07; min = 0x10000;
+            extra = 3;
+            cp = b & 0x07;
+            min = 0x10000;
         } else {
             out += u'\uFFFD';
             invalid = true;
@@ -232,30 +239,29 @@ UINT Resolve(UINT cp)
     case 1: // CP_OEMCP
         cp = OemFor(SystemCodePage());
         break;
-    default:
-        break;
+    default: break;
     }
     if (cp == kUtf8 || findPage(cp) != nullptr)
         return cp;
     return 0;
 }
 
-bool IsUnimplemented(UINT cp) { return cp == 2 || cp == 42 || cp == 65000; }
+bool IsUnimplemented(UINT cp)
+{
+    return cp == 2 || cp == 42 || cp == 65000;
+}
 
 UINT OemFor(UINT ansiCp)
 {
     switch (ansiCp) {
     case 1252:
     case 20127:
-    case 65001:
-        return 437;
+    case 65001: return 437;
     case 932:
     case 936:
     case 949:
-    case 950:
-        return ansiCp;
-    default:
-        return 850;
+    case 950: return ansiCp;
+    default: return 850;
     }
 }
 
@@ -268,14 +274,11 @@ bool IsDbcs(UINT cp)
 bool IsLeadByte(UINT cp, BYTE b)
 {
     switch (cp) {
-    case 932:
-        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     case 936:
     case 949:
-    case 950:
-        return b >= 0x81 && b <= 0xFE;
-    default:
-        return false;
+    case 950: return b >= 0x81 && b <= 0xFE;
+    default: return false;
     }
 }
 
@@ -342,7 +345,8 @@ void Encode(UINT cp, std::u16string_view in, std::string_view defaultChar, std::
     for (size_t i = 0; i < in.size(); i++) {
         uint32_t code = in[i];
         bool lone = false;
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 &&
+            in[i + 1] <= 0xDFFF) {
             code = 0x10000 + ((code - 0xD800) << 10) + (in[i + 1] - 0xDC00);
             i++;
         } else if (code >= 0xD800 && code <= 0xDFFF) {

@@ -16,7 +16,19 @@ LANGID machineLanguage()
 
 } // namespace
 
-ZVAPI LANGID WINAPI GetUserDefaultLangID(void) noexcept { return machineLanguage(); }
-ZVAPI LANGID WINAPI GetSystemDefaultLangID(void) noexcept { return machineLanguage(); }
-ZVAPI LCID WINAPI GetUserDefaultLCID(void) noexcept { return MAKELCID(machineLanguage(), SORT_DEFAULT); }
-ZVAPI LCID WINAPI GetSystemDefaultLCID(void) noexcept { return MAKELCID(machineLanguage(), SORT_DEFAULT); }
+ZVAPI LANGID WINAPI GetUserDefaultLangID(void) noexcept
+{
+    return machineLanguage();
+}
+ZVAPI LANGID WINAPI GetSystemDefaultLangID(void) noexcept
+{
+    return machineLanguage();
+}
+ZVAPI LCID WINAPI GetUserDefaultLCID(void) noexcept
+{
+    return MAKELCID(machineLanguage(), SORT_DEFAULT);
+}
+ZVAPI LCID WINAPI GetSystemDefaultLCID(void) noexcept
+{
+    return MAKELCID(machineLanguage(), SORT_DEFAULT);
+}

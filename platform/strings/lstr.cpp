@@ -11,7 +11,8 @@
 
 namespace {
 
-template <typename T> int lengthOf(const T *s)
+template <typename T>
+int lengthOf(const T *s)
 {
     if (s == NULL)
         return 0;
@@ -21,7 +22,8 @@ template <typename T> int lengthOf(const T *s)
     return n;
 }
 
-template <typename T> T *copyN(T *dst, const T *src, int iMaxLength)
+template <typename T>
+T *copyN(T *dst, const T *src, int iMaxLength)
 {
     if (dst == NULL || src == NULL)
         return NULL;
@@ -60,7 +62,8 @@ int compareWide(std::u16string_view a, std::u16string_view b, bool ignoreCase)
 int compareAnsi(LPCSTR a, LPCSTR b, bool ignoreCase)
 {
     try {
-        return compareWide(zvplat::AnsiToUtf16(a ? a : ""), zvplat::AnsiToUtf16(b ? b : ""), ignoreCase);
+        return compareWide(zvplat::AnsiToUtf16(a ? a : ""), zvplat::AnsiToUtf16(b ? b : ""),
+                           ignoreCase);
     } catch (...) {
         return 0;
     }
@@ -68,13 +71,20 @@ int compareAnsi(LPCSTR a, LPCSTR b, bool ignoreCase)
 
 int compareW(LPCWSTR a, LPCWSTR b, bool ignoreCase)
 {
-    return compareWide(std::u16string_view(a ? a : u""), std::u16string_view(b ? b : u""), ignoreCase);
+    return compareWide(std::u16string_view(a ? a : u""), std::u16string_view(b ? b : u""),
+                       ignoreCase);
 }
 
 } // namespace
 
-ZVAPI int WINAPI lstrlenA(LPCSTR lpString) noexcept { return lengthOf(lpString); }
-ZVAPI int WINAPI lstrlenW(LPCWSTR lpString) noexcept { return lengthOf(lpString); }
+ZVAPI int WINAPI lstrlenA(LPCSTR lpString) noexcept
+{
+    return lengthOf(lpString);
+}
+ZVAPI int WINAPI lstrlenW(LPCWSTR lpString) noexcept
+{
+    return lengthOf(lpString);
+}
 
 ZVAPI LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) noexcept
 {
@@ -116,7 +126,19 @@ ZVAPI LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) noexcept
     return lpString1;
 }
 
-ZVAPI int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) noexcept { return compareAnsi(lpString1, lpString2, false); }
-ZVAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept { return compareW(lpString1, lpString2, false); }
-ZVAPI int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) noexcept { return compareAnsi(lpString1, lpString2, true); }
-ZVAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept { return compareW(lpString1, lpString2, true); }
+ZVAPI int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) noexcept
+{
+    return compareAnsi(lpString1, lpString2, false);
+}
+ZVAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept
+{
+    return compareW(lpString1, lpString2, false);
+}
+ZVAPI int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) noexcept
+{
+    return compareAnsi(lpString1, lpString2, true);
+}
+ZVAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept
+{
+    return compareW(lpString1, lpString2, true);
+}

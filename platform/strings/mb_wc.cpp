@@ -24,7 +24,8 @@ UINT resolvePage(UINT CodePage)
     return cp;
 }
 
-template <typename T> size_t lengthWithNul(const T *s)
+template <typename T>
+size_t lengthWithNul(const T *s)
 {
     size_t n = 0;
     while (s[n] != 0)
@@ -34,7 +35,8 @@ template <typename T> size_t lengthWithNul(const T *s)
 
 // Copies a converted result into the caller's buffer: the size when asked for
 // it, the count when it fits, 0 and ERROR_INSUFFICIENT_BUFFER otherwise.
-template <typename T> int deliver(const std::basic_string<T> &out, T *dst, int cchDst)
+template <typename T>
+int deliver(const std::basic_string<T> &out, T *dst, int cchDst)
 {
     if (out.size() > (size_t)INT32_MAX) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -53,8 +55,9 @@ template <typename T> int deliver(const std::basic_string<T> &out, T *dst, int c
 
 } // namespace
 
-ZVAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
-                                     LPWSTR lpWideCharStr, int cchWideChar) noexcept
+ZVAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
+                                     int cbMultiByte, LPWSTR lpWideCharStr,
+                                     int cchWideChar) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("MultiByteToWideChar"))
@@ -73,7 +76,8 @@ ZVAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMult
             return 0;
         }
         if ((dwFlags & (MB_COMPOSITE | MB_USEGLYPHCHARS)) != 0 ||
-            (dwFlags & ~(DWORD)(MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS)) != 0) {
+            (dwFlags & ~(DWORD)(MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS |
+                                MB_ERR_INVALID_CHARS)) != 0) {
             SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
             return 0;
         }
@@ -92,9 +96,9 @@ ZVAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMult
     }
 }
 
-ZVAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
-                                     LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
-                                     LPBOOL lpUsedDefaultChar) noexcept
+ZVAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
+                                     int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
+                                     LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) noexcept
 {
     try {
         if (zvplat::TakeInjectedFailure("WideCharToMultiByte"))
@@ -120,22 +124,24 @@ ZVAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWid
         } else if ((dwFlags & ~(DWORD)WC_NO_BEST_FIT_CHARS) != 0) {
             // Composite checks and separator handling are not offered; and
             // WC_ERR_INVALID_CHARS belongs to UTF-8 only.
-            SetLastError((dwFlags & WC_ERR_INVALID_CHARS) ? ERROR_INVALID_FLAGS : ERROR_CALL_NOT_IMPLEMENTED);
+            SetLastError((dwFlags & WC_ERR_INVALID_CHARS) ? ERROR_INVALID_FLAGS
+                                                          : ERROR_CALL_NOT_IMPLEMENTED);
             return 0;
         }
         // The default character is the first character of the caller's text
         // (two bytes for a double-byte character), else '?'.
         std::string defaultChar = "?";
         if (lpDefaultChar != NULL && lpDefaultChar[0] != '\0') {
-            bool dbcs = zvplat::codec::IsLeadByte(cp, (BYTE)lpDefaultChar[0]) && lpDefaultChar[1] != '\0';
+            bool dbcs =
+                zvplat::codec::IsLeadByte(cp, (BYTE)lpDefaultChar[0]) && lpDefaultChar[1] != '\0';
             defaultChar.assign(lpDefaultChar, dbcs ? 2 : 1);
         }
         size_t cch = cchWideChar == -1 ? lengthWithNul(lpWideCharStr) : (size_t)cchWideChar;
         std::string bytes;
         bool usedDefault = false;
         bool invalid = false;
-        zvplat::codec::Encode(cp, std::u16string_view(lpWideCharStr, cch), defaultChar, bytes, usedDefault,
-                              invalid);
+        zvplat::codec::Encode(cp, std::u16string_view(lpWideCharStr, cch), defaultChar, bytes,
+                              usedDefault, invalid);
         if (cp == CP_UTF8 && invalid && (dwFlags & WC_ERR_INVALID_CHARS) != 0) {
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return 0;
@@ -158,9 +164,15 @@ ZVAPI UINT WINAPI GetACP(void) noexcept
     }
 }
 
-ZVAPI UINT WINAPI GetOEMCP(void) noexcept { return zvplat::codec::OemFor(GetACP()); }
+ZVAPI UINT WINAPI GetOEMCP(void) noexcept
+{
+    return zvplat::codec::OemFor(GetACP());
+}
 
-ZVAPI BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) noexcept { return zvplat::codec::IsLeadByte(GetACP(), TestChar); }
+ZVAPI BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) noexcept
+{
+    return zvplat::codec::IsLeadByte(GetACP(), TestChar);
+}
 
 ZVAPI BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) noexcept
 {

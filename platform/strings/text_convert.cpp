@@ -49,7 +49,13 @@ std::string Utf16ToAnsi(std::u16string_view utf16)
     return out;
 }
 
-std::string AnsiToUtf8(std::string_view ansi) { return Utf16ToUtf8(AnsiToUtf16(ansi)); }
-std::string Utf8ToAnsi(std::string_view utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)); }
+std::string AnsiToUtf8(std::string_view ansi)
+{
+    return Utf16ToUtf8(AnsiToUtf16(ansi));
+}
+std::string Utf8ToAnsi(std::string_view utf8)
+{
+    return Utf16ToAnsi(Utf8ToUtf16(utf8));
+}
 
 } // namespace zvplat

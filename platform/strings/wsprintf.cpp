@@ -13,13 +13,16 @@ namespace {
 
 constexpr size_t kMaxOut = 1024;
 
-template <typename T> std::basic_string<T> narrowTo(const char *s, int precision);
-template <> std::string narrowTo<char>(const char *s, int precision)
+template <typename T>
+std::basic_string<T> narrowTo(const char *s, int precision);
+template <>
+std::string narrowTo<char>(const char *s, int precision)
 {
     std::string v(s);
     return precision >= 0 && (size_t)precision < v.size() ? v.substr(0, precision) : v;
 }
-template <> std::u16string narrowTo<char16_t>(const char *s, int precision)
+template <>
+std::u16string narrowTo<char16_t>(const char *s, int precision)
 {
     std::string v(s);
     if (precision >= 0 && (size_t)precision < v.size())
@@ -27,21 +30,25 @@ template <> std::u16string narrowTo<char16_t>(const char *s, int precision)
     return zvplat::AnsiToUtf16(v);
 }
 
-template <typename T> std::basic_string<T> wideTo(const char16_t *s, int precision);
-template <> std::string wideTo<char>(const char16_t *s, int precision)
+template <typename T>
+std::basic_string<T> wideTo(const char16_t *s, int precision);
+template <>
+std::string wideTo<char>(const char16_t *s, int precision)
 {
     std::u16string v(s);
     if (precision >= 0 && (size_t)precision < v.size())
         v.resize(precision);
     return zvplat::Utf16ToAnsi(v);
 }
-template <> std::u16string wideTo<char16_t>(const char16_t *s, int precision)
+template <>
+std::u16string wideTo<char16_t>(const char16_t *s, int precision)
 {
     std::u16string v(s);
     return precision >= 0 && (size_t)precision < v.size() ? v.substr(0, precision) : v;
 }
 
-template <typename T> std::basic_string<T> digits(uint32_t v, unsigned base, bool upper)
+template <typename T>
+std::basic_string<T> digits(uint32_t v, unsigned base, bool upper)
 {
     const char *set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     std::basic_string<T> out;
@@ -52,7 +59,8 @@ template <typename T> std::basic_string<T> digits(uint32_t v, unsigned base, boo
     return out;
 }
 
-template <typename T> int format(T *lpOut, const T *lpFmt, va_list ap)
+template <typename T>
+int format(T *lpOut, const T *lpFmt, va_list ap)
 {
     std::basic_string<T> out;
     const T *f = lpFmt;
@@ -88,7 +96,7 @@ template <typename T> int format(T *lpOut, const T *lpFmt, va_list ap)
                 precision = precision * 10 + (*f++ - '0');
         }
         bool wide = sizeof(T) == 2; // what %s and %c mean in this form
-        int size = 0;                // 'h' = narrow, 'l' = wide / long
+        int size = 0;               // 'h' = narrow, 'l' = wide / long
         if (*f == 'h') {
             size = 'h';
             f++;
@@ -152,7 +160,8 @@ template <typename T> int format(T *lpOut, const T *lpFmt, va_list ap)
                 v = (uint32_t)(-(int64_t)(int32_t)v);
             }
             unsigned base = (conv == 'x' || conv == 'X') ? 16 : 10;
-            body = (precision == 0 && v == 0) ? std::basic_string<T>() : digits<T>(v, base, conv == 'X');
+            body = (precision == 0 && v == 0) ? std::basic_string<T>()
+                                              : digits<T>(v, base, conv == 'X');
             if (precision > 0 && body.size() < (size_t)precision)
                 body.insert(body.begin(), precision - body.size(), (T)'0');
             if (alt && base == 16 && v != 0) {
@@ -161,9 +170,7 @@ template <typename T> int format(T *lpOut, const T *lpFmt, va_list ap)
             }
             break;
         }
-        default:
-            body = std::basic_string<T>(1, conv);
-            break;
+        default: body = std::basic_string<T>(1, conv); break;
         }
 
         size_t len = sign.size() + body.size();

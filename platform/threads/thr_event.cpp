@@ -13,7 +13,7 @@ namespace {
 
 class EventObject : public Waitable
 {
-public:
+  public:
     bool Signaled(DWORD) const override { return set; }
     void Take(DWORD) override
     {
@@ -28,7 +28,8 @@ std::map<std::string, std::weak_ptr<EventObject>> g_named; // under WaitLock
 
 } // namespace
 
-ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL bInitialState, LPCSTR lpName) noexcept
+ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL bInitialState,
+                                 LPCSTR lpName) noexcept
 {
     try {
         std::lock_guard<std::mutex> lock(WaitLock());
@@ -66,5 +67,11 @@ BOOL setState(HANDLE hEvent, bool state)
 }
 } // namespace
 
-ZVAPI BOOL WINAPI SetEvent(HANDLE hEvent) noexcept { return setState(hEvent, true); }
-ZVAPI BOOL WINAPI ResetEvent(HANDLE hEvent) noexcept { return setState(hEvent, false); }
+ZVAPI BOOL WINAPI SetEvent(HANDLE hEvent) noexcept
+{
+    return setState(hEvent, true);
+}
+ZVAPI BOOL WINAPI ResetEvent(HANDLE hEvent) noexcept
+{
+    return setState(hEvent, false);
+}

@@ -11,7 +11,7 @@ namespace {
 
 class MutexObject : public Waitable
 {
-public:
+  public:
     bool Signaled(DWORD tid) const override { return owner == 0 || owner == tid; }
     void Take(DWORD tid) override
     {

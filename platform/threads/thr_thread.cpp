@@ -16,7 +16,7 @@ thread_local DWORD t_threadId = 0;
 
 class ThreadObject : public Waitable
 {
-public:
+  public:
     bool Signaled(DWORD) const override { return done; }
     bool done = false;
     DWORD exitCode = STILL_ACTIVE;
@@ -32,8 +32,9 @@ ZVAPI DWORD WINAPI GetCurrentThreadId(void) noexcept
     return t_threadId;
 }
 
-ZVAPI HANDLE WINAPI CreateThread(SECURITY_ATTRIBUTES *, SIZE_T, LPTHREAD_START_ROUTINE lpStartAddress,
-                                 LPVOID lpParameter, DWORD dwCreationFlags, LPDWORD lpThreadId) noexcept
+ZVAPI HANDLE WINAPI CreateThread(SECURITY_ATTRIBUTES *, SIZE_T,
+                                 LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                                 DWORD dwCreationFlags, LPDWORD lpThreadId) noexcept
 {
     if (lpStartAddress == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -19,14 +19,17 @@ std::condition_variable &WaitChanged();
 // Called with WaitLock held.
 class Waitable : public KernelObject
 {
-public:
+  public:
     virtual bool Signaled(DWORD tid) const = 0;
     // Taking a signaled object: resets an auto-reset event, owns a mutex.
     virtual void Take(DWORD tid) { (void)tid; }
 };
 
 // Wakes every waiter; call after changing a state under WaitLock.
-inline void NotifyWaiters() { WaitChanged().notify_all(); }
+inline void NotifyWaiters()
+{
+    WaitChanged().notify_all();
+}
 
 // A named object that still lives, opened again as a new handle (last error
 // ERROR_ALREADY_EXISTS): true with *ph set. false when there is none by that

@@ -18,8 +18,7 @@ struct BitReader
 
     unsigned Bit()
     {
-        if (bit >= cb * 8)
-        {
+        if (bit >= cb * 8) {
             fBad = true;
             return 0;
         }

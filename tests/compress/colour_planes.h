@@ -17,8 +17,7 @@ struct Planes
 inline Planes SourcePlanes(const Bytes &rgb, size_t n, DWORD dwOrder)
 {
     Planes pl;
-    for (size_t i = 0; i < n; i++)
-    {
+    for (size_t i = 0; i < n; i++) {
         const uint8_t *p = &rgb[i * 3];
         int r = dwOrder == 1 ? p[0] : p[2], g = p[1], b = dwOrder == 1 ? p[2] : p[0];
         pl.u.push_back(2 * (r - g) + 508);
@@ -44,12 +43,10 @@ inline double CellSpread(const std::vector<double> &pl, size_t cx, size_t cy)
 {
     double worst = 0;
     for (size_t y = 0; y < cy; y += 2)
-        for (size_t x = 0; x < cx; x += 2)
-        {
+        for (size_t x = 0; x < cx; x += 2) {
             double lo = 1e9, hi = -1e9;
             for (size_t dy = 0; dy < 2; dy++)
-                for (size_t dx = 0; dx < 2; dx++)
-                {
+                for (size_t dx = 0; dx < 2; dx++) {
                     double v = pl[std::min(y + dy, cy - 1) * cx + std::min(x + dx, cx - 1)];
                     lo = std::min(lo, v);
                     hi = std::max(hi, v);
@@ -67,6 +64,9 @@ inline double MaxDiff(const std::vector<double> &a, const std::vector<double> &b
     return worst;
 }
 
-inline uint32_t BE32(const Bytes &b, size_t i) { return (uint32_t)b[i] << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3]; }
+inline uint32_t BE32(const Bytes &b, size_t i)
+{
+    return (uint32_t)b[i] << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3];
+}
 
 } // namespace

@@ -8,19 +8,15 @@ bool DecodeMethod003(const Bytes &in, size_t cbExpected, Bytes *pOut)
     bool fHavePrev = false;
     uint8_t bPrev = 0;
     size_t i = 0;
-    while (i < in.size())
-    {
+    while (i < in.size()) {
         uint8_t b = in[i++];
         pOut->push_back(b);
-        if (fHavePrev && b == bPrev)
-        {
+        if (fHavePrev && b == bPrev) {
             if (i >= in.size())
                 return false; // a pair always has its count
             pOut->insert(pOut->end(), in[i++], b);
             fHavePrev = false;
-        }
-        else
-        {
+        } else {
             fHavePrev = true;
             bPrev = b;
         }

@@ -13,14 +13,12 @@ static size_t ReadLength(BitReader *pbr)
     unsigned b2 = pbr->Bit(), b3 = pbr->Bit();
     if (!b2)
         return b3 ? 4 : 3;
-    if (!b3)
-    {
+    if (!b3) {
         size_t m = pbr->Get(7);
         if (m == 0)
             return 0;
         size_t total = m;
-        while (m == 127 && !pbr->fBad)
-        {
+        while (m == 127 && !pbr->fBad) {
             m = pbr->Get(7);
             total += m;
         }
@@ -40,22 +38,18 @@ bool DecodeMethod005(const Bytes &in, size_t cbRow, size_t cRows, Bytes *pOut)
     for (int j = 0; j < 16; j++)
         recent[j] = (uint8_t)j;
     unsigned iReplace = 0;
-    for (size_t r = 0; r < cRows; r++)
-    {
+    for (size_t r = 0; r < cRows; r++) {
         uint8_t *cur = pOut->data() + r * cbRow;
         size_t pos = 0;
-        while (pos < cbRow)
-        {
+        while (pos < cbRow) {
             unsigned b0 = br.Bit(), b1 = br.Bit();
             if (br.fBad)
                 return false;
-            if (!b0)
-            {
+            if (!b0) {
                 uint8_t v;
                 if (!b1)
                     v = recent[br.Get(4)];
-                else
-                {
+                else {
                     v = (uint8_t)br.Get(8);
                     recent[iReplace] = v;
                     iReplace = (iReplace + 1) & 15;

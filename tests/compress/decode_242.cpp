@@ -11,21 +11,18 @@ static bool ReadValue(BitReader *pbr, uint8_t *pv)
         k = b1 ? 1 : 0;
     else if (!b1)
         k = 2;
-    else
-    {
+    else {
         int ones = 2;
         while (ones < 7 && pbr->Bit())
             ones++;
-        if (ones == 7)
-        {
+        if (ones == 7) {
             *pv = 0x80;
             return !pbr->fBad;
         }
         k = ones + 1;
     }
     int v = 0;
-    if (k > 0)
-    {
+    if (k > 0) {
         int e = (int)pbr->Get(k);
         v = (e >> (k - 1)) ? e : e - (1 << k) + 1;
     }
@@ -39,8 +36,7 @@ bool DecodeMethod242(const Bytes &in, size_t cx, size_t cy, Bytes *pOut)
     pOut->assign(cx * cy * 3, 0);
     for (size_t y = 0; y < cy; y++)
         for (size_t x = 0; x < cx; x++)
-            for (size_t c = 0; c < 3; c++)
-            {
+            for (size_t c = 0; c < 3; c++) {
                 uint8_t d;
                 if (!ReadValue(&br, &d))
                     return false;

@@ -32,7 +32,8 @@ void HadamardShifts021(unsigned quality, int *ps);
 void InverseHadamard(const HadamardBlock &blk, const int *ps, double *px);
 
 // Method 20: pixels of 3 bytes in the source's memory order.
-bool DecodeMethod020(const Bytes &in, size_t cx, size_t cy, Bytes *pOut, int *pcRawPlanes = nullptr);
+bool DecodeMethod020(const Bytes &in, size_t cx, size_t cy, Bytes *pOut,
+                     int *pcRawPlanes = nullptr);
 // Methods 21 and 22: the U, V and Y planes (cx × cy each; U and V of method 22 at full size,
 // each 2x2 cell holding its average).
 struct YuvPlanes
@@ -42,7 +43,8 @@ struct YuvPlanes
 bool DecodeMethod021(const Bytes &in, size_t cx, size_t cy, YuvPlanes *pOut);
 bool DecodeMethod022(const Bytes &in, size_t cx, size_t cy, unsigned quality, YuvPlanes *pOut);
 // The band decoder of both (f22: 8-row bands, halved chroma).
-bool DecodeColourBands(const Bytes &in, size_t cx, size_t cy, bool f22, unsigned quality, YuvPlanes *pOut);
+bool DecodeColourBands(const Bytes &in, size_t cx, size_t cy, bool f22, unsigned quality,
+                       YuvPlanes *pOut);
 
 // Method 240: a whole image of cx × cy pixels (one byte per pixel), rows in data order.
 bool DecodeMethod240(const Bytes &in, bool fRle4, size_t cx, size_t cy, Bytes *pOut);

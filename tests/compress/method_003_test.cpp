@@ -33,11 +33,11 @@ TEST(Method003, PairingStartsAfreshAfterEachCount)
         {{1, 1, 1, 2}, "01 01 01 02"},
         {Bytes(258, 7), "07 07 FF 07"}, // 258 bytes: a run of 257 and one more
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.hex);
         Bytes out(600);
-        out.resize(ZVCompressGlyph(8, (DWORD)c.in.size(), c.in.data(), out.data(), (DWORD)out.size()));
+        out.resize(
+            ZVCompressGlyph(8, (DWORD)c.in.size(), c.in.data(), out.data(), (DWORD)out.size()));
         EXPECT_EQ(Hex(out), c.hex);
         Bytes back;
         EXPECT_TRUE(DecodeMethod003(out, c.in.size(), &back));
@@ -62,9 +62,9 @@ TEST(Method003, RoundTripsEveryPatternWidthOffsetAndOrientation)
     for (Pattern p : g_aAllPatterns)
         for (uint32_t cx : widths)
             for (uint32_t x : {0u, 3u})
-                for (bool fUp : {false, true})
-                {
-                    SCOPED_TRACE(testing::Message() << PatternName(p) << " width " << cx << " x " << x << " up " << fUp);
+                for (bool fUp : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << PatternName(p) << " width " << cx << " x "
+                                                    << x << " up " << fUp);
                     Image img = MakeImage(p, cx + x + 5, 9, 1, cx % 3, cx);
                     Rect rc = {x, 1, cx, 7};
                     CompressResult r = CompressBits(ZVCOMP_MAKEWORD(3, 0), img, rc, 0, false, fUp);

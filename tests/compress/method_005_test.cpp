@@ -24,7 +24,10 @@ TEST(Method005, RowsOfOneOrTwoBytesAreRefused)
     Image img = MakeImage(Pattern::Random, 24, 2, 8);
     for (uint32_t cx : {1u, 2u})
         EXPECT_EQ(CompressBits(ZVCOMP_MAKEWORD(5, 0), img, {0, 0, cx, 2}, 0, false, false).cb, 0u);
-    EXPECT_EQ(CompressBits(ZVCOMP_MAKEWORD(5, 0), MakeImage(Pattern::Random, 24, 2, 4), {0, 0, 4, 2}, 0, false, false).cb, 0u);
+    EXPECT_EQ(CompressBits(ZVCOMP_MAKEWORD(5, 0), MakeImage(Pattern::Random, 24, 2, 4),
+                           {0, 0, 4, 2}, 0, false, false)
+                  .cb,
+              0u);
     EXPECT_NE(CompressBits(ZVCOMP_MAKEWORD(5, 0), img, {0, 0, 3, 2}, 0, false, false).cb, 0u);
 }
 
@@ -36,28 +39,31 @@ struct Variant
 
 TEST(Method005, RoundTripsEveryDepthPatternAndVariantThroughTheBitsEntry)
 {
-    const Variant variants[] = {{false, false, 0}, {true, false, 0}, {false, true, 0x8000},
-                                {true, true, 0x8000}, {false, false, 0x8001}};
+    const Variant variants[] = {{false, false, 0},
+                                {true, false, 0},
+                                {false, true, 0x8000},
+                                {true, true, 0x8000},
+                                {false, false, 0x8001}};
     const uint32_t widths[] = {3, 17, 24, 64, 250, 1001};
     for (uint32_t bpp : {1u, 4u, 8u})
         for (Pattern p : g_aAllPatterns)
             for (uint32_t cx : widths)
-                for (const Variant &v : variants)
-                {
+                for (const Variant &v : variants) {
                     if (cx * bpp < 24)
                         continue;
-                    SCOPED_TRACE(testing::Message() << bpp << " bpp " << PatternName(p) << " width " << cx
-                                                    << " mirror " << v.fMirror << " up " << v.fUp << " order " << v.dwOrder);
+                    SCOPED_TRACE(testing::Message() << bpp << " bpp " << PatternName(p) << " width "
+                                                    << cx << " mirror " << v.fMirror << " up "
+                                                    << v.fUp << " order " << v.dwOrder);
                     Image img = MakeImage(p, cx + 3, 11, bpp, cx % 4, cx + bpp);
                     Rect rc = {bpp == 8 ? 1u : 3u, 2, cx, 8};
-                    CompressResult r = CompressBits(ZVCOMP_MAKEWORD(5, 0), img, rc, v.dwOrder, v.fMirror, v.fUp);
+                    CompressResult r =
+                        CompressBits(ZVCOMP_MAKEWORD(5, 0), img, rc, v.dwOrder, v.fMirror, v.fUp);
                     ASSERT_NE(r.cb, 0u);
                     ASSERT_TRUE(r.fGuardsOk);
                     size_t cbRow = (cx * bpp + 7) / 8;
                     Bytes expected = ExpectedRows(img, rc, v.fMirror, v.fUp), back;
                     if (v.dwOrder & 0x8000)
-                        for (size_t i = 0; i < expected.size(); i++)
-                        {
+                        for (size_t i = 0; i < expected.size(); i++) {
                             expected[i] = (uint8_t)~expected[i];
                             // The padding bits of an inverted row stay zero.
                             if (i % cbRow == cbRow - 1 && (cx * bpp) % 8)
@@ -72,8 +78,7 @@ TEST(Method005, TheImageEntryMovesTheInvertBitIntoTheColourOrder)
 {
     Image img = MakeImage(Pattern::Text, 200, 16, 1, 0, 5, true);
     Rect rc = {9, 3, 150, 12};
-    for (bool fInvert : {false, true})
-    {
+    for (bool fInvert : {false, true}) {
         SCOPED_TRACE(fInvert);
         CompressResult r = CompressDib(ZVCOMP_MAKEWORD(5, fInvert ? 0x8000 : 0), img, rc, 0, true);
         ASSERT_NE(r.cb, 0u);

@@ -57,12 +57,14 @@ TEST(Method011, RoundTripsWithinTheQuantisationBound)
     for (unsigned quality : {0u, 1u})
         for (Pattern p : g_aAllPatterns)
             for (uint32_t cx : {1u, 3u, 4u, 9u, 64u, 130u})
-                for (bool fUp : {false, true})
-                {
-                    SCOPED_TRACE(testing::Message() << "quality " << quality << " " << PatternName(p) << " width " << cx << " up " << fUp);
+                for (bool fUp : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "quality " << quality << " " << PatternName(p) << " width "
+                                 << cx << " up " << fUp);
                     Image img = MakeImage(p, cx + 1, 12, 8, cx % 3, cx);
                     Rect rc = {1, 0, cx, 11};
-                    CompressResult r = CompressBits(ZVCOMP_MAKEWORD(11, quality), img, rc, 0, false, fUp);
+                    CompressResult r =
+                        CompressBits(ZVCOMP_MAKEWORD(11, quality), img, rc, 0, false, fUp);
                     ASSERT_NE(r.cb, 0u);
                     ASSERT_TRUE(r.fGuardsOk);
                     std::vector<HadamardBlock> blocks;
@@ -73,8 +75,7 @@ TEST(Method011, RoundTripsWithinTheQuantisationBound)
                     for (size_t i = 0; i < back.size(); i++)
                         worst = std::max(worst, std::fabs((double)back[i] - expected[i]));
                     EXPECT_LE(worst, ErrorBound(quality));
-                    if (p == Pattern::Blank || p == Pattern::Black)
-                    {
+                    if (p == Pattern::Blank || p == Pattern::Black) {
                         EXPECT_EQ(back, expected);
                     }
                 }

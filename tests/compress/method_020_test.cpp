@@ -36,13 +36,14 @@ TEST(Method020, RoundTripsExactlyAtBothDepthsOrdersAndOrientations)
         for (Pattern p : g_aAllPatterns)
             for (uint32_t cx : {1u, 2u, 7u, 64u, 201u})
                 for (bool fMirror : {false, true})
-                    for (DWORD dwOrder : {0u, 1u})
-                    {
-                        SCOPED_TRACE(testing::Message() << bpp << " bpp " << PatternName(p) << " width " << cx
-                                                        << " mirror " << fMirror << " order " << dwOrder);
+                    for (DWORD dwOrder : {0u, 1u}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << bpp << " bpp " << PatternName(p) << " width " << cx
+                                     << " mirror " << fMirror << " order " << dwOrder);
                         Image img = MakeImage(p, cx + 2, 11, bpp, cx % 3, cx);
                         Rect rc = {2, 1, cx, 9};
-                        CompressResult r = CompressBits(ZVCOMP_MAKEWORD(20, 0), img, rc, dwOrder, fMirror, !fMirror);
+                        CompressResult r = CompressBits(ZVCOMP_MAKEWORD(20, 0), img, rc, dwOrder,
+                                                        fMirror, !fMirror);
                         ASSERT_NE(r.cb, 0u);
                         ASSERT_TRUE(r.fGuardsOk);
                         Bytes back;

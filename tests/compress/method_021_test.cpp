@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 TEST(Method021, WidthFiveIsTwoBlocksPerBandUnderBandHeaders)
@@ -28,12 +27,13 @@ TEST(Method021, RoundTripsWithinTheQuantisationBound)
     for (uint32_t bpp : {24u, 32u})
         for (Pattern p : g_aAllPatterns)
             for (uint32_t cx : {1u, 5u, 16u, 77u})
-                for (DWORD dwOrder : {0u, 1u})
-                {
-                    SCOPED_TRACE(testing::Message() << bpp << " bpp " << PatternName(p) << " width " << cx << " order " << dwOrder);
+                for (DWORD dwOrder : {0u, 1u}) {
+                    SCOPED_TRACE(testing::Message() << bpp << " bpp " << PatternName(p) << " width "
+                                                    << cx << " order " << dwOrder);
                     Image img = MakeImage(p, cx + 1, 10, bpp, cx % 2, cx);
                     Rect rc = {1, 0, cx, 10};
-                    CompressResult r = CompressBits(ZVCOMP_MAKEWORD(21, 0), img, rc, dwOrder, true, false);
+                    CompressResult r =
+                        CompressBits(ZVCOMP_MAKEWORD(21, 0), img, rc, dwOrder, true, false);
                     ASSERT_NE(r.cb, 0u);
                     ASSERT_TRUE(r.fGuardsOk);
                     YuvPlanes pl;

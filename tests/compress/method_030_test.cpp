@@ -9,8 +9,7 @@ namespace {
 TEST(Method030, RoundTripsStructuredRandomAndFewLevelImages)
 {
     for (int kind = 0; kind < 8; kind++)
-        for (uint32_t cx : {1u, 2u, 3u, 9u, 100u, 333u})
-        {
+        for (uint32_t cx : {1u, 2u, 3u, 9u, 100u, 333u}) {
             SCOPED_TRACE(testing::Message() << "image " << kind << " width " << cx);
             Image img = kind < 7 ? MakeImage(g_aAllPatterns[kind], cx, 7, 24, 0, cx, true)
                                  : FewLevels(cx, 7, 24, cx);

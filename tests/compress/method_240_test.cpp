@@ -10,14 +10,14 @@ Image Dib(uint32_t cx, uint32_t cy, uint32_t bpp, const Bytes &pixels)
 {
     Image img = MakeImage(Pattern::Blank, cx, cy, bpp, 0, 1, true);
     for (uint32_t y = 0; y < cy; y++)
-        for (uint32_t x = 0; x < cx; x++)
-        {
+        for (uint32_t x = 0; x < cx; x++) {
             uint8_t v = pixels[y * cx + x];
             uint8_t *row = img.bits.data() + (size_t)y * img.stride;
             if (bpp == 8)
                 row[x] = v;
             else
-                row[x / 2] = (uint8_t)((x & 1) ? (row[x / 2] & 0xF0) | v : (row[x / 2] & 0x0F) | (v << 4));
+                row[x / 2] =
+                    (uint8_t)((x & 1) ? (row[x / 2] & 0xF0) | v : (row[x / 2] & 0x0F) | (v << 4));
         }
     return img;
 }
@@ -38,8 +38,7 @@ TEST(Method240, KnownRle8Streams)
         {"absolute even then run", 6, 1, {1, 2, 3, 4, 9, 9}, "00 04 01 02 03 04 02 09 00 01"},
         {"two then run", 4, 1, {7, 8, 9, 9}, "01 07 01 08 02 09 00 01"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Image img = Dib(c.cx, c.cy, 8, c.pixels);
         // A bottom-up header: the first row compressed is the top row on the page.
@@ -63,8 +62,7 @@ TEST(Method240, KnownRle4Streams)
         {"absolute", 5, {1, 2, 3, 4, 5}, "00 05 12 34 50 00 00 01"},
         {"absolute then run", 8, {1, 2, 3, 4, 6, 6, 6, 6}, "00 04 12 34 04 66 00 01"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Image img = Dib(c.cx, 1, 4, c.pixels);
         CompressResult r = CompressDib(ZVCOMP_MAKEWORD(240, 0), img, {0, 0, c.cx, 1}, 0, false);
@@ -77,9 +75,9 @@ TEST(Method240, RoundTripsThroughBothDecoders)
     for (uint32_t bpp : {4u, 8u})
         for (Pattern p : g_aAllPatterns)
             for (uint32_t cx : {1u, 2u, 3u, 4u, 5u, 255u, 256u, 600u})
-                for (uint32_t x : {0u, 1u})
-                {
-                    SCOPED_TRACE(testing::Message() << bpp << " bpp " << PatternName(p) << " width " << cx << " x " << x);
+                for (uint32_t x : {0u, 1u}) {
+                    SCOPED_TRACE(testing::Message() << bpp << " bpp " << PatternName(p) << " width "
+                                                    << cx << " x " << x);
                     Image img = MakeImage(p, cx + x, 6, bpp, 0, cx, true);
                     Rect rc = {x, 0, cx, 6};
                     CompressResult r = CompressDib(ZVCOMP_MAKEWORD(240, 0), img, rc, 0, false);
@@ -105,8 +103,9 @@ TEST(Method240, RoundTripsThroughBothDecoders)
                     Bytes dst(stride * 6, 0);
                     ASSERT_TRUE(ZVExpandRLE(&bmi, r.out.data(), dst.data()));
                     for (uint32_t y = 0; y < 6; y++)
-                        ASSERT_EQ(Bytes(dst.begin() + y * stride, dst.begin() + y * stride + cbRow),
-                                  Bytes(packed.begin() + y * cbRow, packed.begin() + (y + 1) * cbRow));
+                        ASSERT_EQ(
+                            Bytes(dst.begin() + y * stride, dst.begin() + y * stride + cbRow),
+                            Bytes(packed.begin() + y * cbRow, packed.begin() + (y + 1) * cbRow));
                 }
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 TEST(Method241, RowEqualToTheRowAboveIsOneRunToTheRowEnd)
@@ -52,8 +51,7 @@ TEST(Method241, OneByteStretchInMode4ImpliesAFollowingRunOfLengthR2)
 TEST(Method241, RoundTripsStructuredRandomAndFewLevelImages)
 {
     for (int kind = 0; kind < 8; kind++)
-        for (uint32_t cx : {1u, 2u, 3u, 4u, 5u, 13u, 256u, 700u})
-        {
+        for (uint32_t cx : {1u, 2u, 3u, 4u, 5u, 13u, 256u, 700u}) {
             SCOPED_TRACE(testing::Message() << "image " << kind << " width " << cx);
             Image img = kind < 7 ? MakeImage(g_aAllPatterns[kind], cx + 1, 9, 8, 0, cx, true)
                                  : FewLevels(cx + 1, 9, 8, cx);

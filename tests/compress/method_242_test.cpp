@@ -11,7 +11,8 @@ TEST(Method242, CodesOfSmallDifferences)
     Image img = MakeImage(Pattern::Blank, 1, 1, 32, 0, 1, true);
     img.bits = {1, 255, 0, 0x77};
     // +1 = 0 1 1, -1 = 0 1 0, 0 = 0 0; the fourth byte is not read.
-    EXPECT_EQ(CompressDib(ZVCOMP_MAKEWORD(242, 0), img, {0, 0, 1, 1}, 0, false).out, BitsToBytes("011 010 00"));
+    EXPECT_EQ(CompressDib(ZVCOMP_MAKEWORD(242, 0), img, {0, 0, 1, 1}, 0, false).out,
+              BitsToBytes("011 010 00"));
     // -128 is seven one bits; +127 is 1111110 and seven extra bits; +3 is 10 11.
     img.bits = {0x80, 0x7F, 0x03, 0};
     EXPECT_EQ(CompressDib(ZVCOMP_MAKEWORD(242, 0), img, {0, 0, 1, 1}, 0, false).out,
@@ -21,8 +22,7 @@ TEST(Method242, CodesOfSmallDifferences)
 TEST(Method242, RoundTripsExactlyAndIgnoresTheFourthByte)
 {
     for (Pattern p : g_aAllPatterns)
-        for (uint32_t cx : {1u, 2u, 17u, 300u})
-        {
+        for (uint32_t cx : {1u, 2u, 17u, 300u}) {
             SCOPED_TRACE(testing::Message() << PatternName(p) << " width " << cx);
             Image img = MakeImage(p, cx + 2, 8, 32, 0, cx, true);
             Rect rc = {2, 1, cx, 6};

@@ -15,7 +15,10 @@ namespace {
 struct Module
 {
     void *h = nullptr;
-    explicit Module(const char *name) { h = dlopen((std::string(ZV_DRIVER_DIR) + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL); }
+    explicit Module(const char *name)
+    {
+        h = dlopen((std::string(ZV_DRIVER_DIR) + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     ~Module()
     {
         if (h)
@@ -36,8 +39,8 @@ TEST(CompressModules, Zvpack3ExportsEveryEntryByNameAndOrdinal)
     Module mod("zvpack3.so");
     ASSERT_NE(mod.h, nullptr) << dlerror();
     std::map<int, std::string> expected = {
-        {1, "ZVCompressBitsImage"}, {2, "ZVCompressGlyph"},  {3, "ZVCompressImage"},
-        {4, "ZVExpandBitsRLE"},     {5, "ZVExpandRLE"},      {6, "ZVGetCompressBitsBufferSize"},
+        {1, "ZVCompressBitsImage"},    {2, "ZVCompressGlyph"}, {3, "ZVCompressImage"},
+        {4, "ZVExpandBitsRLE"},        {5, "ZVExpandRLE"},     {6, "ZVGetCompressBitsBufferSize"},
         {7, "ZVGetCompressBufferSize"}};
     EXPECT_EQ(mod.Ordinals(), expected);
     for (auto &e : expected)
@@ -49,8 +52,10 @@ TEST(CompressModules, UserModeModuleHasTheOrdinalsThePageGeneratorBinds)
     Module mod("zvcompum.so");
     ASSERT_NE(mod.h, nullptr) << dlerror();
     std::map<int, std::string> ords = mod.Ordinals();
-    std::map<int, std::string> expected = {
-        {1, "ZVGetCompressBufferSize"}, {2, "ZVCompressImage"}, {5, "ZVExpandRLE"}, {7, "ZVCompressGlyph"}};
+    std::map<int, std::string> expected = {{1, "ZVGetCompressBufferSize"},
+                                           {2, "ZVCompressImage"},
+                                           {5, "ZVExpandRLE"},
+                                           {7, "ZVCompressGlyph"}};
     EXPECT_EQ(ords, expected);
     // Bound by ordinal as the generator does: size, compress 8-bit grey rows, glyph.
     auto pfnSize = (PFN_ZVGetCompressBufferSize)dlsym(mod.h, ords[1].c_str());
@@ -68,7 +73,8 @@ TEST(CompressModules, UserModeModuleHasTheOrdinalsThePageGeneratorBinds)
     DWORD cbWork = pfnSize(ZVCOMP_MAKEWORD(10, 0), 0, 0, 4, 1, &bmi);
     ASSERT_NE(cbWork, 0u);
     std::vector<uint8_t> work(cbWork);
-    ASSERT_EQ(pfnCompress(ZVCOMP_MAKEWORD(10, 0), 0, 0, 4, 1, &bmi, 0, grey, out, 4, work.data()), 3u);
+    ASSERT_EQ(pfnCompress(ZVCOMP_MAKEWORD(10, 0), 0, 0, 4, 1, &bmi, 0, grey, out, 4, work.data()),
+              3u);
     EXPECT_EQ(out[0], 0x3F);
     uint8_t glyph[3] = {0xF0, 0xF0, 0xF0};
     EXPECT_EQ(pfnGlyph(4, 3, glyph, out, 3), 3u); // F0 F0 01

@@ -11,15 +11,13 @@ static int ReadDiff(BitReader *pbr)
     int k;
     if (!b0)
         k = b1 ? 2 : 1;
-    else
-    {
+    else {
         unsigned b2 = pbr->Bit();
         if (!b1)
             k = b2 ? 0 : 3;
         else if (!b2)
             k = 4;
-        else
-        {
+        else {
             int ones = 3;
             while (ones < 7 && pbr->Bit())
                 ones++;
@@ -44,15 +42,13 @@ static bool ReadLength(BitReader *pbr, size_t *pLen)
 {
     size_t total = 0;
     bool fFirst = true;
-    for (;;)
-    {
+    for (;;) {
         int d = ReadDiff(pbr);
         if (d < 0)
             return false;
         int sv = (int8_t)d;
         size_t m = d == 0x80 ? 0 : sv >= 0 ? (size_t)(2 * sv + 1) : (size_t)(-2 * sv);
-        if (fFirst && m == 0)
-        {
+        if (fFirst && m == 0) {
             *pLen = 0;
             return true;
         }
@@ -66,7 +62,16 @@ static bool ReadLength(BitReader *pbr, size_t *pLen)
 }
 
 // Codes by mode, as ones before a zero (5 = five ones).
-enum Kind { K1, K2, K3, S1, S2, SPECIAL, BAD };
+enum Kind
+{
+    K1,
+    K2,
+    K3,
+    S1,
+    S2,
+    SPECIAL,
+    BAD
+};
 
 static Kind ReadKind(BitReader *pbr, int mode)
 {
@@ -84,11 +89,10 @@ static Kind ReadKind(BitReader *pbr, int mode)
 bool RepDecodeRow(BitReader *pbr, RepDecState *ps, uint8_t *cur, const uint8_t *above, size_t n,
                   size_t step, bool fFirstRow, bool fEosAtRowEnd)
 {
-#define CUR(i) cur[(i) * step]
-#define ABOVE(i) above[(i) * step]
+#define CUR(i)   cur[(i)*step]
+#define ABOVE(i) above[(i)*step]
     auto follow = [&](int b) {
-        if (b != ps->last)
-        {
+        if (b != ps->last) {
             ps->other = ps->last;
             ps->last = b;
         }
@@ -111,25 +115,23 @@ bool RepDecodeRow(BitReader *pbr, RepDecState *ps, uint8_t *cur, const uint8_t *
         return true;
     };
     auto diffByte = [&](size_t p, int d) {
-        int pred = fFirstRow ? (p == 0 ? 0 : CUR(p - 1)) : (p == 0 ? ABOVE(0) : (CUR(p - 1) + ABOVE(p)) >> 1);
+        int pred = fFirstRow ? (p == 0 ? 0 : CUR(p - 1))
+                             : (p == 0 ? ABOVE(0) : (CUR(p - 1) + ABOVE(p)) >> 1);
         CUR(p) = (uint8_t)(pred + d);
         follow(CUR(p));
     };
     size_t i = 0;
     bool fAfterStretch = false;
-    while (i < n)
-    {
+    while (i < n) {
         size_t len;
-        if (fAfterStretch)
-        {
+        if (fAfterStretch) {
             fAfterStretch = false;
             if (!ReadLength(pbr, &len) || !runOfLast(&i, len))
                 return false;
             continue;
         }
         Kind kind = ReadKind(pbr, ps->mode);
-        switch (kind)
-        {
+        switch (kind) {
         case K1:
             if (!ReadLength(pbr, &len))
                 return false;
@@ -153,14 +155,12 @@ bool RepDecodeRow(BitReader *pbr, RepDecState *ps, uint8_t *cur, const uint8_t *
                 return false;
             break;
         case S1:
-        case SPECIAL:
-        {
+        case SPECIAL: {
             int d = ReadDiff(pbr);
             if (d < 0)
                 return false;
             diffByte(i++, d);
-            if (kind == SPECIAL)
-            {
+            if (kind == SPECIAL) {
                 size_t r2 = ps->r2;
                 if (i + r2 > n)
                     return false;
@@ -168,17 +168,14 @@ bool RepDecodeRow(BitReader *pbr, RepDecState *ps, uint8_t *cur, const uint8_t *
                     CUR(i + k) = (uint8_t)ps->last;
                 i += r2;
                 ps->r1 = r2;
-            }
-            else
-            {
+            } else {
                 ps->mode = 4;
                 fAfterStretch = i < n;
             }
             break;
         }
         case S2:
-            for (;;)
-            {
+            for (;;) {
                 if (i == n && !fEosAtRowEnd)
                     break;
                 int d = ReadDiff(pbr);
@@ -191,8 +188,7 @@ bool RepDecodeRow(BitReader *pbr, RepDecState *ps, uint8_t *cur, const uint8_t *
             ps->mode = 3;
             fAfterStretch = i < n;
             break;
-        default:
-            return false;
+        default: return false;
         }
     }
     return true;

@@ -10,8 +10,7 @@ inline Bytes BitsToBytes(const std::string &s)
 {
     Bytes out;
     size_t n = 0;
-    for (char c : s)
-    {
+    for (char c : s) {
         if (c != '0' && c != '1')
             continue;
         if (n % 8 == 0)

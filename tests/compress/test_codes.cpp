@@ -17,12 +17,10 @@ bool ReadHuffman(BitReader *pbr, const int *pCounts, uint8_t *pv)
 {
     // The first bit that arrives is the code's most significant bit.
     int code = 0, first = 0, index = 0;
-    for (int len = 1; len <= 12; len++)
-    {
+    for (int len = 1; len <= 12; len++) {
         code |= (int)pbr->Bit();
         int count = pCounts[len - 1];
-        if (code - first < count)
-        {
+        if (code - first < count) {
             *pv = Symbol(index + code - first);
             return !pbr->fBad;
         }
@@ -37,22 +35,19 @@ bool ReadCategory(BitReader *pbr, uint8_t *pv)
 {
     // Prefixes as the bits arrive: 00 c0, 01 c2 ... (the values {code, length} of the table,
     // least significant bit first).
-    static const int s_aPrefix[9][2] = {{0, 2}, {2, 2}, {1, 2}, {3, 4}, {11, 4},
+    static const int s_aPrefix[9][2] = {{0, 2}, {2, 2},  {1, 2},  {3, 4}, {11, 4},
                                         {7, 5}, {23, 5}, {15, 5}, {31, 5}};
     uint32_t acc = 0;
-    for (int len = 1; len <= 5; len++)
-    {
+    for (int len = 1; len <= 5; len++) {
         acc |= pbr->Bit() << (len - 1);
         for (int c = 0; c < 9; c++)
-            if (s_aPrefix[c][1] == len && (uint32_t)s_aPrefix[c][0] == acc)
-            {
+            if (s_aPrefix[c][1] == len && (uint32_t)s_aPrefix[c][0] == acc) {
                 int v;
                 if (c == 0)
                     v = 0;
                 else if (c == 8)
                     v = -128;
-                else
-                {
+                else {
                     int e = (int)pbr->Get(c);
                     v = (e >> (c - 1)) ? e : e - (1 << c) + 1;
                 }

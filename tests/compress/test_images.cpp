@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <random>
 
-const Pattern g_aAllPatterns[7] = {Pattern::Blank,    Pattern::Black,    Pattern::Stripes,
-                                   Pattern::Text,     Pattern::Halftone, Pattern::Gradient,
+const Pattern g_aAllPatterns[7] = {Pattern::Blank, Pattern::Black,    Pattern::Stripes,
+                                   Pattern::Text,  Pattern::Halftone, Pattern::Gradient,
                                    Pattern::Random};
 
 const char *PatternName(Pattern p)
 {
-    switch (p)
-    {
+    switch (p) {
     case Pattern::Blank: return "blank";
     case Pattern::Black: return "black";
     case Pattern::Stripes: return "stripes";
@@ -58,20 +57,18 @@ static bool TextInk(uint32_t x, uint32_t y)
 static uint32_t Level(Pattern p, uint32_t x, uint32_t y, uint32_t c, uint32_t cx, uint32_t cy,
                       uint32_t maxv, std::mt19937 &rng)
 {
-    static const uint8_t s_aBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    switch (p)
-    {
+    static const uint8_t s_aBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    switch (p) {
     case Pattern::Blank: return 0;
     case Pattern::Black: return maxv;
     case Pattern::Stripes: return (((x / 3) + (y / 5) + c) & 1) ? maxv : 0;
     case Pattern::Text: return TextInk(x, y) ? maxv : 0;
-    case Pattern::Halftone:
-    {
+    case Pattern::Halftone: {
         uint32_t g = cx > 1 ? x * 16 / cx : 0;
         return s_aBayer[y & 3][x & 3] < g ? maxv : 0;
     }
-    case Pattern::Gradient:
-    {
+    case Pattern::Gradient: {
         double fx = cx > 1 ? (double)x / (cx - 1) : 0, fy = cy > 1 ? (double)y / (cy - 1) : 0;
         double v = (0.6 * fx + 0.4 * fy + 0.1 * c) * maxv;
         uint32_t iv = (uint32_t)v;
@@ -98,13 +95,10 @@ Image MakeImage(Pattern p, uint32_t cx, uint32_t cy, uint32_t bpp, uint32_t stri
     img.bits.resize((size_t)img.stride * cy);
     for (auto &b : img.bits)
         b = (uint8_t)rng();
-    for (uint32_t y = 0; y < cy; y++)
-    {
+    for (uint32_t y = 0; y < cy; y++) {
         uint8_t *row = img.bits.data() + (size_t)y * img.stride;
-        for (uint32_t x = 0; x < cx; x++)
-        {
-            if (bpp >= 24)
-            {
+        for (uint32_t x = 0; x < cx; x++) {
+            if (bpp >= 24) {
                 for (uint32_t c = 0; c < 3; c++)
                     row[x * (bpp / 8) + c] = (uint8_t)Level(p, x, y, c, cx, cy, 255, rng);
                 continue;
@@ -134,13 +128,10 @@ const uint8_t *Image::PixelBytes(uint32_t x, uint32_t y) const
 Bytes ExpectedRows(const Image &img, const Rect &rc, bool fMirror, bool fUp)
 {
     Bytes out;
-    for (uint32_t r = 0; r < rc.cy; r++)
-    {
+    for (uint32_t r = 0; r < rc.cy; r++) {
         uint32_t y = fUp ? rc.y + rc.cy - 1 - r : rc.y + r;
-        if (img.bpp >= 24)
-        {
-            for (uint32_t i = 0; i < rc.cx; i++)
-            {
+        if (img.bpp >= 24) {
+            for (uint32_t i = 0; i < rc.cx; i++) {
                 uint32_t x = rc.x + (fMirror ? rc.cx - 1 - i : i);
                 const uint8_t *p = img.PixelBytes(x, y);
                 out.insert(out.end(), p, p + 3);
@@ -148,8 +139,7 @@ Bytes ExpectedRows(const Image &img, const Rect &rc, bool fMirror, bool fUp)
             continue;
         }
         Bytes row((rc.cx * img.bpp + 7) / 8, 0);
-        for (uint32_t i = 0; i < rc.cx; i++)
-        {
+        for (uint32_t i = 0; i < rc.cx; i++) {
             uint32_t x = rc.x + (fMirror ? rc.cx - 1 - i : i);
             uint32_t bit = i * img.bpp;
             row[bit / 8] |= (uint8_t)(img.Pixel(x, y) << (8 - img.bpp - (bit & 7)));
@@ -189,15 +179,16 @@ CompressResult CompressBits(DWORD dwMethod, const Image &img, const Rect &rc, DW
 {
     LONG lWidth = fMirror ? -(LONG)img.cx : (LONG)img.cx;
     LONG lHeight = fUp ? -(LONG)img.cy : (LONG)img.cy;
-    DWORD cbWork = ZVGetCompressBitsBufferSize(dwMethod, rc.x, rc.y, rc.cx, rc.cy, lWidth, lHeight, img.bpp, 0);
+    DWORD cbWork = ZVGetCompressBitsBufferSize(dwMethod, rc.x, rc.y, rc.cx, rc.cy, lWidth, lHeight,
+                                               img.bpp, 0);
     if (cbOut == 0)
         cbOut = GenerousSize(img, rc);
     Bytes work(cbWork + s_cbGuard, s_bGuard), out(cbOut + s_cbGuard, s_bGuard);
     DWORD cb = 0;
     if (cbWork != 0)
         cb = ZVCompressBitsImage(dwMethod, rc.x, rc.y, rc.cx, rc.cy, lWidth, lHeight, img.bpp,
-                                 dwColorOrder, img.bits.data(), img.stride, out.data(), (DWORD)cbOut,
-                                 work.data());
+                                 dwColorOrder, img.bits.data(), img.stride, out.data(),
+                                 (DWORD)cbOut, work.data());
     return Finish(cb, out, cbOut, work, cbWork);
 }
 
@@ -216,8 +207,8 @@ CompressResult CompressDib(DWORD dwMethod, const Image &img, const Rect &rc, DWO
     Bytes work(cbWork + s_cbGuard, s_bGuard), out(cbOut + s_cbGuard, s_bGuard);
     DWORD cb = 0;
     if (cbWork != 0)
-        cb = ZVCompressImage(dwMethod, rc.x, rc.y, rc.cx, rc.cy, &bmi, dwColorOrder, img.bits.data(),
-                             out.data(), (DWORD)cbOut, work.data());
+        cb = ZVCompressImage(dwMethod, rc.x, rc.y, rc.cx, rc.cy, &bmi, dwColorOrder,
+                             img.bits.data(), out.data(), (DWORD)cbOut, work.data());
     return Finish(cb, out, cbOut, work, cbWork);
 }
 
@@ -225,8 +216,7 @@ std::string Hex(const Bytes &b)
 {
     std::string s;
     char buf[4];
-    for (uint8_t v : b)
-    {
+    for (uint8_t v : b) {
         snprintf(buf, sizeof buf, "%02X ", v);
         s += buf;
     }

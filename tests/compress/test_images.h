@@ -27,7 +27,7 @@ struct Image
     uint32_t cx = 0, cy = 0, bpp = 0;
     int32_t stride = 0;
     Bytes bits;
-    uint32_t Pixel(uint32_t x, uint32_t y) const;          // 1, 4, 8 bpp
+    uint32_t Pixel(uint32_t x, uint32_t y) const;            // 1, 4, 8 bpp
     const uint8_t *PixelBytes(uint32_t x, uint32_t y) const; // 24, 32 bpp
 };
 // strideExtra bytes are added to the shortest row; fDword rounds the row to 4 bytes first.

@@ -21,21 +21,20 @@ struct FailureCase
     const char *name;
     std::vector<std::string> omitKeys;
     std::map<std::string, std::string> keys;
-    std::string control;        // jobcon.ctl
-    const char *inject;         // platform function failing once before the job, or NULL
+    std::string control; // jobcon.ctl
+    const char *inject;  // platform function failing once before the job, or NULL
     int injectCount;
     std::vector<std::string> codes; // messages expected
-    bool header;                // the ZJL header reached the output
+    bool header;                    // the ZJL header reached the output
     bool trailer;
-    size_t pages;               // pages the job-control module received
-    bool failed;                // an entry answered FALSE
-    bool noPort = false;        // the port's folder is missing: the output cannot be opened
-    int injectSkip = 0;         // calls of the injected function that succeed first
+    size_t pages;        // pages the job-control module received
+    bool failed;         // an entry answered FALSE
+    bool noPort = false; // the port's folder is missing: the output cannot be opened
+    int injectSkip = 0;  // calls of the injected function that succeed first
 };
 
 class Failures : public DespoolTest, public ::testing::WithParamInterface<FailureCase>
-{
-};
+{};
 
 TEST_P(Failures, MessageAndBracket)
 {
@@ -68,20 +67,72 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"Normal", {}, {}, "", NULL, 0, {}, true, true, 3, false},
         FailureCase{"OutputCannotOpen", {}, {}, "", NULL, 0, {"507"}, false, false, 0, false, true},
-        FailureCase{"OutputModuleMissing", {}, {{"OutputModule", "zvnothere.so"}}, "", NULL, 0, {"505"},
-                    false, false, 0, true},
-        FailureCase{"JobControlMissing", {"JobConModule"}, {}, "", NULL, 0, {"505"}, false, false, 0, true},
-        FailureCase{"JobControlOpenAnswers0", {}, {}, "open=0\n", NULL, 0, {"505"}, true, true, 0, false},
-        FailureCase{"JobStoppedByJobControl", {}, {}, "stop_at=2\n", NULL, 0, {}, true, true, 2, false},
-        FailureCase{"TempFileCannotBeCreated", {}, {}, "", "CreateFileA", 1, {"504"}, false, false, 0, true},
+        FailureCase{"OutputModuleMissing",
+                    {},
+                    {{"OutputModule", "zvnothere.so"}},
+                    "",
+                    NULL,
+                    0,
+                    {"505"},
+                    false,
+                    false,
+                    0,
+                    true},
+        FailureCase{
+            "JobControlMissing", {"JobConModule"}, {}, "", NULL, 0, {"505"}, false, false, 0, true},
+        FailureCase{
+            "JobControlOpenAnswers0", {}, {}, "open=0\n", NULL, 0, {"505"}, true, true, 0, false},
+        FailureCase{
+            "JobStoppedByJobControl", {}, {}, "stop_at=2\n", NULL, 0, {}, true, true, 2, false},
+        FailureCase{"TempFileCannotBeCreated",
+                    {},
+                    {},
+                    "",
+                    "CreateFileA",
+                    1,
+                    {"504"},
+                    false,
+                    false,
+                    0,
+                    true},
         // The first page's header during the replay: the check of the tag file
         // at the first page end and the replay's own read of it map first.
-        FailureCase{"PageHeaderCannotBeMapped", {}, {}, "", "MapViewOfFile", 1, {"503"}, true, true, 0, false, false,
+        FailureCase{"PageHeaderCannotBeMapped",
+                    {},
+                    {},
+                    "",
+                    "MapViewOfFile",
+                    1,
+                    {"503"},
+                    true,
+                    true,
+                    0,
+                    false,
+                    false,
                     2},
-        FailureCase{"NoZjlGenerator", {"ZjlGenModule"}, {}, "", NULL, 0, {}, false, false, 3, false},
-        FailureCase{"NoResourceModule", {"SplResourceModule"}, {}, "", NULL, 0, {"505", "505"}, false, false, 3,
+        FailureCase{
+            "NoZjlGenerator", {"ZjlGenModule"}, {}, "", NULL, 0, {}, false, false, 3, false},
+        FailureCase{"NoResourceModule",
+                    {"SplResourceModule"},
+                    {},
+                    "",
+                    NULL,
+                    0,
+                    {"505", "505"},
+                    false,
+                    false,
+                    3,
                     false},
-        FailureCase{"NoMessageProgram", {"DispMsgModule", "JobConModule"}, {}, "", NULL, 0, {}, false, false, 0,
+        FailureCase{"NoMessageProgram",
+                    {"DispMsgModule", "JobConModule"},
+                    {},
+                    "",
+                    NULL,
+                    0,
+                    {},
+                    false,
+                    false,
+                    0,
                     true}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
@@ -91,14 +142,13 @@ struct BadStream
 {
     const char *name;
     std::function<void(JobStream &)> build;
-    bool failed;                // an entry answered FALSE
-    size_t messages;            // messages expected (505 each)
-    size_t minChunk = 1;        // smallest piece the case holds for (a marker is one write)
+    bool failed;         // an entry answered FALSE
+    size_t messages;     // messages expected (505 each)
+    size_t minChunk = 1; // smallest piece the case holds for (a marker is one write)
 };
 
 class BadInput : public DespoolTest, public ::testing::WithParamInterface<BadStream>
-{
-};
+{};
 
 std::vector<BYTE> RecordBytes(BYTE bType, size_t cut, WORD wExtra = 0)
 {
@@ -131,9 +181,11 @@ TEST_P(BadInput, RefusedOrAssembled)
 INSTANTIATE_TEST_SUITE_P(
     Streams, BadInput,
     ::testing::Values(
-        BadStream{"StartDocTruncatedAtEnd",
-                  // No settings were taken, so no data file names a message program.
-                  [](JobStream &j) { j.Raw(zvplat::SpoolStep::Write, RecordBytes(JNL_STARTDOC, 1000)); }, false, 0},
+        BadStream{
+            "StartDocTruncatedAtEnd",
+            // No settings were taken, so no data file names a message program.
+            [](JobStream &j) { j.Raw(zvplat::SpoolStep::Write, RecordBytes(JNL_STARTDOC, 1000)); },
+            false, 0},
         BadStream{"StartDocTruncatedAfterPage",
                   [](JobStream &j) {
                       j.Settings(JNL_STARTDOC).Page(PageData(1, 10));
@@ -148,15 +200,18 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   false, 0},
         BadStream{"UnknownRecordOutsidePage",
-                  [](JobStream &j) { j.Settings(JNL_STARTDOC).Raw(zvplat::SpoolStep::Write, {0x42, 1, 2, 3}); }, true,
-                  0},
-        BadStream{"PageWithoutSettings", [](JobStream &j) { j.Page(PageData(1, 10)); }, true, 0},
-        BadStream{"StreamEndsMidPage",
                   [](JobStream &j) {
-                      j.Settings(JNL_STARTDOC).Page(PageData(1, 10)).Raw(zvplat::SpoolStep::StartPage);
-                      j.Raw(zvplat::SpoolStep::Write, PageData(2, 30));
+                      j.Settings(JNL_STARTDOC).Raw(zvplat::SpoolStep::Write, {0x42, 1, 2, 3});
                   },
-                  false, 1},
+                  true, 0},
+        BadStream{"PageWithoutSettings", [](JobStream &j) { j.Page(PageData(1, 10)); }, true, 0},
+        BadStream{
+            "StreamEndsMidPage",
+            [](JobStream &j) {
+                j.Settings(JNL_STARTDOC).Page(PageData(1, 10)).Raw(zvplat::SpoolStep::StartPage);
+                j.Raw(zvplat::SpoolStep::Write, PageData(2, 30));
+            },
+            false, 1},
         BadStream{"PassThroughImpossibleLength",
                   [](JobStream &j) {
                       PASSTHROUGHMARKER m;
@@ -199,7 +254,8 @@ TEST_F(DespoolTest, FormJobFailures)
         EXPECT_TRUE(result.failed);
         auto messages = Messages(1);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], std::string("ZVMSGBX\tZORVA/PrinterDriver\t") + c.code + "\t0\tzvdsp.ini");
+        EXPECT_EQ(messages[0],
+                  std::string("ZVMSGBX\tZORVA/PrinterDriver\t") + c.code + "\t0\tzvdsp.ini");
         auto form = Log("form3.log");
         ASSERT_GE(form.size(), 1u);
         EXPECT_EQ(form[0].rfind("build doc=Letterhead number=12 orient=1", 0), 0u) << form[0];

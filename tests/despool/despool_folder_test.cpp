@@ -35,7 +35,9 @@ SYSTEMTIME Day(WORD year, WORD month, WORD day, WORD hour = 9)
 HKEY CreateKey(const char *key)
 {
     HKEY hKey = NULL;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL), ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL),
+        ERROR_SUCCESS);
     return hKey;
 }
 
@@ -51,7 +53,10 @@ void SetString(const char *key, const char *name, const std::string &s)
     SetValue(key, name, REG_SZ, s.c_str(), (DWORD)s.size() + 1);
 }
 
-void SetDword(const char *key, const char *name, DWORD dw) { SetValue(key, name, REG_DWORD, &dw, sizeof dw); }
+void SetDword(const char *key, const char *name, DWORD dw)
+{
+    SetValue(key, name, REG_DWORD, &dw, sizeof dw);
+}
 
 // A value's bytes; nothing when the key or the value is missing.
 std::optional<std::string> Value(const char *key, const char *name)
@@ -68,7 +73,10 @@ std::optional<std::string> Value(const char *key, const char *name)
     return std::string((const char *)ab, cb);
 }
 
-std::string DayBytes(const SYSTEMTIME &st) { return std::string((const char *)&st, sizeof st); }
+std::string DayBytes(const SYSTEMTIME &st)
+{
+    return std::string((const char *)&st, sizeof st);
+}
 
 DWORD JobOn(const SYSTEMTIME &submitted)
 {
@@ -84,28 +92,34 @@ std::string TempFolder()
 {
     char sz[MAX_PATH];
     GetTempPathA(MAX_PATH, sz);
-    return sz;  // ends in a backslash
+    return sz; // ends in a backslash
 }
 
 // A file of the temporary folder, last written ageSeconds ago.
 void OldFile(const std::string &name, bool signature, LONGLONG ageSeconds)
 {
     std::string path = TempFolder() + name;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    std::string content = signature ? std::string(kSignature) + "rest of a page file" : "another program's data!";
+    std::string content =
+        signature ? std::string(kSignature) + "rest of a page file" : "another program's data!";
     DWORD cb = 0;
     WriteFile(h, content.data(), (DWORD)content.size(), &cb, NULL);
     FILETIME ft;
     GetSystemTimeAsFileTime(&ft);
-    ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) - (ULONGLONG)ageSeconds * 10000000ULL;
+    ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) -
+                  (ULONGLONG)ageSeconds * 10000000ULL;
     ft.dwLowDateTime = (DWORD)t;
     ft.dwHighDateTime = (DWORD)(t >> 32);
     ASSERT_TRUE(SetFileTime(h, NULL, NULL, &ft));
     CloseHandle(h);
 }
 
-bool Exists(const std::string &name) { return GetFileAttributesA((TempFolder() + name).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string &name)
+{
+    return GetFileAttributesA((TempFolder() + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 JobStream OnePageJob()
 {
@@ -120,32 +134,31 @@ struct LeftFile
     const char *name;
     bool signature;
     LONGLONG age;
-    bool erasable;      // deleted by a clean-up
+    bool erasable; // deleted by a clean-up
 };
 
 const LeftFile kFiles[] = {
     {"DSP0A01.tmp", true, 2 * 86400, true},
-    {"DSP0A02.tmp", false, 2 * 86400, false},     // not ours
-    {"DSP0A03.tmp", true, 86400 - 60, false},     // younger than a day
+    {"DSP0A02.tmp", false, 2 * 86400, false}, // not ours
+    {"DSP0A03.tmp", true, 86400 - 60, false}, // younger than a day
     {"DSP0A04.tmp", true, 86401 + 60, true},
-    {"ZZZ0A05.tmp", true, 2 * 86400, false},      // another prefix
-    {"DSP0A06.dat", true, 2 * 86400, false},      // another extension
-    {"dsp0a07.TMP", true, 2 * 86400, true},       // names match ignoring case
+    {"ZZZ0A05.tmp", true, 2 * 86400, false}, // another prefix
+    {"DSP0A06.dat", true, 2 * 86400, false}, // another extension
+    {"dsp0a07.TMP", true, 2 * 86400, true},  // names match ignoring case
 };
 
 struct CleanUpCase
 {
     const char *name;
     bool driverKey;
-    std::optional<SYSTEMTIME> stored;   // LastEraseTime before the job
-    std::optional<SYSTEMTIME> jobDate;  // nothing: the job has no record
+    std::optional<SYSTEMTIME> stored;  // LastEraseTime before the job
+    std::optional<SYSTEMTIME> jobDate; // nothing: the job has no record
     bool erases;
     std::optional<SYSTEMTIME> storedAfter;
 };
 
 class CleanUp : public DespoolTest, public ::testing::WithParamInterface<CleanUpCase>
-{
-};
+{};
 
 // The first job of a later day deletes old despooler files; the day of the
 // last clean-up is stored; other days and other files are left alone.
@@ -181,12 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CleanUpCase{"FirstJobEver", true, std::nullopt, kToday, false, kToday},
                       CleanUpCase{"NewDay", true, Day(2026, 12, 18, 23), kToday, true, kToday},
                       CleanUpCase{"NewMonth", true, Day(2026, 11, 30), kToday, true, kToday},
-                      CleanUpCase{"NewYear", true, Day(2025, 12, 31), Day(2026, 1, 1), true, Day(2026, 1, 1)},
-                      CleanUpCase{"SameDayKeepsStoredTime", true, Day(2026, 12, 19, 1), kToday, false,
-                                  Day(2026, 12, 19, 1)},
+                      CleanUpCase{"NewYear", true, Day(2025, 12, 31), Day(2026, 1, 1), true,
+                                  Day(2026, 1, 1)},
+                      CleanUpCase{"SameDayKeepsStoredTime", true, Day(2026, 12, 19, 1), kToday,
+                                  false, Day(2026, 12, 19, 1)},
                       CleanUpCase{"ClockSetBack", true, Day(2026, 12, 20), kToday, false, kToday},
-                      CleanUpCase{"NoJobRecordStoresZero", true, Day(2026, 12, 18), std::nullopt, false,
-                                  SYSTEMTIME{}},
+                      CleanUpCase{"NoJobRecordStoresZero", true, Day(2026, 12, 18), std::nullopt,
+                                  false, SYSTEMTIME{}},
                       CleanUpCase{"NoDriverKey", false, std::nullopt, kToday, false, std::nullopt}),
     [](const ::testing::TestParamInfo<CleanUpCase> &info) { return std::string(info.param.name); });
 
@@ -220,7 +234,10 @@ std::string StreamBytes(const JobStream &job)
     return all;
 }
 
-std::string DwordBytes(DWORD dw) { return std::string((const char *)&dw, sizeof dw); }
+std::string DwordBytes(DWORD dw)
+{
+    return std::string((const char *)&dw, sizeof dw);
+}
 
 // Switch 1 captures exactly one job: its stream lands unchanged in the
 // file, nothing prints, and the switch reads 0; the next job prints.
@@ -247,8 +264,8 @@ TEST_F(DespoolTest, CaptureOneJob)
 TEST_F(DespoolTest, CaptureFileRefused)
 {
     CreateDirectoryA("C:\\CAPTURE", NULL);
-    const char *names[] = {"C:\\NOSUCH\\job.prn", "job.prn", "CAPTURE\\job.prn", "C:\\CAPTURE\\..\\job.prn",
-                           "C:\\CAPTURE\\", ""};
+    const char *names[] = {"C:\\NOSUCH\\job.prn",      "job.prn",       "CAPTURE\\job.prn",
+                           "C:\\CAPTURE\\..\\job.prn", "C:\\CAPTURE\\", ""};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         SetDword(kSwitchKey, "ZVCLUE", 1);

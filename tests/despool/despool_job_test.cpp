@@ -21,7 +21,10 @@ const char kTrailerStart[] = "\x1B%-12345X@ZJL EOJ";
 JobStream ThreePageJob()
 {
     JobStream job;
-    job.Settings(JNL_STARTDOC).Page(PageData(1, 5000)).Page(PageData(2, 1)).Page(PageData(3, 70000));
+    job.Settings(JNL_STARTDOC)
+        .Page(PageData(1, 5000))
+        .Page(PageData(2, 1))
+        .Page(PageData(3, 70000));
     return job;
 }
 
@@ -38,8 +41,7 @@ std::vector<std::string> PageContents(const std::vector<std::string> &log)
 }
 
 class ChunkSizes : public DespoolTest, public ::testing::WithParamInterface<size_t>
-{
-};
+{};
 
 // Page files come out the same whatever pieces the stream arrives in,
 // settings records split across calls included.
@@ -58,7 +60,8 @@ TEST_P(ChunkSizes, SameFilesWhateverTheChunks)
     EXPECT_TRUE(Messages(0).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Chunks, ChunkSizes, ::testing::Values(1, 3, 15, 16, 17, 1000, 1315, 1316, 4096, 1u << 20));
+INSTANTIATE_TEST_SUITE_P(Chunks, ChunkSizes,
+                         ::testing::Values(1, 3, 15, 16, 17, 1000, 1315, 1316, 4096, 1u << 20));
 
 // Hashes of the page data agree between a one-byte run and a whole run.
 TEST_F(DespoolTest, PageDataIdenticalForOneByteChunks)
@@ -112,7 +115,8 @@ TEST_F(DespoolTest, JobInformation)
     auto pages = LinesStarting(Log("jobcon.log"), "page ");
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("doc=Quarterly machine=\\\\"), std::string::npos) << pages[0];
-    EXPECT_NE(pages[0].find("user=alice system=Windows NT4.0 reserve=1 password=4711"), std::string::npos)
+    EXPECT_NE(pages[0].find("user=alice system=Windows NT4.0 reserve=1 password=4711"),
+              std::string::npos)
         << pages[0];
 }
 
@@ -120,13 +124,12 @@ struct ChangeCase
 {
     const char *name;
     std::function<void(JOBSETTINGS &)> edit;
-    std::vector<std::string> expected;  // call words after the first page
-    std::function<void(JOBSETTINGS &)> base = {};   // applied to both records first
+    std::vector<std::string> expected;            // call words after the first page
+    std::function<void(JOBSETTINGS &)> base = {}; // applied to both records first
 };
 
 class SettingsChange : public DespoolTest, public ::testing::WithParamInterface<ChangeCase>
-{
-};
+{};
 
 // A continued StartDoc record between pages: unchanged settings keep the
 // handle, an orientation-only change sends new settings (ordinal 5), any
@@ -166,8 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, SettingsChange,
     ::testing::Values(
         ChangeCase{"Unchanged", [](JOBSETTINGS &) {}, {"page", "close"}},
-        ChangeCase{"DocumentNameOnly", [](JOBSETTINGS &js) { js.szDocument[0] = 0; }, {"page", "close"}},
-        ChangeCase{"Paper", [](JOBSETTINGS &js) { js.wPaper = 11; }, {"close", "open", "page", "close"}},
+        ChangeCase{
+            "DocumentNameOnly", [](JOBSETTINGS &js) { js.szDocument[0] = 0; }, {"page", "close"}},
+        ChangeCase{
+            "Paper", [](JOBSETTINGS &js) { js.wPaper = 11; }, {"close", "open", "page", "close"}},
         ChangeCase{"Rotation", Rotate, {"settings", "page", "close"}},
         ChangeCase{"RotationWithMerge",
                    [](JOBSETTINGS &js) {
@@ -177,19 +182,32 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    // two-up from here: the last sheet is completed with a blank page
                    {"close", "open", "page", "page", "close"}},
-        ChangeCase{"ZoomWithFit", [](JOBSETTINGS &js) { js.ex.wZoomX = 80; }, {"close", "open", "page", "close"},
+        ChangeCase{"ZoomWithFit",
+                   [](JOBSETTINGS &js) { js.ex.wZoomX = 80; },
+                   {"close", "open", "page", "close"},
                    [](JOBSETTINGS &js) { js.ex.wLayout |= LAYOUT_FIT; }},
         ChangeCase{"ZoomWithoutFit", [](JOBSETTINGS &js) { js.ex.wZoomX = 80; }, {"page", "close"}},
-        ChangeCase{"ColourBlocksWithMatching1", [](JOBSETTINGS &js) { js.ex.aCM[1].asValue[2] = 5; },
-                   {"close", "open", "page", "close"}, [](JOBSETTINGS &js) { js.ex.sMatching = 1; }},
-        ChangeCase{"ColourBlocksWithMatching0", [](JOBSETTINGS &js) { js.ex.aCM[1].asValue[2] = 5; },
+        ChangeCase{"ColourBlocksWithMatching1",
+                   [](JOBSETTINGS &js) { js.ex.aCM[1].asValue[2] = 5; },
+                   {"close", "open", "page", "close"},
+                   [](JOBSETTINGS &js) { js.ex.sMatching = 1; }},
+        ChangeCase{"ColourBlocksWithMatching0",
+                   [](JOBSETTINGS &js) { js.ex.aCM[1].asValue[2] = 5; },
                    {"page", "close"}},
-        ChangeCase{"StapleWithStapling", [](JOBSETTINGS &js) { js.ex.sStaplePos = 2; },
-                   {"close", "open", "page", "close"}, [](JOBSETTINGS &js) { js.ex.wPaperFlags = 0x8000; }},
-        ChangeCase{"StapleWithoutStapling", [](JOBSETTINGS &js) { js.ex.sStaplePos = 2; }, {"page", "close"}},
-        ChangeCase{"OverlayNumberWithOverlay", [](JOBSETTINGS &js) { js.ex.lOverlayNumber = 4; },
-                   {"close", "open", "page", "close"}, [](JOBSETTINGS &js) { js.ex.sOverlayMode = 1; }},
-        ChangeCase{"MailboxOnTray302", [](JOBSETTINGS &js) { js.ex.dwMailbox = 3; }, {"page", "close"},
+        ChangeCase{"StapleWithStapling",
+                   [](JOBSETTINGS &js) { js.ex.sStaplePos = 2; },
+                   {"close", "open", "page", "close"},
+                   [](JOBSETTINGS &js) { js.ex.wPaperFlags = 0x8000; }},
+        ChangeCase{"StapleWithoutStapling",
+                   [](JOBSETTINGS &js) { js.ex.sStaplePos = 2; },
+                   {"page", "close"}},
+        ChangeCase{"OverlayNumberWithOverlay",
+                   [](JOBSETTINGS &js) { js.ex.lOverlayNumber = 4; },
+                   {"close", "open", "page", "close"},
+                   [](JOBSETTINGS &js) { js.ex.sOverlayMode = 1; }},
+        ChangeCase{"MailboxOnTray302",
+                   [](JOBSETTINGS &js) { js.ex.dwMailbox = 3; },
+                   {"page", "close"},
                    [](JOBSETTINGS &js) { js.ex.sOutputTray = 302; }},
         ChangeCase{"MailboxOnMailboxTray",
                    [](JOBSETTINGS &js) {
@@ -261,7 +279,10 @@ TEST_F(DespoolTest, PassThroughJob)
 TEST_F(DespoolTest, PassThroughAfterFirstPage)
 {
     JobStream job;
-    job.Settings(JNL_STARTDOC).Page(PageData(1, 50)).PassThroughPage(Bytes("RAWTAIL")).Page(PageData(3, 50));
+    job.Settings(JNL_STARTDOC)
+        .Page(PageData(1, 50))
+        .PassThroughPage(Bytes("RAWTAIL"))
+        .Page(PageData(3, 50));
     auto result = Play(job);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(LinesStarting(Log("jobcon.log"), "page ").size(), 1u);
@@ -339,7 +360,8 @@ TEST_F(DespoolTest, LongJobSlowJobControl)
     auto pages = LinesStarting(Log("jobcon.log"), "page ");
     ASSERT_EQ(pages.size(), 40u);
     for (int i = 0; i < 40; i++)
-        EXPECT_NE(pages[i].find("data=" + std::to_string(200 + i) + " "), std::string::npos) << pages[i];
+        EXPECT_NE(pages[i].find("data=" + std::to_string(200 + i) + " "), std::string::npos)
+            << pages[i];
     EXPECT_TRUE(JobFilesLeft().empty());
 }
 
@@ -352,14 +374,15 @@ TEST_F(DespoolTest, CloseStopsRunningReplay)
     job.Settings(JNL_STARTDOC);
     for (int i = 0; i < 10; i++)
         job.Page(PageData(i, 100));
-    job.Pause(150);     // the replay has begun playing
-    job.Raw(zvplat::SpoolStep::Write, {0x42, 0, 0, 0});   // no record of this type between pages
+    job.Pause(150);                                     // the replay has begun playing
+    job.Raw(zvplat::SpoolStep::Write, {0x42, 0, 0, 0}); // no record of this type between pages
     auto result = Play(job);
     EXPECT_TRUE(result.failed);
     EXPECT_TRUE(result.aborted);
     auto log = Log("jobcon.log");
     EXPECT_LT(LinesStarting(log, "page ").size(), 10u);
-    EXPECT_EQ(LinesStarting(log, "close").size(), 1u) << (log.empty() ? "" : log[0]) << " / " << Port();
+    EXPECT_EQ(LinesStarting(log, "close").size(), 1u)
+        << (log.empty() ? "" : log[0]) << " / " << Port();
     EXPECT_NE(Port().find(kTrailerStart), std::string::npos);
     EXPECT_TRUE(JobFilesLeft().empty());
 }
@@ -401,7 +424,7 @@ TEST_F(DespoolTest, TempFilePathSetting)
     struct
     {
         const char *value;
-        const char *dirExpected;    // "" = the system temporary folder
+        const char *dirExpected; // "" = the system temporary folder
     } cases[] = {{"C:\\SPOOLTMP\\", "C:\\SPOOLTMP"}, {"C:\\NOSUCH\\DIR", ""}};
     CreateDirectoryA("C:\\SPOOLTMP", NULL);
     char szTemp[MAX_PATH];
@@ -411,10 +434,11 @@ TEST_F(DespoolTest, TempFilePathSetting)
         SCOPED_TRACE(c.value);
         std::filesystem::remove(m_root + "/jobcon.log");
         HKEY hKey = NULL;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZV Sample", 0, NULL, 0,
-                                  KEY_ALL_ACCESS, NULL, &hKey, NULL),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZV Sample", 0,
+                                  NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL),
                   ERROR_SUCCESS);
-        RegSetValueExA(hKey, "TempFilePath", 0, REG_SZ, (const BYTE *)c.value, (DWORD)strlen(c.value) + 1);
+        RegSetValueExA(hKey, "TempFilePath", 0, REG_SZ, (const BYTE *)c.value,
+                       (DWORD)strlen(c.value) + 1);
         RegCloseKey(hKey);
         JobStream job;
         job.Settings(JNL_STARTDOC).Page(PageData(1, 10));
@@ -449,7 +473,7 @@ TEST_F(DespoolTest, WatermarkPerPage)
     {
         WORD layout;
         const char *image;
-        const char *flags;      // wm flag of pages 1..3
+        const char *flags; // wm flag of pages 1..3
         bool localCopy;
     } cases[] = {{LAYOUT_WATERMARK, "C:\\MARKS\\wm.bmp", "111", false},
                  {LAYOUT_WATERMARK | LAYOUT_BIT200, "C:\\MARKS\\wm.bmp", "100", false},
@@ -468,7 +492,8 @@ TEST_F(DespoolTest, WatermarkPerPage)
         auto pages = LinesStarting(Log("jobcon.log"), "page ");
         ASSERT_EQ(pages.size(), 3u);
         for (int i = 0; i < 3; i++) {
-            EXPECT_NE(pages[i].find(std::string(" wm=") + c.flags[i] + " "), std::string::npos) << pages[i];
+            EXPECT_NE(pages[i].find(std::string(" wm=") + c.flags[i] + " "), std::string::npos)
+                << pages[i];
             size_t at = pages[i].find(" image=");
             ASSERT_NE(at, std::string::npos);
             std::string image = pages[i].substr(at + 7, pages[i].find(' ', at + 7) - at - 7);

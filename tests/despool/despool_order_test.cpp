@@ -14,7 +14,10 @@ namespace {
 typedef std::function<void(JOBSETTINGS &)> Edit;
 
 // Page i carries 100 + i bytes, so the log names it by its size.
-std::vector<BYTE> OrderPage(int i) { return PageData(i, 100 + (size_t)i); }
+std::vector<BYTE> OrderPage(int i)
+{
+    return PageData(i, 100 + (size_t)i);
+}
 
 // The pages as the job-control module received them: the page number, or 0
 // for a blank page.
@@ -94,8 +97,7 @@ struct OrderCase
 };
 
 class PageOrder : public DespoolTest, public ::testing::WithParamInterface<OrderCase>
-{
-};
+{};
 
 // Every page exactly once (blanks where a sheet or a booklet needs them),
 // in the order the settings ask for; no message, no file left.
@@ -131,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"OnePerSheet", {{kNone, 3}}, {1, 2, 3}},
         OrderCase{"TwoUpCompleted", {{Merge(1), 3}}, {1, 2, 3, 0}},
         OrderCase{"FourUpCompleted", {{Merge(3), 5}}, {1, 2, 3, 4, 5, 0, 0, 0}},
-        OrderCase{"TwoUpDuplexIsFourPages", {{All({Merge(1), kDuplex}), 5}}, {1, 2, 3, 4, 5, 0, 0, 0}},
+        OrderCase{
+            "TwoUpDuplexIsFourPages", {{All({Merge(1), kDuplex}), 5}}, {1, 2, 3, 4, 5, 0, 0, 0}},
         OrderCase{"TwoUpFull", {{Merge(1), 4}}, {1, 2, 3, 4}},
         OrderCase{"Reverse", {{kReverse, 3}}, {3, 2, 1}},
         OrderCase{"ReverseKeepsPagesOfASheet", {{All({kReverse, Merge(1)}), 3}}, {3, 0, 1, 2}},
@@ -155,13 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"CollatedBooklet", {{All({Merge(2), Copies(2)}), 4}}, {3, 2, 1, 4, 3, 2, 1, 4}},
         // Sections of 4N pages, sorted as each fills.
         OrderCase{"SectionsOfOneSheet", {{Sections(1), 8}}, {3, 2, 1, 4, 7, 6, 5, 8}},
-        OrderCase{"SectionsOfTwoSheets", {{Sections(2), 12}}, {5, 4, 3, 6, 7, 2, 1, 8, 11, 10, 9, 12}},
+        OrderCase{
+            "SectionsOfTwoSheets", {{Sections(2), 12}}, {5, 4, 3, 6, 7, 2, 1, 8, 11, 10, 9, 12}},
         // The padding fills the last section exactly: it is still printed.
         OrderCase{"LastSectionFullAfterPadding", {{Sections(1), 6}}, {3, 2, 1, 4, 0, 6, 5, 0}},
         OrderCase{"LastSectionPartial", {{Sections(2), 10}}, {5, 4, 3, 6, 7, 2, 1, 8, 0, 10, 9, 0}},
         // In reverse order every section goes out, the last first.
         OrderCase{"SectionsReverse", {{All({Sections(1), kReverse}), 8}}, {7, 6, 5, 8, 3, 2, 1, 4}},
-        OrderCase{"SectionsReversePartial", {{All({Sections(2), kReverse}), 12}},
+        OrderCase{"SectionsReversePartial",
+                  {{All({Sections(2), kReverse}), 12}},
                   {11, 10, 9, 12, 7, 2, 1, 8, 5, 4, 3, 6}},
         // A section size of 0 is a section of one sheet.
         OrderCase{"SectionSizeZero", {{Sections(0), 8}}, {3, 2, 1, 4, 7, 6, 5, 8}}),
@@ -173,16 +178,21 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, PageOrder,
     ::testing::Values(
         OrderCase{"TwoUpRuns", {{Merge(1), 3}, {All({Merge(1), kPaper11}), 1}}, {1, 2, 3, 0, 4, 0}},
-        OrderCase{"ReverseTwoUpRuns", {{All({kReverse, Merge(1)}), 3}, {All({Merge(1), kPaper11}), 1}},
+        OrderCase{"ReverseTwoUpRuns",
+                  {{All({kReverse, Merge(1)}), 3}, {All({Merge(1), kPaper11}), 1}},
                   {4, 0, 3, 0, 1, 2}},
         // A full section is sorted at its last page; the change does not sort it again.
-        OrderCase{"ChangeAfterFullSection", {{Sections(1), 4}, {All({Sections(1), kPaper11}), 3}},
+        OrderCase{"ChangeAfterFullSection",
+                  {{Sections(1), 4}, {All({Sections(1), kPaper11}), 3}},
                   {3, 2, 1, 4, 7, 6, 5, 0}},
         OrderCase{"BookletThenNormal", {{Merge(2), 4}, {kPaper11, 2}}, {3, 2, 1, 4, 5, 6}},
-        OrderCase{"NormalThenBooklet", {{kNone, 2}, {All({Merge(2), kPaper11}), 4}}, {1, 2, 5, 4, 3, 6}},
-        OrderCase{"ReverseBookletThenNormal", {{All({kReverse, Merge(2)}), 4}, {kPaper11, 2}},
+        OrderCase{
+            "NormalThenBooklet", {{kNone, 2}, {All({Merge(2), kPaper11}), 4}}, {1, 2, 5, 4, 3, 6}},
+        OrderCase{"ReverseBookletThenNormal",
+                  {{All({kReverse, Merge(2)}), 4}, {kPaper11, 2}},
                   {3, 2, 1, 4, 6, 5}},
-        OrderCase{"ReverseNormalThenBooklet", {{kReverse, 2}, {All({Merge(2), kPaper11}), 4}},
+        OrderCase{"ReverseNormalThenBooklet",
+                  {{kReverse, 2}, {All({Merge(2), kPaper11}), 4}},
                   {5, 4, 3, 6, 2, 1}},
         // Reverse order, duplex, the orientation turned inside the first
         // sheet: each page still finds its settings.

@@ -105,11 +105,14 @@ std::vector<BYTE> PageData(int iPage, size_t cb)
     std::vector<BYTE> data(cb);
     for (size_t i = 0; i < cb; i++)
         data[i] = (BYTE)(0x30 + (iPage * 7 + i * 13) % 200);
-    data[0] = 0x21;     // some journal record type byte, never 23
+    data[0] = 0x21; // some journal record type byte, never 23
     return data;
 }
 
-std::vector<BYTE> Bytes(const std::string &s) { return std::vector<BYTE>(s.begin(), s.end()); }
+std::vector<BYTE> Bytes(const std::string &s)
+{
+    return std::vector<BYTE>(s.begin(), s.end());
+}
 
 void DespoolTest::SetUp()
 {
@@ -137,11 +140,13 @@ void DespoolTest::SetUp()
     WriteDataFile();
 }
 
-void DespoolTest::WriteDataFile(const std::vector<std::string> &omit, const std::map<std::string, std::string> &override)
+void DespoolTest::WriteDataFile(const std::vector<std::string> &omit,
+                                const std::map<std::string, std::string> &override)
 {
     std::map<std::string, std::string> keys = {
-        {"SplResourceModule", "zvdsptst.rsc"}, {"OutputModule", "zvumout.so"}, {"JobConModule", "zvjobrec.so"},
-        {"ZjlGenModule", "zvzjlgen.so"},       {"Form3Module", "zvform3.so"},  {"DispMsgModule", "zvdispmsg"}};
+        {"SplResourceModule", "zvdsptst.rsc"}, {"OutputModule", "zvumout.so"},
+        {"JobConModule", "zvjobrec.so"},       {"ZjlGenModule", "zvzjlgen.so"},
+        {"Form3Module", "zvform3.so"},         {"DispMsgModule", "zvdispmsg"}};
     for (auto &o : override)
         keys[o.first] = o.second;
     std::string text = "[User Mode Printer Driver Information]\n";
@@ -149,7 +154,7 @@ void DespoolTest::WriteDataFile(const std::vector<std::string> &omit, const std:
         if (std::find(omit.begin(), omit.end(), k.first) == omit.end())
             text += k.first + "=" + k.second + "\n";
     std::string host = zvplat::HostPath(JobStream::s_dataFile);
-    fs::remove(host);   // the installed data file is a link to the build's: never write through it
+    fs::remove(host); // the installed data file is a link to the build's: never write through it
     std::ofstream(host) << text;
 }
 
@@ -162,8 +167,8 @@ zvplat::DespoolResult DespoolTest::Play(const JobStream &job, size_t chunk, DWOR
 {
     zvplat::DespoolOptions options;
     options.chunkSize = chunk;
-    return zvplat::PlaySpooledJob(std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", TEST_PRINTER, jobId, job.Steps(),
-                                  options);
+    return zvplat::PlaySpooledJob(std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", TEST_PRINTER,
+                                  jobId, job.Steps(), options);
 }
 
 std::vector<std::string> DespoolTest::Log(const std::string &name) const
@@ -220,7 +225,8 @@ DWORD DespoolTest::AddJob(const std::string &machine, const std::string &documen
     return zvplat::AddSpoolJob(rec);
 }
 
-std::vector<std::string> LinesStarting(const std::vector<std::string> &lines, const std::string &word)
+std::vector<std::string> LinesStarting(const std::vector<std::string> &lines,
+                                       const std::string &word)
 {
     std::vector<std::string> out;
     for (auto &l : lines)

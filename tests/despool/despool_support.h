@@ -13,12 +13,12 @@
 #include "zvplat/spoolside.h"
 
 #define TEST_PRINTER "ZV Despool"
-#define TEST_MODEL 7
+#define TEST_MODEL   7
 
 // A job as the spooler hands it over.
 class JobStream
 {
-public:
+  public:
     // A settings record of the given type; edit() changes the block first.
     JobStream &Settings(BYTE bType, const std::function<void(JOBSETTINGS &)> &edit = {});
     JobStream &Page(const std::vector<BYTE> &data);
@@ -28,27 +28,27 @@ public:
     const std::vector<zvplat::SpoolStep> &Steps() const { return m_steps; }
 
     static JOBSETTINGS DefaultSettings();
-    static std::string s_dataFile;  // the data file every built block names
+    static std::string s_dataFile; // the data file every built block names
 
-private:
+  private:
     std::vector<zvplat::SpoolStep> m_steps;
 };
 
-std::vector<BYTE> PageData(int iPage, size_t cb);   // recognisable page bytes
+std::vector<BYTE> PageData(int iPage, size_t cb); // recognisable page bytes
 std::vector<BYTE> Bytes(const std::string &s);
 
 class DespoolTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override;
     // Writes the test data file; keys missing from `omit` are written.
     void WriteDataFile(const std::vector<std::string> &omit = {},
                        const std::map<std::string, std::string> &override = {});
     void Control(const std::string &file, const std::string &text);
     zvplat::DespoolResult Play(const JobStream &job, size_t chunk = 4096, DWORD jobId = 0);
-    std::vector<std::string> Log(const std::string &name) const;   // lines of <root>/name
+    std::vector<std::string> Log(const std::string &name) const; // lines of <root>/name
     std::vector<std::string> Messages(size_t expected, int waitMs = 3000) const;
-    std::vector<std::string> JobFilesLeft() const;                 // DSP*.tmp in the temporary folder
+    std::vector<std::string> JobFilesLeft() const; // DSP*.tmp in the temporary folder
     std::string Port() const;
     DWORD AddJob(const std::string &machine = "\\\\CLIENT", const std::string &document = "Report");
 
@@ -56,4 +56,5 @@ protected:
 };
 
 // Lines of a log that begin with a word.
-std::vector<std::string> LinesStarting(const std::vector<std::string> &lines, const std::string &word);
+std::vector<std::string> LinesStarting(const std::vector<std::string> &lines,
+                                       const std::string &word);

@@ -42,7 +42,7 @@ TEST(Threads, EventsAndTimeouts)
     EXPECT_EQ(WaitForSingleObject(e, 10), (DWORD)WAIT_TIMEOUT);
     SetEvent(e);
     EXPECT_EQ(WaitForSingleObject(e, 0), (DWORD)WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(e, 0), (DWORD)WAIT_TIMEOUT);  // auto reset
+    EXPECT_EQ(WaitForSingleObject(e, 0), (DWORD)WAIT_TIMEOUT); // auto reset
     CloseHandle(e);
     EXPECT_EQ(WaitForSingleObject((HANDLE)(uintptr_t)0x7FFFFFF0, 0), WAIT_FAILED);
 }
@@ -50,7 +50,7 @@ TEST(Threads, EventsAndTimeouts)
 TEST(Threads, MutexOwnership)
 {
     HANDLE m = CreateMutexA(NULL, TRUE, NULL);
-    EXPECT_EQ(WaitForSingleObject(m, 0), (DWORD)WAIT_OBJECT_0);   // recursive for the owner
+    EXPECT_EQ(WaitForSingleObject(m, 0), (DWORD)WAIT_OBJECT_0); // recursive for the owner
     EXPECT_TRUE(ReleaseMutex(m));
     EXPECT_TRUE(ReleaseMutex(m));
     EXPECT_FALSE(ReleaseMutex(m));
@@ -82,8 +82,7 @@ TEST(Process, CommandLineSplitting)
 }
 
 class ProcessTest : public ZvPlatformTest
-{
-};
+{};
 
 // A started program sees the machine's root and gets its arguments unchanged,
 // shell characters included.

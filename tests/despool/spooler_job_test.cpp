@@ -42,7 +42,9 @@ TEST_F(DespoolTest, GetJobLevels)
     struct
     {
         DWORD id, level, error;
-    } bad[] = {{id + 100, 2, ERROR_INVALID_PARAMETER}, {0, 2, ERROR_INVALID_PARAMETER}, {id, 3, ERROR_CALL_NOT_IMPLEMENTED},
+    } bad[] = {{id + 100, 2, ERROR_INVALID_PARAMETER},
+               {0, 2, ERROR_INVALID_PARAMETER},
+               {id, 3, ERROR_CALL_NOT_IMPLEMENTED},
                {id, 99, ERROR_INVALID_LEVEL}};
     for (auto &b : bad) {
         SCOPED_TRACE(b.level);

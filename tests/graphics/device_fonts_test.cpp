@@ -30,7 +30,7 @@ namespace {
 
 class DeviceFonts : public ZvPlatformTest
 {
-protected:
+  protected:
     void TearDown() override
     {
         SetScale(0);
@@ -53,7 +53,8 @@ protected:
         std::string s;
         for (DWORD i = 0; i < m_pPDev->cDevFonts; i++) {
             const DEVFONTENTRY &e = m_pPDev->pDevFonts[i];
-            s += (s.empty() ? "" : " ") + std::to_string(e.wFontId) + "/" + std::to_string(e.wMetricsId);
+            s += (s.empty() ? "" : " ") + std::to_string(e.wFontId) + "/" +
+                 std::to_string(e.wMetricsId);
         }
         return s;
     }
@@ -87,8 +88,7 @@ void PrintTo(const TableCase &c, std::ostream *os)
 }
 
 class DeviceFontTable : public DeviceFonts, public ::testing::WithParamInterface<TableCase>
-{
-};
+{};
 
 // A font of the printer's own character set gets a twin (metrics id + 2000),
 // but only under the printer's code page; under another it is left out.
@@ -124,7 +124,8 @@ TEST_F(DeviceFonts, EntryTakesHeightWordAndSelectionFromTheMetrics)
     const DEVFONTENTRY &twin = m_pPDev->pDevFonts[1];
     EXPECT_EQ(twin.lHeight, 6000); // 720 points at 600 dpi, metrics in 72 units
     EXPECT_EQ(twin.wMetricsWord, 28752);
-    EXPECT_EQ(std::string((const char *)twin.abSelect, twin.cbSelect), "\x1b" "F28752;Mincho");
+    EXPECT_EQ(std::string((const char *)twin.abSelect, twin.cbSelect), "\x1b"
+                                                                       "F28752;Mincho");
 }
 
 // Option lists follow the model's; a list missing from the resource module
@@ -250,7 +251,7 @@ TEST(DevFontMetrics, SelectionIsCutToTheEntryAndEntriesStayInTheTable)
 struct WidthCase
 {
     const char *what;
-    ULONG iFace;   // Desk 1200J under code page 932: 1 Mincho, 5 Roman, 7 Mono
+    ULONG iFace; // Desk 1200J under code page 932: 1 Mincho, 5 Roman, 7 Mono
     FLOATOBJ scale;
     std::vector<HGLYPH> glyphs;
     std::vector<USHORT> widths; // 28.4
@@ -283,7 +284,8 @@ TEST_F(DeviceFonts, AdvanceWidths)
         std::vector<HGLYPH> hg = c.glyphs;
         std::vector<USHORT> w(hg.size(), 0xEEEE);
         for (ULONG iMode : {(ULONG)QAW_GETWIDTHS, (ULONG)QAW_GETEASYWIDTHS}) {
-            ASSERT_EQ(DrvQueryAdvanceWidths((DHPDEV)m_pPDev, &fo, iMode, hg.data(), w.data(), (ULONG)hg.size()),
+            ASSERT_EQ(DrvQueryAdvanceWidths((DHPDEV)m_pPDev, &fo, iMode, hg.data(), w.data(),
+                                            (ULONG)hg.size()),
                       TRUE)
                 << c.what;
             EXPECT_EQ(w, c.widths) << c.what;
@@ -322,7 +324,8 @@ TEST_F(DeviceFonts, AdvanceWidthFailures)
         zvplat::SetFontObjXform(&fo, g_pxoFont);
         fo.iFace = c.iFace;
         SetLastError(0);
-        EXPECT_EQ(DrvQueryAdvanceWidths((DHPDEV)m_pPDev, &fo, c.iMode, hg, w, c.cGlyphs), c.bResult) << c.what;
+        EXPECT_EQ(DrvQueryAdvanceWidths((DHPDEV)m_pPDev, &fo, c.iMode, hg, w, c.cGlyphs), c.bResult)
+            << c.what;
         if (c.bResult != TRUE) {
             EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER) << c.what;
         }

@@ -36,12 +36,18 @@ BOOL CaptureCommit(PVOID pContext)
     return TRUE;
 }
 
-BOOL PageStartDoc(SURFOBJ *, LPWSTR, DWORD) { return TRUE; }
-BOOL PageEndDoc(SURFOBJ *, FLONG) { return TRUE; }
+BOOL PageStartDoc(SURFOBJ *, LPWSTR, DWORD)
+{
+    return TRUE;
+}
+BOOL PageEndDoc(SURFOBJ *, FLONG)
+{
+    return TRUE;
+}
 
 class DocumentRecords : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         memset(&m_pdev, 0, sizeof(m_pdev));

@@ -13,8 +13,8 @@ namespace {
 
 std::vector<std::string> g_calls; // entries the fake page module received
 
-BOOL FakeBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, POINTL *, BRUSHOBJ *,
-                POINTL *, ROP4 rop4)
+BOOL FakeBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, POINTL *,
+                BRUSHOBJ *, POINTL *, ROP4 rop4)
 {
     g_calls.push_back("BitBlt " + std::to_string(rop4));
     return TRUE;
@@ -24,7 +24,8 @@ BOOL FakeCopyBits(SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *
     g_calls.push_back("CopyBits");
     return TRUE;
 }
-BOOL FakeTextOut(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *, BRUSHOBJ *, POINTL *, MIX)
+BOOL FakeTextOut(SURFOBJ *, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *,
+                 BRUSHOBJ *, POINTL *, MIX)
 {
     g_calls.push_back("TextOut");
     return TRUE;
@@ -47,7 +48,7 @@ ULONG FakeDither(DHPDEV, ULONG, ULONG, ULONG *)
 
 class DriverEntry : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         g_calls.clear();
@@ -88,7 +89,7 @@ TEST(DrvEnableDriver, RefusesOldEnginesAndShortAnswers)
     } cases[] = {
         {0x1FFFF, sizeof(DRVENABLEDATA), true, FALSE},
         {0x20000, 11, true, FALSE},
-        {0x20000, 12, true, FALSE},  // 12 bytes hold no 64-bit table pointer
+        {0x20000, 12, true, FALSE}, // 12 bytes hold no 64-bit table pointer
         {0x20000, sizeof(DRVENABLEDATA), false, FALSE},
         {0x20000, sizeof(DRVENABLEDATA), true, TRUE},
         {0x30000, 64, true, TRUE},
@@ -110,7 +111,8 @@ TEST(DrvEnableDriver, AnswersTheTwentyFiveEntriesInOrder)
     DRVENABLEDATA ded;
     ASSERT_TRUE(DrvEnableDriver(0x20000, sizeof(ded), &ded));
     EXPECT_EQ(ded.iDriverVersion, 0x20000u);
-    const ULONG order[] = {0, 1, 2, 3, 4, 7, 12, 13, 31, 14, 15, 16, 18, 19, 20, 23, 24, 32, 33, 34, 35, 37, 57, 58, 53};
+    const ULONG order[] = {0,  1,  2,  3,  4,  7,  12, 13, 31, 14, 15, 16, 18,
+                           19, 20, 23, 24, 32, 33, 34, 35, 37, 57, 58, 53};
     ASSERT_EQ(ded.c, sizeof(order) / sizeof(order[0]));
     for (ULONG i = 0; i < ded.c; i++) {
         EXPECT_EQ(ded.pdrvfn[i].iFunc, order[i]) << "row " << i;
@@ -124,10 +126,13 @@ TEST_F(DriverEntry, ShortCircuitsNeedNoDevice)
     SURFOBJ broken;
     memset(&broken, 0, sizeof(broken));
     RECTL rcl = {0, 0, 1, 1};
-    EXPECT_TRUE(DrvBitBlt(&broken, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, nullptr, nullptr, 0xAAAA));
+    EXPECT_TRUE(DrvBitBlt(&broken, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr,
+                          nullptr, nullptr, 0xAAAA));
     EXPECT_TRUE(DrvLineTo(&broken, nullptr, nullptr, 0, 0, 1, 1, &rcl, 0x0B0B));
-    EXPECT_TRUE(DrvStrokePath(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0B0B));
-    EXPECT_TRUE(DrvTextOut(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0B0B));
+    EXPECT_TRUE(
+        DrvStrokePath(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0B0B));
+    EXPECT_TRUE(DrvTextOut(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, 0x0B0B));
     EXPECT_EQ(DrvGetGlyphMode(nullptr, nullptr), (ULONG)FM_GLYPHBITS);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(GetLastError(), 0u);
@@ -151,7 +156,8 @@ TEST_F(DriverEntry, BadDevicesAreRefusedWithInvalidParameter)
         m_pdev.dwDriverMode = c.mode;
         RECTL rcl = {0, 0, 1, 1};
         SetLastError(0);
-        EXPECT_FALSE(DrvBitBlt(&m_device, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, nullptr, nullptr, 0xCCCC));
+        EXPECT_FALSE(DrvBitBlt(&m_device, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr,
+                               nullptr, nullptr, nullptr, 0xCCCC));
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
         SetLastError(0);
         EXPECT_FALSE(DrvStartPage(&m_device));
@@ -167,7 +173,8 @@ TEST_F(DriverEntry, BadDevicesAreRefusedWithInvalidParameter)
 TEST_F(DriverEntry, CallsReachThePageSlotOfTheDriverMode)
 {
     RECTL rcl = {0, 0, 8, 8};
-    EXPECT_TRUE(DrvBitBlt(&m_device, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, nullptr, nullptr, 0xCCCC));
+    EXPECT_TRUE(DrvBitBlt(&m_device, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr,
+                          nullptr, nullptr, 0xCCCC));
     EXPECT_TRUE(DrvLineTo(&m_device, nullptr, nullptr, 0, 0, 5, 5, &rcl, 0x0D0D));
     EXPECT_TRUE(DrvStartPage(&m_device));
     EXPECT_EQ(g_calls, (std::vector<std::string>{"BitBlt 52428", "LineTo", "StartPage"}));
@@ -190,7 +197,8 @@ TEST_F(DriverEntry, EmptyEntriesFailWithoutACall)
     EXPECT_FALSE(DrvNextBand(&m_device, &ptl));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     SetLastError(0);
-    EXPECT_FALSE(DrvStrokePath(&m_device, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D));
+    EXPECT_FALSE(
+        DrvStrokePath(&m_device, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     EXPECT_TRUE(g_calls.empty());
 }
@@ -245,9 +253,11 @@ TEST_F(DriverEntry, TextOutChecksItsObjectsAndDeviceFonts)
     CLIPOBJ clip;
     memset(&clip, 0, sizeof(clip));
 
-    EXPECT_FALSE(DrvTextOut(&m_device, &str, &font, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D));
+    EXPECT_FALSE(DrvTextOut(&m_device, &str, &font, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, 0x0D0D));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
-    EXPECT_TRUE(DrvTextOut(&m_device, &str, &font, &clip, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D));
+    EXPECT_TRUE(DrvTextOut(&m_device, &str, &font, &clip, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, 0x0D0D));
 
     struct Case
     {
@@ -269,7 +279,9 @@ TEST_F(DriverEntry, TextOutChecksItsObjectsAndDeviceFonts)
         m_pdev.dwDriverMode = c.mode;
         font.iFace = c.face;
         SetLastError(0);
-        EXPECT_EQ(DrvTextOut(&m_device, &str, &font, &clip, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D), c.result);
+        EXPECT_EQ(DrvTextOut(&m_device, &str, &font, &clip, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, 0x0D0D),
+                  c.result);
         if (!c.result) {
             EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
         }
@@ -295,6 +307,7 @@ TEST_F(DriverEntry, InitKernelModuleRefusesBadTypes)
     ULONG tail = 5;
     EXPECT_EQ(InitKernelModule(&m_pdev, 0, &tail), 0);
     EXPECT_EQ(InitKernelModule(&m_pdev, 8, &tail), 0);
-    EXPECT_EQ(InitKernelModule(&m_pdev, KMTYPE_JOURNAL, nullptr), 0); // page modules need the tail size
+    EXPECT_EQ(InitKernelModule(&m_pdev, KMTYPE_JOURNAL, nullptr),
+              0); // page modules need the tail size
     EXPECT_EQ(InitKernelModule(nullptr, KMTYPE_OUTPUT, nullptr), 0);
 }

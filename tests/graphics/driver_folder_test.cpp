@@ -18,7 +18,7 @@ namespace {
 
 class DriverFolder : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
@@ -38,8 +38,9 @@ protected:
 } // namespace
 
 // The kernel section with the test page module in the journal's place.
-#define KERNEL_SECTION "[Kernel Mode Printer Driver Information]\r\nResourceModule=zvres.rsc\r\n" \
-                       "CompressModule=zvpack3.so\r\n"
+#define KERNEL_SECTION                                                                             \
+    "[Kernel Mode Printer Driver Information]\r\nResourceModule=zvres.rsc\r\n"                     \
+    "CompressModule=zvpack3.so\r\n"
 
 TEST_F(DriverFolder, ADrawingCallReachesThePageModuleAndThePort)
 {
@@ -50,14 +51,16 @@ TEST_F(DriverFolder, ADrawingCallReachesThePageModuleAndThePort)
     RECTL rcl = {10, 20, 110, 220};
     EXPECT_TRUE(session.StartDoc(u"doc", 7));
     EXPECT_TRUE(session.StartPage());
-    EXPECT_TRUE(session.Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt)(session.Surface(), nullptr, nullptr, nullptr, nullptr, &rcl,
-                                                            nullptr, nullptr, nullptr, nullptr, 0xF0F0));
+    EXPECT_TRUE(session.Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt)(session.Surface(), nullptr, nullptr,
+                                                           nullptr, nullptr, &rcl, nullptr, nullptr,
+                                                           nullptr, nullptr, 0xF0F0));
     EXPECT_TRUE(session.SendPage());
     EXPECT_TRUE(session.EndDoc());
     session.DisableDevice();
 
-    EXPECT_EQ(ReadTestPageLog(), "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 7\nStartPage\n"
-                                 "BitBlt F0F0 10,20,110,220\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
+    EXPECT_EQ(ReadTestPageLog(),
+              "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 7\nStartPage\n"
+              "BitBlt F0F0 10,20,110,220\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
     // The graphics DLL's StartDoc record comes first, then what the page module wrote.
     std::string spool = ReadSpool("ZV Test");
     ASSERT_EQ(spool.size(), 1316u + 51u);
@@ -86,8 +89,9 @@ TEST_F(DriverFolder, AMissingKeyOrModuleFileFailsDeviceSetup)
     } cases[] = {
         {"no journal key", KERNEL_SECTION "OutputModule=zvkmout.so\r\n"},
         {"no output key", KERNEL_SECTION "JournalModule=zvtestpage.so\r\n"},
-        {"no resource key", "[Kernel Mode Printer Driver Information]\r\nJournalModule=zvtestpage.so\r\n"
-                            "CompressModule=zvpack3.so\r\nOutputModule=zvkmout.so\r\n"},
+        {"no resource key",
+         "[Kernel Mode Printer Driver Information]\r\nJournalModule=zvtestpage.so\r\n"
+         "CompressModule=zvpack3.so\r\nOutputModule=zvkmout.so\r\n"},
         {"file missing", KERNEL_SECTION "JournalModule=gone.so\r\nOutputModule=zvkmout.so\r\n"},
         {"not a module", KERNEL_SECTION "JournalModule=zvdrv.ini\r\nOutputModule=zvkmout.so\r\n"},
     };

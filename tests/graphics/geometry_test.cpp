@@ -9,7 +9,10 @@
 
 namespace {
 
-void PutWord(std::vector<BYTE> &mi, size_t off, WORD w) { memcpy(mi.data() + off, &w, 2); }
+void PutWord(std::vector<BYTE> &mi, size_t off, WORD w)
+{
+    memcpy(mi.data() + off, &w, 2);
+}
 
 // A 600-dpi model with margins of 100 dots and copies up to 99.
 std::vector<BYTE> Model()
@@ -73,7 +76,7 @@ TEST(Geometry, AUserPaperBecomesDotsAtTheDeviceResolution)
 {
     PageSetup s;
     ASSERT_EQ(s.Run(), 1);
-    EXPECT_EQ(s.pdev.lPageWidth, 4961);  // (2100 x 600 + 127) / 254
+    EXPECT_EQ(s.pdev.lPageWidth, 4961); // (2100 x 600 + 127) / 254
     EXPECT_EQ(s.pdev.lPageLength, 7016);
     EXPECT_EQ(s.pdev.lMarginX, 100);
     EXPECT_EQ(s.pdev.lPrintableWidth, 4761);
@@ -124,15 +127,16 @@ TEST(Geometry, MergeRatioByKind)
         DWORD orientation;
         LONG expected;
     } cases[] = {
-        {1, 1, 68},  // min((7000 - 200) x 50 / 4760 = 71, 4760 x 100 / 7000 = 68)
+        {1, 1, 68}, // min((7000 - 200) x 50 / 4760 = 71, 4760 x 100 / 7000 = 68)
         {2, 1, 68},
-        {3, 1, 47},  // min((4760 - 200) x 50 / 4760 = 47, (7000 - 200) x 50 / 7000 = 48)
+        {3, 1, 47}, // min((4760 - 200) x 50 / 4760 = 47, (7000 - 200) x 50 / 7000 = 48)
         {4, 1, 100},
         {0, 1, 100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
-        EXPECT_EQ(ZVGetUPRatioLog(4760, 7000, 100, 100, c.orientation, 600, c.kind, FALSE), c.expected);
+        EXPECT_EQ(ZVGetUPRatioLog(4760, 7000, 100, 100, c.orientation, 600, c.kind, FALSE),
+                  c.expected);
     }
     // No division by a zero width or length.
     EXPECT_EQ(ZVGetUPRatioLog(0, 0, 100, 100, 1, 600, 1, FALSE), 100);
@@ -145,16 +149,12 @@ TEST(Geometry, DriverModeFromColourImageAndPrintMode)
         SHORT color, image, print;
         DWORD mode;
     } cases[] = {
-        {1, 0, 0, 1},
-        {2, 0, 0, 0x10001},
-        {2, 2, 1, 0x10003},
-        {1, 2, 1, 0x20003},
-        {2, 2, 0, 0x30003},
-        {1, 1, 0, 3},
-        {2, 1, 0, 0x10003},
+        {1, 0, 0, 1},       {2, 0, 0, 0x10001}, {2, 2, 1, 0x10003}, {1, 2, 1, 0x20003},
+        {2, 2, 0, 0x30003}, {1, 1, 0, 3},       {2, 1, 0, 0x10003},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.color) + "/" + std::to_string(c.image) + "/" + std::to_string(c.print));
+        SCOPED_TRACE(std::to_string(c.color) + "/" + std::to_string(c.image) + "/" +
+                     std::to_string(c.print));
         EXPECT_EQ(SetDriverMode(c.color, c.image, c.print), c.mode);
     }
 }
@@ -196,7 +196,8 @@ TEST(Geometry, LogicalPixelsFollowResolutionZoomAndScale)
         LONG zoom;
         LONG scale;
         ULONG logPixels;
-    } cases[] = {{600, 1000, 100, 600}, {600, 1000, 50, 300}, {600, 500, 100, 300}, {300, 1000, 100, 300}};
+    } cases[] = {
+        {600, 1000, 100, 600}, {600, 1000, 50, 300}, {600, 500, 100, 300}, {300, 1000, 100, 300}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.logPixels);
         PDEV pdev = {};

@@ -39,8 +39,14 @@ BOOL CaptureWrite(PVOID pContext, LPCVOID pData, DWORD cbData)
     return TRUE;
 }
 
-ULONG EngineColor(BYTE r, BYTE g, BYTE b) { return (ULONG)b | ((ULONG)g << 8) | ((ULONG)r << 16); }
-BYTE Grey(BYTE r, BYTE g, BYTE b) { return (BYTE)((76 * g + 38 * r + 14 * b) / 128); }
+ULONG EngineColor(BYTE r, BYTE g, BYTE b)
+{
+    return (ULONG)b | ((ULONG)g << 8) | ((ULONG)r << 16);
+}
+BYTE Grey(BYTE r, BYTE g, BYTE b)
+{
+    return (BYTE)((76 * g + 38 * r + 14 * b) / 128);
+}
 
 // One JNL_BITBLT record taken apart.
 struct Blt
@@ -156,7 +162,7 @@ PFN_ZVCompressImage g_pfnImage;
 
 class ImageRecords : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         void *h = dlopen(ZV_DRIVER_DIR "/zvpack3.so", RTLD_NOW | RTLD_LOCAL);
@@ -201,7 +207,8 @@ protected:
     {
         RECTL rcl = {x, y, x + psoSrc->sizlBitmap.cx, y + psoSrc->sizlBitmap.cy};
         POINTL ptl = {0, 0};
-        return JnlBitBlt(&m_so, psoSrc, nullptr, nullptr, pxlo, &rcl, &ptl, nullptr, nullptr, nullptr, rop4);
+        return JnlBitBlt(&m_so, psoSrc, nullptr, nullptr, pxlo, &rcl, &ptl, nullptr, nullptr,
+                         nullptr, rop4);
     }
     // The one BITBLT record written since the last call.
     Blt Only()
@@ -240,7 +247,9 @@ struct Xlate
         switch (k) {
         case XK_NONE: break;
         case XK_TRIVIAL: pxlo = zvplat::CreateTrivialXlateObj(); break;
-        case XK_WHITE_BLACK: pxlo = zvplat::CreateTableXlateObj({0xFFFFFF, 0x000000}, PAL_BGR, PAL_BGR); break;
+        case XK_WHITE_BLACK:
+            pxlo = zvplat::CreateTableXlateObj({0xFFFFFF, 0x000000}, PAL_BGR, PAL_BGR);
+            break;
         case XK_TABLE16: {
             std::vector<ULONG> t;
             for (ULONG i = 0; i < 16; i++)
@@ -250,8 +259,8 @@ struct Xlate
         }
         case XK_TABLE4:
             pxlo = zvplat::CreateTableXlateObj(
-                {EngineColor(255, 0, 0), EngineColor(0, 255, 0), EngineColor(0, 0, 255), 0xFFFFFF}, PAL_BGR,
-                PAL_BGR);
+                {EngineColor(255, 0, 0), EngineColor(0, 255, 0), EngineColor(0, 0, 255), 0xFFFFFF},
+                PAL_BGR, PAL_BGR);
             break;
         case XK_RGB:
             plain.flXlate = XO_TRIVIAL;
@@ -315,8 +324,9 @@ TEST_F(ImageRecords, EachSourceFormatIsRecordedInBothForms)
         {"32 bpp", BMF_32BPP, 3, XK_TRIVIAL, 7, 0, {}, false},
         {"32 bpp, red first", BMF_32BPP, 3, XK_RGB, 7, 0, {}, true},
     };
-    std::vector<Bytes> rows = {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x11, 0x22, 0x33, 0x44},
-                               {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C}};
+    std::vector<Bytes> rows = {
+        {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x11, 0x22, 0x33, 0x44},
+        {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C}};
     for (const Case &c : cases) {
         for (LONG x : {0L, 40000L}) {
             SCOPED_TRACE(std::string(c.name) + (x ? ", long" : ", short"));
@@ -409,7 +419,8 @@ TEST_F(ImageRecords, ImagesAreCutToTheSourceRectangle)
         Xlate xl(c.iFormat == BMF_24BPP ? XK_TRIVIAL : XK_TABLE4);
         RECTL rcl = {100, 50, 100 + c.width, 52};
         POINTL ptl = {c.left, 1};
-        ASSERT_TRUE(JnlBitBlt(&m_so, bm.pso, nullptr, nullptr, xl.pxlo, &rcl, &ptl, nullptr, nullptr, nullptr, 0xCCCC));
+        ASSERT_TRUE(JnlBitBlt(&m_so, bm.pso, nullptr, nullptr, xl.pxlo, &rcl, &ptl, nullptr,
+                              nullptr, nullptr, 0xCCCC));
         Blt b = Only();
         EXPECT_EQ(std::vector<LONG>(b.src, b.src + 4),
                   (std::vector<LONG>{c.recordedLeft, 0, c.recordedLeft + c.width, 2}));
@@ -429,7 +440,8 @@ TEST_F(ImageRecords, ImagesAreCutToTheSourceRectangle)
 TEST_F(ImageRecords, MonochromeImagesBecomeGrey)
 {
     auto rgb = [](LONG x, LONG y, BYTE *p) {
-        static const BYTE s_c[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {10, 20, 30}, {0, 0, 0}};
+        static const BYTE s_c[6][3] = {{255, 0, 0},     {0, 255, 0},  {0, 0, 255},
+                                       {255, 255, 255}, {10, 20, 30}, {0, 0, 0}};
         const BYTE *c = s_c[(x + 3 * y) % 6];
         p[0] = c[2];
         p[1] = c[1];
@@ -442,7 +454,8 @@ TEST_F(ImageRecords, MonochromeImagesBecomeGrey)
     EXPECT_EQ(b.head.wEncoding, 0);
     EXPECT_EQ(b.head.cbTable, 0u);
     EXPECT_EQ(b.head.lRowBytes, 4);
-    EXPECT_EQ(b.data, (Bytes{Grey(255, 0, 0), Grey(0, 255, 0), Grey(0, 0, 255), 0, 255, Grey(10, 20, 30), 0, 0}));
+    EXPECT_EQ(b.data, (Bytes{Grey(255, 0, 0), Grey(0, 255, 0), Grey(0, 0, 255), 0, 255,
+                             Grey(10, 20, 30), 0, 0}));
 
     // 5-5-5 pixels: full red and full white.
     Xlate bf(XK_BITFIELDS);
@@ -460,10 +473,18 @@ TEST_F(ImageRecords, MonochromeImagesBecomeGrey)
         WORD format;
         std::vector<DWORD> table;
     } cases[] = {
-        {"8 bpp", BMF_8BPP, XK_TABLE4, 2,
-         {Grey(255, 0, 0) * 0x010101u, Grey(0, 255, 0) * 0x010101u, Grey(0, 0, 255) * 0x010101u, 0xFFFFFF}},
-        {"4 bpp", BMF_4BPP, XK_TABLE4, 1,
-         {Grey(255, 0, 0) * 0x010101u, Grey(0, 255, 0) * 0x010101u, Grey(0, 0, 255) * 0x010101u, 0xFFFFFF}},
+        {"8 bpp",
+         BMF_8BPP,
+         XK_TABLE4,
+         2,
+         {Grey(255, 0, 0) * 0x010101u, Grey(0, 255, 0) * 0x010101u, Grey(0, 0, 255) * 0x010101u,
+          0xFFFFFF}},
+        {"4 bpp",
+         BMF_4BPP,
+         XK_TABLE4,
+         1,
+         {Grey(255, 0, 0) * 0x010101u, Grey(0, 255, 0) * 0x010101u, Grey(0, 0, 255) * 0x010101u,
+          0xFFFFFF}},
         {"1 bpp", BMF_1BPP, XK_WHITE_BLACK, 0, {0xFFFFFF, 0}},
     };
     for (const Case &c : cases) {
@@ -522,8 +543,8 @@ TEST_F(ImageRecords, GreyImagesAreCompressedByTheirEnlargement)
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi to " + std::to_string(c.dstWidth));
         m_pdev->dwDeviceResX = c.dpi;
         RECTL dst = {0, 0, c.dstWidth, cy}, src = {0, 0, cx, cy};
-        ASSERT_TRUE(JnlStretchBlt(&m_so, bm.pso, nullptr, nullptr, nullptr, nullptr, nullptr, &dst, &src, nullptr,
-                                  COLORONCOLOR));
+        ASSERT_TRUE(JnlStretchBlt(&m_so, bm.pso, nullptr, nullptr, nullptr, nullptr, nullptr, &dst,
+                                  &src, nullptr, COLORONCOLOR));
         b = Only();
         EXPECT_EQ(b.head.wEncoding, c.encoding);
         EXPECT_EQ(std::vector<LONG>(b.dst, b.dst + 4), (std::vector<LONG>{0, 0, c.dstWidth, cy}));
@@ -577,7 +598,8 @@ TEST_F(ImageRecords, IndexedAndOneBitImagesAreCompressed)
         b = Only();
         EXPECT_EQ(b.head.wFormat, 0);
         EXPECT_EQ(b.head.wEncoding, 5);
-        EXPECT_EQ(b.table, (std::vector<DWORD>{c.table[0] ? 0xFFFFFFu : 0u, c.table[1] ? 0xFFFFFFu : 0u}));
+        EXPECT_EQ(b.table,
+                  (std::vector<DWORD>{c.table[0] ? 0xFFFFFFu : 0u, c.table[1] ? 0xFFFFFFu : 0u}));
         EXPECT_EQ(b.head.lRowBytes, 8);
         ASSERT_TRUE(DecodeMethod005(b.data, 8, cy, &decoded));
         Bytes want;
@@ -607,8 +629,8 @@ TEST_F(ImageRecords, StretchesAreRecordedOrMirroredIntoAWorkBitmap)
     Bitmap bm(BMF_24BPP, 3, 1, {{1, 2, 3, 4, 5, 6, 7, 8, 9}});
     RECTL src = {0, 0, 3, 1};
     RECTL dst = {0, 0, 6, 2};
-    ASSERT_TRUE(JnlStretchBlt(&m_so, bm.pso, nullptr, nullptr, nullptr, nullptr, nullptr, &dst, &src, nullptr,
-                              COLORONCOLOR));
+    ASSERT_TRUE(JnlStretchBlt(&m_so, bm.pso, nullptr, nullptr, nullptr, nullptr, nullptr, &dst,
+                              &src, nullptr, COLORONCOLOR));
     Blt b = Only();
     EXPECT_EQ(std::vector<LONG>(b.dst, b.dst + 4), (std::vector<LONG>{0, 0, 6, 2}));
     EXPECT_EQ(std::vector<LONG>(b.src, b.src + 4), (std::vector<LONG>{0, 0, 3, 1}));
@@ -621,12 +643,13 @@ TEST_F(ImageRecords, StretchesAreRecordedOrMirroredIntoAWorkBitmap)
         Bytes data;
     } cases[] = {
         {"mirrored on x", {13, 0, 10, 1}, {7, 8, 9, 4, 5, 6, 1, 2, 3, 0, 0, 0}},
-        {"mirrored on y", {10, 2, 13, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}},
+        {"mirrored on y", {10, 2, 13, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0,
+                                           1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(JnlStretchBlt(&m_so, bm.pso, nullptr, nullptr, nullptr, nullptr, nullptr, &c.dst, &src, nullptr,
-                                  COLORONCOLOR));
+        ASSERT_TRUE(JnlStretchBlt(&m_so, bm.pso, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  &c.dst, &src, nullptr, COLORONCOLOR));
         b = Only();
         LONG h = c.dst.bottom > c.dst.top ? c.dst.bottom - c.dst.top : c.dst.top - c.dst.bottom;
         EXPECT_EQ(std::vector<LONG>(b.dst, b.dst + 4), (std::vector<LONG>{10, 0, 13, h}));
@@ -676,7 +699,8 @@ TEST_F(ImageRecords, MasksAndSourceAndBrushGoThroughTheEngine)
     Bitmap mask(BMF_1BPP, 4, 4, {{0xA0}, {0x50}, {0xA0}, {0x50}});
     RECTL dst = {8, 8, 12, 12};
     POINTL ptl = {0, 0};
-    ASSERT_TRUE(JnlBitBlt(pso, src.pso, mask.pso, nullptr, nullptr, &dst, &ptl, &ptl, nullptr, nullptr, 0xAACC));
+    ASSERT_TRUE(JnlBitBlt(pso, src.pso, mask.pso, nullptr, nullptr, &dst, &ptl, &ptl, nullptr,
+                          nullptr, 0xAACC));
     Blt b = Only();
     EXPECT_EQ(b.rop, 0xCCCC);
     EXPECT_EQ(b.flags, JNL_BLT_SOURCE);
@@ -686,8 +710,8 @@ TEST_F(ImageRecords, MasksAndSourceAndBrushGoThroughTheEngine)
     EXPECT_EQ(b.data[3], 0xFF);
 
     RECTL srcRect = {0, 0, 4, 4}, big = {0, 0, 8, 8};
-    ASSERT_TRUE(JnlStretchBlt(pso, src.pso, mask.pso, nullptr, nullptr, nullptr, nullptr, &big, &srcRect, &ptl,
-                              COLORONCOLOR));
+    ASSERT_TRUE(JnlStretchBlt(pso, src.pso, mask.pso, nullptr, nullptr, nullptr, nullptr, &big,
+                              &srcRect, &ptl, COLORONCOLOR));
     b = Only();
     EXPECT_EQ(b.rop, 0xCCCC);
     EXPECT_EQ(std::vector<LONG>(b.dst, b.dst + 4), (std::vector<LONG>{0, 0, 8, 8}));
@@ -695,12 +719,14 @@ TEST_F(ImageRecords, MasksAndSourceAndBrushGoThroughTheEngine)
     // Monochrome source AND brush: painted with the brush first, then
     // recorded as 0xEEEE without the brush.
     m_pdev->dwDriverMode &= ~DRVMODE_COLOR;
-    Bitmap white(BMF_24BPP, 4, 1, Rows24(4, 1, [](LONG, LONG, BYTE *p) { p[0] = p[1] = p[2] = 255; }));
+    Bitmap white(BMF_24BPP, 4, 1,
+                 Rows24(4, 1, [](LONG, LONG, BYTE *p) { p[0] = p[1] = p[2] = 255; }));
     BRUSHOBJ red;
     memset(&red, 0, sizeof(red));
     red.iSolidColor = EngineColor(255, 0, 0);
     RECTL dst2 = {0, 0, 4, 1};
-    ASSERT_TRUE(JnlBitBlt(&m_so, white.pso, nullptr, nullptr, nullptr, &dst2, &ptl, nullptr, &red, &ptl, 0xEAEA));
+    ASSERT_TRUE(JnlBitBlt(&m_so, white.pso, nullptr, nullptr, nullptr, &dst2, &ptl, nullptr, &red,
+                          &ptl, 0xEAEA));
     std::string others;
     std::vector<Blt> v = Blts(m_capture.bytes, &others);
     m_capture.bytes.clear();
@@ -708,7 +734,8 @@ TEST_F(ImageRecords, MasksAndSourceAndBrushGoThroughTheEngine)
     EXPECT_EQ(others, "");
     EXPECT_EQ(v[0].rop, 0xEEEE);
     EXPECT_EQ(v[0].head.wFormat, 3);
-    EXPECT_EQ(v[0].data, (Bytes{Grey(255, 0, 0), Grey(255, 0, 0), Grey(255, 0, 0), Grey(255, 0, 0)}));
+    EXPECT_EQ(v[0].data,
+              (Bytes{Grey(255, 0, 0), Grey(255, 0, 0), Grey(255, 0, 0), Grey(255, 0, 0)}));
 
     EngUnlockSurface(pso);
     EngDeleteSurface(hsurf);
@@ -737,8 +764,8 @@ TEST_F(ImageRecords, StretchWithARopCarriesTheBrush)
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(JnlStretchBltROP(&m_so, bm.pso, nullptr, nullptr, nullptr, nullptr, nullptr, &c.dst, &src,
-                                     nullptr, COLORONCOLOR, &blue, 0xB8B8));
+        ASSERT_TRUE(JnlStretchBltROP(&m_so, bm.pso, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     &c.dst, &src, nullptr, COLORONCOLOR, &blue, 0xB8B8));
         std::string others;
         std::vector<Blt> v = Blts(m_capture.bytes, &others);
         m_capture.bytes.clear();
@@ -770,7 +797,8 @@ TEST_F(ImageRecords, OddSurfacesAreReadOnlyWithinTheirRows)
     POINTL ptl = {1, 0};
 
     Colour();
-    ASSERT_TRUE(JnlBitBlt(&m_so, &so, nullptr, nullptr, nullptr, &dst, &ptl, nullptr, nullptr, nullptr, 0xCCCC));
+    ASSERT_TRUE(JnlBitBlt(&m_so, &so, nullptr, nullptr, nullptr, &dst, &ptl, nullptr, nullptr,
+                          nullptr, 0xCCCC));
     Blt b = Only();
     EXPECT_EQ(b.head.lRowBytes, 12);
     Bytes want = {14, 15, 16, 17, 18, 0, 0, 0, 0, 0, 0, 0, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0};
@@ -778,7 +806,8 @@ TEST_F(ImageRecords, OddSurfacesAreReadOnlyWithinTheirRows)
     EXPECT_EQ(b.data, want);
 
     m_pdev->dwDriverMode &= ~DRVMODE_COLOR;
-    ASSERT_TRUE(JnlBitBlt(&m_so, &so, nullptr, nullptr, nullptr, &dst, &ptl, nullptr, nullptr, nullptr, 0xCCCC));
+    ASSERT_TRUE(JnlBitBlt(&m_so, &so, nullptr, nullptr, nullptr, &dst, &ptl, nullptr, nullptr,
+                          nullptr, 0xCCCC));
     b = Only();
     EXPECT_EQ(b.head.wFormat, 3);
     EXPECT_EQ(b.head.lRowBytes, 4);

@@ -18,14 +18,24 @@ Bytes Cat(std::initializer_list<Bytes> parts)
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }
-Bytes U32(DWORD v) { return {(BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16), (BYTE)(v >> 24)}; }
-Bytes U16(WORD v) { return {(BYTE)v, (BYTE)(v >> 8)}; }
-Bytes Zeros(size_t n) { return Bytes(n, 0); }
+Bytes U32(DWORD v)
+{
+    return {(BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16), (BYTE)(v >> 24)};
+}
+Bytes U16(WORD v)
+{
+    return {(BYTE)v, (BYTE)(v >> 8)};
+}
+Bytes Zeros(size_t n)
+{
+    return Bytes(n, 0);
+}
 
 // A 1-bpp 8x2 bitmap part: 24-byte head, no table, 8 bytes of rows.
 Bytes BitmapPart()
 {
-    return Cat({U16(0), U16(0), U32(8), U32(2), U32(4), U32(0), U32(8), Bytes{0xFF, 0, 0, 0, 0x0F, 0, 0, 0}});
+    return Cat({U16(0), U16(0), U32(8), U32(2), U32(4), U32(0), U32(8),
+                Bytes{0xFF, 0, 0, 0, 0x0F, 0, 0, 0}});
 }
 
 struct FrameCase
@@ -57,38 +67,70 @@ std::vector<FrameCase> FrameCases()
         {"points truncated", Cat({{50, 0x03}, U16(18), U32(3), Zeros(8)}), 0},
         {"points huge count", Cat({{50, 0}, U16(18), U32(0xFFFFFFFF)}), 0},
         {"solid pen", Cat({{97, 0, 0, 0}, Zeros(4), U32(0x112233), U32(0)}), 16},
-        {"styled pen", Cat({{97, 0, 0x07, 0}, Zeros(4), U32(0), U32(0), U32(2), U32(3), U32(1)}), 28},
+        {"styled pen", Cat({{97, 0, 0x07, 0}, Zeros(4), U32(0), U32(0), U32(2), U32(3), U32(1)}),
+         28},
         {"alternate pen has no array", Cat({{97, 0, 0x0F, 0}, Zeros(4), U32(0), U32(0)}), 16},
         {"pen reserved word", Cat({{97, 0, 0, 0}, Zeros(4), U32(0), U32(1)}), 0},
         {"solid brush", Cat({{98, 0, 0, 0}, U32(0xFF), U32(0)}), 12},
         {"hatch brush", Cat({{98, 0, 2, 5}, U32(0xFF), U32(0xFFFFFF)}), 12},
         {"hatch 6", Cat({{98, 0, 2, 6}, U32(0), U32(0)}), 0},
         {"brush kind 1", Cat({{98, 0, 1, 0}, U32(0), U32(0)}), 0},
-        {"pattern brush", Cat({{98, 0, 3, 0}, Zeros(8), U32((DWORD)bitmap.size()), bitmap}), 16 + 32},
+        {"pattern brush", Cat({{98, 0, 3, 0}, Zeros(8), U32((DWORD)bitmap.size()), bitmap}),
+         16 + 32},
         {"pattern part size disagrees", Cat({{98, 0, 3, 0}, Zeros(8), U32(31), bitmap}), 0},
         {"bitblt without source", Cat({{65, 0, 0xF0, 0xF0}, Zeros(8)}), 12},
-        {"bitblt with source", Cat({{65, 1, 0xCC, 0xCC}, Zeros(8), Zeros(8), U32((DWORD)bitmap.size()), bitmap}),
+        {"bitblt with source",
+         Cat({{65, 1, 0xCC, 0xCC}, Zeros(8), Zeros(8), U32((DWORD)bitmap.size()), bitmap}),
          12 + 8 + 4 + 32},
         {"bitblt long", Cat({{66, 0, 0xF0, 0xF0}, Zeros(16)}), 20},
         {"bitblt unknown flag", Cat({{65, 4, 0xF0, 0xF0}, Zeros(8)}), 0},
         {"glyph reference", Cat({{35, 0}, U16((WORD)-7), Zeros(4)}), 8},
         // follow = 8-byte head + 2 bytes of bits, padded to 12.
-        {"glyph short", Cat({{35, 0}, U16(12), Zeros(4), U16(1), U16(2), U16(8), U16(2), {0xAA, 0x55, 0, 0}}), 20},
-        {"glyph nonzero padding", Cat({{35, 0}, U16(12), Zeros(4), U16(1), U16(2), U16(8), U16(2), {0xAA, 0x55, 1, 0}}),
-         0},
-        {"glyph count disagrees", Cat({{35, 0}, U16(12), Zeros(4), U16(1), U16(3), U16(8), U16(2), {0xAA, 0x55, 0, 0}}),
-         0},
+        {"glyph short",
+         Cat({{35, 0}, U16(12), Zeros(4), U16(1), U16(2), U16(8), U16(2), {0xAA, 0x55, 0, 0}}), 20},
+        {"glyph nonzero padding",
+         Cat({{35, 0}, U16(12), Zeros(4), U16(1), U16(2), U16(8), U16(2), {0xAA, 0x55, 1, 0}}), 0},
+        {"glyph count disagrees",
+         Cat({{35, 0}, U16(12), Zeros(4), U16(1), U16(3), U16(8), U16(2), {0xAA, 0x55, 0, 0}}), 0},
         {"glyph long reference", Cat({{36, 0, 0, 0}, U32((DWORD)-2000), Zeros(8)}), 16},
         // text: head 16, attribute part length 8 (no extra rectangles), character part with one glyph.
-        {"text short", Cat({{33, 0x05}, U16(3), Zeros(8), U16(10), U16(20), U32(8), Zeros(4), U16(0), U16(0),
-                            U32((DWORD)-1), Zeros(4), U16('A'), U16(0), Zeros(4)}),
+        {"text short",
+         Cat({{33, 0x05},
+              U16(3),
+              Zeros(8),
+              U16(10),
+              U16(20),
+              U32(8),
+              Zeros(4),
+              U16(0),
+              U16(0),
+              U32((DWORD)-1),
+              Zeros(4),
+              U16('A'),
+              U16(0),
+              Zeros(4)}),
          16 + 12 + 4 + 4 + 8},
-        {"text extra count disagrees", Cat({{33, 0x05}, U16(3), Zeros(8), U16(10), U16(20), U32(8), Zeros(4), U16(0),
-                                            U16(1), U32((DWORD)-1), Zeros(4), U16('A'), U16(0), Zeros(4)}),
+        {"text extra count disagrees",
+         Cat({{33, 0x05},
+              U16(3),
+              Zeros(8),
+              U16(10),
+              U16(20),
+              U32(8),
+              Zeros(4),
+              U16(0),
+              U16(1),
+              U32((DWORD)-1),
+              Zeros(4),
+              U16('A'),
+              U16(0),
+              Zeros(4)}),
          0},
         {"text without characters flag", Cat({{33, 0x01}, U16(3), Zeros(12)}), 0},
-        {"passthrough", Cat({{23, 0, 0, 0}, U32(3), Bytes{'Z', 'O', 'R', 'V', 'A', 0, 0, 0}, Bytes{1, 2, 3}}), 19},
-        {"passthrough truncated", Cat({{23, 0, 0, 0}, U32(30), Bytes{'Z', 'O', 'R', 'V', 'A', 0, 0, 0}}), 0},
+        {"passthrough",
+         Cat({{23, 0, 0, 0}, U32(3), Bytes{'Z', 'O', 'R', 'V', 'A', 0, 0, 0}, Bytes{1, 2, 3}}), 19},
+        {"passthrough truncated",
+         Cat({{23, 0, 0, 0}, U32(30), Bytes{'Z', 'O', 'R', 'V', 'A', 0, 0, 0}}), 0},
         {"startdoc", Cat({{17, 0, 0, 0}, Zeros(1312)}), 1316},
         {"startdoc truncated", Cat({{18, 0, 0, 0}, Zeros(1311)}), 0},
         {"unknown type", {7, 0, 0, 0}, 0},
@@ -113,7 +155,9 @@ TEST(JournalReader, FramesEachRecordByItsTypeFlagsAndCounts)
 
 TEST(JournalReader, ListsAStreamAndReportsTheFirstBadRecord)
 {
-    Bytes stream = Cat({{19, 0, 0, 0}, {100, 0, 0x0D, 0x0D}, Cat({{65, 0, 0xF0, 0xF0}, U16(1), U16(2), U16(3), U16(4)}),
+    Bytes stream = Cat({{19, 0, 0, 0},
+                        {100, 0, 0x0D, 0x0D},
+                        Cat({{65, 0, 0xF0, 0xF0}, U16(1), U16(2), U16(3), U16(4)}),
                         {20, 0, 0, 0}});
     std::string listing;
     DWORD bad = 0;

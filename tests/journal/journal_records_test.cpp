@@ -34,11 +34,14 @@ BOOL CaptureWrite(PVOID pContext, LPCVOID pData, DWORD cbData)
 }
 
 // An engine colour (blue in the low byte) for red, green and blue.
-ULONG EngineColor(BYTE r, BYTE g, BYTE b) { return (ULONG)b | ((ULONG)g << 8) | ((ULONG)r << 16); }
+ULONG EngineColor(BYTE r, BYTE g, BYTE b)
+{
+    return (ULONG)b | ((ULONG)g << 8) | ((ULONG)r << 16);
+}
 
 class JournalRecords : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_memory.assign(sizeof(PDEV) + sizeof(JNLPDEV), 0);
@@ -60,7 +63,8 @@ protected:
     {
         std::string out;
         DWORD bad = 0;
-        EXPECT_TRUE(ZVJnlListStream(m_capture.bytes.data(), (DWORD)m_capture.bytes.size(), 0, &out, &bad))
+        EXPECT_TRUE(
+            ZVJnlListStream(m_capture.bytes.data(), (DWORD)m_capture.bytes.size(), 0, &out, &bad))
             << "bad record at " << bad;
         m_capture.bytes.clear();
         // Offsets make the expectations hard to read: drop them.
@@ -150,13 +154,18 @@ TEST_F(JournalRecords, StateRecordsAreWrittenOnlyWhenTheyChange)
     BRUSHOBJ blue = Solid(EngineColor(0, 0, 255));
     RECTL rcl = {1, 2, 3, 4};
     // The implicit black brush and mix 0x0D0D are current: nothing to write.
-    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &black, nullptr, 0xF0F0));
+    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &black,
+                          nullptr, 0xF0F0));
     EXPECT_EQ(Listing(), "BITBLT rop=F0F0 dst=(1,2,3,4)\n");
-    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &blue, nullptr, 0xF0F0));
-    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &blue, nullptr, 0xF0F0));
-    EXPECT_EQ(Listing(), "SETBRUSH solid color=FF0000\nBITBLT rop=F0F0 dst=(1,2,3,4)\nBITBLT rop=F0F0 dst=(1,2,3,4)\n");
+    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &blue,
+                          nullptr, 0xF0F0));
+    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &blue,
+                          nullptr, 0xF0F0));
+    EXPECT_EQ(Listing(), "SETBRUSH solid color=FF0000\nBITBLT rop=F0F0 dst=(1,2,3,4)\nBITBLT "
+                         "rop=F0F0 dst=(1,2,3,4)\n");
     // A ROP without the pattern writes no brush; a new mix is written once.
-    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &black, nullptr, 0x0000));
+    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &black,
+                          nullptr, 0x0000));
     ASSERT_TRUE(JnlLineTo(&m_so, nullptr, &blue, 0, 0, 9, 9, nullptr, 0x0606));
     ASSERT_TRUE(JnlLineTo(&m_so, nullptr, &blue, 0, 0, 9, 9, nullptr, 0x0606));
     EXPECT_EQ(Listing(), "BITBLT rop=0000 dst=(1,2,3,4)\n"
@@ -171,10 +180,12 @@ TEST_F(JournalRecords, MonochromeColoursBecomeGrey)
     // Pure red: (38 x 255) >> 7 = 75 in all three bytes.
     BRUSHOBJ red = Solid(EngineColor(255, 0, 0));
     RECTL rcl = {0, 0, 8, 8};
-    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &red, nullptr, 0xF0F0));
+    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &red,
+                          nullptr, 0xF0F0));
     EXPECT_EQ(Listing(), "SETBRUSH solid color=4B4B4B\nBITBLT rop=F0F0 dst=(0,0,8,8)\n");
     m_pdev->dwDriverMode |= DRVMODE_COLOR;
-    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &red, nullptr, 0xF0F0));
+    ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, nullptr, nullptr, &rcl, nullptr, nullptr, &red,
+                          nullptr, 0xF0F0));
     EXPECT_EQ(Listing(), "SETBRUSH solid color=0000FF\nBITBLT rop=F0F0 dst=(0,0,8,8)\n");
 }
 
@@ -190,9 +201,12 @@ TEST_F(JournalRecords, RectangleClipsAreWrittenOnceAndResetOnce)
     trivial.iDComplexity = DC_TRIVIAL;
     RECTL rcl = {0, 0, 1, 1};
     for (CLIPOBJ *pco : {&clip, &clip, &trivial, &trivial})
-        ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, pco, nullptr, &rcl, nullptr, nullptr, &black, nullptr, 0xF0F0));
-    EXPECT_EQ(Listing(), "SETCLIP rect=(10,20,50,60)\nBITBLT rop=F0F0 dst=(0,0,1,1)\nBITBLT rop=F0F0 dst=(0,0,1,1)\n"
-                         "RESETCLIP\nBITBLT rop=F0F0 dst=(0,0,1,1)\nBITBLT rop=F0F0 dst=(0,0,1,1)\n");
+        ASSERT_TRUE(JnlBitBlt(&m_so, nullptr, nullptr, pco, nullptr, &rcl, nullptr, nullptr, &black,
+                              nullptr, 0xF0F0));
+    EXPECT_EQ(
+        Listing(),
+        "SETCLIP rect=(10,20,50,60)\nBITBLT rop=F0F0 dst=(0,0,1,1)\nBITBLT rop=F0F0 dst=(0,0,1,1)\n"
+        "RESETCLIP\nBITBLT rop=F0F0 dst=(0,0,1,1)\nBITBLT rop=F0F0 dst=(0,0,1,1)\n");
 }
 
 TEST_F(JournalRecords, StyledPensCarryTheirArray)
@@ -227,8 +241,8 @@ TEST_F(JournalRecords, FillsGoToTheEngineWhenClipsAreSplit)
     PATHOBJ path;
     memset(&path, 0, sizeof(path));
     EXPECT_FALSE(JnlFillPath(&m_so, &path, nullptr, &black, nullptr, 0x0D0D, FP_ALTERNATEMODE));
-    EXPECT_FALSE(JnlStrokeAndFillPath(&m_so, &path, nullptr, nullptr, &black, nullptr, &black, nullptr, 0x0D0D,
-                                      FP_WINDINGMODE));
+    EXPECT_FALSE(JnlStrokeAndFillPath(&m_so, &path, nullptr, nullptr, &black, nullptr, &black,
+                                      nullptr, 0x0D0D, FP_WINDINGMODE));
     EXPECT_TRUE(m_capture.bytes.empty());
 }
 
@@ -238,8 +252,8 @@ TEST_F(JournalRecords, APatternPenBesideAFillIsLeftToTheEngine)
     BRUSHOBJ black = Solid(0);
     PATHOBJ path;
     memset(&path, 0, sizeof(path));
-    EXPECT_FALSE(JnlStrokeAndFillPath(&m_so, &path, nullptr, nullptr, &pattern, nullptr, &black, nullptr, 0x0D0D,
-                                      FP_ALTERNATEMODE));
+    EXPECT_FALSE(JnlStrokeAndFillPath(&m_so, &path, nullptr, nullptr, &pattern, nullptr, &black,
+                                      nullptr, 0x0D0D, FP_ALTERNATEMODE));
     EXPECT_TRUE(m_capture.bytes.empty());
 }
 
@@ -284,7 +298,9 @@ TEST_F(JournalRecords, PathsBecomeBeginPointsAndEnd)
     // Bounds all zero: BeginPath without bounds.
     PATHOBJ *dot = Polyline({{0, 0}, {0, 0}, {0, 0}});
     ASSERT_TRUE(JnlStrokePath(&m_so, dot, nullptr, nullptr, &black, nullptr, nullptr, 0x0D0D));
-    EXPECT_EQ(Listing(), "BEGINPATH flags=00\nPOINTS flags=03 kind=18 count=3 0,0 0,0 0,0\nENDPATH flags=05\n");
+    EXPECT_EQ(
+        Listing(),
+        "BEGINPATH flags=00\nPOINTS flags=03 kind=18 count=3 0,0 0,0 0,0\nENDPATH flags=05\n");
     EngDeletePath(dot);
 }
 
@@ -316,7 +332,8 @@ TEST_F(JournalRecords, SplitClipsDrawOncePerRectangle)
     EXPECT_NE(listing.find("SETCLIP rect=(0,0,10,10)"), std::string::npos) << listing;
     EXPECT_NE(listing.find("SETCLIP rect=(20,20,30,30)"), std::string::npos) << listing;
     size_t lines = 0;
-    for (size_t pos = listing.find("POINTS"); pos != std::string::npos; pos = listing.find("POINTS", pos + 1))
+    for (size_t pos = listing.find("POINTS"); pos != std::string::npos;
+         pos = listing.find("POINTS", pos + 1))
         lines++;
     EXPECT_EQ(lines, 2u);
     zvplat::DeleteEngineClip(region);

@@ -12,7 +12,7 @@ namespace {
 
 class JournalRoad : public ZvPlatformTest
 {
-protected:
+  protected:
     // Plays the document and lists the records of the spool file after the StartDoc record.
     std::string PlayAndList(const std::string &document, const std::string &model = "ZV Desk 1200")
     {
@@ -30,7 +30,8 @@ protected:
         std::string spool = ReadSpool("ZV Road");
         std::string listing;
         DWORD bad = 0;
-        EXPECT_TRUE(ZVJnlListStream((const BYTE *)spool.data(), (DWORD)spool.size(), 0, &listing, &bad))
+        EXPECT_TRUE(
+            ZVJnlListStream((const BYTE *)spool.data(), (DWORD)spool.size(), 0, &listing, &bad))
             << "bad record at " << bad;
         // Drop the offsets and the StartDoc line, which carries the folder names.
         std::string lines;
@@ -108,15 +109,15 @@ struct ModelCase
 };
 
 class EveryModel : public JournalRoad, public ::testing::WithParamInterface<ModelCase>
-{
-};
+{};
 
 } // namespace
 
 TEST_P(EveryModel, EmptyPagesMakeStartDocAndPageBrackets)
 {
     const ModelCase &c = GetParam();
-    std::string lines = PlayAndList("document empty\npage\nend-page\npage\nend-page\nend-document\n", c.model);
+    std::string lines =
+        PlayAndList("document empty\npage\nend-page\npage\nend-page\nend-document\n", c.model);
     EXPECT_EQ(lines, "STARTPAGE\nENDPAGE text=0\nSTARTPAGE\nENDPAGE text=0\n");
     std::string spool = ReadSpool("ZV Road");
     ASSERT_GE(spool.size(), (size_t)STARTDOC_RECORD_SIZE);
@@ -132,7 +133,8 @@ TEST_P(EveryModel, EmptyPagesMakeStartDocAndPageBrackets)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryModel,
-                         ::testing::Values(ModelCase{"ZV Desk 1200", 1, 1}, ModelCase{"ZV Office 5500C", 2, 2},
+                         ::testing::Values(ModelCase{"ZV Desk 1200", 1, 1},
+                                           ModelCase{"ZV Office 5500C", 2, 2},
                                            ModelCase{"ZV Desk 1200J", 3, 1}),
                          [](const ::testing::TestParamInfo<ModelCase> &info) {
                              return "model" + std::to_string(info.param.modelId);
@@ -185,11 +187,13 @@ TEST_F(JournalRoad, AResetBetweenDocumentsContinuesWithRecord18)
     std::string spool = ReadSpool("ZV Road");
     std::string listing;
     DWORD bad = 0;
-    ASSERT_TRUE(ZVJnlListStream((const BYTE *)spool.data(), (DWORD)spool.size(), 0, &listing, &bad)) << bad;
+    ASSERT_TRUE(ZVJnlListStream((const BYTE *)spool.data(), (DWORD)spool.size(), 0, &listing, &bad))
+        << bad;
     EXPECT_NE(listing.find("STARTDOC"), std::string::npos);
     size_t restart = listing.find("RESTARTDOC");
     ASSERT_NE(restart, std::string::npos) << listing;
-    EXPECT_NE(listing.find("doc=\"\"", restart), std::string::npos); // no name in a continued document
+    EXPECT_NE(listing.find("doc=\"\"", restart),
+              std::string::npos); // no name in a continued document
 }
 
 TEST_F(JournalRoad, APrinterOfNoKnownModelFailsDeviceSetup)

@@ -12,8 +12,7 @@
 #include "zvplat/spooler.h"
 
 class UserOutput : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(UserOutput, WritesReachThePortInOrder)
 {
@@ -58,11 +57,12 @@ TEST_F(UserOutput, TheUserModeCompressionModuleBindsItsOrdinals)
     ASSERT_EQ(ZVGetModuleName(NULL, MK_COMPRESS, szPath, dataFile.c_str()), 1);
     HMODULE hModule = LoadLibraryA(szPath);
     ASSERT_NE(hModule, nullptr);
-    for (WORD ordinal : {ZVCOMPUM_ORD_GETCOMPRESSBUFFERSIZE, ZVCOMPUM_ORD_COMPRESSIMAGE, ZVCOMPUM_ORD_EXPANDRLE,
-                         ZVCOMPUM_ORD_COMPRESSGLYPH})
+    for (WORD ordinal : {ZVCOMPUM_ORD_GETCOMPRESSBUFFERSIZE, ZVCOMPUM_ORD_COMPRESSIMAGE,
+                         ZVCOMPUM_ORD_EXPANDRLE, ZVCOMPUM_ORD_COMPRESSGLYPH})
         EXPECT_NE(GetProcAddress(hModule, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
     // One glyph through ordinal 7: an 8x1 row of ink.
-    auto pfnGlyph = (PFN_ZVCompressGlyph)GetProcAddress(hModule, MAKEINTRESOURCEA(ZVCOMPUM_ORD_COMPRESSGLYPH));
+    auto pfnGlyph =
+        (PFN_ZVCompressGlyph)GetProcAddress(hModule, MAKEINTRESOURCEA(ZVCOMPUM_ORD_COMPRESSGLYPH));
     const BYTE bits[1] = {0xFF};
     BYTE out[64];
     EXPECT_GT(pfnGlyph(8, 1, bits, out, sizeof(out)), 0u);

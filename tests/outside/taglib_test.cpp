@@ -15,7 +15,7 @@ namespace {
 
 class TagLibrary : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
@@ -108,7 +108,8 @@ TEST_F(TagLibrary, APrinterNameCannotLeaveTheTagData)
         if (entry.path().extension() != ".rec")
             continue;
         records++;
-        EXPECT_EQ(entry.path().parent_path().parent_path().parent_path(), std::filesystem::path(m_root) / "tagdata");
+        EXPECT_EQ(entry.path().parent_path().parent_path().parent_path(),
+                  std::filesystem::path(m_root) / "tagdata");
     }
     EXPECT_EQ(records, 1);
     ZVFreeTagLibrary(&lib);
@@ -131,10 +132,12 @@ TEST_F(TagLibrary, FailuresReachTheCaller)
     // A library that lacks the entries is not bound at all.
     std::string dataFile = InstalledDriverFile("zvdrv.ini");
     std::filesystem::remove(dataFile);
-    std::ofstream(dataFile) << "[User Mode Printer Driver Information]\r\nTagFileModule=zvnoenable.so\r\n";
+    std::ofstream(dataFile)
+        << "[User Mode Printer Driver Information]\r\nTagFileModule=zvnoenable.so\r\n";
     EXPECT_FALSE(ZVLoadTagLibrary(m_hPrinter, &lib));
     EXPECT_EQ(lib.hModule, nullptr);
     std::filesystem::remove(dataFile);
-    std::ofstream(dataFile) << "[User Mode Printer Driver Information]\r\nOutputModule=zvumout.so\r\n";
+    std::ofstream(dataFile)
+        << "[User Mode Printer Driver Information]\r\nOutputModule=zvumout.so\r\n";
     EXPECT_FALSE(ZVLoadTagLibrary(m_hPrinter, &lib));
 }

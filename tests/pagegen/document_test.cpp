@@ -9,11 +9,14 @@
 
 namespace {
 
-bool Loaded(const char *name) { return GetModuleHandleA(name) != NULL; }
+bool Loaded(const char *name)
+{
+    return GetModuleHandleA(name) != NULL;
+}
 
 class DocumentTest : public PagegenTest
 {
-protected:
+  protected:
     // The job setup alone: the stream after the ZJL header.
     std::string JobSetup()
     {
@@ -27,8 +30,9 @@ protected:
 
 TEST_F(DocumentTest, PlainJobAt600Dpi)
 {
-    EXPECT_EQ(JobSetup(), "|rhE|1;0mmE|0;0.12muE|1csE|2tsE|2;600;600drE|0;600;600drE|9;600;600drE"
-                       "|1;45;141htmE|2sarG|0alfP|0affP|0;0;0clfP|0pmP|288ibI|32iaF|A4psE|0poE|1abP");
+    EXPECT_EQ(JobSetup(),
+              "|rhE|1;0mmE|0;0.12muE|1csE|2tsE|2;600;600drE|0;600;600drE|9;600;600drE"
+              "|1;45;141htmE|2sarG|0alfP|0affP|0;0;0clfP|0pmP|288ibI|32iaF|A4psE|0poE|1abP");
     EXPECT_EQ(m_ctx.js.wColor, 2) << "the colour setting is put back after the header";
     ASSERT_TRUE(StartPage());
     ASSERT_TRUE(EndPage());
@@ -51,12 +55,11 @@ TEST_F(DocumentTest, ResolutionSetsUnitScreenAndBuffer)
         const char *screen;
         const char *buffer;
     } cases[] = {
-        {300, "|0;0.24muE", "|1;45;106htmE", "|288ibI"},     // 51200 / 176 - 2
+        {300, "|0;0.24muE", "|1;45;106htmE", "|288ibI"}, // 51200 / 176 - 2
         {600, "|0;0.12muE", "|1;45;141htmE", "|288ibI"},
-        {1200, "|0;0.06muE", "|1;1raE", "|216ibI"},          // 614400 / 2816 - 2
+        {1200, "|0;0.06muE", "|1;1raE", "|216ibI"}, // 614400 / 2816 - 2
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.res);
         DefaultSettings(&m_ctx);
         m_ctx.js.wModelId = PG_MODEL_PLAIN;
@@ -64,8 +67,8 @@ TEST_F(DocumentTest, ResolutionSetsUnitScreenAndBuffer)
         SetWord(JS_RESY, c.res);
         std::string s = JobSetup();
         std::string r = std::to_string(c.res);
-        EXPECT_NE(s.find(std::string(c.unit) + "|1csE|2tsE|2;" + r + ";" + r + "drE|0;" + r + ";" + r + "drE|9;" +
-                         r + ";" + r + "drE" + c.screen + "|2sarG"),
+        EXPECT_NE(s.find(std::string(c.unit) + "|1csE|2tsE|2;" + r + ";" + r + "drE|0;" + r + ";" +
+                         r + "drE|9;" + r + ";" + r + "drE" + c.screen + "|2sarG"),
                   std::string::npos)
             << s;
         EXPECT_NE(s.find(std::string("|0pmP") + c.buffer + "|32iaF"), std::string::npos) << s;
@@ -92,13 +95,14 @@ TEST_F(DocumentTest, PaperSizeKindAndOrientation)
         {"user size landscape", ZV_PAPER_USER, 0, 2, 0, 0, "|-1;7014;4960psE|1poE"},
         {"interface user paper", 1000, 0, 1, 0, 0, "|-1;4960;7014psE|0poE"},
         {"paper not in the table", 5, 0, 1, 0, 0, "|-1;4960;7014psE|0poE"},
-        {"fit to the output paper", PG_PAPER_A4, PG_PAPER_LETTER, 1, 0, JS_LAYOUT_FIT, "|LTpsE|0poE"},
-        {"zoom to the output paper", PG_PAPER_A4, PG_PAPER_LETTER, 1, 0, JS_LAYOUT_ZOOM, "|LTpsE|0poE"},
+        {"fit to the output paper", PG_PAPER_A4, PG_PAPER_LETTER, 1, 0, JS_LAYOUT_FIT,
+         "|LTpsE|0poE"},
+        {"zoom to the output paper", PG_PAPER_A4, PG_PAPER_LETTER, 1, 0, JS_LAYOUT_ZOOM,
+         "|LTpsE|0poE"},
         {"paper kind", PG_PAPER_A4, 0, 1, PG_KIND_THICK, 0, "|THKptE|A4psE|0poE"},
         {"paper kind not in the model", PG_PAPER_A4, 0, 1, 7, 0, "|A4psE|0poE"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DefaultSettings(&m_ctx);
         m_ctx.js.wPaper = c.paper;
@@ -127,8 +131,7 @@ TEST_F(DocumentTest, DuplexOffsetsPerBindingEdge)
         {2, JS_DUPLEXBACK_2, "|3;-474;0fsoO|3;120;0bsoO"},
         {3, 0, "|3;0;0fsoO|3;0;0bsoO"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.edge);
         DefaultSettings(&m_ctx);
         SetByte(JS_LAYOUT, JS_LAYOUT_DUPLEX);
@@ -165,9 +168,9 @@ TEST_F(DocumentTest, HalftoneAndDensity)
         {720, 4, 0, 0x60, "|9;720;720drE|2sarG"},
         {600, 4, 0, 0x20, "|1;45;53htmE|2sarG"},
     };
-    for (const Case &c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.res << " dpi, halftone " << c.halftone << ", density " << c.density);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.res << " dpi, halftone " << c.halftone << ", density " << c.density);
         DefaultSettings(&m_ctx);
         SetWord(JS_RESX, c.res);
         SetWord(JS_RESY, c.res);
@@ -185,7 +188,8 @@ TEST_F(DocumentTest, PackedModelDeclaresThePackedCommands)
 {
     m_ctx.js.wModelId = PG_MODEL_PACKED;
     std::string s = JobSetup();
-    EXPECT_NE(s.find(std::string("|1;45;141htmE|54;1ec{E") + g_szPackedDeclaration + "|2sarG"), std::string::npos)
+    EXPECT_NE(s.find(std::string("|1;45;141htmE|54;1ec{E") + g_szPackedDeclaration + "|2sarG"),
+              std::string::npos)
         << s;
     EXPECT_EQ(s.find("1;1ecE"), std::string::npos);
     EXPECT_EQ(m_ctx.pState->bPacked, DSPL_PACKED_ALLOWED);
@@ -198,8 +202,9 @@ TEST_F(DocumentTest, RecordingModeSendsNoJobOrPageCommands)
     SetByte(JS_LAYOUT, JS_LAYOUT_DUPLEX);
     SetWord(JS_PAPERKIND, PG_KIND_THICK);
     SetWord(JS_PANEL, JS_PANEL_MANUAL);
-    EXPECT_EQ(JobSetup(), "|1;0mmE|0;0.12muE|1csE|2tsE|2;600;600drE|0;600;600drE|9;600;600drE|1;45;141htmE"
-                       "|0alfP|0affP|0;0;0clfP|0pmP|288ibI|32iaF|3;0;0fsoO|3;0;0bsoO|1abP");
+    EXPECT_EQ(JobSetup(),
+              "|1;0mmE|0;0.12muE|1csE|2tsE|2;600;600drE|0;600;600drE|9;600;600drE|1;45;141htmE"
+              "|0alfP|0affP|0;0;0clfP|0pmP|288ibI|32iaF|3;0;0fsoO|3;0;0bsoO|1abP");
     EXPECT_EQ(m_ctx.pState->bPacked, 0) << "recording mode never allows packed commands";
     EXPECT_EQ(m_ctx.pState->adwFirstNumbers[0], 16u);
     ASSERT_TRUE(StartPage());
@@ -233,19 +238,23 @@ TEST_F(DocumentTest, PanelFeedCommandsOnTheFirstPages)
         const char *pages[4];
     } cases[] = {
         {"manual", JS_PANEL_MANUAL, 0, {"|1mfO", "", "", ""}},
-        {"manual then continuous", JS_PANEL_MANUAL | JS_PANEL_CONTINUOUS, 0, {"|1mfO", "|0mfO", "", ""}},
-        {"duplex: the third page", JS_PANEL_MANUAL | JS_PANEL_CONTINUOUS, JS_LAYOUT_DUPLEX, {"|1mfO", "", "|0mfO", ""}},
+        {"manual then continuous",
+         JS_PANEL_MANUAL | JS_PANEL_CONTINUOUS,
+         0,
+         {"|1mfO", "|0mfO", "", ""}},
+        {"duplex: the third page",
+         JS_PANEL_MANUAL | JS_PANEL_CONTINUOUS,
+         JS_LAYOUT_DUPLEX,
+         {"|1mfO", "", "|0mfO", ""}},
         {"continuous alone", JS_PANEL_CONTINUOUS, 0, {"", "", "", ""}},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DefaultSettings(&m_ctx);
         SetWord(JS_PANEL, c.panel);
         SetByte(JS_LAYOUT, c.layout);
         JobSetup();
-        for (int i = 0; i < 4; i++)
-        {
+        for (int i = 0; i < 4; i++) {
             SCOPED_TRACE(i + 1);
             ASSERT_TRUE(StartPage());
             EXPECT_EQ(Take(), c.pages[i]);
@@ -262,8 +271,34 @@ TEST_F(DocumentTest, PageStartResetsTheAttributes)
 {
     JobSetup();
     ASSERT_TRUE(StartPage());
-    std::vector<BYTE> pen = {JNL_SETPEN, 0, JNL_PEN_GEOMETRIC | 1, JNL_PEN_JOIN_MITER, 10, 0, 5, 0,
-                             0x11, 0x22, 0x33, 0, 0, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0};
+    std::vector<BYTE> pen = {JNL_SETPEN,
+                             0,
+                             JNL_PEN_GEOMETRIC | 1,
+                             JNL_PEN_JOIN_MITER,
+                             10,
+                             0,
+                             5,
+                             0,
+                             0x11,
+                             0x22,
+                             0x33,
+                             0,
+                             0,
+                             0,
+                             0,
+                             0,
+                             2,
+                             0,
+                             0,
+                             0,
+                             4,
+                             0,
+                             0,
+                             0,
+                             2,
+                             0,
+                             0,
+                             0};
     std::vector<BYTE> brush = {JNL_SETBRUSH, 0, JNL_BRUSH_HATCH, 3, 0xFF, 0, 0, 0, 0, 0, 0, 0};
     ASSERT_TRUE(Record(pen));
     ASSERT_TRUE(Record(brush));
@@ -340,19 +375,21 @@ TEST_F(DocumentTest, FailedStartLeavesNothingBehind)
         {"no model record", {}, PG_MODEL_MISSING, 600},
         {"no job-language generator", {{"CompressModule", "zvcompum.so"}}, PG_MODEL_PLAIN, 600},
         {"no compression module", {{"ZjlGenModule", "zvzjlgen.so"}}, PG_MODEL_PLAIN, 600},
-        {"compression ordinals missing", {{"ZjlGenModule", "zvzjlgen.so"}, {"CompressModule", "zvzjlgen.so"}},
-         PG_MODEL_PLAIN, 600},
-        {"compression module file missing", {{"ZjlGenModule", "zvzjlgen.so"}, {"CompressModule", "zvnone.so"}},
-         PG_MODEL_PLAIN, 600},
+        {"compression ordinals missing",
+         {{"ZjlGenModule", "zvzjlgen.so"}, {"CompressModule", "zvzjlgen.so"}},
+         PG_MODEL_PLAIN,
+         600},
+        {"compression module file missing",
+         {{"ZjlGenModule", "zvzjlgen.so"}, {"CompressModule", "zvnone.so"}},
+         PG_MODEL_PLAIN,
+         600},
         {"no resolution", {}, PG_MODEL_PLAIN, 0},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto keys = c.keys;
         keys.push_back({"SplResourceModule", "zvpgtst.rsc"});
-        if (c.keys.empty())
-        {
+        if (c.keys.empty()) {
             keys.push_back({"ZjlGenModule", "zvzjlgen.so"});
             keys.push_back({"CompressModule", "zvcompum.so"});
         }
@@ -360,7 +397,7 @@ TEST_F(DocumentTest, FailedStartLeavesNothingBehind)
         DefaultSettings(&m_ctx);
         m_ctx.js.wModelId = c.model;
         SetWord(JS_RESX, c.res);
-        m_ctx.pState = reinterpret_cast<PDSPLSTATE>(&m_ctx);     // a stale value from the caller
+        m_ctx.pState = reinterpret_cast<PDSPLSTATE>(&m_ctx); // a stale value from the caller
         EXPECT_FALSE(Start());
         EXPECT_EQ(m_ctx.pState, nullptr);
         EXPECT_NE(GetLastError(), 0u);
@@ -404,7 +441,7 @@ TEST_F(DocumentTest, TwoDocumentsAtOnce)
 
 class CopyStateTest : public DocumentTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
@@ -436,8 +473,7 @@ TEST_F(CopyStateTest, EachContextOwnsWhatItFrees)
     EXPECT_EQ(pd->hHeap, hDestHeap);
     EXPECT_EQ(pd->pszDataFile, m_dest.js.szDataFile);
     EXPECT_EQ(pd->cPages, 1u);
-    for (int i = 0; i < DSPL_BLOCK_COUNT; i++)
-    {
+    for (int i = 0; i < DSPL_BLOCK_COUNT; i++) {
         SCOPED_TRACE(i);
         ASSERT_EQ(pd->acbBlocks[i], ps->acbBlocks[i]);
         if (ps->apBlocks[i] == NULL)
@@ -468,15 +504,20 @@ TEST_F(CopyStateTest, OrientationCodeAndDuplexOffsets)
         {"same orientation", 1, 1, 0, 0, 0, "|0poE"},
         {"same, second pair", 2, 2, 0, JS_LAYOUT_ROTATE, 0, "|3poE"},
         {"changed to landscape", 1, 2, 0, 0, 0, "|1poE"},
-        {"duplex same, edge 0", 1, 1, 0, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX, "|3;474;0fsoO|3;-120;0bsoO|0poE"},
-        {"duplex changed, edge 0", 1, 2, 0, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX, "|3;0;474fsoO|3;0;-120bsoO|1poE"},
-        {"duplex changed, edge 1", 2, 1, 1, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX, "|3;474;0fsoO|3;-120;0bsoO|0poE"},
-        {"duplex changed, edge 2", 1, 2, 2, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX, "|3;0;474fsoO|3;0;-120bsoO|3poE"},
-        {"duplex same, edge 2", 1, 1, 2, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX, "|3;-474;0fsoO|3;120;0bsoO|0poE"},
-        {"duplex, edge outside 0..2", 1, 1, 5, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX, "|3;0;0fsoO|3;0;0bsoO|0poE"},
+        {"duplex same, edge 0", 1, 1, 0, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+         "|3;474;0fsoO|3;-120;0bsoO|0poE"},
+        {"duplex changed, edge 0", 1, 2, 0, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+         "|3;0;474fsoO|3;0;-120bsoO|1poE"},
+        {"duplex changed, edge 1", 2, 1, 1, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+         "|3;474;0fsoO|3;-120;0bsoO|0poE"},
+        {"duplex changed, edge 2", 1, 2, 2, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+         "|3;0;474fsoO|3;0;-120bsoO|3poE"},
+        {"duplex same, edge 2", 1, 1, 2, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+         "|3;-474;0fsoO|3;120;0bsoO|0poE"},
+        {"duplex, edge outside 0..2", 1, 1, 5, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+         "|3;0;0fsoO|3;0;0bsoO|0poE"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DefaultSettings(&m_ctx);
         m_ctx.js.wOrientation = c.srcOrient;
@@ -528,7 +569,7 @@ TEST_F(CopyStateTest, DestinationWithoutADocumentTakesTheStateOver)
     EXPECT_EQ(Take(), "|1poE");
     PFN_DsplDoc pfnEnd = DsplDocSlot(pState, DSPL_SLOT_ENDDOC);
     EXPECT_FALSE(pfnEnd(&m_ctx));
-    m_ctx = next;   // the context moves: the modules are still found through it
+    m_ctx = next; // the context moves: the modules are still found through it
     memset(&next, 0, sizeof next);
     ASSERT_TRUE(EndPage());
     ASSERT_TRUE(StartPage());

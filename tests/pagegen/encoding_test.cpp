@@ -12,13 +12,11 @@ std::string Units(const VTPACK &p)
 {
     std::string s;
     char buf[4];
-    for (DWORD i = 0; i < p.cb; i++)
-    {
+    for (DWORD i = 0; i < p.cb; i++) {
         snprintf(buf, sizeof buf, "%02X", p.ab[i]);
         s += buf;
     }
-    if (p.fHeld)
-    {
+    if (p.fHeld) {
         snprintf(buf, sizeof buf, "%X", p.bHeld);
         s += buf;
     }
@@ -58,8 +56,7 @@ const NumberCase kNumbers[] = {
 
 TEST(PackedEncoding, NumbersTakeTheTypeAndUnitsOfTheirRange)
 {
-    for (const NumberCase &c : kNumbers)
-    {
+    for (const NumberCase &c : kNumbers) {
         SCOPED_TRACE(c.value);
         VTPACK p;
         VtPackInit(&p);
@@ -92,8 +89,7 @@ const CommandCase kCommands[] = {
 
 TEST(PackedEncoding, CommandsEndOnAByteBoundary)
 {
-    for (const CommandCase &c : kCommands)
-    {
+    for (const CommandCase &c : kCommands) {
         SCOPED_TRACE(c.name);
         VTPACK p;
         VtPackInit(&p);
@@ -111,8 +107,7 @@ TEST(PackedEncoding, CodesFollowTheDeclaration)
     const char *decl = g_szPackedDeclaration;
     EXPECT_EQ(strlen(decl), 54u);
     size_t at = 0;
-    for (int code = 1; code <= 15; code++)
-    {
+    for (int code = 1; code <= 15; code++) {
         size_t end = at;
         while (decl[end] < 'A' || decl[end] > 'Z')
             end++;
@@ -159,8 +154,7 @@ TEST(PackedMode, PlainCommandsLeavePackedModeFirst)
         {"cached", [](PDSPLCONTEXT pc) { VtDrawMode(pc, 1); }, "\\xF0|1dmG"},
         {"position", [](PDSPLCONTEXT pc) { VtRelativeMove(pc, 5, 0, 0); }, "\\xF0|5H"},
     };
-    for (const Writer &w : writers)
-    {
+    for (const Writer &w : writers) {
         SCOPED_TRACE(w.name);
         VtPacked(&b.ctx, TRUE);
         b.Take();
@@ -198,8 +192,7 @@ TEST(PackedEncoding, LongCommandsGoOutInWholeBytesThroughTheSink)
     VTPACK p, q;
     VtPackInitFor(&p, &b.ctx);
     VtPackInit(&q);
-    for (LONG v = 0; v < 300; v++)
-    {
+    for (LONG v = 0; v < 300; v++) {
         VtPackNumber(&p, v * 977);
         VtPackNumber(&q, v * 977);
     }

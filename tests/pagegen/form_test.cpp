@@ -10,12 +10,18 @@
 
 namespace {
 
-void W(DSPLCONTEXT *pc, size_t off, WORD w) { memcpy(reinterpret_cast<BYTE *>(&pc->js) + off, &w, 2); }
-void B(DSPLCONTEXT *pc, size_t off, BYTE b) { reinterpret_cast<BYTE *>(&pc->js)[off] = b; }
+void W(DSPLCONTEXT *pc, size_t off, WORD w)
+{
+    memcpy(reinterpret_cast<BYTE *>(&pc->js) + off, &w, 2);
+}
+void B(DSPLCONTEXT *pc, size_t off, BYTE b)
+{
+    reinterpret_cast<BYTE *>(&pc->js)[off] = b;
+}
 
 class FormTest : public PagegenTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         PagegenTest::SetUp();
@@ -55,9 +61,9 @@ TEST_F(FormTest, SearchRecordFromTheJob)
         void (*edit)(DSPLCONTEXT *);
         const char *expected;
     } cases[] = {
-        {"A4 portrait, monochrome, image mode 0",
-         [](DSPLCONTEXT *pc) { pc->js.wColor = 1; },
-         "orient=1 pages=0 scale=0 res=600 two=2 color=2 value=0 model=1 image=3 doc=2100,2970,2015,2884,9,A4 "
+        {"A4 portrait, monochrome, image mode 0", [](DSPLCONTEXT *pc) { pc->js.wColor = 1; },
+         "orient=1 pages=0 scale=0 res=600 two=2 color=2 value=0 model=1 image=3 "
+         "doc=2100,2970,2015,2884,9,A4 "
          "out=2100,2970,2015,2884,9,A4 number=12 list=5,7"},
         {"2-up merge turns the orientation",
          [](DSPLCONTEXT *pc) {
@@ -66,7 +72,8 @@ TEST_F(FormTest, SearchRecordFromTheJob)
              W(pc, 0x2A4, 100);
              W(pc, JS_IMAGEMODE, 2);
          },
-         "orient=2 pages=2 scale=100 res=600 two=2 color=1 value=0 model=1 image=2 doc=2100,2970,2015,2884,9,A4 "
+         "orient=2 pages=2 scale=100 res=600 two=2 color=1 value=0 model=1 image=2 "
+         "doc=2100,2970,2015,2884,9,A4 "
          "out=2100,2970,2015,2884,9,A4 number=12 list=5,7"},
         {"fit to letter: the scale bounded, the name cut to 49 characters",
          [](DSPLCONTEXT *pc) {
@@ -79,8 +86,10 @@ TEST_F(FormTest, SearchRecordFromTheJob)
              W(pc, JS_IMAGEMODE, 2);
              W(pc, JS_SCREEN, 0x20);
          },
-         "orient=1 pages=0 scale=50 res=600 two=2 color=2 value=4 model=1 image=16 doc=2100,2970,2015,2884,9,A4 "
-         "out=2159,2794,2074,2709,1,Letter 8.5 x 11 in, a name longer than fifty char number=12 list=5,7"},
+         "orient=1 pages=0 scale=50 res=600 two=2 color=2 value=4 model=1 image=16 "
+         "doc=2100,2970,2015,2884,9,A4 "
+         "out=2159,2794,2074,2709,1,Letter 8.5 x 11 in, a name longer than fifty char number=12 "
+         "list=5,7"},
         {"user size in 0.1 mm and in 1/100 inch",
          [](DSPLCONTEXT *pc) {
              pc->js.wPaper = ZV_PAPER_USER;
@@ -94,11 +103,11 @@ TEST_F(FormTest, SearchRecordFromTheJob)
              W(pc, 0x2A0, 500);
              W(pc, JS_IMAGEMODE, 1);
          },
-         "orient=1 pages=0 scale=50 res=600 two=2 color=1 value=0 model=1 image=0 doc=1000,2000,958,1958,256,User size "
+         "orient=1 pages=0 scale=50 res=600 two=2 color=1 value=0 model=1 image=0 "
+         "doc=1000,2000,958,1958,256,User size "
          "out=1016,1270,974,1228,1001,User size number=12 list=5,7"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(m_root + "/pgform.log");
         DefaultSettings(&m_ctx);
@@ -114,7 +123,8 @@ TEST_F(FormTest, SearchRecordFromTheJob)
 
 TEST_F(FormTest, FormFileIsSentAsMacroZero)
 {
-    std::string body = "\x1D" "1;0mmE";
+    std::string body = "\x1D"
+                       "1;0mmE";
     std::string head(512, 'x');
     memcpy(head.data(), "\x00\x02\x00\x00", 4);
     FormFile("TOP.ZFP", head + body);
@@ -132,8 +142,7 @@ TEST_F(FormTest, FormFileIsSentAsMacroZero)
         {"C:\\FORMS\\OTHER.BIN", "|0bmM\\x04\\x00\\x00\\x00|1;0mmE|emM|1abP"},
         {"C:\\FORMS\\MISSING.ZFC", "|0poE|1abP"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         Answer(std::string("result=1\nindex=65535\npath=") + c.path + "\n");
         DefaultSettings(&m_ctx);
@@ -158,7 +167,8 @@ TEST_F(FormTest, LargeFormFileGoesOutWhole)
 
 TEST_F(FormTest, FormRunsBeforeOrAfterThePageAsTheModuleSays)
 {
-    FormFile("F.ZFC", "\x1D" "emM");
+    FormFile("F.ZFC", "\x1D"
+                      "emM");
     struct Case
     {
         const char *name;
@@ -175,8 +185,7 @@ TEST_F(FormTest, FormRunsBeforeOrAfterThePageAsTheModuleSays)
          "|110;120loE|0csE|0bcI|0sarG|0;0smM|2sarG|100;100loE|1csE|2tsE|1;45;141htmE"},
         {"no form", 0, TRUE, 0, 0, ""},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Answer("result=" + std::to_string(c.result) + "\nindex=65535\npath=C:\\FORMS\\F.ZFC\n");
         DefaultSettings(&m_ctx);

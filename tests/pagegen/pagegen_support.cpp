@@ -33,38 +33,28 @@ BOOL CapPrintf(OUTPUTOPS *pOps, LPCSTR pszFormat, ...)
     std::string &out = CaptureOps::Of(pOps)->out;
     va_list args;
     va_start(args, pszFormat);
-    for (const char *p = pszFormat; *p; p++)
-    {
-        if (*p != '%')
-        {
+    for (const char *p = pszFormat; *p; p++) {
+        if (*p != '%') {
             out += *p;
             continue;
         }
         char buf[16];
-        if (p[1] == 'u' && p[2] == 'l')
-        {
+        if (p[1] == 'u' && p[2] == 'l') {
             snprintf(buf, sizeof buf, "%u", (unsigned)va_arg(args, uint32_t));
             out += buf;
             p += 2;
-        }
-        else if (p[1] == 'l' || p[1] == 'd')
-        {
+        } else if (p[1] == 'l' || p[1] == 'd') {
             snprintf(buf, sizeof buf, "%d", (int)va_arg(args, int32_t));
             out += buf;
             p += 1;
-        }
-        else if (p[1] == 's')
-        {
+        } else if (p[1] == 's') {
             const char *s = va_arg(args, const char *);
             out += s ? s : "";
             p += 1;
-        }
-        else if (p[1] == '%')
-        {
+        } else if (p[1] == '%') {
             out += '%';
             p += 1;
-        }
-        else
+        } else
             out += '%';
     }
     va_end(args);
@@ -78,10 +68,19 @@ BOOL CapFlush(OUTPUTOPS *pOps)
     return c->flushResult;
 }
 
-BOOL CapFinish(OUTPUTOPS *) { return TRUE; }
+BOOL CapFinish(OUTPUTOPS *)
+{
+    return TRUE;
+}
 
-void Put16(std::vector<BYTE> &v, size_t off, WORD w) { memcpy(v.data() + off, &w, 2); }
-void Put32(std::vector<BYTE> &v, size_t off, DWORD d) { memcpy(v.data() + off, &d, 4); }
+void Put16(std::vector<BYTE> &v, size_t off, WORD w)
+{
+    memcpy(v.data() + off, &w, 2);
+}
+void Put32(std::vector<BYTE> &v, size_t off, DWORD d)
+{
+    memcpy(v.data() + off, &d, 4);
+}
 
 } // namespace
 
@@ -99,15 +98,13 @@ CaptureOps::CaptureOps()
 std::string Visible(const BYTE *pb, size_t cb)
 {
     std::string s;
-    for (size_t i = 0; i < cb; i++)
-    {
+    for (size_t i = 0; i < cb; i++) {
         BYTE b = pb[i];
         if (b == 0x1D)
             s += '|';
         else if (b >= 0x20 && b < 0x7F)
             s += (char)b;
-        else
-        {
+        else {
             char buf[8];
             snprintf(buf, sizeof buf, "\\x%02X", b);
             s += buf;
@@ -116,7 +113,10 @@ std::string Visible(const BYTE *pb, size_t cb)
     return s;
 }
 
-std::string Visible(const std::string &s) { return Visible(reinterpret_cast<const BYTE *>(s.data()), s.size()); }
+std::string Visible(const std::string &s)
+{
+    return Visible(reinterpret_cast<const BYTE *>(s.data()), s.size());
+}
 
 BareContext::BareContext()
 {
@@ -129,7 +129,10 @@ BareContext::BareContext()
     DsplForgetCaches(&state);
 }
 
-BareContext::~BareContext() { DsplFreeBlocks(&state); }
+BareContext::~BareContext()
+{
+    DsplFreeBlocks(&state);
+}
 
 std::string BareContext::Take()
 {
@@ -140,11 +143,12 @@ std::string BareContext::Take()
 
 // ---- Models ----------------------------------------------------------------------
 
-#define PG_PKIND_TABLE 256
+#define PG_PKIND_TABLE  256
 #define PG_MEMORY_TABLE 300
-#define PG_MODEL_SIZE 320
+#define PG_MODEL_SIZE   320
 
-std::vector<BYTE> TestModel(WORD wModel, BYTE bCaps80, BYTE bCaps81, WORD wFormula, DWORD dwStdMemoryKB)
+std::vector<BYTE> TestModel(WORD wModel, BYTE bCaps80, BYTE bCaps81, WORD wFormula,
+                            DWORD dwStdMemoryKB)
 {
     std::vector<BYTE> m(PG_MODEL_SIZE, 0);
     Put16(m, MI_MODELID, wModel);
@@ -178,11 +182,14 @@ static std::vector<BYTE> TestPaperTable()
     std::vector<BYTE> t(PAPERTABLE_HEAD + 2 * sizeof(PAPERINFO), 0);
     Put32(t, 0, 2);
     Put16(t, 4, 600);
-    struct Row { SHORT id; WORD w, l, pw, pl, name; const char *code2; } rows[2] = {
-        {PG_PAPER_A4, 2100, 2970, 4760, 6814, PG_NAME_A4, "A4"},
-        {PG_PAPER_LETTER, 2159, 2794, 4900, 6400, PG_NAME_LETTER, "LT"}};
-    for (int i = 0; i < 2; i++)
+    struct Row
     {
+        SHORT id;
+        WORD w, l, pw, pl, name;
+        const char *code2;
+    } rows[2] = {{PG_PAPER_A4, 2100, 2970, 4760, 6814, PG_NAME_A4, "A4"},
+                 {PG_PAPER_LETTER, 2159, 2794, 4900, 6400, PG_NAME_LETTER, "LT"}};
+    for (int i = 0; i < 2; i++) {
         size_t o = PAPERTABLE_HEAD + i * sizeof(PAPERINFO);
         Put16(t, o, (WORD)rows[i].id);
         Put16(t, o + 4, rows[i].name);
@@ -209,14 +216,15 @@ void PagegenTest::SetUp()
         fs::create_symlink(std::string(ZV_DRIVER_DIR) + "/" + name, folder + "/" + name);
     zvres::ContainerWriter writer;
     writer.AddRaw(RES_MODELINFO, PG_MODEL_PLAIN, TestModel(PG_MODEL_PLAIN, 0, 0, 5, 8192));
-    writer.AddRaw(RES_MODELINFO, PG_MODEL_PACKED, TestModel(PG_MODEL_PACKED, MI_PACKED_BIT, 0, 5, 8192));
+    writer.AddRaw(RES_MODELINFO, PG_MODEL_PACKED,
+                  TestModel(PG_MODEL_PACKED, MI_PACKED_BIT, 0, 5, 8192));
     writer.AddRaw(RES_MODELINFO, PG_MODEL_EDGE, TestModel(PG_MODEL_EDGE, 0, MI_EDGE_BIT, 5, 8192));
     writer.AddRaw(RES_PAPERTABLE, RESID_PAPERTABLE, TestPaperTable());
     // Paper names, under both ids of the two-language rule.
-    for (UINT base : {0u, (UINT)ZV_STRING_SECOND})
-    {
+    for (UINT base : {0u, (UINT)ZV_STRING_SECOND}) {
         writer.AddString((uint16_t)(base + PG_NAME_A4), "A4");
-        writer.AddString((uint16_t)(base + PG_NAME_LETTER), "Letter 8.5 x 11 in, a name longer than fifty characters");
+        writer.AddString((uint16_t)(base + PG_NAME_LETTER),
+                         "Letter 8.5 x 11 in, a name longer than fifty characters");
         writer.AddString((uint16_t)(base + STRID_USER_SIZE), "User size");
     }
     writer.WriteFile(zvplat::HostPath(std::string(ZV_DRIVER_FOLDER) + "zvpgtst.rsc"));
@@ -299,12 +307,10 @@ std::vector<BYTE> ClipRecord(LONG l, LONG t, LONG r, LONG b)
     rec[0] = JNL_SETCLIP;
     rec[1] = (BYTE)(JNL_CLIP_RECT | (fLong ? JNL_FLAG_LONG : 0));
     LONG a[4] = {l, t, r, b};
-    for (int i = 0; i < 4; i++)
-    {
+    for (int i = 0; i < 4; i++) {
         if (fLong)
             memcpy(rec.data() + 4 + 4 * i, &a[i], 4);
-        else
-        {
+        else {
             SHORT s = (SHORT)a[i];
             memcpy(rec.data() + 4 + 2 * i, &s, 2);
         }
@@ -312,8 +318,14 @@ std::vector<BYTE> ClipRecord(LONG l, LONG t, LONG r, LONG b)
     return rec;
 }
 
-std::vector<BYTE> ClipPathRecord() { return {JNL_SETCLIP, 0, 0, 0}; }
-std::vector<BYTE> ResetClipRecord() { return {JNL_RESETCLIP, 0, 0, 0}; }
+std::vector<BYTE> ClipPathRecord()
+{
+    return {JNL_SETCLIP, 0, 0, 0};
+}
+std::vector<BYTE> ResetClipRecord()
+{
+    return {JNL_RESETCLIP, 0, 0, 0};
+}
 
 std::string ZjlHeader(int iModel)
 {
@@ -321,11 +333,17 @@ std::string ZjlHeader(int iModel)
            " COPIES=1\\x0D\\x0A@ZJL ENTER LANGUAGE=VOLTRA\\x0D\\x0A";
 }
 
-std::string ZjlTrailer() { return "\\x1B%-12345X@ZJL EOJ JOBID=0\\x0D\\x0A\\x1B%-12345X"; }
+std::string ZjlTrailer()
+{
+    return "\\x1B%-12345X@ZJL EOJ JOBID=0\\x0D\\x0A\\x1B%-12345X";
+}
 
 // ---- Drawing records -------------------------------------------------------------
 
-static void PutAt(std::vector<BYTE> &v, size_t off, const void *p, size_t cb) { memcpy(v.data() + off, p, cb); }
+static void PutAt(std::vector<BYTE> &v, size_t off, const void *p, size_t cb)
+{
+    memcpy(v.data() + off, p, cb);
+}
 
 std::vector<BYTE> PenRecord(BYTE bStyle, WORD wWidth, DWORD dwColor, BYTE bJoinCap, SHORT sMiter,
                             const std::vector<DWORD> &entries)
@@ -338,8 +356,7 @@ std::vector<BYTE> PenRecord(BYTE bStyle, WORD wWidth, DWORD dwColor, BYTE bJoinC
     PutAt(v, 4, &sMiter, 2);
     PutAt(v, 6, &wWidth, 2);
     PutAt(v, 8, &dwColor, 4);
-    if (array)
-    {
+    if (array) {
         DWORD n = (DWORD)entries.size();
         PutAt(v, 16, &n, 4);
         for (size_t i = 0; i < entries.size(); i++)
@@ -407,12 +424,10 @@ std::vector<BYTE> PointsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG> 
     PutAt(v, 2, &wKind, 2);
     DWORD c = (DWORD)(xy.size() / 2);
     PutAt(v, 4, &c, 4);
-    for (size_t i = 0; i < xy.size(); i++)
-    {
+    for (size_t i = 0; i < xy.size(); i++) {
         if (fLong)
             PutAt(v, 8 + 4 * i, &xy[i], 4);
-        else
-        {
+        else {
             SHORT s = (SHORT)xy[i];
             PutAt(v, 8 + 2 * i, &s, 2);
         }
@@ -420,8 +435,14 @@ std::vector<BYTE> PointsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG> 
     return v;
 }
 
-std::vector<BYTE> BeginPathRecord() { return {JNL_BEGINPATH, 0, 0, 0}; }
-std::vector<BYTE> EndPathRecord(BYTE bFlags) { return {JNL_ENDPATH, bFlags, 0, 0}; }
+std::vector<BYTE> BeginPathRecord()
+{
+    return {JNL_BEGINPATH, 0, 0, 0};
+}
+std::vector<BYTE> EndPathRecord(BYTE bFlags)
+{
+    return {JNL_ENDPATH, bFlags, 0, 0};
+}
 
 std::vector<BYTE> BitBltRecord(WORD wRop4, LONG l, LONG t, LONG r, LONG b)
 {

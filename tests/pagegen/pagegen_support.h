@@ -44,25 +44,26 @@ struct BareContext
 };
 
 // Test models in the test resource file.
-#define PG_MODEL_PLAIN 1    // 600 dpi base, no packed commands, edge adjustment 1
-#define PG_MODEL_PACKED 2   // packed commands allowed
-#define PG_MODEL_EDGE 3     // edge adjustment 0 (and the "cfmO" command)
-#define PG_MODEL_MISSING 9  // no such model record
+#define PG_MODEL_PLAIN   1 // 600 dpi base, no packed commands, edge adjustment 1
+#define PG_MODEL_PACKED  2 // packed commands allowed
+#define PG_MODEL_EDGE    3 // edge adjustment 0 (and the "cfmO" command)
+#define PG_MODEL_MISSING 9 // no such model record
 
-#define PG_MARGIN 100       // unprintable margins X and Y in base dots
-#define PG_BINDLIMIT 200    // binding margin limit, 0.1 mm
-#define PG_PAPER_A4 9       // code text "A4"
+#define PG_MARGIN       100 // unprintable margins X and Y in base dots
+#define PG_BINDLIMIT    200 // binding margin limit, 0.1 mm
+#define PG_PAPER_A4     9   // code text "A4"
 #define PG_PAPER_LETTER 1   // code text "LT"
-#define PG_KIND_THICK 3     // paper kind with text "THK"
-#define PG_NAME_A4 101      // string ids of the paper names
-#define PG_NAME_LETTER 102
+#define PG_KIND_THICK   3   // paper kind with text "THK"
+#define PG_NAME_A4      101 // string ids of the paper names
+#define PG_NAME_LETTER  102
 
 // A model record: head fields, a paper kind table and the standard memory.
-std::vector<BYTE> TestModel(WORD wModel, BYTE bCaps80, BYTE bCaps81, WORD wFormula, DWORD dwStdMemoryKB);
+std::vector<BYTE> TestModel(WORD wModel, BYTE bCaps80, BYTE bCaps81, WORD wFormula,
+                            DWORD dwStdMemoryKB);
 
 class PagegenTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -81,7 +82,7 @@ protected:
     // The stream so far, taken out of the capture.
     std::string Take();
 
-    std::string m_dataFile;     // Windows path
+    std::string m_dataFile; // Windows path
     HANDLE m_hResource = NULL;
     DSPLCONTEXT m_ctx;
     CaptureOps m_cap;
@@ -97,8 +98,8 @@ std::string ZjlHeader(int iModel);
 std::string ZjlTrailer();
 
 // Pen, brush, mix, point and block-transfer records.
-std::vector<BYTE> PenRecord(BYTE bStyle, WORD wWidth, DWORD dwColor, BYTE bJoinCap = 0, SHORT sMiter = 0,
-                            const std::vector<DWORD> &entries = {});
+std::vector<BYTE> PenRecord(BYTE bStyle, WORD wWidth, DWORD dwColor, BYTE bJoinCap = 0,
+                            SHORT sMiter = 0, const std::vector<DWORD> &entries = {});
 std::vector<BYTE> SolidBrushRecord(DWORD dwColor);
 std::vector<BYTE> HatchBrushRecord(BYTE bStyle, DWORD dwFore, DWORD dwBack);
 // A pattern brush of a one-bit plain image; rows as given (bytes per row

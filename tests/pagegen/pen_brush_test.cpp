@@ -13,7 +13,7 @@ typedef std::vector<BYTE> Bytes;
 
 class PenBrushTest : public PagegenTest
 {
-protected:
+  protected:
     void Begin(WORD wRes = 600)
     {
         SetWord(JS_RESX, wRes);
@@ -44,24 +44,28 @@ TEST_F(PenBrushTest, LineAttributesFollowTheJoinCapByteOfGeometricPensOnly)
         std::string expected;
     } cases[] = {
         {"cosmetic width 0 counts as 1", PenRecord(0, 0, BLACK), "|1;1;1lwG|0;0lpG|1;0;100spE"},
-        {"cosmetic pen ignores the join-cap byte", PenRecord(0, 3, BLACK, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER),
-         "|3;1;1lwG"},
+        {"cosmetic pen ignores the join-cap byte",
+         PenRecord(0, 3, BLACK, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER), "|3;1;1lwG"},
         {"geometric round", PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK), ""},
         {"geometric square cap, bevel join, miter limit",
-         PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK, JNL_PEN_CAP_SQUARE | JNL_PEN_JOIN_BEVEL, 4), "|3;2;2lwG|1;4mlG"},
-        {"geometric flat cap, miter join", PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER, 4),
+         PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK, JNL_PEN_CAP_SQUARE | JNL_PEN_JOIN_BEVEL, 4),
+         "|3;2;2lwG|1;4mlG"},
+        {"geometric flat cap, miter join",
+         PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER, 4),
          "|3;0;3lwG|1;4mlG"},
-        {"only the miter limit changes", PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER, 9),
+        {"only the miter limit changes",
+         PenRecord(JNL_PEN_GEOMETRIC, 3, BLACK, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER, 9),
          "|3;0;3lwG|1;9mlG"},
-        {"grey of the pen colour", PenRecord(JNL_PEN_GEOMETRIC, 3, 0x0000FF, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER, 9),
+        {"grey of the pen colour",
+         PenRecord(JNL_PEN_GEOMETRIC, 3, 0x0000FF, JNL_PEN_CAP_FLAT | JNL_PEN_JOIN_MITER, 9),
          "|1;1;76ccE"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Pen(c.pen), c.expected);
     }
-    EXPECT_EQ(DsplSelectPen(&m_ctx, PenRecord(5, 1, BLACK).data(), JNL_SETPEN_SIZE), FALSE) << "the null pen";
+    EXPECT_EQ(DsplSelectPen(&m_ctx, PenRecord(5, 1, BLACK).data(), JNL_SETPEN_SIZE), FALSE)
+        << "the null pen";
     EXPECT_EQ(Take(), "");
 }
 
@@ -77,10 +81,13 @@ TEST_F(PenBrushTest, DashPatternsAreAskedForOncePerWidthAndResolution)
 
 TEST_F(PenBrushTest, AMissingPatternGeneratorDefinesNothingAndKeepsTheCache)
 {
-    WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"}, {"ZjlGenModule", "zvzjlgen.so"}, {"CompressModule", "zvcompum.so"}});
+    WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"},
+                   {"ZjlGenModule", "zvzjlgen.so"},
+                   {"CompressModule", "zvcompum.so"}});
     Begin();
     EXPECT_EQ(Pen(PenRecord(2, 1, BLACK)), "|1;1;1lwG|1;2lpG|1;0;100spE");
-    EXPECT_EQ(Brush(HatchBrushRecord(1, BLACK, WHITE)), "") << "a hatch that cannot be made writes nothing";
+    EXPECT_EQ(Brush(HatchBrushRecord(1, BLACK, WHITE)), "")
+        << "a hatch that cannot be made writes nothing";
     WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"},
                    {"ZjlGenModule", "zvzjlgen.so"},
                    {"CompressModule", "zvcompum.so"},
@@ -98,8 +105,10 @@ TEST_F(PenBrushTest, AlternateAndUserStylesShareLinePatternFive)
     EXPECT_EQ(Pen(alternate), "");
     EXPECT_EQ(Pen(user), "| 5;24;8dlG") << "600 / 72 = 8";
     EXPECT_EQ(Pen(user), "");
-    EXPECT_EQ(Pen(PenRecord(JNL_PEN_STYLED | JNL_PEN_STARTGAP, 1, BLACK, 0, 0, {3, 1})), "| 5;0;24;8dlG");
-    EXPECT_EQ(Pen(PenRecord(JNL_PEN_STYLED | JNL_PEN_GEOMETRIC, 1, BLACK, 0, 0, {3, 1})), "| 5;3;1dlG")
+    EXPECT_EQ(Pen(PenRecord(JNL_PEN_STYLED | JNL_PEN_STARTGAP, 1, BLACK, 0, 0, {3, 1})),
+              "| 5;0;24;8dlG");
+    EXPECT_EQ(Pen(PenRecord(JNL_PEN_STYLED | JNL_PEN_GEOMETRIC, 1, BLACK, 0, 0, {3, 1})),
+              "| 5;3;1dlG")
         << "a geometric pen's entries are dots already";
     EXPECT_EQ(Pen(alternate), "| 5;1;1dlG");
 }
@@ -128,14 +137,14 @@ TEST_F(PenBrushTest, PatternBrushesBecomeSquares)
         size_t bytes;
         BYTE firstByte;
     } cases[] = {
-        {"8 x 8 at 300 dpi", 300, PatternBrushRecord(8, 8, 4, {BLACK, WHITE}, Bytes(32, 0x0F)), "|32;104;16;16sp{E", 32,
-         0xF0},
-        {"8 x 8 at 600 dpi", 600, PatternBrushRecord(8, 8, 4, {WHITE, BLACK}, Bytes(32, 0x0F)), "|128;104;32;32sp{E", 128,
-         0x0F},
-        {"4 x 2 tiled", 600, PatternBrushRecord(4, 2, 4, {WHITE, BLACK}, Bytes(8, 0xA0)), "|4;104;4;4sp{E", 4, 0xA0},
+        {"8 x 8 at 300 dpi", 300, PatternBrushRecord(8, 8, 4, {BLACK, WHITE}, Bytes(32, 0x0F)),
+         "|32;104;16;16sp{E", 32, 0xF0},
+        {"8 x 8 at 600 dpi", 600, PatternBrushRecord(8, 8, 4, {WHITE, BLACK}, Bytes(32, 0x0F)),
+         "|128;104;32;32sp{E", 128, 0x0F},
+        {"4 x 2 tiled", 600, PatternBrushRecord(4, 2, 4, {WHITE, BLACK}, Bytes(8, 0xA0)),
+         "|4;104;4;4sp{E", 4, 0xA0},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DefaultSettings(&m_ctx);
         Begin(c.res);

@@ -25,7 +25,10 @@ struct Part
     Bytes data;
 };
 
-void Put(Bytes &v, size_t off, const void *p, size_t cb) { memcpy(v.data() + off, p, cb); }
+void Put(Bytes &v, size_t off, const void *p, size_t cb)
+{
+    memcpy(v.data() + off, p, cb);
+}
 
 // A block transfer with a source image, short or long form.
 Bytes ImageBlt(WORD wRop4, Rect d, Rect s, const Part &p, bool fLong = false)
@@ -49,12 +52,10 @@ Bytes ImageBlt(WORD wRop4, Rect d, Rect s, const Part &p, bool fLong = false)
     v[1] = JNL_BLT_SOURCE;
     Put(v, 2, &wRop4, 2);
     LONG al[8] = {d.l, d.t, d.r, d.b, s.l, s.t, s.r, s.b};
-    for (int i = 0; i < 8; i++)
-    {
+    for (int i = 0; i < 8; i++) {
         if (fLong)
             Put(v, 4 + 4 * i, &al[i], 4);
-        else
-        {
+        else {
             SHORT sh = (SHORT)al[i];
             Put(v, 4 + 2 * i, &sh, 2);
         }
@@ -66,21 +67,24 @@ Bytes ImageBlt(WORD wRop4, Rect d, Rect s, const Part &p, bool fLong = false)
 }
 
 // Compression stand-ins put in place of the bound entry.
-DWORD WINAPI FailCompress(DWORD, DWORD, DWORD, DWORD, DWORD, const BITMAPINFOHEADER *, DWORD, const BYTE *, BYTE *,
-                          DWORD, PVOID)
+DWORD WINAPI FailCompress(DWORD, DWORD, DWORD, DWORD, DWORD, const BITMAPINFOHEADER *, DWORD,
+                          const BYTE *, BYTE *, DWORD, PVOID)
 {
     return 0;
 }
-DWORD WINAPI OverlongCompress(DWORD, DWORD, DWORD, DWORD, DWORD, const BITMAPINFOHEADER *, DWORD, const BYTE *,
-                              BYTE *, DWORD cbOut, PVOID)
+DWORD WINAPI OverlongCompress(DWORD, DWORD, DWORD, DWORD, DWORD, const BITMAPINFOHEADER *, DWORD,
+                              const BYTE *, BYTE *, DWORD cbOut, PVOID)
 {
     return cbOut + 1;
 }
-BOOL WINAPI FailExpand(const BITMAPINFOHEADER *, const BYTE *, BYTE *) { return FALSE; }
+BOOL WINAPI FailExpand(const BITMAPINFOHEADER *, const BYTE *, BYTE *)
+{
+    return FALSE;
+}
 
 class RasterTest : public PagegenTest
 {
-protected:
+  protected:
     void Begin(WORD wRes = 600)
     {
         m_ctx.js.wModelId = PG_MODEL_PLAIN;
@@ -100,8 +104,7 @@ protected:
         m_cap.out.clear();
         m_blocks.clear();
         std::string s;
-        for (const zvvoltra::Item &it : r.items)
-        {
+        for (const zvvoltra::Item &it : r.items) {
             if (it.kind != zvvoltra::Kind::Command)
                 continue;
             std::string p;
@@ -139,8 +142,7 @@ TEST_F(RasterTest, OneBitImagesAreSentAsBitsWithOneForBlack)
         {"white then black keeps the bits", {WHITE, BLACK}, {0xB6, 0xC0, 0x7F, 0x80}},
         {"black then white inverts them", {BLACK, WHITE}, {0x49, 0x00, 0x80, 0x40}},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         p.table = c.table;
         EXPECT_TRUE(Record(ImageBlt(0xCCCC, {100, 200, 120, 204}, {3, 0, 13, 2}, p)));
@@ -167,11 +169,13 @@ TEST_F(RasterTest, AOneColourImageUnderTheMaskingOperationCarriesItsGrey)
         BYTE bits;
         const char *expected;
     } cases[] = {
-        {"white first: the 1 bits are the colour", {WHITE, 0x808080}, 0xF0, "ccE:1,1,128 wfE:3,168 srI"},
+        {"white first: the 1 bits are the colour",
+         {WHITE, 0x808080},
+         0xF0,
+         "ccE:1,1,128 wfE:3,168 srI"},
         {"white second: inverted", {0x808080, WHITE}, 0x0F, "Y:0 wfE:3,168 srI"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         p.table = c.table;
         EXPECT_TRUE(Record(ImageBlt(0x8888, {0, 0, 8, 1}, {0, 0, 8, 1}, p)));
@@ -198,19 +202,18 @@ TEST_F(RasterTest, EveryFormatBecomesGreyRowsFromTheSourceCorner)
         const char *name;
         WORD format;
         std::vector<DWORD> table;
-        Bytes rows;         // two rows of 4 bytes (8 for 24 bits)
+        Bytes rows; // two rows of 4 bytes (8 for 24 bits)
     } cases[] = {
         {"one bit", 0, {RED, BLUE}, {0, 0, 0, 0, 0x20, 0, 0, 0}},
         {"four bits", 1, {0, RED, BLUE}, {0, 0, 0, 0, 0x01, 0x20, 0, 0}},
         {"eight bits", 2, {0, RED, BLUE}, {0, 0, 0, 0, 0, 1, 2, 0}},
         {"eight-bit grey", 3, {}, {0, 0, 0, 0, 0, 76, 28, 0}},
-        {"24 bits blue first", 5, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        {"24 bits blue first", 5, {}, {0, 0, 0, 0, 0, 0,   0,   0, 0, 0, 0, 0,
                                        9, 9, 9, 0, 0, 255, 255, 0, 0, 0, 0, 0}},
-        {"24 bits red first", 6, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        {"24 bits red first", 6, {}, {0, 0, 0, 0,   0, 0, 0, 0, 0,   0, 0, 0,
                                       9, 9, 9, 255, 0, 0, 0, 0, 255, 0, 0, 0}},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Part p;
         p.format = c.format;
@@ -220,12 +223,10 @@ TEST_F(RasterTest, EveryFormatBecomesGreyRowsFromTheSourceCorner)
         p.table = c.table;
         p.data = c.rows;
         // The recorder never writes format 6; the framing reader refuses it.
-        if (c.format == 6)
-        {
+        if (c.format == 6) {
             Bytes rec = ImageBlt(0xCCCC, {0, 0, 2, 1}, {1, 1, 3, 2}, p);
             EXPECT_TRUE(DsplImageOutput(&m_ctx, rec.data(), (DWORD)rec.size(), FALSE));
-        }
-        else
+        } else
             EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 2, 1}, {1, 1, 3, 2}, p)));
         std::string s = Commands();
         EXPECT_NE(s.find("scrI:1,1,1,0,10,2,1,2,1,0 cu{I:2,1 ecrI"), std::string::npos) << s;
@@ -239,7 +240,7 @@ TEST_F(RasterTest, TheMethodFollowsTheStretchAndIsDeclaredOnChange)
     struct Case
     {
         WORD res;
-        LONG dw, dh;        // destination of a 10 x 10 source
+        LONG dw, dh; // destination of a 10 x 10 source
         const char *expected;
     } cases[] = {
         {600, 10, 10, "bct{I:2,10 scrI:1,1,1,0,10,10,10,10,10,0 cr{I:"},
@@ -254,17 +255,16 @@ TEST_F(RasterTest, TheMethodFollowsTheStretchAndIsDeclaredOnChange)
     p.cy = 10;
     p.cbRow = 12;
     p.data.assign(120, 0x80);
-    for (const Case &c : cases)
-    {
-        SCOPED_TRACE(std::to_string(c.res) + " dpi " + std::to_string(c.dw) + "x" + std::to_string(c.dh));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.res) + " dpi " + std::to_string(c.dw) + "x" +
+                     std::to_string(c.dh));
         TearDown();
         SetUp();
         Begin(c.res);
         EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, c.dw, c.dh}, {0, 0, 10, 10}, p)));
         std::string s = Commands();
         EXPECT_NE(s.find(c.expected), std::string::npos) << s;
-        if (strstr(c.expected, "3,11"))
-        {
+        if (strstr(c.expected, "3,11")) {
             ASSERT_FALSE(m_blocks.empty());
             EXPECT_EQ(m_blocks[0], (Bytes{1, 1, 1}));
         }
@@ -291,11 +291,11 @@ TEST_F(RasterTest, GreyRowsAreCompressedOrSentPlainWhenTheCompressionFails)
     ASSERT_EQ(m_blocks.size(), 2u);
     EXPECT_LT(m_blocks[1].size(), 64u * 16);
 
-    for (auto pfn : {FailCompress, OverlongCompress})
-    {
+    for (auto pfn : {FailCompress, OverlongCompress}) {
         m_ctx.pState->pfnCompressImage = pfn;
         EXPECT_TRUE(Record(rec));
-        EXPECT_NE(Commands().find("scrI:1,1,1,0,10,64,16,64,16,0 cu{I:1024,16 ecrI"), std::string::npos);
+        EXPECT_NE(Commands().find("scrI:1,1,1,0,10,64,16,64,16,0 cu{I:1024,16 ecrI"),
+                  std::string::npos);
         EXPECT_EQ(m_blocks[0], p.data);
     }
 }
@@ -312,8 +312,7 @@ TEST_F(RasterTest, RecorderCompressedDataPassesThrough)
         {10, "X:10 Y:20 bct{I:2,10 scrI:1,1,1,0,10,8,4,16,8,0 cr{I:5,4 ecrI"},
         {11, "X:10 Y:20 bct{I:3,11 scrI:1,1,1,0,11,8,4,16,8,0 cr{I:5,4 ecrI"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.encoding);
         Part p;
         p.format = c.encoding == 5 ? 0 : 3;
@@ -379,8 +378,7 @@ TEST_F(RasterTest, ImagesTheBitmapDoesNotHoldDrawNothing)
         {"sixteen bits", {0, 0, 1, 2}, 4, 8, 4},
         {"thirty-two bits", {0, 0, 1, 2}, 4, 8, 7},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Part p = good;
         p.cbRow = c.cbRow;

@@ -19,11 +19,9 @@ using zvvoltra::Kind;
 std::vector<std::string> Texts(const zvvoltra::Result &r)
 {
     std::vector<std::string> v;
-    for (const zvvoltra::Item &it : r.items)
-    {
+    for (const zvvoltra::Item &it : r.items) {
         std::string s;
-        switch (it.kind)
-        {
+        switch (it.kind) {
         case Kind::Command:
             s = "CMD ";
             for (size_t k = 0; k < it.params.size(); k++)
@@ -48,8 +46,7 @@ std::vector<std::string> Texts(const zvvoltra::Result &r)
 }
 
 class ReaderOverGeneratorTest : public PagegenTest
-{
-};
+{};
 
 TEST_F(ReaderOverGeneratorTest, AWholeDocumentReadsStrictly)
 {
@@ -59,8 +56,7 @@ TEST_F(ReaderOverGeneratorTest, AWholeDocumentReadsStrictly)
     SetWord(JS_DENSITY, 4);
     SetWord(JS_PANEL, JS_PANEL_MANUAL);
     ASSERT_TRUE(Start());
-    for (int page = 0; page < 2; page++)
-    {
+    for (int page = 0; page < 2; page++) {
         ASSERT_TRUE(StartPage());
         ASSERT_TRUE(Record(ClipRecord(0, 0, 4000, 5000)));
         // A run of packed commands, left by the next plain command.
@@ -84,18 +80,40 @@ TEST_F(ReaderOverGeneratorTest, AWholeDocumentReadsStrictly)
     ASSERT_TRUE(r.ok) << r.error << "\n" << zvvoltra::List(r);
     EXPECT_EQ(r.pages, 2u);
     std::vector<std::string> t = Texts(r);
-    std::vector<std::string> expected = {
-        "ZJL <UEL>", "ZJL @ZJL JOB", "ZJL @ZJL SET JOBID=0 MODEL=2 COPIES=1", "ZJL @ZJL ENTER LANGUAGE=VOLTRA",
-        "CMD rhE", "CMD 1dpsE", "CMD 1;0mmE", "CMD 0;0.12muE", "CMD 1csE", "CMD 2tsE", "CMD 2;600;600drE",
-        "CMD 0;600;600drE", "CMD 9;600;600drE", "CMD 1;45;141htmE", "CMD 8;1ccr{E +8", "CMD 54;1ec{E +54",
-        "CMD 2sarG", "CMD 0alfP", "CMD 0affP", "CMD 0;0;0clfP", "CMD 0pmP", "CMD 288ibI", "CMD 32iaF",
-        "CMD 3;0;0fsoO", "CMD 3;0;0bsoO", "CMD THKptE", "CMD A4psE", "CMD 0poE", "CMD 1abP"};
-    for (int page = 0; page < 2; page++)
-    {
+    std::vector<std::string> expected = {"ZJL <UEL>",
+                                         "ZJL @ZJL JOB",
+                                         "ZJL @ZJL SET JOBID=0 MODEL=2 COPIES=1",
+                                         "ZJL @ZJL ENTER LANGUAGE=VOLTRA",
+                                         "CMD rhE",
+                                         "CMD 1dpsE",
+                                         "CMD 1;0mmE",
+                                         "CMD 0;0.12muE",
+                                         "CMD 1csE",
+                                         "CMD 2tsE",
+                                         "CMD 2;600;600drE",
+                                         "CMD 0;600;600drE",
+                                         "CMD 9;600;600drE",
+                                         "CMD 1;45;141htmE",
+                                         "CMD 8;1ccr{E +8",
+                                         "CMD 54;1ec{E +54",
+                                         "CMD 2sarG",
+                                         "CMD 0alfP",
+                                         "CMD 0affP",
+                                         "CMD 0;0;0clfP",
+                                         "CMD 0pmP",
+                                         "CMD 288ibI",
+                                         "CMD 32iaF",
+                                         "CMD 3;0;0fsoO",
+                                         "CMD 3;0;0bsoO",
+                                         "CMD THKptE",
+                                         "CMD A4psE",
+                                         "CMD 0poE",
+                                         "CMD 1abP"};
+    for (int page = 0; page < 2; page++) {
         if (page == 0)
             expected.push_back("CMD 1mfO");
-        for (const char *s : {"CMD 1cmE", "CMD 0;0;4000;5000caE", "CMD 1;1ecE", "PKD lG 100 -20 70000 0",
-                              "PKD bgpG 1", "PKD enpG", "PKD end"})
+        for (const char *s : {"CMD 1cmE", "CMD 0;0;4000;5000caE", "CMD 1;1ecE",
+                              "PKD lG 100 -20 70000 0", "PKD bgpG 1", "PKD enpG", "PKD end"})
             expected.push_back(s);
         // The drawing mode is cached across pages; the clip mode is not.
         if (page == 0)
@@ -115,31 +133,29 @@ TEST(VoltraReader, PackedCommandsDecodeToWhatWasEncoded)
     std::uniform_int_distribution<int> count(0, 7);
     std::uniform_int_distribution<int> range(0, 5);
     const LONG limits[] = {15, 255, 4095, 65534, 1 << 20, INT32_MAX};
-    for (int round = 0; round < 200; round++)
-    {
+    for (int round = 0; round < 200; round++) {
         SCOPED_TRACE(round);
         BareContext b;
         b.state.bPacked = DSPL_PACKED_ALLOWED;
         VtPacked(&b.ctx, TRUE);
         std::vector<std::string> expected = {"CMD 1;1ecE"};
-        for (int cmd = 0; cmd < 6; cmd++)
-        {
+        for (int cmd = 0; cmd < 6; cmd++) {
             VTPACK p;
             VtPackInit(&p);
             std::string s = "PKD ";
             int c = code(rng);
             int n = c == 9 ? 0 : count(rng);
             std::string params;
-            for (int k = 0; k < n; k++)
-            {
+            for (int k = 0; k < n; k++) {
                 LONG lim = limits[range(rng)];
-                LONG v = (LONG)std::uniform_int_distribution<long long>(-(long long)lim - (lim == INT32_MAX),
-                                                                        lim)(rng);
+                LONG v = (LONG)std::uniform_int_distribution<long long>(
+                    -(long long)lim - (lim == INT32_MAX), lim)(rng);
                 VtPackNumber(&p, v);
                 params += " " + std::to_string(v);
             }
-            const char *names[] = {"",     "lG",   "bG",   "pG",   "mvpG", "lnpG",  "bzpG",  "clpG",
-                                   "bgpG", "enpG", "rrpG", "capG", "rG",   "eavpG", "efvpG", "drpG"};
+            const char *names[] = {"",     "lG",    "bG",    "pG",   "mvpG", "lnpG",
+                                   "bzpG", "clpG",  "bgpG",  "enpG", "rrpG", "capG",
+                                   "rG",   "eavpG", "efvpG", "drpG"};
             ASSERT_TRUE(VtPackCommand(&p, names[c]));
             VtPackWrite(&b.ctx, &p);
             expected.push_back(s + names[c] + params);
@@ -158,27 +174,73 @@ TEST(VoltraReader, StrictModeRefusesWhatItDoesNotKnow)
     {
         const char *name;
         std::string stream;
-        bool lenientOk;     // the non-strict reader goes on over it
+        bool lenientOk; // the non-strict reader goes on over it
     } cases[] = {
-        {"unknown command", "\x1D" "1;2zzE", true},
-        {"decimal outside the unit command", "\x1D" "1.5csE", true},
+        {"unknown command",
+         "\x1D"
+         "1;2zzE",
+         true},
+        {"decimal outside the unit command",
+         "\x1D"
+         "1.5csE",
+         true},
         {"stray byte", "A", true},
         {"F0 outside packed mode", "\xF0", true},
-        {"escape that is not the exit", "\x1B" "E", true},
+        {"escape that is not the exit",
+         "\x1B"
+         "E",
+         true},
         {"job-language line of another language", "@PJL JOB\r\n", true},
-        {"command byte starting nothing", "\x1D" "%%", true},
-        {"block past the end", "\x1D" "8;1ccr{E" "abc", false},
-        {"block without its length", "\x1D" "u{I", false},
-        {"block length beyond any number", "\x1D" "99999999999999999999999;1u{I", false},
-        {"stream ends in packed mode", "\x1D" "1;1ecE" "\xF1", true},
-        {"packed type unit 6", "\x1D" "1;1ecE" "\x61\xF1\xF0", false},
-        {"long form for a short value", std::string("\x1D" "1;1ecE" "\x48\x00\x00\x00\x01\xF1\xF0", 14), true},
-        {"short form of the wrong size", "\x1D" "1;1ecE" "\x10\x5F\x10\xF0", true},
-        {"code without its 0 unit", "\x1D" "1;1ecE" "\x5F\x11\xF0", false},
-        {"packed command cut off", "\x1D" "1;1ecE" "\x31\x2F", false},
+        {"command byte starting nothing",
+         "\x1D"
+         "%%",
+         true},
+        {"block past the end",
+         "\x1D"
+         "8;1ccr{E"
+         "abc",
+         false},
+        {"block without its length",
+         "\x1D"
+         "u{I",
+         false},
+        {"block length beyond any number",
+         "\x1D"
+         "99999999999999999999999;1u{I",
+         false},
+        {"stream ends in packed mode",
+         "\x1D"
+         "1;1ecE"
+         "\xF1",
+         true},
+        {"packed type unit 6",
+         "\x1D"
+         "1;1ecE"
+         "\x61\xF1\xF0",
+         false},
+        {"long form for a short value",
+         std::string("\x1D"
+                     "1;1ecE"
+                     "\x48\x00\x00\x00\x01\xF1\xF0",
+                     14),
+         true},
+        {"short form of the wrong size",
+         "\x1D"
+         "1;1ecE"
+         "\x10\x5F\x10\xF0",
+         true},
+        {"code without its 0 unit",
+         "\x1D"
+         "1;1ecE"
+         "\x5F\x11\xF0",
+         false},
+        {"packed command cut off",
+         "\x1D"
+         "1;1ecE"
+         "\x31\x2F",
+         false},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         zvvoltra::Result strict = zvvoltra::Read(c.stream, true);
         EXPECT_FALSE(strict.ok) << zvvoltra::List(strict);
@@ -191,9 +253,21 @@ TEST(VoltraReader, StrictModeRefusesWhatItDoesNotKnow)
 TEST(VoltraReader, ListsOneItemALineWithItsOffset)
 {
     using namespace std::string_literals;
-    std::string s = "\x1B%-12345X@ZJL JOB\r\n"s + "\x1D" "0;0.06muE"s + "\x1D" "8;1ccr{E"s +
-                    "\x00\x00\x28\x14\x50\x3C\x64\x64"s + "\x1D" "A4psE"s + "\x1D" "-1;4960;7014psE"s +
-                    "\x1D" "100X\x1D 200Y"s + "\x1D" "1;1ecE"s + "\x50\x10\x1F\x40\xF7\xF0"s + "\x0C"s;
+    std::string s = "\x1B%-12345X@ZJL JOB\r\n"s +
+                    "\x1D"
+                    "0;0.06muE"s +
+                    "\x1D"
+                    "8;1ccr{E"s +
+                    "\x00\x00\x28\x14\x50\x3C\x64\x64"s +
+                    "\x1D"
+                    "A4psE"s +
+                    "\x1D"
+                    "-1;4960;7014psE"s +
+                    "\x1D"
+                    "100X\x1D 200Y"s +
+                    "\x1D"
+                    "1;1ecE"s +
+                    "\x50\x10\x1F\x40\xF7\xF0"s + "\x0C"s;
     zvvoltra::Result r = zvvoltra::Read(s, true);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(zvvoltra::List(r), "00000000  ZJL  <UEL>\n"
@@ -217,11 +291,13 @@ namespace {
 
 class ReaderToolTest : public PagegenTest
 {
-protected:
+  protected:
     int Run(const std::string &args, std::string *pOut)
     {
         std::string out = m_root + "/zvvoltra.out";
-        int rc = std::system((std::string(ZV_BINARY_DIR) + "/tools/zvvoltra " + args + " > " + out + " 2>&1").c_str());
+        int rc = std::system(
+            (std::string(ZV_BINARY_DIR) + "/tools/zvvoltra " + args + " > " + out + " 2>&1")
+                .c_str());
         std::ifstream in(out);
         pOut->assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -236,7 +312,9 @@ TEST_F(ReaderToolTest, ListsAGeneratedStreamAndFailsOnAFault)
     ASSERT_TRUE(EndDoc());
     std::string good = m_root + "/good.vol", bad = m_root + "/bad.vol";
     std::ofstream(good, std::ios::binary) << m_cap.out;
-    std::ofstream(bad, std::ios::binary) << m_cap.out << "\x1D" "1;2zzE";
+    std::ofstream(bad, std::ios::binary) << m_cap.out
+                                         << "\x1D"
+                                            "1;2zzE";
     std::string out;
     EXPECT_EQ(Run("--strict " + good, &out), 0) << out;
     EXPECT_NE(out.find("00000052  CMD  rhE\n"), std::string::npos) << out;
@@ -258,28 +336,30 @@ TEST(VoltraReader, MalformedStreamsNeverReadPastTheirEnd)
     // Every cut of a stream with blocks and packed commands, and random bytes,
     // each in a buffer of exactly its length.
     using namespace std::string_literals;
-    std::string whole = "\x1D" "8;1ccr{E"s + "\x00\x00\x28\x14\x50\x3C\x64\x64"s + "\x1D" "1;1ecE"s +
-                        "\x48\x00\x01\x00\x00\xF1\x50\x10\x1F\x40\xF0"s + "\x1D" "A4psE\x0C"s;
+    std::string whole = "\x1D"
+                        "8;1ccr{E"s +
+                        "\x00\x00\x28\x14\x50\x3C\x64\x64"s +
+                        "\x1D"
+                        "1;1ecE"s +
+                        "\x48\x00\x01\x00\x00\xF1\x50\x10\x1F\x40\xF0"s +
+                        "\x1D"
+                        "A4psE\x0C"s;
     std::mt19937 rng(3);
     std::vector<std::string> streams;
     for (size_t n = 0; n <= whole.size(); n++)
         streams.push_back(whole.substr(0, n));
-    for (int i = 0; i < 300; i++)
-    {
+    for (int i = 0; i < 300; i++) {
         std::string s(rng() % 64, '\0');
         for (char &c : s)
             c = (char)(rng() % 4 == 0 ? 0x1D : rng() % 256);
         streams.push_back(s);
     }
-    for (const std::string &s : streams)
-    {
+    for (const std::string &s : streams) {
         std::unique_ptr<uint8_t[]> buf(new uint8_t[s.size() + 1]);
         memcpy(buf.get(), s.data(), s.size());
-        for (bool strict : {true, false})
-        {
+        for (bool strict : {true, false}) {
             zvvoltra::Result r = zvvoltra::Read(buf.get(), s.size(), strict);
-            if (!r.ok)
-            {
+            if (!r.ok) {
                 EXPECT_LE(r.errorOffset, s.size());
             }
             zvvoltra::List(r);

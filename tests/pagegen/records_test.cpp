@@ -11,8 +11,14 @@ namespace {
 
 typedef std::vector<BYTE> Bytes;
 
-void Put16(Bytes &v, size_t off, WORD w) { memcpy(v.data() + off, &w, 2); }
-void Put32(Bytes &v, size_t off, DWORD d) { memcpy(v.data() + off, &d, 4); }
+void Put16(Bytes &v, size_t off, WORD w)
+{
+    memcpy(v.data() + off, &w, 2);
+}
+void Put32(Bytes &v, size_t off, DWORD d)
+{
+    memcpy(v.data() + off, &d, 4);
+}
 
 Bytes Pen(BYTE bStyle, DWORD cEntries, DWORD cWritten)
 {
@@ -44,8 +50,7 @@ Bytes BitBlt(bool source, DWORD cbPartClaimed)
     v[0] = JNL_BITBLT;
     v[1] = source ? JNL_BLT_SOURCE : 0;
     Put16(v, 2, 0xCCCC);
-    if (source)
-    {
+    if (source) {
         Bytes tail(12, 0);
         Put32(tail, 8, cbPartClaimed);
         v.insert(v.end(), tail.begin(), tail.end());
@@ -86,8 +91,7 @@ Bytes Glyph(SHORT follow, WORD cbBits)
     Bytes v(8, 0);
     v[0] = JNL_GLYPHBMP;
     Put16(v, 2, (WORD)follow);
-    if (follow > 0)
-    {
+    if (follow > 0) {
         Bytes head(8 + 4, 0);
         Put16(head, 2, cbBits);
         Put16(head, 4, 8);
@@ -103,8 +107,7 @@ Bytes Brush(BYTE kind, BYTE style)
     v[0] = JNL_SETBRUSH;
     v[2] = kind;
     v[3] = style;
-    if (kind == JNL_BRUSH_PATTERN)
-    {
+    if (kind == JNL_BRUSH_PATTERN) {
         Bytes part = BitmapPart();
         v.resize(16);
         Put32(v, 12, (DWORD)part.size());
@@ -119,8 +122,8 @@ struct SlotCase
     int slot;
     Bytes record;
     bool accepted;
-    size_t extra = 0;       // bytes passed beyond the record
-    size_t cut = 0;         // bytes of the record not passed
+    size_t extra = 0; // bytes passed beyond the record
+    size_t cut = 0;   // bytes of the record not passed
 };
 
 std::vector<SlotCase> Cases()
@@ -128,7 +131,10 @@ std::vector<SlotCase> Cases()
     Bytes styled = Pen(JNL_PEN_STYLED, 2, 2);
     return {
         {"begin path", DSPL_SLOT_BEGINPATH, {JNL_BEGINPATH, 0, 0, 0}, true},
-        {"begin path, bounds cut off", DSPL_SLOT_BEGINPATH, {JNL_BEGINPATH, JNL_PATH_BOUNDS, 0, 0}, false},
+        {"begin path, bounds cut off",
+         DSPL_SLOT_BEGINPATH,
+         {JNL_BEGINPATH, JNL_PATH_BOUNDS, 0, 0},
+         false},
         {"end path", DSPL_SLOT_ENDPATH, {JNL_ENDPATH, JNL_END_FILL, 0, 0}, true},
         {"points", DSPL_SLOT_DRAWPOINTS, Points(2, 2), true},
         {"points, count beyond the record", DSPL_SLOT_DRAWPOINTS, Points(1000, 2), false},
@@ -151,9 +157,12 @@ std::vector<SlotCase> Cases()
         {"clip slot given a pen", DSPL_SLOT_SETCLIP, Pen(0, 0, 0), false},
         {"pen", DSPL_SLOT_SETPEN, Pen(0, 0, 0), true},
         {"styled pen", DSPL_SLOT_SETPEN, styled, true},
-        {"styled pen, entries beyond the record", DSPL_SLOT_SETPEN, Pen(JNL_PEN_STYLED, 100, 2), false},
-        {"alternate pen carries no array", DSPL_SLOT_SETPEN, Pen(JNL_PEN_ALTERNATE | JNL_PEN_STYLED, 0, 0), true},
-        {"alternate pen given an array", DSPL_SLOT_SETPEN, Pen(JNL_PEN_ALTERNATE | JNL_PEN_STYLED, 0, 0), false, 8},
+        {"styled pen, entries beyond the record", DSPL_SLOT_SETPEN, Pen(JNL_PEN_STYLED, 100, 2),
+         false},
+        {"alternate pen carries no array", DSPL_SLOT_SETPEN,
+         Pen(JNL_PEN_ALTERNATE | JNL_PEN_STYLED, 0, 0), true},
+        {"alternate pen given an array", DSPL_SLOT_SETPEN,
+         Pen(JNL_PEN_ALTERNATE | JNL_PEN_STYLED, 0, 0), false, 8},
         {"pen cut short", DSPL_SLOT_SETPEN, Pen(0, 0, 0), false, 0, 4},
         {"pen with bytes after it", DSPL_SLOT_SETPEN, Pen(0, 0, 0), false, 4},
         {"brush", DSPL_SLOT_SETBRUSH, Brush(JNL_BRUSH_SOLID, 0), true},
@@ -169,16 +178,14 @@ std::vector<SlotCase> Cases()
 }
 
 class RecordSlotTest : public PagegenTest
-{
-};
+{};
 
 TEST_F(RecordSlotTest, RecordsThatDoNotFitTheirLengthAreRefused)
 {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(StartPage());
     Take();
-    for (const SlotCase &c : Cases())
-    {
+    for (const SlotCase &c : Cases()) {
         SCOPED_TRACE(c.name);
         // The record in a buffer of exactly the length passed, so that a
         // read past it is caught by the sanitizers.
@@ -190,10 +197,10 @@ TEST_F(RecordSlotTest, RecordsThatDoNotFitTheirLengthAreRefused)
         EXPECT_EQ(pfn(&m_ctx, buf.get(), (DWORD)cb), c.accepted ? TRUE : FALSE);
         // The clip and the drawing slots write what they take; nothing else does,
         // and no slot writes anything for a record it refuses.
-        bool draws = c.slot == DSPL_SLOT_SETCLIP || c.slot == DSPL_SLOT_BEGINPATH || c.slot == DSPL_SLOT_ENDPATH ||
-                     c.slot == DSPL_SLOT_DRAWPOINTS || c.slot == DSPL_SLOT_BITBLT || c.slot == DSPL_SLOT_BITBLTLONG;
-        if (!draws || !c.accepted)
-        {
+        bool draws = c.slot == DSPL_SLOT_SETCLIP || c.slot == DSPL_SLOT_BEGINPATH ||
+                     c.slot == DSPL_SLOT_ENDPATH || c.slot == DSPL_SLOT_DRAWPOINTS ||
+                     c.slot == DSPL_SLOT_BITBLT || c.slot == DSPL_SLOT_BITBLTLONG;
+        if (!draws || !c.accepted) {
             EXPECT_EQ(Take(), "");
         }
         Take();
@@ -204,11 +211,11 @@ TEST_F(RecordSlotTest, NullArgumentsAreRefused)
 {
     ASSERT_TRUE(Start());
     const BYTE pen[16] = {JNL_SETPEN, 0, 0, 0, 0, 0, 1};
-    for (int slot : {DSPL_SLOT_BEGINPATH, DSPL_SLOT_ENDPATH, DSPL_SLOT_TEXTOUT, DSPL_SLOT_TEXTOUTLONG,
-                     DSPL_SLOT_GLYPHBITMAP, DSPL_SLOT_GLYPHBITMAPLONG, DSPL_SLOT_DRAWPOINTS, DSPL_SLOT_BITBLT,
-                     DSPL_SLOT_BITBLTLONG, DSPL_SLOT_SETCLIP, DSPL_SLOT_SETPEN, DSPL_SLOT_SETBRUSH,
-                     DSPL_SLOT_SETTEXTCOLOR, DSPL_SLOT_SETROP2MIX})
-    {
+    for (int slot :
+         {DSPL_SLOT_BEGINPATH, DSPL_SLOT_ENDPATH, DSPL_SLOT_TEXTOUT, DSPL_SLOT_TEXTOUTLONG,
+          DSPL_SLOT_GLYPHBITMAP, DSPL_SLOT_GLYPHBITMAPLONG, DSPL_SLOT_DRAWPOINTS, DSPL_SLOT_BITBLT,
+          DSPL_SLOT_BITBLTLONG, DSPL_SLOT_SETCLIP, DSPL_SLOT_SETPEN, DSPL_SLOT_SETBRUSH,
+          DSPL_SLOT_SETTEXTCOLOR, DSPL_SLOT_SETROP2MIX}) {
         SCOPED_TRACE(slot);
         PFN_DsplRecord pfn = DsplRecordSlot(m_ctx.pState, slot);
         EXPECT_FALSE(pfn(&m_ctx, NULL, 16));
@@ -228,25 +235,36 @@ TEST_F(RecordSlotTest, EveryJournalRecordHasItsSlot)
         BYTE type;
         int slot;
     } map[] = {
-        {JNL_STARTPAGE, DSPL_SLOT_STARTPAGE}, {JNL_ENDPAGE, DSPL_SLOT_ENDPAGE},
-        {JNL_TEXTOUT, DSPL_SLOT_TEXTOUT},     {JNL_TEXTOUT_L, DSPL_SLOT_TEXTOUTLONG},
-        {JNL_GLYPHBMP, DSPL_SLOT_GLYPHBITMAP}, {JNL_GLYPHBMP_L, DSPL_SLOT_GLYPHBITMAPLONG},
-        {JNL_BEGINPATH, DSPL_SLOT_BEGINPATH}, {JNL_POINTS, DSPL_SLOT_DRAWPOINTS},
-        {JNL_ENDPATH, DSPL_SLOT_ENDPATH},     {JNL_BITBLT, DSPL_SLOT_BITBLT},
-        {JNL_BITBLT_L, DSPL_SLOT_BITBLTLONG}, {JNL_SETCLIP, DSPL_SLOT_SETCLIP},
-        {JNL_RESETCLIP, DSPL_SLOT_SETCLIP},   {JNL_SETPEN, DSPL_SLOT_SETPEN},
-        {JNL_SETBRUSH, DSPL_SLOT_SETBRUSH},   {JNL_SETTEXTCOLOR, DSPL_SLOT_SETTEXTCOLOR},
-        {JNL_SETROP2MIX, DSPL_SLOT_SETROP2MIX}, {JNL_STARTDOC, -1}, {JNL_PASSTHROUGH, -1}, {0, -1},
+        {JNL_STARTPAGE, DSPL_SLOT_STARTPAGE},
+        {JNL_ENDPAGE, DSPL_SLOT_ENDPAGE},
+        {JNL_TEXTOUT, DSPL_SLOT_TEXTOUT},
+        {JNL_TEXTOUT_L, DSPL_SLOT_TEXTOUTLONG},
+        {JNL_GLYPHBMP, DSPL_SLOT_GLYPHBITMAP},
+        {JNL_GLYPHBMP_L, DSPL_SLOT_GLYPHBITMAPLONG},
+        {JNL_BEGINPATH, DSPL_SLOT_BEGINPATH},
+        {JNL_POINTS, DSPL_SLOT_DRAWPOINTS},
+        {JNL_ENDPATH, DSPL_SLOT_ENDPATH},
+        {JNL_BITBLT, DSPL_SLOT_BITBLT},
+        {JNL_BITBLT_L, DSPL_SLOT_BITBLTLONG},
+        {JNL_SETCLIP, DSPL_SLOT_SETCLIP},
+        {JNL_RESETCLIP, DSPL_SLOT_SETCLIP},
+        {JNL_SETPEN, DSPL_SLOT_SETPEN},
+        {JNL_SETBRUSH, DSPL_SLOT_SETBRUSH},
+        {JNL_SETTEXTCOLOR, DSPL_SLOT_SETTEXTCOLOR},
+        {JNL_SETROP2MIX, DSPL_SLOT_SETROP2MIX},
+        {JNL_STARTDOC, -1},
+        {JNL_PASSTHROUGH, -1},
+        {0, -1},
     };
-    for (const Map &m : map)
-    {
+    for (const Map &m : map) {
         SCOPED_TRACE((int)m.type);
         EXPECT_EQ(DsplSlotOfRecord(m.type), m.slot);
     }
     ASSERT_TRUE(Start());
     for (int i = 0; i < DSPL_SLOT_COUNT; i++)
         EXPECT_NE(m_ctx.pState->apfnSlots[i], nullptr) << i;
-    EXPECT_EQ(reinterpret_cast<PFN_DsplStartDoc>(m_ctx.pState->apfnSlots[DSPL_SLOT_STARTDOC]), &DsplStartDoc);
+    EXPECT_EQ(reinterpret_cast<PFN_DsplStartDoc>(m_ctx.pState->apfnSlots[DSPL_SLOT_STARTDOC]),
+              &DsplStartDoc);
 }
 
 TEST_F(RecordSlotTest, AttributeBlocksFollowTheirRecord)
@@ -263,13 +281,13 @@ TEST_F(RecordSlotTest, AttributeBlocksFollowTheirRecord)
         {"styled pen", DSPL_SLOT_SETPEN, DSPL_BLOCK_PEN, Pen(JNL_PEN_STYLED, 3, 3)},
         {"plain pen after a styled one", DSPL_SLOT_SETPEN, DSPL_BLOCK_PEN, Pen(0, 0, 0)},
         {"pattern brush", DSPL_SLOT_SETBRUSH, DSPL_BLOCK_BRUSH, Brush(JNL_BRUSH_PATTERN, 0)},
-        {"solid brush after a pattern", DSPL_SLOT_SETBRUSH, DSPL_BLOCK_BRUSH, Brush(JNL_BRUSH_SOLID, 0)},
+        {"solid brush after a pattern", DSPL_SLOT_SETBRUSH, DSPL_BLOCK_BRUSH,
+         Brush(JNL_BRUSH_SOLID, 0)},
         {"long clip", DSPL_SLOT_SETCLIP, DSPL_BLOCK_CLIP, ClipRecord(0, 0, 40000, 1)},
         {"short clip after a long one", DSPL_SLOT_SETCLIP, DSPL_BLOCK_CLIP, ClipRecord(0, 0, 4, 1)},
         {"clip path", DSPL_SLOT_SETCLIP, DSPL_BLOCK_CLIP, ClipPathRecord()},
     };
-    for (const Step &s : steps)
-    {
+    for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
         ASSERT_TRUE(DsplRecordSlot(ps, s.slot)(&m_ctx, s.record.data(), (DWORD)s.record.size()));
         ASSERT_EQ(ps->acbBlocks[s.block], s.record.size());

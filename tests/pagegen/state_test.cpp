@@ -8,14 +8,17 @@ namespace {
 
 class StateTest : public ::testing::Test
 {
-protected:
+  protected:
     BareContext b;
-    BOOL Clip(const std::vector<BYTE> &rec) { return DsplSetClip(&b.ctx, rec.data(), (DWORD)rec.size()); }
+    BOOL Clip(const std::vector<BYTE> &rec)
+    {
+        return DsplSetClip(&b.ctx, rec.data(), (DWORD)rec.size());
+    }
 };
 
 TEST_F(StateTest, ClipIsSentOnlyOnChange)
 {
-    b.state.adwPathValues[1] = 2;    // the last clip path was filled alternate
+    b.state.adwPathValues[1] = 2; // the last clip path was filled alternate
     struct Step
     {
         const char *name;
@@ -32,8 +35,7 @@ TEST_F(StateTest, ClipIsSentOnlyOnChange)
         {"reset after a rectangle", ResetClipRecord(), "|2cmE|0;2capG"},
         {"long rectangle", ClipRecord(-40000, 0, 70000, 50), "|1cmE|-40000;0;70000;50caE"},
     };
-    for (const Step &s : steps)
-    {
+    for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
         ASSERT_TRUE(Clip(s.record));
         EXPECT_EQ(b.Take(), s.expected);
@@ -69,7 +71,12 @@ TEST_F(StateTest, CachedWritersSendOnlyChanges)
         {"draw mode", [](PDSPLCONTEXT pc) { VtDrawMode(pc, 1); }, "|1dmG"},
         {"draw mode again", [](PDSPLCONTEXT pc) { VtDrawMode(pc, 1); }, ""},
         {"draw mode 0", [](PDSPLCONTEXT pc) { VtDrawMode(pc, 0); }, "|0dmG"},
-        {"rotation", [](PDSPLCONTEXT pc) { VtImageRotation(pc, 1); VtImageRotation(pc, 1); }, "|1irG"},
+        {"rotation",
+         [](PDSPLCONTEXT pc) {
+             VtImageRotation(pc, 1);
+             VtImageRotation(pc, 1);
+         },
+         "|1irG"},
         {"write functions per kind",
          [](PDSPLCONTEXT pc) {
              VtWriteFunction(pc, 1, 252);
@@ -93,7 +100,12 @@ TEST_F(StateTest, CachedWritersSendOnlyChanges)
              VtPatternSelect(pc, 1, 1, 7);
          },
          "|0;0;100spE|0;1;100spE|0;1;7spE|1;1;7spE"},
-        {"glyph compression", [](PDSPLCONTEXT pc) { VtGlyphCompression(pc, 3); VtGlyphCompression(pc, 3); }, "|3bcI"},
+        {"glyph compression",
+         [](PDSPLCONTEXT pc) {
+             VtGlyphCompression(pc, 3);
+             VtGlyphCompression(pc, 3);
+         },
+         "|3bcI"},
         {"forgotten caches send again",
          [](PDSPLCONTEXT pc) {
              DsplForgetCaches(pc->pState);
@@ -107,8 +119,7 @@ TEST_F(StateTest, CachedWritersSendOnlyChanges)
     };
     b.state.adwGrey[0] = b.state.adwGrey[1] = DSPL_CACHE_NONE;
     b.state.adwPatternSel[0][0] = b.state.adwPatternSel[1][0] = DSPL_CACHE_NONE;
-    for (const Step &s : steps)
-    {
+    for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
         s.write(&b.ctx);
         EXPECT_EQ(b.Take(), s.expected);
@@ -122,12 +133,11 @@ TEST_F(StateTest, RelativeMovesTurnWithTheEscapement)
         LONG angle;
         const char *expected;
     } cases[] = {
-        {0, "|10H|3V"},     {450, "|10H|3V"},   {451, "|3H|-10V"},  {900, "|3H|-10V"},
+        {0, "|10H|3V"},     {450, "|10H|3V"},    {451, "|3H|-10V"},   {900, "|3H|-10V"},
         {1350, "|3H|-10V"}, {1351, "|-10H|-3V"}, {2250, "|-10H|-3V"}, {2251, "|-3H|10V"},
         {3150, "|-3H|10V"}, {3151, "|10H|3V"},   {-900, "|10H|3V"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.angle);
         VtRelativeMove(&b.ctx, 10, 3, c.angle);
         EXPECT_EQ(b.Take(), c.expected);
@@ -173,13 +183,12 @@ TEST(Conversions, Rop2ToRop3)
         WORD mix;
         DWORD rop;
     } cases[] = {
-        {1, 0},        {2, 5},        {3, 10},       {4, 15},      {5, 80},     {6, 85},
-        {7, 90},       {8, 95},       {9, 160},      {10, 165},    {11, 240},   {12, 175},
-        {13, 240},     {14, 245},     {15, 250},     {16, 255},    {0x0B0D, 160}, {0x0D0D, 240},
+        {1, 0},        {2, 5},        {3, 10},       {4, 15},       {5, 80},       {6, 85},
+        {7, 90},       {8, 95},       {9, 160},      {10, 165},     {11, 240},     {12, 175},
+        {13, 240},     {14, 245},     {15, 250},     {16, 255},     {0x0B0D, 160}, {0x0D0D, 240},
         {0x0B0B, 160}, {0x0B00, 160}, {0x0011, 240}, {0x0B10, 255}, {0xF0F0, 240},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.mix);
         EXPECT_EQ(DsplRop2ToRop3(c.mix), c.rop);
     }

@@ -9,8 +9,7 @@
 namespace fs = std::filesystem;
 
 class BaseTest : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(BaseTest, WindowsPathsMapUnderTheRoot)
 {
@@ -23,7 +22,7 @@ TEST_F(BaseTest, WindowsPathsMapUnderTheRoot)
         {"c:/windows/x", "drives/c/windows/x"},
         {"D:\\", "drives/d"},
         {"\\\\server\\share\\dir\\f.txt", "unc/server/share/dir/f.txt"},
-        {"C:\\a\\..\\..\\..\\b", "drives/c/b"},          // ".." stops at the drive
+        {"C:\\a\\..\\..\\..\\b", "drives/c/b"},                 // ".." stops at the drive
         {"\\\\server\\share\\..\\..\\x", "unc/server/share/x"}, // ".." stops at the share
         {"relative\\path", ""},
         {"C:relative", ""},

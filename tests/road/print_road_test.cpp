@@ -54,7 +54,7 @@ RunResult RunPrint(const std::vector<std::string> &args, const fs::path &work)
 
 class PrintRoad : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         std::string tmpl = (fs::temp_directory_path() / "zvroad-XXXXXX").string();
@@ -73,7 +73,8 @@ protected:
     }
     std::vector<std::string> Args(std::vector<std::string> extra, const std::string &document) const
     {
-        std::vector<std::string> args = {"-r", (m_work / "root").string(), "-o", (m_work / "out.prn").string()};
+        std::vector<std::string> args = {"-r", (m_work / "root").string(), "-o",
+                                         (m_work / "out.prn").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(document);
         return args;
@@ -109,8 +110,8 @@ TEST_F(PrintRoad, OptionsReachThePrinterStream)
     for (const char *model : {"ZV Office 5500C", "ZV Desk 1200J"}) {
         SCOPED_TRACE(model);
         RunResult run = RunPrint(Args({"-m", model, "--orientation", "landscape", "--copies", "2"},
-                                ZV_SOURCE_DIR "/examples/sample.zvd"),
-                           m_work);
+                                      ZV_SOURCE_DIR "/examples/sample.zvd"),
+                                 m_work);
         ASSERT_EQ(run.status, 0) << run.err;
         zvvoltra::Result result = zvvoltra::Read(Output(), true);
         EXPECT_TRUE(result.ok) << result.error;
@@ -130,7 +131,8 @@ TEST_F(PrintRoad, FailuresNameTheFileAndTheCause)
     } cases[] = {
         {"unparsable document", Args({}, bad.string()), "bad.zvd:3:"},
         {"missing document", Args({}, (m_work / "none.zvd").string()), "cannot read"},
-        {"unknown model", Args({"-m", "ZV Nothing"}, ZV_SOURCE_DIR "/examples/sample.zvd"), "ZV Nothing"},
+        {"unknown model", Args({"-m", "ZV Nothing"}, ZV_SOURCE_DIR "/examples/sample.zvd"),
+         "ZV Nothing"},
         {"bad option", Args({"--copies", "0"}, ZV_SOURCE_DIR "/examples/sample.zvd"), "usage"},
     };
     for (const Case &c : cases) {

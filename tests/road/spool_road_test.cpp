@@ -38,8 +38,7 @@ std::vector<std::string> Lines(const std::string &text)
 }
 
 class SpoolRoad : public ZvPlatformTest
-{
-};
+{};
 
 } // namespace
 
@@ -55,11 +54,12 @@ TEST_F(SpoolRoad, PagesAreReplayedInOrderInsideTheJobLanguageBracket)
     std::filesystem::remove(dataFile);
     std::ofstream(dataFile) << text;
 
-    zvplat::DocParseResult parsed = zvplat::ParseDocument("document road\n"
-                                                          "page\nbrush solid black\nrect 10 10 50 50\nend-page\n"
-                                                          "page\npen black 0\nline 0 0 100 100\nend-page\n"
-                                                          "page\nend-page\n"
-                                                          "end-document\n");
+    zvplat::DocParseResult parsed =
+        zvplat::ParseDocument("document road\n"
+                              "page\nbrush solid black\nrect 10 10 50 50\nend-page\n"
+                              "page\npen black 0\nline 0 0 100 100\nend-page\n"
+                              "page\nend-page\n"
+                              "end-document\n");
     ASSERT_TRUE(parsed.ok) << parsed.message;
     {
         zvplat::EngineSession session;
@@ -85,8 +85,8 @@ TEST_F(SpoolRoad, PagesAreReplayedInOrderInsideTheJobLanguageBracket)
         std::filesystem::remove(zvplat::HostPath(zvplat::PrinterPortPath("ZV Road")));
         zvplat::DespoolOptions options;
         options.chunkSize = chunk;
-        zvplat::DespoolResult result = zvplat::PlaySpooledJob(std::string(ZV_DRIVER_FOLDER) + "zvspool4.so",
-                                                              "ZV Road", jobId, steps, options);
+        zvplat::DespoolResult result = zvplat::PlaySpooledJob(
+            std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", "ZV Road", jobId, steps, options);
         EXPECT_TRUE(result.started);
         EXPECT_FALSE(result.failed);
         EXPECT_EQ(ZVRoadDriverMessages(), "");

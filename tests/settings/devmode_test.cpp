@@ -81,9 +81,12 @@ TEST(DevmodeMerge, PublicMembersFollowTheirBitsAndTheSourceSize)
         {"all bits, dmSize 90", 90, dwAll, true, true, true, true, true, false, false, false},
         {"all bits, dmSize 77", 77, dwAll, false, false, false, false, false, false, false, false},
         {"no bits", 220, 0, false, false, false, false, false, false, false, false},
-        {"width bit alone", 220, DM_PAPERWIDTH, false, false, true, false, false, false, false, false},
-        {"length bit alone", 220, DM_PAPERLENGTH, false, false, true, false, false, false, false, false},
-        {"copies and duplex", 220, DM_COPIES | DM_DUPLEX, false, false, false, true, false, false, true, false},
+        {"width bit alone", 220, DM_PAPERWIDTH, false, false, true, false, false, false, false,
+         false},
+        {"length bit alone", 220, DM_PAPERLENGTH, false, false, true, false, false, false, false,
+         false},
+        {"copies and duplex", 220, DM_COPIES | DM_DUPLEX, false, false, false, true, false, false,
+         true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,9 +107,9 @@ TEST(DevmodeMerge, PublicMembersFollowTheirBitsAndTheSourceSize)
         EXPECT_EQ(dst.dm.dmColor, c.colour ? 2 : 0);
         EXPECT_EQ(dst.dm.dmDuplex, c.duplex ? 3 : 0);
         EXPECT_EQ(dst.dm.dmCollate, c.collate ? 1 : 0);
-        EXPECT_EQ(dst.dm.dmScale, 100);          // never merged
-        EXPECT_EQ(dst.dm.dmFormName[0], 0);      // never merged
-        EXPECT_TRUE(IsMyDevmode(&dst.dm));       // stamped
+        EXPECT_EQ(dst.dm.dmScale, 100);     // never merged
+        EXPECT_EQ(dst.dm.dmFormName[0], 0); // never merged
+        EXPECT_TRUE(IsMyDevmode(&dst.dm));  // stamped
     }
 }
 
@@ -166,9 +169,9 @@ TEST(DevmodeConvert, OldLayoutMovesEveryRange)
     struct Range
     {
         int newOff, oldOff, cb;
-    } moved[] = {{72, 72, 148}, {222, 222, 26}, {256, 248, 4}, {260, 252, 22}, {282, 278, 2}, {284, 274, 4},
-                 {288, 280, 2}, {290, 282, 2}, {292, 292, 16}, {308, 308, 48}, {356, 356, 6}, {380, 354, 286},
-                 {712, 640, 30}};
+    } moved[] = {{72, 72, 148}, {222, 222, 26},  {256, 248, 4}, {260, 252, 22}, {282, 278, 2},
+                 {284, 274, 4}, {288, 280, 2},   {290, 282, 2}, {292, 292, 16}, {308, 308, 48},
+                 {356, 356, 6}, {380, 354, 286}, {712, 640, 30}};
     for (const Range &r : moved)
         for (int k = 0; k < r.cb; k++)
             ASSERT_EQ(n[r.newOff + k], old[r.oldOff + k]) << "new offset " << r.newOff + k;

@@ -54,7 +54,8 @@ TEST_F(SettingsTest, OptionRepairsFollowTheModel)
         void (*change)(DEVICEPROPERTY *);
         void (*check)(const DEVICEPROPERTY *);
     } cases[] = {
-        {"memory not offered becomes the first value", [](DEVICEPROPERTY *p) { p->lMemory = 12345; },
+        {"memory not offered becomes the first value",
+         [](DEVICEPROPERTY *p) { p->lMemory = 12345; },
          [](const DEVICEPROPERTY *p) { EXPECT_EQ(+p->lMemory, 32768); }},
         {"two font cards and a second-group entry on two slots are all cleared",
          [](DEVICEPROPERTY *p) {

@@ -6,8 +6,10 @@
 #include "settings_fixture.h"
 #include "zvplat/machine.h"
 
-
-static std::string Name(const FORMBASEENTRY &e) { return zvplat::Utf16ToUtf8(e.szName); }
+static std::string Name(const FORMBASEENTRY &e)
+{
+    return zvplat::Utf16ToUtf8(e.szName);
+}
 
 static const FORMBASEENTRY *ByName(const FORMBASE *pfb, const char *psz)
 {
@@ -26,10 +28,8 @@ TEST_F(SettingsTest, BuiltInFormsKeepTheirPaperNumbersAndModelPapers)
         WORD formId, paperId;
         WORD flags;
     } cases[] = {
-        {"Letter", 1, 1, FBF_INSIDE | FBF_DUPLEX},
-        {"A3", 8, 8, FBF_INSIDE | FBF_DUPLEX},
-        {"A4", 9, 9, FBF_INSIDE | FBF_DUPLEX},
-        {"A5", 11, 11, FBF_INSIDE},
+        {"Letter", 1, 1, FBF_INSIDE | FBF_DUPLEX},       {"A3", 8, 8, FBF_INSIDE | FBF_DUPLEX},
+        {"A4", 9, 9, FBF_INSIDE | FBF_DUPLEX},           {"A5", 11, 11, FBF_INSIDE},
         {"Statement", 6, ZV_PAPER_USER, FBF_INSIDE},     // the size of Half Letter, another name
         {"Folio", 14, ZV_PAPER_USER, FBF_INSIDE},        // the size of Government Legal
         {"Letter Extra", 50, ZV_PAPER_USER, FBF_INSIDE}, // after the two reserved forms
@@ -70,7 +70,7 @@ TEST_F(SettingsTest, UserSizeEntryComesLast)
     // The user-size entry takes the device mode's size in either unit.
     DRIVERDEVMODE dm = m_def;
     dm.ex.sUserUnit = 0;
-    dm.ex.wUserWidth = 827;  // 0.01 inch
+    dm.ex.wUserWidth = 827; // 0.01 inch
     dm.ex.wUserLength = 1169;
     ZVCheckUserDefinePaperSize(m_pfb, &dm);
     EXPECT_EQ(e.lWidth, 2101);
@@ -121,8 +121,11 @@ TEST_F(SettingsTest, FormIdsFollowTheBuildsNumbering)
 
 TEST_F(SettingsTest, DuplicateOfAPlacedModelPaperIsLeftOutInUserBuilds)
 {
-    WriteForms({{"A4", 210000, 297000}, {"Letter", 215900, 279400}, {"A4", 210000, 297000},
-                {"Big", 257000, 364000}, {"Tiny", 50000, 80000}});
+    WriteForms({{"A4", 210000, 297000},
+                {"Letter", 215900, 279400},
+                {"A4", 210000, 297000},
+                {"Big", 257000, 364000},
+                {"Tiny", 50000, 80000}});
     ASSERT_TRUE(Setup(DESK));
     int cA4 = 0;
     for (WORD i = 0; i < m_pfb->cEntries; i++)
@@ -148,7 +151,9 @@ TEST_F(SettingsTest, PaperNamedLikeTheIndexCardOnlyMatchesByName)
 {
     // A form of Letter size named like paper 527 does not print as Letter;
     // a form of Statement size named Half Letter prints as paper 523.
-    WriteForms({{"Index Card", 215900, 279400}, {"Half Letter", 139700, 215900}, {"Statement", 139700, 215900}});
+    WriteForms({{"Index Card", 215900, 279400},
+                {"Half Letter", 139700, 215900},
+                {"Statement", 139700, 215900}});
     ASSERT_TRUE(Setup(DESK));
     const FORMBASEENTRY *pIndex = ByName(m_pfb, "Index Card");
     ASSERT_NE(pIndex, nullptr);
@@ -195,7 +200,8 @@ TEST_F(SettingsTest, AddFormsPutsTheModelsOwnPapersIntoTheSpooler)
     {
         const char16_t *name;
         bool present;
-    } cases[] = {{u"Half Letter", true}, {u"Index Card", true}, {u"Government Legal", true}, {u"A4", true}};
+    } cases[] = {
+        {u"Half Letter", true}, {u"Index Card", true}, {u"Government Legal", true}, {u"A4", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(zvplat::Utf16ToUtf8(c.name));
 #ifdef ZV_KERNEL_MODE

@@ -5,8 +5,7 @@
 #include "settings_fixture.h"
 
 class ModelDefaults : public SettingsTest, public ::testing::WithParamInterface<const char *>
-{
-};
+{};
 
 TEST_P(ModelDefaults, DefaultsPassTheModelsOwnValidationUnchanged)
 {

@@ -48,7 +48,7 @@ TEST(ModuleKeyTable, IndexesNameTheKeysOfEachBuild)
 
 class ModuleKeyFile : public ZvPlatformTest
 {
-protected:
+  protected:
     // Writes a data file at a Windows path of the machine.
     void WriteDataFile(const std::string &winPath, const std::string &text)
     {
@@ -72,10 +72,10 @@ TEST_F(ModuleKeyFile, DespoolerSideLookupJoinsValueToTheDataFileFolder)
         const char *path;
     } cases[] = {
         {7, 1, "C:\\Drivers\\Zv\\zvumout.so"},
-        {28, 0, nullptr},               // the value "Error" counts as missing
-        {11, 1, "C:\\Drivers\\Zv\\"},   // an empty value is a value
-        {1, 0, nullptr},                // key missing from the file
-        {5, 0, nullptr},                // index not in the despooler-side table
+        {28, 0, nullptr},             // the value "Error" counts as missing
+        {11, 1, "C:\\Drivers\\Zv\\"}, // an empty value is a value
+        {1, 0, nullptr},              // key missing from the file
+        {5, 0, nullptr},              // index not in the despooler-side table
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
@@ -97,13 +97,19 @@ TEST_F(ModuleKeyFile, UnreadableDataFilesFailTheLookup)
     } cases[] = {
         {"missing", "", false},
         {"empty", "", true},
-        {"binary", std::string("\x7f" "ELF\x00\x01\x02OutputModule=x\x00", 21), true},
+        {"binary",
+         std::string("\x7f"
+                     "ELF\x00\x01\x02OutputModule=x\x00",
+                     21),
+         true},
         {"no section", "OutputModule=zvumout.so\r\n", true},
-        {"other section", "[Kernel Mode Printer Driver Information]\r\nOutputModule=zvkmout.so\r\n", true},
+        {"other section", "[Kernel Mode Printer Driver Information]\r\nOutputModule=zvkmout.so\r\n",
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = std::string("C:\\D\\") + (c.write ? "f" : "none") + std::to_string(&c - cases) + ".ini";
+        std::string path =
+            std::string("C:\\D\\") + (c.write ? "f" : "none") + std::to_string(&c - cases) + ".ini";
         if (c.write)
             WriteDataFile(path, c.text);
         CHAR out[MAX_PATH];
@@ -117,7 +123,8 @@ TEST_F(ModuleKeyFile, UnreadableDataFilesFailTheLookup)
 TEST_F(ModuleKeyFile, AValueThatOverflowsThePathFails)
 {
     std::string value(250, 'm');
-    WriteDataFile("C:\\Drivers\\Zv\\long.ini", "[User Mode Printer Driver Information]\nOutputModule=" + value + "\n");
+    WriteDataFile("C:\\Drivers\\Zv\\long.ini",
+                  "[User Mode Printer Driver Information]\nOutputModule=" + value + "\n");
     CHAR out[MAX_PATH];
     EXPECT_EQ(ZVGetModuleName(NULL, 7, out, "C:\\Drivers\\Zv\\long.ini"), 0);
 }
@@ -133,27 +140,33 @@ TEST(KernelSectionScan, FindsTheKeyLineAfterTheHeader)
         bool found;
         const char *value;
     } cases[] = {
-        {"header on the first line", header + "\r\nOutputModule=zvkmout.so\r\n", 7, true, "zvkmout.so"},
-        {"header later", "; note\n[Other]\nOutputModule=x\n" + header + "\nOutputModule=zvkmout.so", 7, true,
+        {"header on the first line", header + "\r\nOutputModule=zvkmout.so\r\n", 7, true,
          "zvkmout.so"},
-        {"longer key first", header + "\nOutputModuleX=wrong.so\nOutputModule=right.so\n", 7, true, "right.so"},
+        {"header later", "; note\n[Other]\nOutputModule=x\n" + header + "\nOutputModule=zvkmout.so",
+         7, true, "zvkmout.so"},
+        {"longer key first", header + "\nOutputModuleX=wrong.so\nOutputModule=right.so\n", 7, true,
+         "right.so"},
         {"only the longer key", header + "\nOutputModuleX=wrong.so\n", 7, false, nullptr},
         {"Error is a value here", header + "\nOutputModule=Error\n", 7, true, "Error"},
         {"no header", "OutputModule=zvkmout.so\n", 7, false, nullptr},
-        {"header not at a line start", " " + header + "\nOutputModule=zvkmout.so\n", 7, false, nullptr},
-        {"header case differs", "[kernel mode printer driver information]\nOutputModule=a\n", 7, false, nullptr},
+        {"header not at a line start", " " + header + "\nOutputModule=zvkmout.so\n", 7, false,
+         nullptr},
+        {"header case differs", "[kernel mode printer driver information]\nOutputModule=a\n", 7,
+         false, nullptr},
         {"key case differs", header + "\noutputmodule=a\n", 7, false, nullptr},
         {"15 characters", header + "\nOutputModule=abcdefghijklmno\n", 7, true, "abcdefghijklmno"},
         {"16 characters", header + "\nOutputModule=abcdefghijklmnop\n", 7, false, nullptr},
         {"value at the end of the text", header + "\nJournalModule=zvrec.so", 5, true, "zvrec.so"},
         {"key at the very end", header + "\nJournalModule", 5, false, nullptr},
         {"index not in the kernel table", header + "\nJobConModule=a\n", 28, false, nullptr},
-        {"section not left", header + "\n[Next]\nCompressModule=zvpack3.so\n", 6, true, "zvpack3.so"},
+        {"section not left", header + "\n[Next]\nCompressModule=zvpack3.so\n", 6, true,
+         "zvpack3.so"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CHAR value[ZV_KERNEL_VALUE_MAX + 1] = "";
-        BOOL found = GetModuleName((const BYTE *)c.text.data(), (ULONG)c.text.size(), c.index, value);
+        BOOL found =
+            GetModuleName((const BYTE *)c.text.data(), (ULONG)c.text.size(), c.index, value);
         EXPECT_EQ(found != FALSE, c.found);
         if (c.found) {
             EXPECT_STREQ(value, c.value);
@@ -170,9 +183,10 @@ TEST_F(ModuleKeyFile, KernelLookupReadsTheEngineDevicesDataFile)
     HDEV hdev = zvplat::CreateEngineDevice(setup);
     WCHAR out[MAX_PATH];
     ASSERT_EQ(ZVGetModuleName(hdev, 5, out), 1);
-    EXPECT_EQ(std::u16string(out), u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\2\\zvrecord3.so");
-    EXPECT_EQ(ZVGetModuleName(hdev, 7, out), 0);    // key missing
-    EXPECT_EQ(ZVGetModuleName(hdev, 28, out), 0);   // not a kernel key
+    EXPECT_EQ(std::u16string(out),
+              u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\2\\zvrecord3.so");
+    EXPECT_EQ(ZVGetModuleName(hdev, 7, out), 0);  // key missing
+    EXPECT_EQ(ZVGetModuleName(hdev, 28, out), 0); // not a kernel key
     EXPECT_EQ(ZVGetModuleName(hdev, 5, nullptr), 0);
     zvplat::DeleteEngineDevice(hdev);
 

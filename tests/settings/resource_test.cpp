@@ -10,7 +10,7 @@
 
 class ResourceFile : public SettingsTest
 {
-protected:
+  protected:
     // Writes a container at a Windows path and loads it.
     HANDLE Write(const zvres::ContainerWriter &w, const char *pszName = "fixture.rsc")
     {
@@ -162,20 +162,15 @@ TEST_F(SettingsTest, TwoLanguageRuleOfTheBuild)
         UINT codePage;
         BOOL userRule, kernelRule; // IsMotherLang in the user and in the kernel builds
     } cases[] = {
-        {1033, 0x0409, 1252, TRUE, FALSE},
-        {1041, 0x0409, 1252, FALSE, FALSE},
-        {1041, 0x0411, 1252, TRUE, FALSE},
-        {1041, 0x0411, 932, TRUE, TRUE},
-        {1041, 0x0409, 932, FALSE, TRUE},
-        {1033, 0x0409, 932, TRUE, FALSE},
-        {0x0804, 0x0409, 936, TRUE, TRUE},
-        {0x0404, 0x0409, 936, TRUE, FALSE},
-        {0x0404, 0x0409, 950, TRUE, TRUE},
-        {0x0412, 0x0409, 949, TRUE, TRUE},
+        {1033, 0x0409, 1252, TRUE, FALSE}, {1041, 0x0409, 1252, FALSE, FALSE},
+        {1041, 0x0411, 1252, TRUE, FALSE}, {1041, 0x0411, 932, TRUE, TRUE},
+        {1041, 0x0409, 932, FALSE, TRUE},  {1033, 0x0409, 932, TRUE, FALSE},
+        {0x0804, 0x0409, 936, TRUE, TRUE}, {0x0404, 0x0409, 936, TRUE, FALSE},
+        {0x0404, 0x0409, 950, TRUE, TRUE}, {0x0412, 0x0409, 949, TRUE, TRUE},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE("model " + std::to_string(c.model) + " user " + std::to_string(c.user) + " cp " +
-                     std::to_string(c.codePage));
+        SCOPED_TRACE("model " + std::to_string(c.model) + " user " + std::to_string(c.user) +
+                     " cp " + std::to_string(c.codePage));
         zvplat::SetUserDefaultLanguage(c.user);
         zvplat::SetSystemCodePage(c.codePage);
         EXPECT_EQ(IsMotherLang(c.model), kZvKernel ? c.kernelRule : c.userRule);
@@ -246,9 +241,9 @@ TEST_F(SettingsTest, SubstitutionTableFromPrinterDataOrTheModel)
     struct Case
     {
         const char *what;
-        int countSize;   // bytes of the stored count, 0 = none
+        int countSize; // bytes of the stored count, 0 = none
         DWORD count;
-        DWORD rowBytes;  // bytes of the stored rows
+        DWORD rowBytes; // bytes of the stored rows
         bool table, fromPrinter;
     } cases[] = {
         {"no stored count: the model's table", 0, 0, 0, true, false},
@@ -287,8 +282,8 @@ TEST_F(SettingsTest, SubstitutionTableFromPrinterDataOrTheModel)
 TEST_F(ResourceFile, StringBlocksAreWalkedToTheirEntry)
 {
     zvres::ContainerWriter w;
-    w.AddString(15, "fifteen");          // last entry of block 1
-    w.AddString(16, "sixteen");          // first entry of block 2
+    w.AddString(15, "fifteen"); // last entry of block 1
+    w.AddString(16, "sixteen"); // first entry of block 2
     w.AddString(10015, "second fifteen");
     HANDLE h = Write(w);
     WCHAR sz[32];

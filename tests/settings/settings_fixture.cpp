@@ -9,7 +9,10 @@
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 
-std::u16string W(const char *psz) { return zvplat::Utf8ToUtf16(psz); }
+std::u16string W(const char *psz)
+{
+    return zvplat::Utf8ToUtf16(psz);
+}
 
 void SettingsTest::TearDown()
 {
@@ -42,7 +45,8 @@ bool SettingsTest::Setup(const char *pszModel, const std::string &serverName, DW
     setup.driverName = pszModel;
     setup.driverHostFolder = ZV_DRIVER_DIR;
     setup.dataFile = "zvdrv.ini";
-    setup.graphicsDll = "zvres.rsc"; // any file of the driver folder: these tests load no graphics DLL
+    setup.graphicsDll =
+        "zvres.rsc"; // any file of the driver folder: these tests load no graphics DLL
     setup.serverName = serverName;
     setup.attributes = dwAttributes;
     if (!zvplat::InstallPrinter(setup))
@@ -95,7 +99,8 @@ void SettingsTest::Reload()
 
 void SettingsTest::PutPrinterData(const char *pszValue, const void *pv, DWORD cb)
 {
-    ASSERT_EQ(SetPrinterDataA(m_hPrinter, (LPSTR)pszValue, REG_BINARY, (LPBYTE)pv, cb), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataA(m_hPrinter, (LPSTR)pszValue, REG_BINARY, (LPBYTE)pv, cb),
+              (DWORD)ERROR_SUCCESS);
 }
 
 void SettingsTest::WriteForms(const std::vector<FormDef> &forms)
@@ -104,7 +109,8 @@ void SettingsTest::WriteForms(const std::vector<FormDef> &forms)
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     for (const FormDef &f : forms)
-        out << 1 << '\t' << f.cx << '\t' << f.cy << "\t0\t0\t" << f.cx << '\t' << f.cy << "\t1\t" << f.name << '\n';
+        out << 1 << '\t' << f.cx << '\t' << f.cy << "\t0\t0\t" << f.cx << '\t' << f.cy << "\t1\t"
+            << f.name << '\n';
 }
 
 HANDLE SettingsTest::LoadContainer(const std::string &winPath)
@@ -117,7 +123,10 @@ HANDLE SettingsTest::LoadContainer(const std::string &winPath)
 #endif
 }
 
-void SettingsTest::FreeContainer(HANDLE h) { ZVFreeResDLL(h); }
+void SettingsTest::FreeContainer(HANDLE h)
+{
+    ZVFreeResDLL(h);
+}
 
 DRIVERDEVMODE SettingsTest::Validated(const DRIVERDEVMODE &dm)
 {

@@ -11,9 +11,9 @@
 #include "support/platform_fixture.h"
 
 #define TEST_PRINTER "Test Printer"
-#define DESK "ZV Desk 1200"
-#define OFFICE "ZV Office 5500C"
-#define DESKJ "ZV Desk 1200J"
+#define DESK         "ZV Desk 1200"
+#define OFFICE       "ZV Office 5500C"
+#define DESKJ        "ZV Desk 1200J"
 
 // A spooler form: name and size in 0.001 mm.
 struct FormDef
@@ -24,7 +24,7 @@ struct FormDef
 
 class SettingsTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void TearDown() override;
 
     // Installs TEST_PRINTER for the model and loads everything; false on failure.
@@ -51,7 +51,7 @@ protected:
     DRIVERDEVMODE m_def{};
     DEVICEPROPERTY m_prop{};
 
-private:
+  private:
     void FreeAll();
 };
 

@@ -49,7 +49,8 @@ TEST_F(SettingsTest, SpoolerFormChanges)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_EXISTS);
     BYTE ab[256];
     DWORD cb = 0;
-    ASSERT_TRUE(GetFormW(m_hPrinter, (LPWSTR)u"my form", 1, ab, sizeof ab, &cb)); // names ignore case
+    ASSERT_TRUE(
+        GetFormW(m_hPrinter, (LPWSTR)u"my form", 1, ab, sizeof ab, &cb)); // names ignore case
     EXPECT_FALSE(GetFormW(m_hPrinter, (LPWSTR)u"my form", 1, ab, 8, &cb));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
     f.Size.cx = 120000;

@@ -18,13 +18,20 @@ TEST(SettingsUnits, ConversionsRoundAsThePageGeometryNeeds)
         int dir;
         LONG expected;
     } cases[] = {
-        {-2100, 600, 1, -4962}, {2100, 600, 1, 4962}, {0, 600, 1, 0},   {2970, 300, 1, 3507},
+        {-2100, 600, 1, -4962},
+        {2100, 600, 1, 4962},
+        {0, 600, 1, 0},
+        {2970, 300, 1, 3507},
         // Dots back to 0.1 mm: 600 dots at 600 dpi are one inch.
-        {600, 600, 0, 254},     {-600, 600, 2, -254}, {4962, 600, 0, 2101}, {1, 600, 0, 0},
+        {600, 600, 0, 254},
+        {-600, 600, 2, -254},
+        {4962, 600, 0, 2101},
+        {1, 600, 0, 0},
         {100, 0, 0, 0}, // no resolution, no division
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.v) + " at " + std::to_string(c.dpi) + " dir " + std::to_string(c.dir));
+        SCOPED_TRACE(std::to_string(c.v) + " at " + std::to_string(c.dpi) + " dir " +
+                     std::to_string(c.dir));
         EXPECT_EQ(ConvertmmDot(c.v, c.dpi, c.dir), c.expected);
     }
 }

@@ -16,10 +16,10 @@ struct RepairCase
     void (*check)(const DRIVERDEVMODE &got, const DRIVERDEVMODE &def);
 };
 
-#define FIELD_CASE(what, stmt, field)                                                                                \
-    {                                                                                                                \
-        what, [](DRIVERDEVMODE *p) { stmt; },                                                                        \
-            [](const DRIVERDEVMODE &g, const DRIVERDEVMODE &d) { EXPECT_EQ(g.field, d.field); }                    \
+#define FIELD_CASE(what, stmt, field)                                                              \
+    {                                                                                              \
+        what, [](DRIVERDEVMODE *p) { stmt; },                                                      \
+            [](const DRIVERDEVMODE &g, const DRIVERDEVMODE &d) { EXPECT_EQ(g.field, d.field); }    \
     }
 
 TEST_F(SettingsTest, EachIllegalFieldTakesTheDefault)
@@ -27,11 +27,12 @@ TEST_F(SettingsTest, EachIllegalFieldTakesTheDefault)
     ASSERT_TRUE(Setup(OFFICE));
     const RepairCase cases[] = {
         FIELD_CASE("orientation 3", p->dm.dmOrientation = 3, dm.dmOrientation),
-        FIELD_CASE("orientation without its bit", (p->dm.dmOrientation = 2, p->dm.dmFields &= ~DM_ORIENTATION),
-                   dm.dmOrientation),
+        FIELD_CASE("orientation without its bit",
+                   (p->dm.dmOrientation = 2, p->dm.dmFields &= ~DM_ORIENTATION), dm.dmOrientation),
         FIELD_CASE("copies 0", p->dm.dmCopies = 0, dm.dmCopies),
         FIELD_CASE("copies above the model's", p->dm.dmCopies = 1000, dm.dmCopies),
-        FIELD_CASE("copies without their bit", (p->dm.dmCopies = 5, p->dm.dmFields &= ~DM_COPIES), dm.dmCopies),
+        FIELD_CASE("copies without their bit", (p->dm.dmCopies = 5, p->dm.dmFields &= ~DM_COPIES),
+                   dm.dmCopies),
         FIELD_CASE("colour 3", p->dm.dmColor = 3, dm.dmColor),
         FIELD_CASE("collate 2", p->dm.dmCollate = 2, dm.dmCollate),
         FIELD_CASE("scale 49", p->dm.dmScale = 49, dm.dmScale),
@@ -46,7 +47,8 @@ TEST_F(SettingsTest, EachIllegalFieldTakesTheDefault)
         FIELD_CASE("offset X 101", p->ex.sOffsetX = 101, ex.sOffsetX),
         FIELD_CASE("offset Y -101", p->ex.sOffsetY = -101, ex.sOffsetY),
         FIELD_CASE("overlay mode 4", p->ex.sOverlayMode = 4, ex.sOverlayMode),
-        FIELD_CASE("overlay sub-value 2 in mode 2", (p->ex.sOverlayMode = 2, p->ex.sOverlaySub = 2), ex.sOverlaySub),
+        FIELD_CASE("overlay sub-value 2 in mode 2", (p->ex.sOverlayMode = 2, p->ex.sOverlaySub = 2),
+                   ex.sOverlaySub),
         FIELD_CASE("colour print path 1", p->ex.sColorPrintPath = 1, ex.sColorPrintPath),
         FIELD_CASE("halftone 5", p->ex.wHalftone = 5, ex.wHalftone),
         FIELD_CASE("density 0", p->ex.wDensity = 0, ex.wDensity),
@@ -56,8 +58,8 @@ TEST_F(SettingsTest, EachIllegalFieldTakesTheDefault)
         FIELD_CASE("matching level 0", p->ex.lMatchLevel = 0, ex.lMatchLevel),
         FIELD_CASE("block flag 3", p->ex.aCM[1].sFlag = 3, ex.aCM[1].sFlag),
         FIELD_CASE("unknown paper", p->dm.dmPaperSize = 999, dm.dmPaperSize),
-        FIELD_CASE("paper without its bit", (p->dm.dmPaperSize = 1, p->dm.dmFields &= ~DM_PAPERSIZE),
-                   dm.dmPaperSize),
+        FIELD_CASE("paper without its bit",
+                   (p->dm.dmPaperSize = 1, p->dm.dmFields &= ~DM_PAPERSIZE), dm.dmPaperSize),
     };
     for (const RepairCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,8 +95,7 @@ TEST_F(SettingsTest, LaterStepsSeeEarlierRepairs)
              EXPECT_EQ(g.ex.sResY, 600);
              EXPECT_EQ(g.ex.sResCopyX, 600);
          }},
-        {"300 dpi is one of the model's",
-         [](DRIVERDEVMODE *p) { p->ex.sResX = 300; },
+        {"300 dpi is one of the model's", [](DRIVERDEVMODE *p) { p->ex.sResX = 300; },
          [](const DRIVERDEVMODE &g) {
              EXPECT_EQ(g.ex.sResX, 300);
              EXPECT_EQ(g.ex.sResY, 300);
@@ -154,8 +155,7 @@ TEST_F(SettingsTest, LaterStepsSeeEarlierRepairs)
              EXPECT_EQ(g.dm.dmFields & DM_DUPLEX, 0u);
              EXPECT_EQ(g.ex.wLayout & LAYOUT_DUPLEX, 0);
          }},
-        {"no reserve jobs on this model",
-         [](DRIVERDEVMODE *p) { p->ex.dwJobFlags |= JOB_RESERVE; },
+        {"no reserve jobs on this model", [](DRIVERDEVMODE *p) { p->ex.dwJobFlags |= JOB_RESERVE; },
          [](const DRIVERDEVMODE &g) { EXPECT_EQ(g.ex.dwJobFlags & JOB_RESERVE, 0u); }},
     };
     for (const auto &c : cases) {
@@ -173,7 +173,7 @@ TEST_F(SettingsTest, UserSizeReachesTheFormBase)
     dm.dm.dmPaperSize = ZV_PAPER_USER;
     dm.dm.dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH); // the private user size counts
     dm.ex.sUserUnit = 0;
-    dm.ex.wUserWidth = 100;   // 0.01 inch, below the smallest paper
+    dm.ex.wUserWidth = 100; // 0.01 inch, below the smallest paper
     dm.ex.wUserLength = 1100;
     DRIVERDEVMODE g = Validated(dm);
     EXPECT_EQ(g.ex.sUserUnit, 0);
@@ -200,12 +200,13 @@ TEST_F(SettingsTest, ZoomAndFitToPaper)
         {LAYOUT_FIT | LAYOUT_ZOOM, 40, 50, 9, LAYOUT_FIT | LAYOUT_ZOOM, 50, 50, 9},
         {LAYOUT_FIT | LAYOUT_ZOOM, 40, 150, 9, LAYOUT_FIT | LAYOUT_ZOOM, 40, 150, 9},
         {LAYOUT_FIT | LAYOUT_ZOOM, 250, 190, 9, LAYOUT_FIT | LAYOUT_ZOOM, 200, 200, 9},
-        {LAYOUT_FIT, 0, 0, 8, LAYOUT_FIT, 141, 141, 8},         // A4 onto A3
-        {LAYOUT_FIT, 0, 0, 66, 0, 100, 100, 9},                 // A2 is not a full-size paper
-        {LAYOUT_ZOOM, 70, 70, 8, 0, 100, 100, 9},               // zoom without fit
+        {LAYOUT_FIT, 0, 0, 8, LAYOUT_FIT, 141, 141, 8}, // A4 onto A3
+        {LAYOUT_FIT, 0, 0, 66, 0, 100, 100, 9},         // A2 is not a full-size paper
+        {LAYOUT_ZOOM, 70, 70, 8, 0, 100, 100, 9},       // zoom without fit
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.layout) + " " + std::to_string(c.zoomX) + "/" + std::to_string(c.zoomY));
+        SCOPED_TRACE(std::to_string(c.layout) + " " + std::to_string(c.zoomX) + "/" +
+                     std::to_string(c.zoomY));
         DRIVERDEVMODE dm = m_def;
         dm.ex.wLayout = c.layout;
         dm.ex.wZoomX = c.zoomX;
@@ -460,10 +461,8 @@ TEST_F(SettingsTest, MailboxTrayLimitsTheCopies)
     EXPECT_EQ(ZVGetMailboxRange(m_pmi, &dp, TRUE), 99);
 }
 
-
 class NetworkPrinter : public SettingsTest
-{
-};
+{};
 
 TEST_F(NetworkPrinter, OverlayOrWatermarkOnANetworkPrinterSetsTheBit)
 {
@@ -488,7 +487,8 @@ TEST_F(SettingsTest, RepairsTakeTheModelDefaultNotAConstant)
 {
     ASSERT_TRUE(Setup(OFFICE));
     DWORD cbModel = 0;
-    const BYTE *pModel = (const BYTE *)ZVFindResourceData(m_hRes, (WORD)m_iModel, RES_MODELINFO, &cbModel);
+    const BYTE *pModel =
+        (const BYTE *)ZVFindResourceData(m_hRes, (WORD)m_iModel, RES_MODELINFO, &cbModel);
     ASSERT_NE(pModel, nullptr);
     DRIVERDEVMODE def = m_def;
     def.dm.dmOrientation = DMORIENT_LANDSCAPE;

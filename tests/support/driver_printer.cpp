@@ -41,4 +41,7 @@ std::string ReadSpool(const std::string &printerName)
     return ReadWhole(zvplat::PrinterSpoolHostPath(printerName));
 }
 
-std::string ReadTestPageLog() { return ReadWhole(zvplat::RootFolder() + "/testpage.log"); }
+std::string ReadTestPageLog()
+{
+    return ReadWhole(zvplat::RootFolder() + "/testpage.log");
+}

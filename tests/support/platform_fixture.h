@@ -7,7 +7,7 @@
 
 class ZvPlatformTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -11,8 +11,8 @@
 #include "journal/reader/jnl_reader.h"
 #include "zvplat/machine.h"
 
-bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *pSteps, int *pcPages,
-                      bool bProgress)
+bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *pSteps,
+                      int *pcPages, bool bProgress)
 {
     const BYTE *pb = (const BYTE *)spool.data();
     DWORD cb = (DWORD)spool.size(), pos = 0;
@@ -60,10 +60,12 @@ std::string ZVRoadDriverMessages()
         // ZVMSGBX <tag> <code> <mode> <data file>, tab-separated
         size_t a = line.find('\t');
         size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
-        std::string code = b == std::string::npos ? line : line.substr(b + 1, line.find('\t', b + 1) - b - 1);
+        std::string code =
+            b == std::string::npos ? line : line.substr(b + 1, line.find('\t', b + 1) - b - 1);
         const char *what = code == "503"   ? "out of memory, or a page file could not be mapped"
                            : code == "504" ? "a temporary file could not be created or written"
-                           : code == "505" ? "despooling or replay failed (a missing module or resource?)"
+                           : code == "505"
+                               ? "despooling or replay failed (a missing module or resource?)"
                            : code == "507" ? "the output could not be opened"
                            : code == "508" ? "a form file was not created"
                                            : "a driver message";

@@ -10,8 +10,8 @@
 
 // The spooled job as the spooler hands it on: page brackets around each
 // page's records, everything else as writes. false for a malformed stream.
-bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *pSteps, int *pcPages,
-                      bool bProgress);
+bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *pSteps,
+                      int *pcPages, bool bProgress);
 
 // The messages the driver raised through the message program, one
 // "message CODE: meaning" each, joined by "; "; "" for none.

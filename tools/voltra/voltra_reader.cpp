@@ -14,24 +14,25 @@ namespace zvvoltra {
 
 namespace {
 
-const char *const kPacked[16] = {nullptr, "lG",   "bG",   "pG",   "mvpG",  "lnpG",  "bzpG", "clpG",
-                                 "bgpG",  "enpG", "rrpG", "capG", "rG",    "eavpG", "efvpG", "drpG"};
+const char *const kPacked[16] = {nullptr, "lG",   "bG",   "pG",   "mvpG", "lnpG",  "bzpG",  "clpG",
+                                 "bgpG",  "enpG", "rrpG", "capG", "rG",   "eavpG", "efvpG", "drpG"};
 
 const std::set<std::string> &Known()
 {
     static const std::set<std::string> s = {
         // E
-        "ecE", "ec{E", "wfE", "cmE", "caE", "spE", "sp{E", "ccE", "poE", "ptE", "loE", "csE", "rhE", "dpsE",
-        "mmE", "muE", "drE", "tsE", "psE", "htmE", "raE", "ccr{E",
+        "ecE", "ec{E", "wfE", "cmE", "caE", "spE", "sp{E", "ccE", "poE", "ptE", "loE", "csE", "rhE",
+        "dpsE", "mmE", "muE", "drE", "tsE", "psE", "htmE", "raE", "ccr{E",
         // G: figures and paths
-        "lG", "bG", "pG", "mvpG", "lnpG", "bzpG", "clpG", "bgpG", "enpG", "rrpG", "capG", "rG", "eavpG",
-        "efvpG", "drpG", "eG", "eavG", "efvG",
+        "lG", "bG", "pG", "mvpG", "lnpG", "bzpG", "clpG", "bgpG", "enpG", "rrpG", "capG", "rG",
+        "eavpG", "efvpG", "drpG", "eG", "eavG", "efvG",
         // G: state
         "sarG", "dmG", "lwG", "mlG", "lpG", "dlG", "irG",
         // position
         "X", "Y", "H", "V",
         // I
-        "u{I", "erI", "r{I", "srI", "ecrI", "bct{I", "bcI", "bi{I", "db{I", "dbI", "scrI", "cr{I", "cu{I", "ibI",
+        "u{I", "erI", "r{I", "srI", "ecrI", "bct{I", "bcI", "bi{I", "db{I", "dbI", "scrI", "cr{I",
+        "cu{I", "ibI",
         // F
         "wmF", "hmF", "slF", "roF", "ssF", "mcF", "iaF",
         // P
@@ -43,8 +44,14 @@ const std::set<std::string> &Known()
     return s;
 }
 
-bool IsClass(uint8_t c) { return c == 'E' || c == 'G' || c == 'I' || c == 'F' || c == 'P' || c == 'M' || c == 'O'; }
-bool IsParamChar(uint8_t c) { return (c >= '0' && c <= '9') || c == ';' || c == '-' || c == '.'; }
+bool IsClass(uint8_t c)
+{
+    return c == 'E' || c == 'G' || c == 'I' || c == 'F' || c == 'P' || c == 'M' || c == 'O';
+}
+bool IsParamChar(uint8_t c)
+{
+    return (c >= '0' && c <= '9') || c == ';' || c == '-' || c == '.';
+}
 
 std::string Hex(uint8_t b)
 {
@@ -55,14 +62,13 @@ std::string Hex(uint8_t b)
 
 class Reader
 {
-public:
+  public:
     Reader(const uint8_t *p, size_t n, bool strict) : m_p(p), m_n(n), m_strict(strict) {}
 
     Result Run()
     {
         size_t i = 0;
-        while (i < m_n && m_result.ok)
-        {
+        while (i < m_n && m_result.ok) {
             if (m_packed)
                 i = PackedCommand(i);
             else
@@ -73,13 +79,13 @@ public:
         return m_result;
     }
 
-private:
+  private:
     const uint8_t *m_p;
     size_t m_n;
     bool m_strict;
     bool m_packed = false;
     bool m_fontSelected = false;
-    bool m_lineStart = true;    // a job-language line may start here
+    bool m_lineStart = true; // a job-language line may start here
     Result m_result;
 
     void Fail(size_t off, const std::string &what)
@@ -98,16 +104,14 @@ private:
         uint8_t c = m_p[i];
         bool lineStart = m_lineStart;
         m_lineStart = false;
-        if (c == '@' && lineStart)
-        {
+        if (c == '@' && lineStart) {
             size_t end = ZjlLine(i);
             m_lineStart = m_result.ok && end > i && m_p[end - 1] == '\n';
             return end;
         }
         if (c == 0x1D)
             return Command(i);
-        if (c == 0x0C)
-        {
+        if (c == 0x0C) {
             Item it;
             it.kind = Kind::FormFeed;
             it.offset = i;
@@ -124,8 +128,7 @@ private:
     {
         static const char kUel[] = "\x1B%-12345X";
         size_t len = sizeof kUel - 1;
-        if (i + len <= m_n && std::equal(kUel, kUel + len, m_p + i))
-        {
+        if (i + len <= m_n && std::equal(kUel, kUel + len, m_p + i)) {
             Item it;
             it.kind = Kind::Zjl;
             it.offset = i;
@@ -134,8 +137,7 @@ private:
             m_lineStart = true;
             return i + len;
         }
-        if (m_strict)
-        {
+        if (m_strict) {
             Fail(i, "escape byte that is not the universal exit");
             return m_n;
         }
@@ -147,10 +149,8 @@ private:
         size_t j = i;
         while (j < m_n && m_p[j] != '\n' && m_p[j] != 0x1D && m_p[j] != 0x1B)
             j++;
-        if (j >= m_n || m_p[j] != '\n')
-        {
-            if (m_strict)
-            {
+        if (j >= m_n || m_p[j] != '\n') {
+            if (m_strict) {
                 Fail(i, "job-language line without its line end");
                 return m_n;
             }
@@ -159,8 +159,7 @@ private:
         std::string line(reinterpret_cast<const char *>(m_p + i), j - i);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (m_strict && line.rfind("@ZJL ", 0) != 0)
-        {
+        if (m_strict && line.rfind("@ZJL ", 0) != 0) {
             Fail(i, "line that is not a job-language line");
             return m_n;
         }
@@ -174,8 +173,7 @@ private:
 
     size_t RawText(size_t i)
     {
-        if (m_strict && !m_fontSelected)
-        {
+        if (m_strict && !m_fontSelected) {
             if (m_p[i] == 0xF0)
                 Fail(i, "byte F0 outside packed mode");
             else
@@ -202,10 +200,10 @@ private:
         if (s.empty())
             return true;
         size_t start = 0;
-        for (;;)
-        {
+        for (;;) {
             size_t semi = s.find(';', start);
-            out->push_back(s.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+            out->push_back(
+                s.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
             if (semi == std::string::npos)
                 break;
             start = semi + 1;
@@ -221,15 +219,12 @@ private:
         if (k == p.size())
             return false;
         bool dot = false;
-        for (; k < p.size(); k++)
-        {
-            if (p[k] == '.')
-            {
+        for (; k < p.size(); k++) {
+            if (p[k] == '.') {
                 if (dot)
                     return false;
                 dot = true;
-            }
-            else if (p[k] < '0' || p[k] > '9')
+            } else if (p[k] < '0' || p[k] > '9')
                 return false;
         }
         return p.back() != '.';
@@ -244,8 +239,7 @@ private:
             j++;
         std::string params(reinterpret_cast<const char *>(m_p + i), j - i);
         size_t t = j;
-        if (t < m_n && (m_p[t] == 'X' || m_p[t] == 'Y' || m_p[t] == 'H' || m_p[t] == 'V'))
-        {
+        if (t < m_n && (m_p[t] == 'X' || m_p[t] == 'Y' || m_p[t] == 'H' || m_p[t] == 'V')) {
             it->terminator = std::string(1, (char)m_p[t]);
             SplitParams(params, &it->params);
             return t + 1;
@@ -262,10 +256,9 @@ private:
     // Paper kind and paper code commands carry a free text from model data.
     size_t ParseString(size_t i, Item *it)
     {
-        for (size_t j = i; j < m_n && j < i + 40 && m_p[j] != 0x1D && m_p[j] != 0x0C; j++)
-        {
-            if (j + 3 <= m_n && m_p[j + 2] == 'E' && m_p[j] == 'p' && (m_p[j + 1] == 't' || m_p[j + 1] == 's'))
-            {
+        for (size_t j = i; j < m_n && j < i + 40 && m_p[j] != 0x1D && m_p[j] != 0x0C; j++) {
+            if (j + 3 <= m_n && m_p[j + 2] == 'E' && m_p[j] == 'p' &&
+                (m_p[j + 1] == 't' || m_p[j + 1] == 's')) {
                 if (j == i)
                     return 0;
                 it->terminator = std::string(reinterpret_cast<const char *>(m_p + j), 3);
@@ -278,8 +271,7 @@ private:
 
     bool ParamsValid(const Item &it) const
     {
-        for (size_t k = 0; k < it.params.size(); k++)
-        {
+        for (size_t k = 0; k < it.params.size(); k++) {
             const std::string &p = it.params[k];
             bool last = k + 1 == it.params.size();
             if (p.empty() && last && it.terminator == "srI")
@@ -298,8 +290,7 @@ private:
         it.kind = Kind::Command;
         it.offset = i;
         size_t j = i + 1;
-        if (j < m_n && m_p[j] == 0x20)
-        {
+        if (j < m_n && m_p[j] == 0x20) {
             it.spaceForm = true;
             j++;
         }
@@ -307,32 +298,24 @@ private:
         size_t endNumeric = ParseNumeric(j, &numeric);
         size_t endText = ParseString(j, &text);
         size_t end = 0;
-        if (endNumeric != 0 && Known().count(numeric.terminator) && ParamsValid(numeric))
-        {
+        if (endNumeric != 0 && Known().count(numeric.terminator) && ParamsValid(numeric)) {
             it = numeric;
             end = endNumeric;
-        }
-        else if (endText != 0)
-        {
+        } else if (endText != 0) {
             it = text;
             end = endText;
-        }
-        else if (endNumeric != 0)
-        {
+        } else if (endNumeric != 0) {
             it = numeric;
             it.known = false;
             end = endNumeric;
-            if (m_strict)
-            {
-                Fail(i, Known().count(numeric.terminator) ? "bad parameters of " + numeric.terminator
-                                                          : "unknown command " + numeric.terminator);
+            if (m_strict) {
+                Fail(i, Known().count(numeric.terminator)
+                            ? "bad parameters of " + numeric.terminator
+                            : "unknown command " + numeric.terminator);
                 return m_n;
             }
-        }
-        else
-        {
-            if (m_strict)
-            {
+        } else {
+            if (m_strict) {
                 Fail(i, "unreadable command");
                 return m_n;
             }
@@ -344,23 +327,19 @@ private:
             m_result.items.push_back(stray);
             return i + 1;
         }
-        if (it.terminator.find('{') != std::string::npos)
-        {
+        if (it.terminator.find('{') != std::string::npos) {
             if (it.params.empty() || !NumericParam(it.params[0]) || it.params[0][0] == '-' ||
-                it.params[0].find('.') != std::string::npos)
-            {
+                it.params[0].find('.') != std::string::npos) {
                 Fail(i, "data block without its length");
                 return m_n;
             }
             unsigned long long len = 0;
-            for (char d : it.params[0])
-            {
+            for (char d : it.params[0]) {
                 len = len * 10 + (unsigned)(d - '0');
                 if (len > m_n)
                     break;
             }
-            if (len > m_n - end)
-            {
+            if (len > m_n - end) {
                 Fail(i, "data block runs past the end of the stream");
                 return m_n;
             }
@@ -369,7 +348,8 @@ private:
         }
         if (it.terminator == "ssF")
             m_fontSelected = true;
-        if (it.terminator == "ecE" && it.params.size() == 2 && it.params[0] == "1" && it.params[1] == "1")
+        if (it.terminator == "ecE" && it.params.size() == 2 && it.params[0] == "1" &&
+            it.params[1] == "1")
             m_packed = true;
         m_result.items.push_back(it);
         return end;
@@ -382,7 +362,7 @@ private:
     {
         const uint8_t *p;
         size_t n;
-        size_t pos;     // unit index from the start of the stream
+        size_t pos; // unit index from the start of the stream
         bool Next(uint8_t *u)
         {
             size_t byte = pos / 2;
@@ -396,8 +376,7 @@ private:
 
     size_t PackedCommand(size_t i)
     {
-        if (m_p[i] == 0xF0)
-        {
+        if (m_p[i] == 0xF0) {
             Item it;
             it.kind = Kind::PackedEnd;
             it.offset = i;
@@ -409,34 +388,27 @@ private:
         it.kind = Kind::Packed;
         it.offset = i;
         Units u{m_p, m_n, i * 2};
-        for (;;)
-        {
+        for (;;) {
             uint8_t t;
             size_t unitAt = u.pos;
-            if (!u.Next(&t))
-            {
+            if (!u.Next(&t)) {
                 Fail(i, "packed command cut off by the end of the stream");
                 return m_n;
             }
-            if (t == 15)
-            {
+            if (t == 15) {
                 bool mid = unitAt % 2 == 1;
                 uint8_t code;
-                if (!u.Next(&code))
-                {
+                if (!u.Next(&code)) {
                     Fail(i, "packed command cut off by the end of the stream");
                     return m_n;
                 }
-                if (code == 0)
-                {
+                if (code == 0) {
                     Fail(unitAt / 2, "packed code 0 inside a command");
                     return m_n;
                 }
-                if (mid)
-                {
+                if (mid) {
                     uint8_t pad;
-                    if (!u.Next(&pad) || pad != 0)
-                    {
+                    if (!u.Next(&pad) || pad != 0) {
                         Fail(unitAt / 2, "packed code without its 0 unit");
                         return m_n;
                     }
@@ -445,61 +417,51 @@ private:
                 m_result.items.push_back(it);
                 return u.pos / 2;
             }
-            if (t == 5)
-            {
+            if (t == 5) {
                 it.params.push_back("0");
                 continue;
             }
             bool negative = t >= 8;
             uint8_t type = t & 7;
-            if (type == 4)
-            {
+            if (type == 4) {
                 uint8_t eight;
-                if (!u.Next(&eight) || eight != 8)
-                {
+                if (!u.Next(&eight) || eight != 8) {
                     Fail(unitAt / 2, "long packed number without its unit 8");
                     return m_n;
                 }
                 uint32_t v = 0;
-                for (int k = 0; k < 8; k++)
-                {
+                for (int k = 0; k < 8; k++) {
                     uint8_t m;
-                    if (!u.Next(&m))
-                    {
+                    if (!u.Next(&m)) {
                         Fail(i, "packed command cut off by the end of the stream");
                         return m_n;
                     }
                     v = (v << 4) | m;
                 }
                 int32_t sv = (int32_t)v;
-                if (m_strict && (negative ? sv > -65535 : sv < 65535))
-                {
+                if (m_strict && (negative ? sv > -65535 : sv < 65535)) {
                     Fail(unitAt / 2, "long packed number for a value of the short forms");
                     return m_n;
                 }
                 it.params.push_back(std::to_string(sv));
                 continue;
             }
-            if (type > 4)
-            {
+            if (type > 4) {
                 Fail(unitAt / 2, "packed type unit " + std::to_string(t));
                 return m_n;
             }
             int count = type + 1;
             uint32_t mag = 0;
-            for (int k = 0; k < count; k++)
-            {
+            for (int k = 0; k < count; k++) {
                 uint8_t m;
-                if (!u.Next(&m))
-                {
+                if (!u.Next(&m)) {
                     Fail(i, "packed command cut off by the end of the stream");
                     return m_n;
                 }
                 mag = (mag << 4) | m;
             }
             uint32_t least = count == 1 ? 1 : 1u << (4 * (count - 1));
-            if (m_strict && (mag < least || mag > 65534))
-            {
+            if (m_strict && (mag < least || mag > 65534)) {
                 Fail(unitAt / 2, "packed number not in the form of its size");
                 return m_n;
             }
@@ -511,15 +473,20 @@ private:
 
 } // namespace
 
-bool KnownTerminator(const std::string &terminator) { return Known().count(terminator) != 0; }
+bool KnownTerminator(const std::string &terminator)
+{
+    return Known().count(terminator) != 0;
+}
 
-Result Read(const uint8_t *p, size_t n, bool strict) { return Reader(p, n, strict).Run(); }
+Result Read(const uint8_t *p, size_t n, bool strict)
+{
+    return Reader(p, n, strict).Run();
+}
 
 std::string Describe(const Item &item)
 {
     std::string s;
-    switch (item.kind)
-    {
+    switch (item.kind) {
     case Kind::Command: {
         s = item.known ? "CMD  " : "CMD? ";
         if (item.spaceForm)
@@ -527,16 +494,14 @@ std::string Describe(const Item &item)
         for (size_t k = 0; k < item.params.size(); k++)
             s += (k ? ";" : "") + item.params[k];
         s += item.terminator;
-        if (!item.data.empty() || item.terminator.find('{') != std::string::npos)
-        {
+        if (!item.data.empty() || item.terminator.find('{') != std::string::npos) {
             s += "  +" + std::to_string(item.data.size()) + " bytes:";
             bool printable = true;
             for (uint8_t b : item.data)
                 printable = printable && b >= 0x20 && b < 0x7F;
             if (printable)
                 s += " \"" + std::string(item.data.begin(), item.data.end()) + "\"";
-            else
-            {
+            else {
                 for (size_t k = 0; k < item.data.size() && k < 32; k++)
                     s += " " + Hex(item.data[k]);
                 if (item.data.size() > 32)
@@ -550,20 +515,14 @@ std::string Describe(const Item &item)
         for (const std::string &p : item.params)
             s += " " + p;
         break;
-    case Kind::PackedEnd:
-        s = "PKD  (end of packed mode)";
-        break;
-    case Kind::Zjl:
-        s = "ZJL  " + item.text;
-        break;
+    case Kind::PackedEnd: s = "PKD  (end of packed mode)"; break;
+    case Kind::Zjl: s = "ZJL  " + item.text; break;
     case Kind::Text:
         s = "TXT ";
         for (uint8_t b : item.data)
             s += " " + Hex(b);
         break;
-    case Kind::FormFeed:
-        s = "FF   (end of page)";
-        break;
+    case Kind::FormFeed: s = "FF   (end of page)"; break;
     }
     return s;
 }
@@ -572,13 +531,11 @@ std::string List(const Result &result)
 {
     std::string out;
     char buf[32];
-    for (const Item &item : result.items)
-    {
+    for (const Item &item : result.items) {
         snprintf(buf, sizeof buf, "%08zx  ", item.offset);
         out += buf + Describe(item) + "\n";
     }
-    if (!result.ok)
-    {
+    if (!result.ok) {
         snprintf(buf, sizeof buf, "%08zx  ", result.errorOffset);
         out += std::string(buf) + "ERROR " + result.error + "\n";
     }

@@ -12,33 +12,33 @@ namespace zvvoltra {
 
 enum class Kind
 {
-    Command,        // a plain command: 0x1D, parameters, terminator
-    Packed,         // a packed vector command, parameters decoded
-    PackedEnd,      // the byte 0xF0 that ends packed mode
-    Zjl,            // a job-language line or the universal exit
-    Text,           // raw text bytes
-    FormFeed,       // 0x0C
+    Command,   // a plain command: 0x1D, parameters, terminator
+    Packed,    // a packed vector command, parameters decoded
+    PackedEnd, // the byte 0xF0 that ends packed mode
+    Zjl,       // a job-language line or the universal exit
+    Text,      // raw text bytes
+    FormFeed,  // 0x0C
 };
 
 struct Item
 {
     Kind kind = Kind::Command;
     size_t offset = 0;
-    std::string terminator;             // command: mnemonic and class letter ("muE", "X", "lG")
-    std::vector<std::string> params;    // command: parameters as written; packed: decoded numbers
-    bool spaceForm = false;             // command: written as 0x1D 0x20 ...
-    bool known = true;                  // command: the terminator is one the generator sends
-    std::vector<uint8_t> data;          // block bytes after a "{" command; raw text bytes
-    std::string text;                   // job-language line (without its line end)
+    std::string terminator;          // command: mnemonic and class letter ("muE", "X", "lG")
+    std::vector<std::string> params; // command: parameters as written; packed: decoded numbers
+    bool spaceForm = false;          // command: written as 0x1D 0x20 ...
+    bool known = true;               // command: the terminator is one the generator sends
+    std::vector<uint8_t> data;       // block bytes after a "{" command; raw text bytes
+    std::string text;                // job-language line (without its line end)
 };
 
 struct Result
 {
     bool ok = true;
-    std::string error;                  // the first fault, when !ok
+    std::string error; // the first fault, when !ok
     size_t errorOffset = 0;
     std::vector<Item> items;
-    size_t pages = 0;                   // form feeds
+    size_t pages = 0; // form feeds
 };
 
 // Reads the whole stream. Non-strict reading goes on over unknown commands

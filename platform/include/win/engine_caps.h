@@ -90,12 +90,12 @@ struct GDIINFO
 };
 static_assert(sizeof(GDIINFO) == 264);
 
-#define DT_RASPRINTER 2
-#define GDI_DRIVER_VERSION 0x0300
+#define DT_RASPRINTER         2
+#define GDI_DRIVER_VERSION    0x0300
 #define HT_FLAG_HAS_BLACK_DYE 0x00000002
-#define HT_PATSIZE_8x8_M 6
-#define HT_FORMAT_1BPP 0
-#define PRIMARY_ORDER_ABC 0
+#define HT_PATSIZE_8x8_M      6
+#define HT_FORMAT_1BPP        0
+#define PRIMARY_ORDER_ABC     0
 
 struct DEVINFO
 {
@@ -111,4 +111,4 @@ struct DEVINFO
 };
 
 #define GCAPS_DITHERONREALIZE 0x00200000
-#define GCAPS_DONTJOURNAL 0x00002000
+#define GCAPS_DONTJOURNAL     0x00002000

@@ -8,5 +8,5 @@
 ZVAPI XFORMOBJ *APIENTRY FONTOBJ_pxoGetXform(FONTOBJ *pfo) noexcept;
 
 // DrvQueryAdvanceWidths modes.
-#define QAW_GETWIDTHS 0
+#define QAW_GETWIDTHS     0
 #define QAW_GETEASYWIDTHS 1

@@ -17,9 +17,9 @@ struct ZVORDINALEXPORT
 };
 #define ZV_ORDINAL_TABLE_NAME "ZvOrdinalExports"
 
-#define DONT_RESOLVE_DLL_REFERENCES 0x00000001
-#define LOAD_LIBRARY_AS_DATAFILE 0x00000002
-#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
+#define DONT_RESOLVE_DLL_REFERENCES    0x00000001
+#define LOAD_LIBRARY_AS_DATAFILE       0x00000002
+#define LOAD_WITH_ALTERED_SEARCH_PATH  0x00000008
 #define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020
 
 ZVAPI HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) noexcept;
@@ -31,7 +31,7 @@ ZVAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) noexcept
 ZVAPI DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) noexcept;
 ZVAPI DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) noexcept;
 ZVAPI HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) noexcept;
-#define LoadLibrary LoadLibraryA
-#define LoadLibraryEx LoadLibraryExA
+#define LoadLibrary       LoadLibraryA
+#define LoadLibraryEx     LoadLibraryExA
 #define GetModuleFileName GetModuleFileNameA
-#define GetModuleHandle GetModuleHandleA
+#define GetModuleHandle   GetModuleHandleA

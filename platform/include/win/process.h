@@ -9,22 +9,22 @@
 
 struct SECURITY_ATTRIBUTES;
 
-#define SW_HIDE 0
+#define SW_HIDE       0
 #define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOW 5
+#define SW_NORMAL     1
+#define SW_SHOW       5
 
 #define STARTF_USESHOWWINDOW 0x00000001
 
-#define CREATE_NEW_CONSOLE 0x00000010
+#define CREATE_NEW_CONSOLE    0x00000010
 #define NORMAL_PRIORITY_CLASS 0x00000020
-#define DETACHED_PROCESS 0x00000008
+#define DETACHED_PROCESS      0x00000008
 
 #ifndef STILL_ACTIVE
 #define STILL_ACTIVE 259L
 #endif
 #define MAX_COMPUTERNAME_LENGTH 15
-#define UNLEN 256
+#define UNLEN                   256
 
 struct STARTUPINFOA
 {
@@ -66,8 +66,9 @@ typedef PROCESS_INFORMATION *LPPROCESS_INFORMATION;
 // are not offered (ERROR_CALL_NOT_IMPLEMENTED). hProcess is waitable;
 // hThread is a handle that closes without effect.
 ZVAPI BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
-                                 SECURITY_ATTRIBUTES *lpProcessAttributes, SECURITY_ATTRIBUTES *lpThreadAttributes,
-                                 BOOL bInheritHandles, DWORD dwCreationFlags, LPVOID lpEnvironment,
+                                 SECURITY_ATTRIBUTES *lpProcessAttributes,
+                                 SECURITY_ATTRIBUTES *lpThreadAttributes, BOOL bInheritHandles,
+                                 DWORD dwCreationFlags, LPVOID lpEnvironment,
                                  LPCSTR lpCurrentDirectory, LPSTARTUPINFOA lpStartupInfo,
                                  LPPROCESS_INFORMATION lpProcessInformation) noexcept;
 #define CreateProcess CreateProcessA
@@ -83,7 +84,7 @@ ZVAPI UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow) noexcept;
 ZVAPI BOOL WINAPI GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) noexcept;
 ZVAPI BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) noexcept;
 #define GetComputerName GetComputerNameA
-#define GetUserName GetUserNameA
+#define GetUserName     GetUserNameA
 
 // Splits a command line into its items by the rules CreateProcessA uses.
 // Not a Windows interface; exposed for the platform's own use and its tests.

@@ -10,31 +10,30 @@ struct DEVMODEA;
 struct DEVMODEW;
 
 // Access rights (0x000F0000: the standard rights every object needs).
-#define SERVER_ACCESS_ADMINISTER 0x00000001
-#define SERVER_ACCESS_ENUMERATE 0x00000002
+#define SERVER_ACCESS_ADMINISTER  0x00000001
+#define SERVER_ACCESS_ENUMERATE   0x00000002
 #define PRINTER_ACCESS_ADMINISTER 0x00000004
-#define PRINTER_ACCESS_USE 0x00000008
-#define SERVER_ALL_ACCESS (0x000F0000 | SERVER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE)
-#define PRINTER_ALL_ACCESS (0x000F0000 | PRINTER_ACCESS_ADMINISTER | PRINTER_ACCESS_USE)
+#define PRINTER_ACCESS_USE        0x00000008
+#define SERVER_ALL_ACCESS         (0x000F0000 | SERVER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE)
+#define PRINTER_ALL_ACCESS        (0x000F0000 | PRINTER_ACCESS_ADMINISTER | PRINTER_ACCESS_USE)
 
 // Printer attributes.
-#define PRINTER_ATTRIBUTE_QUEUED 0x00000001
-#define PRINTER_ATTRIBUTE_DIRECT 0x00000002
+#define PRINTER_ATTRIBUTE_QUEUED  0x00000001
+#define PRINTER_ATTRIBUTE_DIRECT  0x00000002
 #define PRINTER_ATTRIBUTE_DEFAULT 0x00000004
-#define PRINTER_ATTRIBUTE_SHARED 0x00000008
+#define PRINTER_ATTRIBUTE_SHARED  0x00000008
 #define PRINTER_ATTRIBUTE_NETWORK 0x00000010
-#define PRINTER_ATTRIBUTE_HIDDEN 0x00000020
-#define PRINTER_ATTRIBUTE_LOCAL 0x00000040
-
+#define PRINTER_ATTRIBUTE_HIDDEN  0x00000020
+#define PRINTER_ATTRIBUTE_LOCAL   0x00000040
 
 // Printer data value types (the registry's).
 #ifndef REG_NONE
-#define REG_NONE 0
-#define REG_SZ 1
+#define REG_NONE      0
+#define REG_SZ        1
 #define REG_EXPAND_SZ 2
-#define REG_BINARY 3
-#define REG_DWORD 4
-#define REG_MULTI_SZ 7
+#define REG_BINARY    3
+#define REG_DWORD     4
+#define REG_MULTI_SZ  7
 #endif
 
 struct PRINTER_DEFAULTSA
@@ -54,14 +53,14 @@ typedef PRINTER_DEFAULTSW *PPRINTER_DEFAULTSW, *LPPRINTER_DEFAULTSW;
 
 struct PRINTER_INFO_2A
 {
-    LPSTR pServerName;      // NULL for a printer of this machine
+    LPSTR pServerName; // NULL for a printer of this machine
     LPSTR pPrinterName;
     LPSTR pShareName;
     LPSTR pPortName;
     LPSTR pDriverName;
     LPSTR pComment;
     LPSTR pLocation;
-    DEVMODEA *pDevMode;     // the stored device mode, NULL when there is none
+    DEVMODEA *pDevMode; // the stored device mode, NULL when there is none
     LPSTR pSepFile;
     LPSTR pPrintProcessor;
     LPSTR pDatatype;
@@ -108,7 +107,7 @@ struct DRIVER_INFO_2A
     DWORD cVersion;
     LPSTR pName;
     LPSTR pEnvironment;
-    LPSTR pDriverPath;      // full paths in the driver folder
+    LPSTR pDriverPath; // full paths in the driver folder
     LPSTR pDataFile;
     LPSTR pConfigFile;
 };
@@ -124,43 +123,49 @@ struct DRIVER_INFO_2W
 typedef DRIVER_INFO_2A *PDRIVER_INFO_2A, *LPDRIVER_INFO_2A;
 typedef DRIVER_INFO_2W *PDRIVER_INFO_2W, *LPDRIVER_INFO_2W;
 
-ZVAPI BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSA pDefault) noexcept;
-ZVAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) noexcept;
+ZVAPI BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter,
+                               LPPRINTER_DEFAULTSA pDefault) noexcept;
+ZVAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter,
+                               LPPRINTER_DEFAULTSW pDefault) noexcept;
 ZVAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter) noexcept;
 
 // Level 2 only. cbBuf too small: FALSE, ERROR_INSUFFICIENT_BUFFER and the
 // size needed in *pcbNeeded.
-ZVAPI BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) noexcept;
-ZVAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) noexcept;
-ZVAPI BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
-                                    DWORD cbBuf, LPDWORD pcbNeeded) noexcept;
-ZVAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
-                                    DWORD cbBuf, LPDWORD pcbNeeded) noexcept;
+ZVAPI BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
+                              LPDWORD pcbNeeded) noexcept;
+ZVAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
+                              LPDWORD pcbNeeded) noexcept;
+ZVAPI BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level,
+                                    LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept;
+ZVAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
+                                    LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept;
 
 // Printer data: the result is ERROR_SUCCESS or an error code. A buffer smaller
 // than the value gives ERROR_MORE_DATA with the value's size in *pcbNeeded.
-ZVAPI DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                                   LPDWORD pcbNeeded) noexcept;
-ZVAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                                   LPDWORD pcbNeeded) noexcept;
-ZVAPI DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) noexcept;
-ZVAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) noexcept;
+ZVAPI DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData,
+                                   DWORD nSize, LPDWORD pcbNeeded) noexcept;
+ZVAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
+                                   DWORD nSize, LPDWORD pcbNeeded) noexcept;
+ZVAPI DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type, LPBYTE pData,
+                                   DWORD cbData) noexcept;
+ZVAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData,
+                                   DWORD cbData) noexcept;
 ZVAPI DWORD WINAPI DeletePrinterDataA(HANDLE hPrinter, LPSTR pValueName) noexcept;
 ZVAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) noexcept;
 
-#define PRINTER_DEFAULTS PRINTER_DEFAULTSA
-#define PPRINTER_DEFAULTS PPRINTER_DEFAULTSA
+#define PRINTER_DEFAULTS   PRINTER_DEFAULTSA
+#define PPRINTER_DEFAULTS  PPRINTER_DEFAULTSA
 #define LPPRINTER_DEFAULTS LPPRINTER_DEFAULTSA
-#define PRINTER_INFO_2 PRINTER_INFO_2A
-#define PPRINTER_INFO_2 PPRINTER_INFO_2A
-#define DRIVER_INFO_2 DRIVER_INFO_2A
-#define PDRIVER_INFO_2 PDRIVER_INFO_2A
-#define OpenPrinter OpenPrinterA
-#define GetPrinter GetPrinterA
-#define GetPrinterDriver GetPrinterDriverA
-#define GetPrinterData GetPrinterDataA
-#define SetPrinterData SetPrinterDataA
-#define DeletePrinterData DeletePrinterDataA
+#define PRINTER_INFO_2     PRINTER_INFO_2A
+#define PPRINTER_INFO_2    PPRINTER_INFO_2A
+#define DRIVER_INFO_2      DRIVER_INFO_2A
+#define PDRIVER_INFO_2     PDRIVER_INFO_2A
+#define OpenPrinter        OpenPrinterA
+#define GetPrinter         GetPrinterA
+#define GetPrinterDriver   GetPrinterDriverA
+#define GetPrinterData     GetPrinterDataA
+#define SetPrinterData     SetPrinterDataA
+#define DeletePrinterData  DeletePrinterDataA
 
 // ---- Forms ------------------------------------------------------------------
 // The spooler's form database, shared by all printers: the built-in forms in
@@ -168,7 +173,7 @@ ZVAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) noexce
 // are matched ignoring case. Level 1 only.
 #include "win/engine.h"
 
-#define FORM_USER 0x00000000
+#define FORM_USER    0x00000000
 #define FORM_BUILTIN 0x00000001
 #define FORM_PRINTER 0x00000002
 
@@ -190,15 +195,15 @@ typedef FORM_INFO_1A *PFORM_INFO_1A, *LPFORM_INFO_1A;
 typedef FORM_INFO_1W *PFORM_INFO_1W, *LPFORM_INFO_1W;
 
 // cbBuf too small: FALSE, ERROR_INSUFFICIENT_BUFFER and the size in *pcbNeeded.
-ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-                             LPDWORD pcReturned) noexcept;
-ZVAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-                             LPDWORD pcReturned) noexcept;
+ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                             LPDWORD pcbNeeded, LPDWORD pcReturned) noexcept;
+ZVAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                             LPDWORD pcbNeeded, LPDWORD pcReturned) noexcept;
 // Unknown name: ERROR_INVALID_FORM_NAME.
 ZVAPI BOOL WINAPI GetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
                            LPDWORD pcbNeeded) noexcept;
-ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
-                           LPDWORD pcbNeeded) noexcept;
+ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm,
+                           DWORD cbBuf, LPDWORD pcbNeeded) noexcept;
 // A name already there: ERROR_FILE_EXISTS; an empty size: ERROR_INVALID_FORM_SIZE.
 // Changing the database needs a handle opened with administer rights.
 ZVAPI BOOL WINAPI AddFormA(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept;
@@ -209,11 +214,11 @@ ZVAPI BOOL WINAPI SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYT
 ZVAPI BOOL WINAPI DeleteFormA(HANDLE hPrinter, LPSTR pFormName) noexcept;
 ZVAPI BOOL WINAPI DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) noexcept;
 
-#define FORM_INFO_1 FORM_INFO_1A
+#define FORM_INFO_1  FORM_INFO_1A
 #define PFORM_INFO_1 PFORM_INFO_1A
-#define EnumForms EnumFormsA
-#define GetForm GetFormA
-#define AddForm AddFormA
-#define SetForm SetFormA
-#define DeleteForm DeleteFormA
+#define EnumForms    EnumFormsA
+#define GetForm      GetFormA
+#define AddForm      AddFormA
+#define SetForm      SetFormA
+#define DeleteForm   DeleteFormA
 // ---- End of forms -------------------------------------------------------------

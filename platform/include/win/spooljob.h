@@ -9,17 +9,18 @@
 struct DEVMODEA;
 struct DEVMODEW;
 
-#define JOB_STATUS_PAUSED 0x00000001
-#define JOB_STATUS_ERROR 0x00000002
+#define JOB_STATUS_PAUSED   0x00000001
+#define JOB_STATUS_ERROR    0x00000002
 #define JOB_STATUS_DELETING 0x00000004
 #define JOB_STATUS_SPOOLING 0x00000008
 #define JOB_STATUS_PRINTING 0x00000010
-#define JOB_STATUS_PRINTED 0x00000080
+#define JOB_STATUS_PRINTED  0x00000080
 #ifndef ERROR_INVALID_PARAMETER
 #define ERROR_INVALID_PARAMETER 87L
 #endif
 
-template <typename CharT, typename DevModeT> struct ZV_JOB_INFO_1T
+template <typename CharT, typename DevModeT>
+struct ZV_JOB_INFO_1T
 {
     DWORD JobId;
     CharT *pPrinterName;
@@ -33,10 +34,11 @@ template <typename CharT, typename DevModeT> struct ZV_JOB_INFO_1T
     DWORD Position;
     DWORD TotalPages;
     DWORD PagesPrinted;
-    SYSTEMTIME Submitted;       // UTC
+    SYSTEMTIME Submitted; // UTC
 };
 
-template <typename CharT, typename DevModeT> struct ZV_JOB_INFO_2T
+template <typename CharT, typename DevModeT>
+struct ZV_JOB_INFO_2T
 {
     DWORD JobId;
     CharT *pPrinterName;
@@ -48,7 +50,7 @@ template <typename CharT, typename DevModeT> struct ZV_JOB_INFO_2T
     CharT *pPrintProcessor;
     CharT *pParameters;
     CharT *pDriverName;
-    DevModeT *pDevMode;         // NULL: the stand-in keeps no device mode with jobs
+    DevModeT *pDevMode; // NULL: the stand-in keeps no device mode with jobs
     CharT *pStatus;
     PVOID pSecurityDescriptor;
     DWORD Status;
@@ -58,7 +60,7 @@ template <typename CharT, typename DevModeT> struct ZV_JOB_INFO_2T
     DWORD UntilTime;
     DWORD TotalPages;
     DWORD Size;
-    SYSTEMTIME Submitted;       // UTC
+    SYSTEMTIME Submitted; // UTC
     DWORD Time;
     DWORD PagesPrinted;
 };
@@ -82,4 +84,4 @@ ZVAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob
 
 #define JOB_INFO_1 JOB_INFO_1A
 #define JOB_INFO_2 JOB_INFO_2A
-#define GetJob GetJobA
+#define GetJob     GetJobA

@@ -9,16 +9,16 @@
 
 struct SECURITY_ATTRIBUTES;
 
-#define WAIT_OBJECT_0 0x00000000L
-#define WAIT_ABANDONED 0x00000080L
+#define WAIT_OBJECT_0    0x00000000L
+#define WAIT_ABANDONED   0x00000080L
 #define WAIT_ABANDONED_0 WAIT_ABANDONED
-#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+#define WAIT_FAILED      ((DWORD)0xFFFFFFFF)
 #ifndef WAIT_TIMEOUT
 #define WAIT_TIMEOUT 258L
 #endif
-#define MAXIMUM_WAIT_OBJECTS 64
-#define STILL_ACTIVE 259L
-#define CREATE_SUSPENDED 0x00000004
+#define MAXIMUM_WAIT_OBJECTS              64
+#define STILL_ACTIVE                      259L
+#define CREATE_SUSPENDED                  0x00000004
 #define STACK_SIZE_PARAM_IS_A_RESERVATION 0x00010000
 #ifndef ERROR_NOT_OWNER
 #define ERROR_NOT_OWNER 288L
@@ -41,14 +41,15 @@ ZVAPI DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpHandles,
                                           DWORD dwMilliseconds) noexcept;
 
 // Events; named events are shared by the threads of this process.
-ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
-                                 LPCSTR lpName) noexcept;
+ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *lpEventAttributes, BOOL bManualReset,
+                                 BOOL bInitialState, LPCSTR lpName) noexcept;
 ZVAPI BOOL WINAPI SetEvent(HANDLE hEvent) noexcept;
 ZVAPI BOOL WINAPI ResetEvent(HANDLE hEvent) noexcept;
 #define CreateEvent CreateEventA
 
 // Mutexes: recursive for the owning thread; only the owner releases.
-ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName) noexcept;
+ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *lpMutexAttributes, BOOL bInitialOwner,
+                                 LPCSTR lpName) noexcept;
 ZVAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) noexcept;
 #define CreateMutex CreateMutexA
 
@@ -73,6 +74,7 @@ ZVAPI LONG WINAPI InterlockedIncrement(LONG volatile *Addend) noexcept;
 ZVAPI LONG WINAPI InterlockedDecrement(LONG volatile *Addend) noexcept;
 ZVAPI LONG WINAPI InterlockedExchange(LONG volatile *Target, LONG Value) noexcept;
 ZVAPI LONG WINAPI InterlockedExchangeAdd(LONG volatile *Addend, LONG Value) noexcept;
-ZVAPI LONG WINAPI InterlockedCompareExchange(LONG volatile *Destination, LONG Exchange, LONG Comparand) noexcept;
+ZVAPI LONG WINAPI InterlockedCompareExchange(LONG volatile *Destination, LONG Exchange,
+                                             LONG Comparand) noexcept;
 ZVAPI LONG WINAPI InterlockedOr(LONG volatile *Destination, LONG Value) noexcept;
 ZVAPI LONG WINAPI InterlockedAnd(LONG volatile *Destination, LONG Value) noexcept;

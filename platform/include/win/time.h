@@ -31,10 +31,15 @@ static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME is eight WORDs");
 ZVAPI void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) noexcept;
 ZVAPI void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) noexcept;
 ZVAPI void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime) noexcept;
-ZVAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *lpSystemTime, LPFILETIME lpFileTime) noexcept;
-ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime, LPSYSTEMTIME lpSystemTime) noexcept;
-ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime, LPFILETIME lpLocalFileTime) noexcept;
-ZVAPI BOOL WINAPI LocalFileTimeToFileTime(const FILETIME *lpLocalFileTime, LPFILETIME lpFileTime) noexcept;
-ZVAPI LONG WINAPI CompareFileTime(const FILETIME *lpFileTime1, const FILETIME *lpFileTime2) noexcept;
+ZVAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *lpSystemTime,
+                                       LPFILETIME lpFileTime) noexcept;
+ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime,
+                                       LPSYSTEMTIME lpSystemTime) noexcept;
+ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime,
+                                          LPFILETIME lpLocalFileTime) noexcept;
+ZVAPI BOOL WINAPI LocalFileTimeToFileTime(const FILETIME *lpLocalFileTime,
+                                          LPFILETIME lpFileTime) noexcept;
+ZVAPI LONG WINAPI CompareFileTime(const FILETIME *lpFileTime1,
+                                  const FILETIME *lpFileTime2) noexcept;
 ZVAPI DWORD WINAPI GetTickCount(void) noexcept;
 ZVAPI void WINAPI Sleep(DWORD dwMilliseconds) noexcept;

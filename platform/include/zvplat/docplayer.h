@@ -12,32 +12,55 @@ namespace zvplat {
 
 class EngineSession;
 
-enum class DocOp {
-    Document, EndDocument, Page, EndPage,
-    Pen, NoPen, SolidBrush, HatchBrush, PatternBrush, NoBrush, FillMode,
-    Line, Rect, Polyline, Polygon,
-    PathBegin, MoveTo, LineTo, BezierTo, Close, Stroke, Fill, StrokeFill, ClipPath,
-    ClipRect, ClipRects, NoClip,
+enum class DocOp
+{
+    Document,
+    EndDocument,
+    Page,
+    EndPage,
+    Pen,
+    NoPen,
+    SolidBrush,
+    HatchBrush,
+    PatternBrush,
+    NoBrush,
+    FillMode,
+    Line,
+    Rect,
+    Polyline,
+    Polygon,
+    PathBegin,
+    MoveTo,
+    LineTo,
+    BezierTo,
+    Close,
+    Stroke,
+    Fill,
+    StrokeFill,
+    ClipPath,
+    ClipRect,
+    ClipRects,
+    NoClip,
 };
 
 struct DocPen
 {
     ULONG color = 0;
-    LONG width = 0;                 // 0: cosmetic one pixel
-    ULONG fl = 0;                   // LA_ flags
+    LONG width = 0; // 0: cosmetic one pixel
+    ULONG fl = 0;   // LA_ flags
     ULONG join = JOIN_ROUND;
     ULONG cap = ENDCAP_ROUND;
     FLOATL miterLimit = 10;
-    std::vector<LONG> style;        // dash and gap lengths
+    std::vector<LONG> style; // dash and gap lengths
 };
 
 struct DocCommand
 {
     DocOp op;
-    int line = 0;                   // where it was written
-    std::string text;               // document name
-    std::vector<FIX> fix;           // points (28.4), or rectangles as four values
-    std::vector<LONG> num;          // page size, hatch index, fill mode
+    int line = 0;          // where it was written
+    std::string text;      // document name
+    std::vector<FIX> fix;  // points (28.4), or rectangles as four values
+    std::vector<LONG> num; // page size, hatch index, fill mode
     ULONG colors[2] = {};
     BYTE pattern[8] = {};
     DocPen pen;
@@ -46,7 +69,7 @@ struct DocCommand
 struct DocParseResult
 {
     bool ok = false;
-    int line = 0;                   // line of the first error
+    int line = 0; // line of the first error
     std::string message;
     std::vector<DocCommand> commands;
 };

@@ -10,11 +10,11 @@ namespace zvplat {
 
 struct EngineDeviceSetup
 {
-    std::u16string dataFile;    // full Windows path of the driver data file
-    std::u16string driverName;  // the printer's driver (model) name
-    std::u16string driverPath;  // full Windows path of the graphics DLL
+    std::u16string dataFile;   // full Windows path of the driver data file
+    std::u16string driverName; // the printer's driver (model) name
+    std::u16string driverPath; // full Windows path of the graphics DLL
     std::u16string printerName;
-    HANDLE hPrinter = nullptr;  // spooler handle handed to the driver
+    HANDLE hPrinter = nullptr; // spooler handle handed to the driver
 };
 
 // An engine device handle as DrvCompletePDEV and the Eng services receive it.

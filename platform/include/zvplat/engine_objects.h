@@ -28,7 +28,8 @@ BRUSHOBJ *CreateSolidBrushObj(ULONG iSolidColor, SURFOBJ *psoTarget);
 BRUSHOBJ *CreateHatchBrushObj(ULONG iHatch, ULONG clrFore, ULONG clrBack, SURFOBJ *psoTarget);
 // An 8x8 two-colour pattern: one byte per row, bit 7 the left pixel, a set
 // bit takes the foreground colour.
-BRUSHOBJ *CreatePatternBrushObj(const BYTE abRows[8], ULONG clrFore, ULONG clrBack, SURFOBJ *psoTarget);
+BRUSHOBJ *CreatePatternBrushObj(const BYTE abRows[8], ULONG clrFore, ULONG clrBack,
+                                SURFOBJ *psoTarget);
 void DeleteEngineBrush(BRUSHOBJ *pbo);
 // How many times the engine asked the driver to realise this brush.
 ULONG BrushRealizeCalls(BRUSHOBJ *pbo);
@@ -60,15 +61,15 @@ void DeleteEngineXform(XFORMOBJ *pxo);
 // or stroke-and-fill the driver refuses (FALSE) is drawn by other calls: the
 // fill as DrvBitBlt rectangles with the brush, the outline as a stroke.
 BOOL EngineBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
-                  RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo, POINTL *pptlBrush,
-                  ROP4 rop4);
+                  RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo,
+                  POINTL *pptlBrush, ROP4 rop4);
 BOOL EngineStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo,
                       POINTL *pptlBrushOrg, LINEATTRS *pla, MIX mix);
-BOOL EngineFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg, MIX mix,
-                    FLONG flOptions);
-BOOL EngineStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pboStroke,
-                             LINEATTRS *pla, BRUSHOBJ *pboFill, POINTL *pptlBrushOrg, MIX mixFill,
-                             FLONG flOptions);
+BOOL EngineFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *pptlBrushOrg,
+                    MIX mix, FLONG flOptions);
+BOOL EngineStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
+                             BRUSHOBJ *pboStroke, LINEATTRS *pla, BRUSHOBJ *pboFill,
+                             POINTL *pptlBrushOrg, MIX mixFill, FLONG flOptions);
 BOOL EngineLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2,
                   RECTL *prclBounds, MIX mix);
 

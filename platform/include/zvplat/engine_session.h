@@ -12,7 +12,7 @@ namespace zvplat {
 
 class EngineSession
 {
-public:
+  public:
     EngineSession() = default;
     EngineSession(const EngineSession &) = delete;
     EngineSession &operator=(const EngineSession &) = delete;
@@ -25,7 +25,11 @@ public:
 
     // The driver's entry for a DDI index, nullptr when it gave none.
     PFN Entry(ULONG iFunc) const { return iFunc < INDEX_LAST ? m_entries[iFunc] : nullptr; }
-    template <typename T> T Fn(ULONG iFunc) const { return reinterpret_cast<T>(Entry(iFunc)); }
+    template <typename T>
+    T Fn(ULONG iFunc) const
+    {
+        return reinterpret_cast<T>(Entry(iFunc));
+    }
 
     // Device and surface set-up as the engine does it: DrvEnablePDEV with the
     // given device mode (nullptr: none), DrvCompletePDEV, DrvEnableSurface.
@@ -57,14 +61,14 @@ public:
     HANDLE Printer() const { return m_hPrinter; }
     HDEV Device() const { return m_hdev; }
 
-private:
+  private:
     HANDLE m_hPrinter = nullptr;
     HDEV m_hdev = nullptr;
     HMODULE m_hGraphics = nullptr;
     DHPDEV m_dhpdev = nullptr;
     HSURF m_hsurf = nullptr;
     SURFOBJ m_surface = {};
-    SURFOBJ *m_pso = nullptr;   // the locked device surface
+    SURFOBJ *m_pso = nullptr; // the locked device surface
     std::u16string m_printerName;
     std::u16string m_driverName;
     GDIINFO m_gdiInfo = {};

@@ -15,7 +15,7 @@ namespace zvplat {
 // what closing the last handle does on Windows.
 class KernelObject
 {
-public:
+  public:
     virtual ~KernelObject() = default;
 };
 
@@ -28,7 +28,8 @@ HANDLE NewHandle(std::shared_ptr<KernelObject> object) noexcept;
 std::shared_ptr<KernelObject> LookupObject(HANDLE h) noexcept;
 
 // The object behind an open handle when it is a T, or nullptr.
-template <typename T> std::shared_ptr<T> LookupHandle(HANDLE h) noexcept
+template <typename T>
+std::shared_ptr<T> LookupHandle(HANDLE h) noexcept
 {
     return std::dynamic_pointer_cast<T>(LookupObject(h));
 }

@@ -22,9 +22,9 @@ void SetRootFolder(const std::string &root);
 void AddRootChangeHook(void (*hook)());
 
 // Machine settings, stored under the root so that every process sees them.
-UINT SystemCodePage();                 // ANSI code page, 1252 by default
+UINT SystemCodePage(); // ANSI code page, 1252 by default
 void SetSystemCodePage(UINT cp);
-LANGID UserDefaultLanguage();          // 0x0409 by default
+LANGID UserDefaultLanguage(); // 0x0409 by default
 void SetUserDefaultLanguage(LANGID lang);
 
 // Windows path (drive letter or \\server\share, either slash) to the host path

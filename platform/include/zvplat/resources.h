@@ -28,11 +28,11 @@
 
 #include "win/base.h"
 
-#define ZVRES_MAGIC "ZVRS"
-#define ZVRES_VERSION 1u
+#define ZVRES_MAGIC       "ZVRS"
+#define ZVRES_VERSION     1u
 #define ZVRES_HEADER_SIZE 16u
-#define ZVRES_ENTRY_SIZE 20u
-#define ZVRES_NAMED 0x80000000u
+#define ZVRES_ENTRY_SIZE  20u
+#define ZVRES_NAMED       0x80000000u
 
 namespace zvplat {
 
@@ -56,7 +56,7 @@ struct ResourceEntry
 // A checked, read-only container held in memory.
 class ResourceContainer
 {
-public:
+  public:
     // Parses and checks the bytes; nullptr for a malformed container.
     static std::shared_ptr<ResourceContainer> Parse(std::vector<BYTE> bytes);
     // Reads and parses a file; nullptr when it cannot be read or is malformed.
@@ -67,10 +67,11 @@ public:
     const std::vector<ResourceEntry> &Entries() const { return m_entries; }
     bool Owns(const ResourceEntry *p) const
     {
-        return !m_entries.empty() && p >= m_entries.data() && p < m_entries.data() + m_entries.size();
+        return !m_entries.empty() && p >= m_entries.data() &&
+               p < m_entries.data() + m_entries.size();
     }
 
-private:
+  private:
     std::vector<BYTE> m_bytes;
     std::vector<ResourceEntry> m_entries;
 };

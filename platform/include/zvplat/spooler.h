@@ -13,27 +13,27 @@
 #include "win/base.h"
 
 // The machine's driver folder, as the spooler reports driver file paths.
-#define ZV_DRIVER_FOLDER "C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\"
+#define ZV_DRIVER_FOLDER      "C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\"
 #define ZV_DRIVER_ENVIRONMENT "Windows NT x86"
 
 namespace zvplat {
 
 struct PrinterSetup
 {
-    std::string printerName;    // UTF-8; no backslash, comma or '!'
-    std::string driverName;     // the model name the driver knows
+    std::string printerName;      // UTF-8; no backslash, comma or '!'
+    std::string driverName;       // the model name the driver knows
     std::string driverHostFolder; // host folder of the built driver; its files are linked in
-    std::string dataFile;       // file names in that folder
+    std::string dataFile;         // file names in that folder
     std::string graphicsDll;
-    std::string uiDll;          // may be empty (no UI DLL): pConfigFile is then ""
-    std::string port;           // Windows path of the port file; "" = C:\PORTS\<printer>.PRN
-    std::vector<BYTE> devMode;  // stored device mode (DEVMODEW bytes), empty = none
+    std::string uiDll;         // may be empty (no UI DLL): pConfigFile is then ""
+    std::string port;          // Windows path of the port file; "" = C:\PORTS\<printer>.PRN
+    std::vector<BYTE> devMode; // stored device mode (DEVMODEW bytes), empty = none
     // Printer record fields; a server name makes the printer a connection.
     std::string serverName;
     std::string shareName;
     std::string comment;
     std::string location;
-    DWORD attributes = 0;       // 0 = local, or network when serverName is set
+    DWORD attributes = 0; // 0 = local, or network when serverName is set
 };
 
 // Installs a printer: false with last error ERROR_INVALID_PRINTER_NAME (bad

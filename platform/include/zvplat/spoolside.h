@@ -16,14 +16,14 @@ namespace zvplat {
 
 struct SpoolJobRecord
 {
-    std::string printerName;    // UTF-8, an installed printer
-    std::string machineName;    // "" = the job names no machine
+    std::string printerName; // UTF-8, an installed printer
+    std::string machineName; // "" = the job names no machine
     std::string userName;
     std::string document;
-    std::string driverName;     // "" = the printer's driver
+    std::string driverName; // "" = the printer's driver
     DWORD priority = 1;
     DWORD totalPages = 0;
-    SYSTEMTIME submitted = {};  // UTC; all zero = now
+    SYSTEMTIME submitted = {}; // UTC; all zero = now
 };
 
 // Adds a job of an installed printer; its id (above 0), or 0 with last error
@@ -37,18 +37,24 @@ bool RemoveSpoolJob(DWORD jobId);
 // Pause waits pauseMs between two calls, as a slow writer would.
 struct SpoolStep
 {
-    enum Kind { Write, StartPage, EndPage, Pause } kind = Write;
+    enum Kind
+    {
+        Write,
+        StartPage,
+        EndPage,
+        Pause
+    } kind = Write;
     std::vector<BYTE> bytes;
     DWORD pauseMs = 0;
 };
 
 struct DespoolResult
 {
-    bool started = false;       // DrvSplStartDoc gave a job
-    bool failed = false;        // an entry answered FALSE, or consumed nothing of a write
-    size_t failedStep = 0;      // the step that failed
-    size_t writeCalls = 0;      // DrvSplWritePrinter calls made
-    bool aborted = false;       // DrvSplAbort was called (after a failure)
+    bool started = false;  // DrvSplStartDoc gave a job
+    bool failed = false;   // an entry answered FALSE, or consumed nothing of a write
+    size_t failedStep = 0; // the step that failed
+    size_t writeCalls = 0; // DrvSplWritePrinter calls made
+    bool aborted = false;  // DrvSplAbort was called (after a failure)
 };
 
 struct DespoolOptions
@@ -61,7 +67,8 @@ struct DespoolOptions
 // DrvSplStartDoc(printer, jobId), plays the steps, then DrvSplEndDoc (unless
 // a failure aborted the job) and DrvSplClose, and frees the module. The
 // remainder of a write that the despooler did not consume is passed again.
-DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string &printerName, DWORD jobId,
-                             const std::vector<SpoolStep> &steps, const DespoolOptions &options = {});
+DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string &printerName,
+                             DWORD jobId, const std::vector<SpoolStep> &steps,
+                             const DespoolOptions &options = {});
 
 } // namespace zvplat

@@ -22,7 +22,10 @@ void putU32(std::vector<uint8_t> &out, size_t at, uint32_t v)
         out[at + i] = (uint8_t)(v >> (8 * i));
 }
 
-void align4(std::vector<uint8_t> &out) { out.resize((out.size() + 3) & ~size_t(3), 0); }
+void align4(std::vector<uint8_t> &out)
+{
+    out.resize((out.size() + 3) & ~size_t(3), 0);
+}
 
 // Appends a counted name and returns its field value.
 uint32_t putName(std::vector<uint8_t> &out, const std::u16string &name)
@@ -119,7 +122,8 @@ bool ContainerWriter::EntryKey::operator<(const EntryKey &o) const
     return language < o.language;
 }
 
-void ContainerWriter::AddRaw(const Key &type, const Key &name, uint16_t language, std::vector<uint8_t> data)
+void ContainerWriter::AddRaw(const Key &type, const Key &name, uint16_t language,
+                             std::vector<uint8_t> data)
 {
     if (!type.Named() && type.Id() == RES_STRING)
         throw std::invalid_argument("string tables are added with AddString");
@@ -138,7 +142,8 @@ void ContainerWriter::AddString(uint16_t id, std::string_view utf8, uint16_t lan
         throw std::invalid_argument("duplicate string " + std::to_string(id));
 }
 
-void ContainerWriter::AddStrings(const std::vector<std::pair<uint16_t, std::string>> &strings, uint16_t language)
+void ContainerWriter::AddStrings(const std::vector<std::pair<uint16_t, std::string>> &strings,
+                                 uint16_t language)
 {
     for (const auto &[id, text] : strings)
         AddString(id, text, language);

@@ -28,7 +28,7 @@ enum : uint16_t
 // resource compilers store names).
 class Key
 {
-public:
+  public:
     Key(uint16_t id) : m_id(id) {}
     Key(int id);
     Key(const char *utf8) : Key(std::string_view(utf8)) {}
@@ -39,27 +39,31 @@ public:
     const std::u16string &Name() const { return m_name; }
     bool operator<(const Key &o) const;
 
-private:
+  private:
     uint16_t m_id = 0;
     std::u16string m_name;
 };
 
 class ContainerWriter
 {
-public:
+  public:
     // One entry of raw bytes.
     void AddRaw(const Key &type, const Key &name, uint16_t language, std::vector<uint8_t> data);
-    void AddRaw(const Key &type, const Key &name, std::vector<uint8_t> data) { AddRaw(type, name, 0, std::move(data)); }
+    void AddRaw(const Key &type, const Key &name, std::vector<uint8_t> data)
+    {
+        AddRaw(type, name, 0, std::move(data));
+    }
     // Strings for the string table of one language; they become RT_STRING
     // blocks of 16 counted UTF-16 strings, block id = id / 16 + 1.
     void AddString(uint16_t id, std::string_view utf8, uint16_t language = 0);
-    void AddStrings(const std::vector<std::pair<uint16_t, std::string>> &strings, uint16_t language = 0);
+    void AddStrings(const std::vector<std::pair<uint16_t, std::string>> &strings,
+                    uint16_t language = 0);
 
     // The whole container, entries in the order of type, name and language.
     std::vector<uint8_t> Build() const;
     void WriteFile(const std::string &path) const;
 
-private:
+  private:
     struct EntryKey
     {
         Key type;

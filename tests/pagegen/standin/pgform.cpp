@@ -31,24 +31,24 @@ std::string Name(LPCWSTR psz)
 std::string Block(const char *tag, const FORMSIZEBLOCK &b)
 {
     char buf[200];
-    snprintf(buf, sizeof buf, " %s=%u,%u,%d,%d,%u,%s", tag, b.wWidth, b.wLength, b.sPrintWidth, b.sPrintLength,
-             b.wPaperId, Name(b.pszName).c_str());
+    snprintf(buf, sizeof buf, " %s=%u,%u,%d,%d,%u,%s", tag, b.wWidth, b.wLength, b.sPrintWidth,
+             b.sPrintLength, b.wPaperId, Name(b.pszName).c_str());
     return buf;
 }
 
 } // namespace
 
-ZVEXPORT DWORD ZVSearchForm(const FORMSEARCH *p, DWORD cList, const WORD *pwList, DWORD dwFormNumber,
-                            WORD *pwFormIndex, LPSTR szFormFile)
+ZVEXPORT DWORD ZVSearchForm(const FORMSEARCH *p, DWORD cList, const WORD *pwList,
+                            DWORD dwFormNumber, WORD *pwFormIndex, LPSTR szFormFile)
 {
-    try
-    {
+    try {
         char buf[200];
-        snprintf(buf, sizeof buf, "orient=%u pages=%u scale=%u res=%u two=%u color=%u value=%u model=%u image=%u",
-                 p->wOrientation, p->wPagesPerSheet, p->wScale, p->wResolution, p->wTwo, p->wColor, p->wSearchValue,
-                 p->wModelId, p->wImageCode);
-        std::string line = buf + Block("doc", p->doc) + Block("out", p->out) + " number=" +
-                           std::to_string(dwFormNumber) + " list=";
+        snprintf(buf, sizeof buf,
+                 "orient=%u pages=%u scale=%u res=%u two=%u color=%u value=%u model=%u image=%u",
+                 p->wOrientation, p->wPagesPerSheet, p->wScale, p->wResolution, p->wTwo, p->wColor,
+                 p->wSearchValue, p->wModelId, p->wImageCode);
+        std::string line = buf + Block("doc", p->doc) + Block("out", p->out) +
+                           " number=" + std::to_string(dwFormNumber) + " list=";
         for (DWORD i = 0; i < cList; i++)
             line += (i ? "," : "") + std::to_string(pwList[i]);
         std::ofstream(zvplat::RootFolder() + "/pgform.log", std::ios::app) << line << "\n";
@@ -56,9 +56,7 @@ ZVEXPORT DWORD ZVSearchForm(const FORMSEARCH *p, DWORD cList, const WORD *pwList
         std::string path = Control("path", "");
         snprintf(szFormFile, MAX_PATH, "%s", path.c_str());
         return (DWORD)std::stoul(Control("result", "0"));
-    }
-    catch (...)
-    {
+    } catch (...) {
         return 0;
     }
 }

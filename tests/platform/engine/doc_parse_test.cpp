@@ -8,18 +8,19 @@
 
 TEST(DocParse, AGoodDocument)
 {
-    zvplat::DocParseResult r = zvplat::ParseDocument("# comment\n"
-                                                     "document My doc  \n"
-                                                     "page 100 200\n"
-                                                     "  pen #FF0000 4 style=dash join=miter # trailing comment\n"
-                                                     "  brush hatch 3 blue\n"
-                                                     "  path\n"
-                                                     "    moveto 1.5 2\n"
-                                                     "    bezierto 1 1 2 2 3 3\n"
-                                                     "    close\n"
-                                                     "  clip\n"
-                                                     "end-page\n"
-                                                     "end-document\n");
+    zvplat::DocParseResult r =
+        zvplat::ParseDocument("# comment\n"
+                              "document My doc  \n"
+                              "page 100 200\n"
+                              "  pen #FF0000 4 style=dash join=miter # trailing comment\n"
+                              "  brush hatch 3 blue\n"
+                              "  path\n"
+                              "    moveto 1.5 2\n"
+                              "    bezierto 1 1 2 2 3 3\n"
+                              "    close\n"
+                              "  clip\n"
+                              "end-page\n"
+                              "end-document\n");
     ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
     ASSERT_EQ(r.commands.size(), 11u);
     EXPECT_EQ(r.commands[0].text, "My doc");
@@ -48,7 +49,8 @@ TEST(DocParse, MalformedInputTable)
         {"extra arguments", head + "rect 1 2 3 4 5\n", 3, "too many arguments"},
         {"non-numeric", head + "line 1 2 x 4\n", 3, "coordinate: not a number"},
         {"hex is not a number", head + "line 0x10 2 3 4\n", 3, "coordinate: not a number"},
-        {"fraction in a pixel value", head + "rect 1.5 2 3 4\n", 3, "coordinate: not a whole number"},
+        {"fraction in a pixel value", head + "rect 1.5 2 3 4\n", 3,
+         "coordinate: not a whole number"},
         {"out of range", head + "line 1 2 3 99999999999\n", 3, "coordinate out of range"},
         {"page outside a document", "page\n", 1, "page outside a document"},
         {"drawing outside a page", "document d\nline 1 2 3 4\n", 2, "line outside a page"},
@@ -59,30 +61,43 @@ TEST(DocParse, MalformedInputTable)
         {"path left open", head + "path\nmoveto 1 1\n", 3, "path not ended"},
         {"lineto before moveto", head + "path\nlineto 1 1\n", 4, "lineto without a moveto"},
         {"drawing inside a path", head + "path\nrect 1 2 3 4\n", 4, "rect inside a path"},
-        {"beziers in threes", head + "path\nmoveto 0 0\nbezierto 1 1 2 2\n", 5, "wrong number of coordinates"},
-        {"odd coordinate count", head + "polygon 1 2 3 4 5 6 7\n", 3, "wrong number of coordinates"},
+        {"beziers in threes", head + "path\nmoveto 0 0\nbezierto 1 1 2 2\n", 5,
+         "wrong number of coordinates"},
+        {"odd coordinate count", head + "polygon 1 2 3 4 5 6 7\n", 3,
+         "wrong number of coordinates"},
         {"polygon of two points", head + "polygon 1 2 3 4\n", 3, "wrong number of coordinates"},
         {"hatch out of range", head + "brush hatch 6 red\n", 3, "hatch style out of range"},
         {"bad colour", head + "brush solid #12345G\n", 3, "not a colour"},
         {"a word after # is not a comment", head + "brush solid #red\n", 3, "not a colour"},
-        {"short pattern", head + "brush pattern AA55 black white\n", 3, "pattern must be 16 hex digits"},
+        {"short pattern", head + "brush pattern AA55 black white\n", 3,
+         "pattern must be 16 hex digits"},
         {"unknown pen option", head + "pen red 2 width=3\n", 3, "unknown pen option"},
-        {"alternate on a wide pen", head + "pen red 2 style=alternate\n", 3, "style=alternate needs"},
+        {"alternate on a wide pen", head + "pen red 2 style=alternate\n", 3,
+         "style=alternate needs"},
         {"too many style entries", head + "pen red 0 style=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n", 3,
          "too many style entries"},
-        {"huge point count", head + "polyline" + [] {
-             std::string s;
-             for (int i = 0; i < 100001; i++)
-                 s += " 1 1";
-             return s;
-         }() + "\n", 3, "too many points"},
-        {"huge clip count", head + "clip rects" + [] {
-             std::string s;
-             for (int i = 0; i < 10001; i++)
-                 s += " 0 0 1 1";
-             return s;
-         }() + "\n", 3, "too many clip rectangles"},
-        {"line too long", head + "line 1 2 3 4" + std::string(5u << 20, ' ') + "\n", 3, "line too long"},
+        {"huge point count",
+         head + "polyline" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 100001; i++)
+                     s += " 1 1";
+                 return s;
+             }() +
+             "\n",
+         3, "too many points"},
+        {"huge clip count",
+         head + "clip rects" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 10001; i++)
+                     s += " 0 0 1 1";
+                 return s;
+             }() +
+             "\n",
+         3, "too many clip rectangles"},
+        {"line too long", head + "line 1 2 3 4" + std::string(5u << 20, ' ') + "\n", 3,
+         "line too long"},
         {"clip without a kind", head + "clip ellipse 1 2\n", 3, "unknown clip kind"},
     };
     for (const Case &c : cases) {

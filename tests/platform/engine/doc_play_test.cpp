@@ -14,7 +14,7 @@ namespace {
 
 class DocPlay : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
@@ -23,9 +23,10 @@ protected:
         // data file may be a link to the build's, so it is replaced.
         std::string dataFile = InstalledDriverFile("zvdrv.ini");
         std::filesystem::remove(dataFile);
-        std::ofstream(dataFile) << "[Kernel Mode Printer Driver Information]\r\nResourceModule=zvres.rsc\r\n"
-                                   "CompressModule=zvpack3.so\r\nJournalModule=zvtestpage.so\r\n"
-                                   "OutputModule=zvkmout.so\r\n";
+        std::ofstream(dataFile)
+            << "[Kernel Mode Printer Driver Information]\r\nResourceModule=zvres.rsc\r\n"
+               "CompressModule=zvpack3.so\r\nJournalModule=zvtestpage.so\r\n"
+               "OutputModule=zvkmout.so\r\n";
         ASSERT_TRUE(m_session.Open("ZV Play"));
         ASSERT_TRUE(m_session.EnableDevice(nullptr)) << GetLastError();
     }
@@ -59,25 +60,27 @@ TEST_F(DocPlay, EachCommandReachesItsEntry)
     std::string log = Play("document d\n"
                            "page\n"
                            "pen black 0\n"
-                           "line 10 10 100 10\n"                    // cosmetic: LineTo
+                           "line 10 10 100 10\n" // cosmetic: LineTo
                            "pen black 3 style=dash\n"
-                           "line 10 20 100 20\n"                    // geometric: StrokePath
+                           "line 10 20 100 20\n" // geometric: StrokePath
                            "pen none\n"
                            "brush hatch 2 red\n"
-                           "rect 10 30 50 60\n"                     // BitBlt
+                           "rect 10 30 50 60\n" // BitBlt
                            "pen blue 2\n"
-                           "polygon 0 0 10 0 10 10\n"               // StrokeAndFillPath
+                           "polygon 0 0 10 0 10 10\n" // StrokeAndFillPath
                            "brush none\n"
-                           "polyline 0 0 10 10 20 0\n"              // StrokePath
+                           "polyline 0 0 10 10 20 0\n" // StrokePath
                            "brush solid green\n"
                            "pen none\n"
                            "path\nmoveto 0 0\nbezierto 5 0 10 5 10 10\nclose\nfill\n" // FillPath
                            "end-page\n"
                            "page\nend-page\n"
                            "end-document\n");
-    EXPECT_EQ(log, "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 3\nStartPage\n"
-                   "LineTo\nStrokePath\nBitBlt F0F0 10,30,50,60\nStrokeAndFillPath\nStrokePath\nFillPath\n"
-                   "SendPage\nStartPage\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
+    EXPECT_EQ(
+        log,
+        "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 3\nStartPage\n"
+        "LineTo\nStrokePath\nBitBlt F0F0 10,30,50,60\nStrokeAndFillPath\nStrokePath\nFillPath\n"
+        "SendPage\nStartPage\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
 }
 
 TEST_F(DocPlay, AnEmptyClipMakesNoCalls)

@@ -32,7 +32,8 @@ TEST(EngBrush, RealisationCasesTable)
         bool bRealised;
         const char *call;
     } cases[] = {
-        {"solid asks for a dithered colour", 0, TRUE, true, "RealizeBrush 2147492660 pattern=no xlate=0"},
+        {"solid asks for a dithered colour", 0, TRUE, true,
+         "RealizeBrush 2147492660 pattern=no xlate=0"},
         {"pattern", 1, TRUE, true, "RealizeBrush 6 pattern=yes xlate=2"},
         {"refused pattern", 1, FALSE, false, "RealizeBrush 6 pattern=yes xlate=2"},
     };

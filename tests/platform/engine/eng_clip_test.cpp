@@ -84,7 +84,8 @@ TEST(EngClip, TrivialAndRectangleClipsEnumerateTheirBounds)
 // buffers of one, three and thirty rectangles.
 TEST(EngClip, ComplexClipEnumeratesInEveryDirectionWithSmallBuffers)
 {
-    const RECTL tl = {0, 0, 10, 10}, tr = {20, 0, 30, 10}, bl = {0, 20, 10, 30}, br = {20, 20, 30, 30};
+    const RECTL tl = {0, 0, 10, 10}, tr = {20, 0, 30, 10}, bl = {0, 20, 10, 30},
+                br = {20, 20, 30, 30};
     CLIPOBJ *pco = zvplat::CreateRegionClipObj({br, tl, bl, tr});
     ASSERT_NE(pco, nullptr);
     ASSERT_EQ(pco->iDComplexity, DC_COMPLEX);
@@ -101,7 +102,8 @@ TEST(EngClip, ComplexClipEnumeratesInEveryDirectionWithSmallBuffers)
     };
     for (const Case &c : cases)
         for (size_t cRoom : {1u, 3u, 30u}) {
-            SCOPED_TRACE("direction " + std::to_string(c.iDirection) + ", room " + std::to_string(cRoom));
+            SCOPED_TRACE("direction " + std::to_string(c.iDirection) + ", room " +
+                         std::to_string(cRoom));
             int cBatches = 0;
             std::vector<RECTL> got = Enumerate(pco, c.iDirection, cRoom, &cBatches);
             ASSERT_EQ(got.size(), 4u);

@@ -9,7 +9,7 @@ namespace {
 
 class Bitmap32
 {
-public:
+  public:
     Bitmap32(LONG cx, LONG cy, ULONG fill) { h = MakeBitmap32(cx, cy, fill, &pso); }
     ~Bitmap32() { EngDeleteSurface(h); }
     ULONG At(LONG x, LONG y) const { return Pixel32(pso, x, y); }
@@ -40,9 +40,13 @@ TEST(EngFallback, BitBltRop4Table)
         ROP4 rop4;
         ULONG expected;
     } cases[] = {
-        {0xCCCC, 0x0F0F0F}, {0xF0F0, 0x3355AA}, {0xAAAA, 0x00F0F0},
-        {0xC0C0, 0x0F0F0F & 0x3355AA}, {0xEEEE, 0x0F0F0F | 0x00F0F0},
-        {0xEAEA, (0x0F0F0F & 0x3355AA) | 0x00F0F0}, {0x5555, ~0x00F0F0u & 0xFFFFFF},
+        {0xCCCC, 0x0F0F0F},
+        {0xF0F0, 0x3355AA},
+        {0xAAAA, 0x00F0F0},
+        {0xC0C0, 0x0F0F0F & 0x3355AA},
+        {0xEEEE, 0x0F0F0F | 0x00F0F0},
+        {0xEAEA, (0x0F0F0F & 0x3355AA) | 0x00F0F0},
+        {0x5555, ~0x00F0F0u & 0xFFFFFF},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.rop4));
@@ -50,7 +54,8 @@ TEST(EngFallback, BitBltRop4Table)
         BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0x3355AA, dst.pso);
         RECTL r = {2, 2, 5, 5};
         POINTL ptl = {0, 0};
-        ASSERT_TRUE(EngBitBlt(dst.pso, src.pso, NULL, NULL, NULL, &r, &ptl, NULL, pbo, NULL, c.rop4));
+        ASSERT_TRUE(
+            EngBitBlt(dst.pso, src.pso, NULL, NULL, NULL, &r, &ptl, NULL, pbo, NULL, c.rop4));
         EXPECT_EQ(dst.At(2, 2), c.expected);
         EXPECT_EQ(dst.At(4, 4), c.expected);
         EXPECT_EQ(dst.At(5, 5), 0x00F0F0u); // right and bottom edges are outside
@@ -70,7 +75,8 @@ TEST(EngFallback, MaskedBitBltAndHatchIntoBitmaps)
     Bitmap32 dst(8, 8, 0xFFFFFF), src(8, 8, 0x112233);
     RECTL r = {0, 0, 4, 4};
     POINTL ptl = {0, 0};
-    ASSERT_TRUE(EngBitBlt(dst.pso, src.pso, psoMask, NULL, NULL, &r, &ptl, &ptl, NULL, NULL, 0xAACC));
+    ASSERT_TRUE(
+        EngBitBlt(dst.pso, src.pso, psoMask, NULL, NULL, &r, &ptl, &ptl, NULL, NULL, 0xAACC));
     EXPECT_EQ(dst.At(0, 1), 0x112233u);
     EXPECT_EQ(dst.At(1, 1), 0xFFFFFFu);
     // Without a mask a two-part ROP4 is refused.
@@ -98,7 +104,8 @@ TEST(EngFallback, StretchMirrorsAndFormatsRoundTrip)
     ((ULONG *)src.pso->pvScan0)[0] = 0xFF0000;
     ((ULONG *)src.pso->pvScan0)[1] = 0x0000FF;
     RECTL rd = {4, 0, 0, 1}, rs = {0, 0, 2, 1};
-    ASSERT_TRUE(EngStretchBlt(dst.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL, COLORONCOLOR));
+    ASSERT_TRUE(EngStretchBlt(dst.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL,
+                              COLORONCOLOR));
     EXPECT_EQ(dst.At(0, 0), 0x0000FFu);
     EXPECT_EQ(dst.At(1, 0), 0x0000FFu);
     EXPECT_EQ(dst.At(3, 0), 0xFF0000u);
@@ -179,7 +186,7 @@ TEST(EngFallback, FillModesAndStrokesOnABitmap)
         PATHOBJ *ppo = Polygon({{50, 5}, {80, 95}, {5, 35}, {95, 35}, {20, 95}});
         ASSERT_TRUE(EngFillPath(bmp.pso, ppo, NULL, pbo, NULL, 0x0D0D, mode));
         EXPECT_EQ(bmp.At(50, 55), mode == FP_WINDINGMODE ? 0u : 0xFFFFFFu);
-        EXPECT_EQ(bmp.At(50, 20), 0u);   // a point of the star
+        EXPECT_EQ(bmp.At(50, 20), 0u); // a point of the star
         EXPECT_EQ(bmp.At(2, 2), 0xFFFFFFu);
         EngDeletePath(ppo);
         zvplat::DeleteEngineBrush(pbo);
@@ -204,7 +211,7 @@ TEST(EngFallback, FillModesAndStrokesOnABitmap)
     EXPECT_EQ(bmp.At(20, 22), 0xFF0000u);
     EXPECT_EQ(bmp.At(20, 28), 0xFF0000u);
     EXPECT_EQ(bmp.At(20, 30), 0xFFFFFFu);
-    EXPECT_EQ(bmp.At(8, 25), 0xFFFFFFu);  // flat end
+    EXPECT_EQ(bmp.At(8, 25), 0xFFFFFFu); // flat end
     // An XOR mix over the red stroke clears it to black; outside it leaves white.
     ASSERT_TRUE(EngStrokePath(bmp.pso, ppo, NULL, NULL, pbo, NULL, &la, 0x0707));
     EXPECT_EQ(bmp.At(20, 25), 0u);
@@ -219,7 +226,8 @@ TEST(EngFallback, DrawingOnADeviceSurfaceGoesThroughDrvCopyBits)
     BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0x00FF00, dev.pso);
     CLIPOBJ *pco = zvplat::CreateRegionClipObj({{10, 10, 20, 20}});
     RECTL r = {0, 0, 30, 30};
-    ASSERT_TRUE(zvplat::EngineBitBlt(dev.pso, NULL, NULL, pco, NULL, &r, NULL, NULL, pbo, NULL, 0xF0F0));
+    ASSERT_TRUE(
+        zvplat::EngineBitBlt(dev.pso, NULL, NULL, pco, NULL, &r, NULL, NULL, pbo, NULL, 0xF0F0));
     ASSERT_EQ(FakeDevice::calls.size(), 2u);
     EXPECT_EQ(FakeDevice::calls[0], "CopyBits from-device 0,0,10,10");
     EXPECT_EQ(FakeDevice::calls[1], "CopyBits to-device 10,10,20,20");
@@ -233,22 +241,24 @@ TEST(EngFallback, DrawingOnADeviceSurfaceGoesThroughDrvCopyBits)
 
 TEST(EngFallback, ARefusedFillIsDrawnAsBitBlts)
 {
-    FakeDevice dev(HOOK_BITBLT | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_STROKEPATH | HOOK_COPYBITS);
+    FakeDevice dev(HOOK_BITBLT | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_STROKEPATH |
+                   HOOK_COPYBITS);
     FakeDevice::bFillPathResult = FALSE;
     BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0x0000FF, dev.pso);
     BRUSHOBJ *pboPen = zvplat::CreateSolidBrushObj(0, dev.pso);
     // An L shape: two rectangles of spans.
     PATHOBJ *ppo = Polygon({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}});
     ASSERT_TRUE(zvplat::EngineFillPath(dev.pso, ppo, NULL, pbo, NULL, 0x0D0D, FP_WINDINGMODE));
-    std::vector<std::string> expected = {"FillPath 2", "BitBlt F0F0 0,0,10,4", "BitBlt F0F0 0,4,4,10"};
+    std::vector<std::string> expected = {"FillPath 2", "BitBlt F0F0 0,0,10,4",
+                                         "BitBlt F0F0 0,4,4,10"};
     EXPECT_EQ(FakeDevice::calls, expected);
     EXPECT_EQ(Pixel32(dev.psoBacking, 3, 9), 0x0000FFu);
     EXPECT_EQ(Pixel32(dev.psoBacking, 5, 5), 0xFFFFFFu);
 
     // Stroke and fill: the fill as blits, then the outline as a stroke.
     FakeDevice::calls.clear();
-    ASSERT_TRUE(zvplat::EngineStrokeAndFillPath(dev.pso, ppo, NULL, NULL, pboPen, NULL, pbo, NULL, 0x0D0D,
-                                                FP_ALTERNATEMODE));
+    ASSERT_TRUE(zvplat::EngineStrokeAndFillPath(dev.pso, ppo, NULL, NULL, pboPen, NULL, pbo, NULL,
+                                                0x0D0D, FP_ALTERNATEMODE));
     expected = {"StrokeAndFillPath", "BitBlt F0F0 0,0,10,4", "BitBlt F0F0 0,4,4,10", "StrokePath"};
     EXPECT_EQ(FakeDevice::calls, expected);
 
@@ -272,7 +282,8 @@ TEST(EngFallback, HalftoneOntoTheDeviceDeliversOneBitPerPixel)
     EngEraseSurface(src.pso, &black, 0x000000);
     EngEraseSurface(src.pso, &grey, 0x808080);
     RECTL rd = {0, 0, 24, 8}, rs = {0, 0, 24, 8};
-    ASSERT_TRUE(EngStretchBlt(dev.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL, HALFTONE));
+    ASSERT_TRUE(
+        EngStretchBlt(dev.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL, HALFTONE));
     EXPECT_EQ(FakeDevice::calls, std::vector<std::string>{"CopyBits to-device 0,0,24,8"});
     int cWhite = 0;
     for (LONG y = 0; y < 8; y++)
@@ -299,7 +310,8 @@ TEST(EngSurface, AssociationAndHandles)
     } cases[] = {
         {"known device", dev.hdev, HOOK_BITBLT | HOOK_COPYBITS, TRUE, 0},
         {"unknown hook bit", dev.hdev, 0x00040000, FALSE, ERROR_CALL_NOT_IMPLEMENTED},
-        {"device without a driver", reinterpret_cast<HDEV>(&dev), HOOK_BITBLT, FALSE, ERROR_INVALID_PARAMETER},
+        {"device without a driver", reinterpret_cast<HDEV>(&dev), HOOK_BITBLT, FALSE,
+         ERROR_INVALID_PARAMETER},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,8 +344,18 @@ TEST(EngSurface, RleSourcesAreDecoded)
         bool ok;
         BYTE top[2], bottom[2];
     } cases[] = {
-        {"8-bit runs and an absolute run", BMF_8RLE, {2, 5, 0, 0, 0, 3, 7, 8, 9, 0, 0, 1}, true, {7, 8}, {5, 5}},
-        {"4-bit runs alternate nibbles", BMF_4RLE, {2, 0x12, 0, 0, 1, 0x30, 0, 1}, true, {3, 0}, {1, 2}},
+        {"8-bit runs and an absolute run",
+         BMF_8RLE,
+         {2, 5, 0, 0, 0, 3, 7, 8, 9, 0, 0, 1},
+         true,
+         {7, 8},
+         {5, 5}},
+        {"4-bit runs alternate nibbles",
+         BMF_4RLE,
+         {2, 0x12, 0, 0, 1, 0x30, 0, 1},
+         true,
+         {3, 0},
+         {1, 2}},
         {"delta skips pixels", BMF_8RLE, {1, 4, 0, 2, 0, 1, 1, 6, 0, 1}, true, {0, 6}, {4, 0}},
         {"truncated", BMF_8RLE, {2, 5, 0, 0, 0, 3, 7}, false, {}, {}},
     };
@@ -384,11 +406,13 @@ TEST(EngFallback, StretchWithARopCombinesSourceBrushAndTarget)
     // A 1x1 source stretched onto 2x2, combined with the target by its ROP.
     Bitmap32 src(1, 1, 0x00FF00), dst(2, 2, 0x0000FF);
     RECTL rd = {0, 0, 2, 2}, rs = {0, 0, 1, 1};
-    ASSERT_TRUE(EngStretchBltROP(dst.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL, COLORONCOLOR, NULL,
+    ASSERT_TRUE(EngStretchBltROP(dst.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL,
+                                 COLORONCOLOR, NULL,
                                  0xEEEE)); // source OR destination
     EXPECT_EQ(dst.At(0, 0), 0x00FFFFu);
     EXPECT_EQ(dst.At(1, 1), 0x00FFFFu);
-    ASSERT_TRUE(EngStretchBltROP(dst.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL, COLORONCOLOR, NULL,
+    ASSERT_TRUE(EngStretchBltROP(dst.pso, src.pso, NULL, NULL, NULL, NULL, NULL, &rd, &rs, NULL,
+                                 COLORONCOLOR, NULL,
                                  0x6666)); // source XOR destination
     EXPECT_EQ(dst.At(1, 0), 0x0000FFu);
 }

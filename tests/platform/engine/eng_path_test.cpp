@@ -27,7 +27,10 @@ std::vector<Batch> Batches(PATHOBJ *ppo)
     return out;
 }
 
-POINTFIX P(LONG x, LONG y) { return POINTFIX{x * 16, y * 16}; }
+POINTFIX P(LONG x, LONG y)
+{
+    return POINTFIX{x * 16, y * 16};
+}
 
 } // namespace
 
@@ -94,8 +97,8 @@ TEST(EngPath, EmptyPathAndBadBuildingCalls)
     SetLastError(0);
     EXPECT_FALSE(PATHOBJ_bPolyBezierTo(ppo, two, 2)); // not a multiple of three
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
-    EXPECT_FALSE(PATHOBJ_bCloseFigure(ppo));          // nothing to close
+    EXPECT_FALSE(PATHOBJ_bCloseFigure(ppo)); // nothing to close
     PATHOBJ own = {};
-    EXPECT_FALSE(PATHOBJ_bMoveTo(&own, P(0, 0)));     // not an engine path
+    EXPECT_FALSE(PATHOBJ_bMoveTo(&own, P(0, 0))); // not an engine path
     EngDeletePath(ppo);
 }

@@ -16,7 +16,7 @@ struct FakeDevice
     explicit FakeDevice(FLONG flHooks, LONG cx = 64, LONG cy = 64);
     ~FakeDevice();
 
-    SURFOBJ *pso = nullptr;       // the device surface
+    SURFOBJ *pso = nullptr;        // the device surface
     SURFOBJ *psoBacking = nullptr; // what the device "printed", 32 bpp
     HDEV hdev = nullptr;
     HSURF hsurf = nullptr;
@@ -29,7 +29,6 @@ struct FakeDevice
     static inline bool bReadBackWhite = false; // answer read-backs with white, as a journal does
 };
 
-
 namespace fake {
 
 inline FakeDevice *g_pDevice = nullptr;
@@ -41,11 +40,12 @@ inline std::string Rect(const RECTL *p)
     return b;
 }
 
-inline BOOL FakeCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclDst, POINTL *pptlSrc)
+inline BOOL FakeCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo,
+                         RECTL *prclDst, POINTL *pptlSrc)
 {
     bool bToDevice = psoDst->iType == STYPE_DEVICE;
-    FakeDevice::calls.push_back(std::string(bToDevice ? "CopyBits to-device " : "CopyBits from-device ") +
-                                Rect(prclDst));
+    FakeDevice::calls.push_back(
+        std::string(bToDevice ? "CopyBits to-device " : "CopyBits from-device ") + Rect(prclDst));
     if (bToDevice)
         return EngCopyBits(g_pDevice->psoBacking, psoSrc, pco, pxlo, prclDst, pptlSrc);
     if (FakeDevice::bReadBackWhite)
@@ -53,37 +53,41 @@ inline BOOL FakeCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOB
     return EngCopyBits(psoDst, g_pDevice->psoBacking, pco, pxlo, prclDst, pptlSrc);
 }
 
-inline BOOL FakeBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *pco, XLATEOBJ *, RECTL *prclTrg, POINTL *, POINTL *,
-                BRUSHOBJ *pbo, POINTL *, ROP4 rop4)
+inline BOOL FakeBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *pco, XLATEOBJ *, RECTL *prclTrg,
+                       POINTL *, POINTL *, BRUSHOBJ *pbo, POINTL *, ROP4 rop4)
 {
     char b[32];
     snprintf(b, sizeof(b), "BitBlt %04X ", (unsigned)rop4);
-    FakeDevice::calls.push_back(b + Rect(prclTrg) + (pco && pco->iDComplexity != DC_TRIVIAL ? " clipped" : ""));
+    FakeDevice::calls.push_back(b + Rect(prclTrg) +
+                                (pco && pco->iDComplexity != DC_TRIVIAL ? " clipped" : ""));
     // Paint the rectangle into the backing bitmap so the result can be seen.
-    return EngBitBlt(g_pDevice->psoBacking, NULL, NULL, pco, NULL, prclTrg, NULL, NULL, pbo, NULL, rop4);
+    return EngBitBlt(g_pDevice->psoBacking, NULL, NULL, pco, NULL, prclTrg, NULL, NULL, pbo, NULL,
+                     rop4);
 }
 
-inline BOOL FakeFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG flOptions)
+inline BOOL FakeFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX,
+                         FLONG flOptions)
 {
     FakeDevice::calls.push_back("FillPath " + std::to_string(flOptions));
     return FakeDevice::bFillPathResult;
 }
 
-inline BOOL FakeStrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *, BRUSHOBJ *,
-                           POINTL *, MIX, FLONG)
+inline BOOL FakeStrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *,
+                                  LINEATTRS *, BRUSHOBJ *, POINTL *, MIX, FLONG)
 {
     FakeDevice::calls.push_back("StrokeAndFillPath");
     return FakeDevice::bFillPathResult;
 }
 
-inline BOOL FakeStrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX)
+inline BOOL FakeStrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *,
+                           LINEATTRS *, MIX)
 {
     FakeDevice::calls.push_back("StrokePath");
     return TRUE;
 }
 
-inline BOOL FakeRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern, SURFOBJ *, XLATEOBJ *pxlo,
-                      ULONG iHatch)
+inline BOOL FakeRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern, SURFOBJ *,
+                             XLATEOBJ *pxlo, ULONG iHatch)
 {
     char b[96];
     snprintf(b, sizeof(b), "RealizeBrush %lu pattern=%s xlate=%lu", (unsigned long)iHatch,

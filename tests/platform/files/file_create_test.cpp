@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 class FileCreateTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
@@ -75,8 +75,9 @@ TEST_F(FileCreateTest, SharingRefusesConflictingOpens)
         bool opens;
     } cases[] = {
         {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, true},
-        {GENERIC_READ, 0, OPEN_EXISTING, false},                  // the first handle reads
-        {GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, false},   // the first handle does not share writing
+        {GENERIC_READ, 0, OPEN_EXISTING, false}, // the first handle reads
+        {GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING,
+         false}, // the first handle does not share writing
         {GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, false},
     };
     for (const Case &c : cases) {
@@ -99,7 +100,8 @@ TEST_F(FileCreateTest, SharingRefusesConflictingOpens)
 
 TEST_F(FileCreateTest, DeleteOnCloseAndUnsupportedFlags)
 {
-    const WCHAR *path = u"C:\\Spool\\Jobs\\\u65E5\u672C.tmp"; // a wide name reaches the host as UTF-8
+    const WCHAR *path =
+        u"C:\\Spool\\Jobs\\\u65E5\u672C.tmp"; // a wide name reaches the host as UTF-8
     HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_NEW,
                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -110,16 +112,18 @@ TEST_F(FileCreateTest, DeleteOnCloseAndUnsupportedFlags)
 
     for (DWORD flag : {FILE_FLAG_OVERLAPPED, FILE_FLAG_BACKUP_SEMANTICS}) {
         SetLastError(0);
-        EXPECT_EQ(CreateFileA("C:\\Spool\\Jobs\\o.dat", GENERIC_READ, 0, NULL, OPEN_ALWAYS, flag, NULL),
-                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(
+            CreateFileA("C:\\Spool\\Jobs\\o.dat", GENERIC_READ, 0, NULL, OPEN_ALWAYS, flag, NULL),
+            INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_CALL_NOT_IMPLEMENTED);
     }
 
     // A read-only file refuses writers, even for a host user who may write anything.
     ASSERT_TRUE(SetFileAttributesA("C:\\Spool\\Jobs\\Page.dat", FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(GetFileAttributesA("C:\\Spool\\Jobs\\Page.dat"), (DWORD)FILE_ATTRIBUTE_READONLY);
-    EXPECT_EQ(CreateFileA("C:\\Spool\\Jobs\\Page.dat", GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(
+        CreateFileA("C:\\Spool\\Jobs\\Page.dat", GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL),
+        INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
     EXPECT_FALSE(DeleteFileA("C:\\Spool\\Jobs\\Page.dat"));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);

@@ -6,11 +6,12 @@
 
 class FileIoTest : public ZvPlatformTest
 {
-protected:
+  protected:
     HANDLE open(DWORD access, DWORD disposition = OPEN_ALWAYS)
     {
         CreateDirectoryA("C:\\Data", NULL);
-        return CreateFileA("C:\\Data\\f.bin", access, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, disposition, 0, NULL);
+        return CreateFileA("C:\\Data\\f.bin", access, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                           disposition, 0, NULL);
     }
 };
 

@@ -13,20 +13,22 @@
 namespace fs = std::filesystem;
 
 class FileMappingTest : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(FileMappingTest, NamedMappingIsSharedByItsHandles)
 {
-    HANDLE a = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, 65535, "ZORVA ReplayC7");
+    HANDLE a =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, 65535, "ZORVA ReplayC7");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)NO_ERROR);
-    HANDLE b = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, 65535, "ZORVA ReplayC7");
+    HANDLE b =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, 65535, "ZORVA ReplayC7");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
     HANDLE c = OpenFileMappingA(FILE_MAP_READ, FALSE, "ZORVA ReplayC7");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "zorva replayc7"), nullptr); // names keep their case
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "zorva replayc7"),
+              nullptr); // names keep their case
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
 
     BYTE *va = (BYTE *)MapViewOfFile(a, FILE_MAP_WRITE, 0, 0, 0);
@@ -78,8 +80,8 @@ TEST_F(FileMappingTest, LeftoverOfAnEndedProcessCountsAsAbsent)
 
 TEST_F(FileMappingTest, FileMappingsFollowTheFile)
 {
-    HANDLE file = CreateFileA("C:\\tags.bin", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS, 0,
-                              NULL);
+    HANDLE file = CreateFileA("C:\\tags.bin", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL,
+                              CREATE_ALWAYS, 0, NULL);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SetLastError(0);
     EXPECT_EQ(CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL), nullptr); // an empty file
@@ -104,9 +106,9 @@ TEST_F(FileMappingTest, FileMappingsFollowTheFile)
         SIZE_T bytes;
         DWORD error;
     } bad[] = {
-        {FILE_MAP_WRITE, 0, 0, ERROR_ACCESS_DENIED},     // a read-only mapping
+        {FILE_MAP_WRITE, 0, 0, ERROR_ACCESS_DENIED}, // a read-only mapping
         {FILE_MAP_READ, 16, 4, ERROR_MAPPED_ALIGNMENT},
-        {FILE_MAP_READ, 0, 21, ERROR_ACCESS_DENIED},     // past the mapping
+        {FILE_MAP_READ, 0, 21, ERROR_ACCESS_DENIED}, // past the mapping
         {FILE_MAP_READ, 0x10000, 0, ERROR_ACCESS_DENIED},
         {FILE_MAP_COPY, 0, 0, ERROR_CALL_NOT_IMPLEMENTED},
     };

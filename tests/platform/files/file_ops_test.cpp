@@ -7,7 +7,7 @@
 
 class FileOpsTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void write(const char *path, const char *text)
     {
         HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);

@@ -8,15 +8,16 @@
 
 class FindFileTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
         CreateDirectoryA("C:\\Temp", NULL);
         CreateDirectoryA("C:\\Temp\\Sub", NULL);
-        for (const char *name : {"ZVA0001.tmp", "zva00FF.TMP", "ZVB0002.tmp", "readme", "a.b.c", "ZVA12.tmp"}) {
-            HANDLE h = CreateFileA((std::string("C:\\Temp\\") + name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW,
-                                   0, NULL);
+        for (const char *name :
+             {"ZVA0001.tmp", "zva00FF.TMP", "ZVB0002.tmp", "readme", "a.b.c", "ZVA12.tmp"}) {
+            HANDLE h = CreateFileA((std::string("C:\\Temp\\") + name).c_str(), GENERIC_WRITE, 0,
+                                   NULL, CREATE_NEW, 0, NULL);
             CloseHandle(h);
         }
     }
@@ -51,8 +52,12 @@ TEST_F(FindFileTest, WildcardsMatchIgnoringCase)
     } cases[] = {
         {"C:\\Temp\\ZVA*.tmp", {"ZVA0001.tmp", "zva00FF.TMP", "ZVA12.tmp"}},
         {"c:\\temp\\zva????.TMP", {"ZVA0001.tmp", "zva00FF.TMP"}},
-        {"C:\\Temp\\*", {".", "..", "a.b.c", "readme", "Sub", "ZVA0001.tmp", "zva00FF.TMP", "ZVA12.tmp", "ZVB0002.tmp"}},
-        {"C:\\Temp\\*.*", {".", "..", "a.b.c", "readme", "Sub", "ZVA0001.tmp", "zva00FF.TMP", "ZVA12.tmp", "ZVB0002.tmp"}},
+        {"C:\\Temp\\*",
+         {".", "..", "a.b.c", "readme", "Sub", "ZVA0001.tmp", "zva00FF.TMP", "ZVA12.tmp",
+          "ZVB0002.tmp"}},
+        {"C:\\Temp\\*.*",
+         {".", "..", "a.b.c", "readme", "Sub", "ZVA0001.tmp", "zva00FF.TMP", "ZVA12.tmp",
+          "ZVB0002.tmp"}},
         {"C:\\Temp\\readme.*", {"readme"}},
         {"C:\\Temp\\*.c", {"a.b.c"}},
         {"C:\\Temp\\README", {"readme"}},

@@ -12,8 +12,7 @@
 #include "zvplat/machine.h"
 
 class FoldersTest : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(FoldersTest, FixedFoldersUseTheSizeRule)
 {
@@ -94,7 +93,8 @@ TEST_F(FoldersTest, TemporaryFilesAreOwnerOnly)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // Opened again as a temporary file and truncated, it stays the user's.
-    HANDLE h = CreateFileA(szTemp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, NULL);
+    HANDLE h =
+        CreateFileA(szTemp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
     ASSERT_EQ(stat(zvplat::HostPath(szTemp).c_str(), &st), 0);

@@ -3,8 +3,7 @@
 #include "win/time.h"
 
 class SystemTimeTest : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(SystemTimeTest, CalendarAndFileTimesConvertBothWays)
 {
@@ -42,7 +41,7 @@ TEST_F(SystemTimeTest, CalendarAndFileTimesConvertBothWays)
     }
 
     SYSTEMTIME bad[] = {
-        {2023, 2, 0, 29, 0, 0, 0, 0}, {1600, 12, 0, 31, 0, 0, 0, 0}, {2024, 13, 0, 1, 0, 0, 0, 0},
+        {2023, 2, 0, 29, 0, 0, 0, 0}, {1600, 12, 0, 31, 0, 0, 0, 0},  {2024, 13, 0, 1, 0, 0, 0, 0},
         {2024, 1, 0, 1, 24, 0, 0, 0}, {2024, 1, 0, 1, 0, 0, 0, 1000},
     };
     for (const SYSTEMTIME &st : bad) {

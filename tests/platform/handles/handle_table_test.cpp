@@ -12,14 +12,12 @@ struct Counted : zvplat::KernelObject
     int *m_alive;
 };
 struct Other : zvplat::KernelObject
-{
-};
+{};
 
 } // namespace
 
 class HandleTableTest : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(HandleTableTest, HandlesFindTheirKindAndCloseOnce)
 {

@@ -13,7 +13,7 @@ namespace {
 
 class LoaderTest : public ZvPlatformTest
 {
-protected:
+  protected:
     // Puts the test module into the machine's system folder and returns its host path.
     std::string InstallTestModule(const std::string &name = "zvtestmod.so")
     {

@@ -3,10 +3,19 @@
 #include "win/base.h"
 #include "win/loader.h"
 
-ZVEXPORT int ZvTestAdd(int a, int b) { return a + b; }
-ZVEXPORT const char *ZvTestName(void) { return "zvtestmod"; }
+ZVEXPORT int ZvTestAdd(int a, int b)
+{
+    return a + b;
+}
+ZVEXPORT const char *ZvTestName(void)
+{
+    return "zvtestmod";
+}
 // Shows that a module shares the platform's state with its loader.
-ZVEXPORT void ZvTestSetError(DWORD dwError) { SetLastError(dwError); }
+ZVEXPORT void ZvTestSetError(DWORD dwError)
+{
+    SetLastError(dwError);
+}
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
     {1, "ZvTestAdd"},

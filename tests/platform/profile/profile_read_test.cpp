@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 class ProfileReadTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
@@ -30,11 +30,12 @@ protected:
                "Neg=-5\n"
                "Text=abc\n";
         std::ofstream(m_dir / "empty.ini");
-        std::ofstream(m_dir / "binary.ini", std::ios::binary)
-            << std::string("[User Mode Printer Driver Information]\0\x01\xFFUIResourceModule=x\n", 50);
+        std::ofstream(m_dir / "binary.ini", std::ios::binary) << std::string(
+            "[User Mode Printer Driver Information]\0\x01\xFFUIResourceModule=x\n", 50);
     }
 
-    std::string read(const char *app, const char *key, const char *file, DWORD size = 260, DWORD *count = nullptr)
+    std::string read(const char *app, const char *key, const char *file, DWORD size = 260,
+                     DWORD *count = nullptr)
     {
         char buf[300];
         std::memset(buf, 'x', sizeof(buf));
@@ -83,7 +84,8 @@ TEST_F(ProfileReadTest, ListsAndCutting)
     const char *file = "C:\\Drivers\\zvdata.ini";
     using namespace std::string_literals;
     DWORD n = 0;
-    EXPECT_EQ(read(NULL, NULL, file, 260, &n), "User Mode Printer Driver Information\0Numbers\0\0"s);
+    EXPECT_EQ(read(NULL, NULL, file, 260, &n),
+              "User Mode Printer Driver Information\0Numbers\0\0"s);
     EXPECT_EQ(n, 45u);
     EXPECT_EQ(read("Numbers", NULL, file, 260, &n), "Dpi\0Hex\0Neg\0Text\0\0"s);
     EXPECT_EQ(n, 17u);
@@ -99,11 +101,9 @@ TEST_F(ProfileReadTest, ListsAndCutting)
         std::string want;
         DWORD count;
     } cuts[] = {
-        {"Numbers", "Text", 3, "ab", 2},
-        {"Numbers", "Text", 4, "abc", 3},
+        {"Numbers", "Text", 3, "ab", 2},        {"Numbers", "Text", 4, "abc", 3},
         {"Numbers", "Missing", 4, "Err", 3}, // the default is cut the same way
-        {"Numbers", "Text", 1, "", 0},
-        {"Numbers", NULL, 6, "Dpi\0\0\0"s, 4},
+        {"Numbers", "Text", 1, "", 0},          {"Numbers", NULL, 6, "Dpi\0\0\0"s, 4},
         {"Numbers", NULL, 7, "Dpi\0H\0\0"s, 5},
     };
     for (const Cut &c : cuts) {
@@ -135,8 +135,8 @@ TEST_F(ProfileReadTest, NumbersAndWideForms)
     }
     EXPECT_EQ(GetPrivateProfileIntW(u"NUMBERS", u"dpi", 0, u"C:\\Drivers\\zvdata.ini"), 600u);
     WCHAR wide[32];
-    EXPECT_EQ(GetPrivateProfileStringW(u"User Mode Printer Driver Information", u"UIResourceModule", u"Error", wide,
-                                       32, u"C:\\Drivers\\zvdata.ini"),
+    EXPECT_EQ(GetPrivateProfileStringW(u"User Mode Printer Driver Information", u"UIResourceModule",
+                                       u"Error", wide, 32, u"C:\\Drivers\\zvdata.ini"),
               11u);
     EXPECT_EQ(std::u16string(wide), u"zvuires.dll");
 }

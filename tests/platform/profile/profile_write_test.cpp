@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 class ProfileWriteTest : public ZvPlatformTest
 {
-protected:
+  protected:
     std::string contents(const char *rel)
     {
         std::ifstream in(fs::path(m_root) / rel, std::ios::binary);
@@ -55,7 +55,8 @@ TEST_F(ProfileWriteTest, ChangesKeepTheOtherLines)
     std::ofstream(fs::path(m_root) / "drives/c/Settings/keep.ini", std::ios::binary)
         << "; comment\r\n[A]\r\nk=1\r\n\r\n[B]\r\n";
     EXPECT_TRUE(WritePrivateProfileStringW(u"A", u"n", u"2", u"C:\\Settings\\keep.ini"));
-    EXPECT_EQ(contents("drives/c/Settings/keep.ini"), "; comment\r\n[A]\r\nk=1\r\nn=2\r\n\r\n[B]\r\n");
+    EXPECT_EQ(contents("drives/c/Settings/keep.ini"),
+              "; comment\r\n[A]\r\nk=1\r\nn=2\r\n\r\n[B]\r\n");
 }
 
 TEST_F(ProfileWriteTest, RefusedWritesLoseNothing)
@@ -76,7 +77,8 @@ TEST_F(ProfileWriteTest, RefusedWritesLoseNothing)
     std::string utf16("\xFF\xFE[\0S\0]\0\r\0\n\0", 12);
     std::ofstream(fs::path(m_root) / "drives/c/WINDOWS/wide.ini", std::ios::binary) << utf16;
     EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"\u65E5", u"wide.ini"));
-    EXPECT_EQ(contents("drives/c/WINDOWS/wide.ini"), utf16 + std::string("k\0=\0\xE5\x65\r\0\n\0", 10));
+    EXPECT_EQ(contents("drives/c/WINDOWS/wide.ini"),
+              utf16 + std::string("k\0=\0\xE5\x65\r\0\n\0", 10));
     WCHAR out[8];
     EXPECT_EQ(GetPrivateProfileStringW(u"S", u"K", u"", out, 8, u"C:\\WINDOWS\\wide.ini"), 1u);
     EXPECT_EQ(out[0], u'\u65E5');

@@ -8,7 +8,7 @@
 
 class RegKeyTest : public ZvPlatformTest
 {
-protected:
+  protected:
     std::vector<std::string> children(HKEY k)
     {
         std::vector<std::string> names;
@@ -31,13 +31,13 @@ TEST_F(RegKeyTest, KeysAreCreatedOpenedAndDeletedAsOnWindows)
 {
     HKEY k = NULL;
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\Drv", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
-                              &k, &disposition),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\Drv", 0, NULL, 0,
+                              KEY_ALL_ACCESS, NULL, &k, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, (DWORD)REG_CREATED_NEW_KEY);
     RegCloseKey(k);
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"software\\zorva\\printer\\DRV", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
-                              &k, &disposition),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"software\\zorva\\printer\\DRV", 0, NULL, 0,
+                              KEY_ALL_ACCESS, NULL, &k, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, (DWORD)REG_OPENED_EXISTING_KEY);
 
@@ -54,7 +54,8 @@ TEST_F(RegKeyTest, KeysAreCreatedOpenedAndDeletedAsOnWindows)
     EXPECT_EQ(RegEnumKeyExA(k, 3, small, &cch, NULL, NULL, NULL, NULL), ERROR_MORE_DATA);
 
     DWORD subKeys = 0, maxLen = 0, values = 9;
-    EXPECT_EQ(RegQueryInfoKeyA(k, NULL, NULL, NULL, &subKeys, &maxLen, NULL, &values, NULL, NULL, NULL, NULL),
+    EXPECT_EQ(RegQueryInfoKeyA(k, NULL, NULL, NULL, &subKeys, &maxLen, NULL, &values, NULL, NULL,
+                               NULL, NULL),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 5u);
     EXPECT_EQ(maxLen, 7u);
@@ -96,17 +97,23 @@ TEST_F(RegKeyTest, KeysAreCreatedOpenedAndDeletedAsOnWindows)
 TEST_F(RegKeyTest, RightsAndUnsupportedOptions)
 {
     HKEY k, child;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zv", 0, NULL, 0, KEY_READ, NULL, &k, NULL),
-              ERROR_SUCCESS);
-    EXPECT_EQ(RegCreateKeyExA(k, "New", 0, NULL, 0, KEY_READ, NULL, &child, NULL), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zv\\Volatile", 0, NULL, REG_OPTION_VOLATILE,
-                              KEY_ALL_ACCESS, NULL, &child, NULL),
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zv", 0, NULL, 0, KEY_READ, NULL, &k, NULL),
+        ERROR_SUCCESS);
+    EXPECT_EQ(RegCreateKeyExA(k, "New", 0, NULL, 0, KEY_READ, NULL, &child, NULL),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Zv\\Volatile", 0, NULL,
+                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, NULL, &child, NULL),
               ERROR_CALL_NOT_IMPLEMENTED);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zv", REG_OPTION_OPEN_LINK, KEY_READ, &child),
-              ERROR_CALL_NOT_IMPLEMENTED);
-    EXPECT_EQ(RegOpenKeyExA((HKEY)(ULONG_PTR)0x1234, "x", 0, KEY_READ, &child), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zv", 0, KEY_READ, NULL), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(
+        RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zv", REG_OPTION_OPEN_LINK, KEY_READ, &child),
+        ERROR_CALL_NOT_IMPLEMENTED);
+    EXPECT_EQ(RegOpenKeyExA((HKEY)(ULONG_PTR)0x1234, "x", 0, KEY_READ, &child),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zv", 0, KEY_READ, NULL),
+              ERROR_INVALID_PARAMETER);
     // The hives are apart: the user's key is not the machine's.
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zv", 0, KEY_READ, &child), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zv", 0, KEY_READ, &child),
+              ERROR_FILE_NOT_FOUND);
     RegCloseKey(k);
 }

@@ -15,12 +15,13 @@ namespace fs = std::filesystem;
 
 class RegValueTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\Model 5", 0, NULL,
-                                  REG_OPTION_NON_VOLATILE, KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, NULL, &m_key,
+                                  REG_OPTION_NON_VOLATILE,
+                                  KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, NULL, &m_key,
                                   NULL),
                   ERROR_SUCCESS);
     }
@@ -70,14 +71,16 @@ TEST_F(RegValueTest, ValuesRoundTripWithSizeQueries)
     }
     // Names match ignoring case; another handle to the key sees the values.
     HKEY again;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\zorva\\printer\\MODEL 5", 0, KEY_READ, &again),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\zorva\\printer\\MODEL 5", 0, KEY_READ, &again),
+        ERROR_SUCCESS);
     DWORD size = 0;
     EXPECT_EQ(RegQueryValueExA(again, "tempfilepath", NULL, NULL, NULL, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 11u);
     EXPECT_EQ(RegQueryValueExA(again, "Missing", NULL, NULL, NULL, &size), ERROR_FILE_NOT_FOUND);
     // A read handle may not write.
-    EXPECT_EQ(RegSetValueExA(again, "X", 0, REG_DWORD, (const BYTE *)&zero, 4), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegSetValueExA(again, "X", 0, REG_DWORD, (const BYTE *)&zero, 4),
+              ERROR_ACCESS_DENIED);
     RegCloseKey(again);
 
     // The wide form gives the UTF-16 string, and sizes in its bytes.
@@ -114,8 +117,8 @@ TEST_F(RegValueTest, ValuesAreSharedWithOtherProcessesAndDamageIsRefused)
     if (child == 0) {
         HKEY k;
         DWORD v = 7;
-        LONG r = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZVCLUE", 0, NULL, 0, KEY_ALL_ACCESS,
-                                 NULL, &k, NULL);
+        LONG r = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZVCLUE", 0, NULL, 0,
+                                 KEY_ALL_ACCESS, NULL, &k, NULL);
         if (r == ERROR_SUCCESS)
             r = RegSetValueExA(k, "ZVCLUE", 0, REG_DWORD, (const BYTE *)&v, 4);
         _exit(r == ERROR_SUCCESS ? 0 : 1);
@@ -124,7 +127,9 @@ TEST_F(RegValueTest, ValuesAreSharedWithOtherProcessesAndDamageIsRefused)
     waitpid(child, &status, 0);
     ASSERT_EQ(WEXITSTATUS(status), 0);
     HKEY k;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZVCLUE", 0, KEY_READ, &k), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZVCLUE", 0, KEY_READ, &k),
+        ERROR_SUCCESS);
     DWORD v = 0, size = sizeof(v), type = 0;
     EXPECT_EQ(RegQueryValueExA(k, "ZVCLUE", NULL, &type, (BYTE *)&v, &size), ERROR_SUCCESS);
     EXPECT_EQ(v, 7u);

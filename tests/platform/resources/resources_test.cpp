@@ -15,11 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string &s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string &s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 class ResourcesTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
@@ -30,7 +33,10 @@ protected:
         w.AddRaw(zvres::RES_DIALOG, 100, 0x0409, Bytes("english"));
         w.AddRaw(zvres::RES_DIALOG, 100, 0x0411, Bytes("japanese"));
         w.AddRaw(zvres::RES_BITMAP, 7, {});
-        w.AddStrings({{1, "Hello"}, {2, "Gr\xC3\xBC\xC3\x9F" "e"}, {17, "Second block"},
+        w.AddStrings({{1, "Hello"},
+                      {2, "Gr\xC3\xBC\xC3\x9F"
+                          "e"},
+                      {17, "Second block"},
                       {3, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"}}); // 3: three Japanese characters
         w.AddString(10001, "Twice");
         m_container = w.Build();
@@ -41,10 +47,14 @@ protected:
     {
         fs::path host = zvplat::HostPath(winPath);
         fs::create_directories(host.parent_path());
-        std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+        std::ofstream(host, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     }
 
-    HMODULE LoadData(const char *winPath) { return LoadLibraryExA(winPath, NULL, LOAD_LIBRARY_AS_DATAFILE); }
+    HMODULE LoadData(const char *winPath)
+    {
+        return LoadLibraryExA(winPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    }
 
     std::vector<uint8_t> m_container;
 };
@@ -66,9 +76,12 @@ TEST_F(ResourcesTest, TypedAndNamedResourcesAreFound)
         {"ids written as #number", "#10", "#1", "abc", 0},
         {"named type and name ignore case", "mytype", "HELLO", "named", 0},
         {"an empty resource", MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(7), "", 0},
-        {"missing name", MAKEINTRESOURCEA(10), MAKEINTRESOURCEA(2), nullptr, ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"missing type", MAKEINTRESOURCEA(514), MAKEINTRESOURCEA(1), nullptr, ERROR_RESOURCE_TYPE_NOT_FOUND},
-        {"a name is not an id", "MYTYPE", MAKEINTRESOURCEA(1), nullptr, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"missing name", MAKEINTRESOURCEA(10), MAKEINTRESOURCEA(2), nullptr,
+         ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"missing type", MAKEINTRESOURCEA(514), MAKEINTRESOURCEA(1), nullptr,
+         ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {"a name is not an id", "MYTYPE", MAKEINTRESOURCEA(1), nullptr,
+         ERROR_RESOURCE_NAME_NOT_FOUND},
         {"#number that is not one", "#1x", "#1", nullptr, ERROR_RESOURCE_TYPE_NOT_FOUND},
     };
     for (const Case &c : cases) {
@@ -90,7 +103,7 @@ TEST_F(ResourcesTest, TypedAndNamedResourcesAreFound)
     HRSRC hPaper = FindResourceW(h, MAKEINTRESOURCEW(1025), MAKEINTRESOURCEW(513));
     ASSERT_NE(hPaper, nullptr);
     EXPECT_EQ(SizeofResource(h, hPaper), 108u);
-    EXPECT_EQ((uintptr_t)LoadResource(h, hPaper) % 4, 0u); // data is 4-aligned
+    EXPECT_EQ((uintptr_t)LoadResource(h, hPaper) % 4, 0u);     // data is 4-aligned
     EXPECT_EQ(LoadResource((HMODULE)&cases, hPaper), nullptr); // a handle of another module
     EXPECT_TRUE(FreeLibrary(h));
 }
@@ -100,10 +113,13 @@ TEST_F(ResourcesTest, LanguageIsChosenAsWindowsDoes)
     HMODULE h = LoadData("C:\\drv\\zvres.dat");
     ASSERT_NE(h, nullptr);
     auto text = [&](HRSRC hr) {
-        return hr ? std::string((const char *)LoadResource(h, hr), SizeofResource(h, hr)) : std::string("-");
+        return hr ? std::string((const char *)LoadResource(h, hr), SizeofResource(h, hr))
+                  : std::string("-");
     };
-    EXPECT_EQ(text(FindResourceExA(h, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(100), 0x0411)), "japanese");
-    EXPECT_EQ(text(FindResourceExA(h, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(100), 0x0409)), "english");
+    EXPECT_EQ(text(FindResourceExA(h, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(100), 0x0411)),
+              "japanese");
+    EXPECT_EQ(text(FindResourceExA(h, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(100), 0x0409)),
+              "english");
     EXPECT_EQ(text(FindResourceExA(h, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(100), 0x0407)), "-");
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_LANG_NOT_FOUND);
     EXPECT_EQ(text(FindResourceA(h, MAKEINTRESOURCEA(100), MAKEINTRESOURCEA(5))), "english");
@@ -156,7 +172,8 @@ TEST_F(ResourcesTest, LoadStringAConvertsToTheSystemCodePage)
     ASSERT_NE(h, nullptr);
     char buf[32];
     EXPECT_EQ(LoadStringA(h, 2, buf, sizeof buf), 5);
-    EXPECT_EQ(std::string(buf), "Gr\xFC\xDF" "e");
+    EXPECT_EQ(std::string(buf), "Gr\xFC\xDF"
+                                "e");
     EXPECT_EQ(LoadStringA(h, 2, buf, 3), 2);
     EXPECT_EQ(std::string(buf), "Gr");
 
@@ -230,7 +247,8 @@ TEST_F(ResourcesTest, MalformedContainersAreRefusedAtLoad)
         {"misaligned data", put32(good, 16 + 12, 37)},
         {"numeric id above 0xFFFF", put32(good, 16 + 4, 0x10000)},
         {"name offset outside the file", put32(good, 16 + 4, ZVRES_NAMED | 44)},
-        {"name running past the end", put32(good, 16 + 4, ZVRES_NAMED | 40)}, // count 0x3635 ("56") at 40
+        {"name running past the end",
+         put32(good, 16 + 4, ZVRES_NAMED | 40)}, // count 0x3635 ("56") at 40
     };
     Write("C:\\drv\\good.dat", good);
     HMODULE hGood = LoadData("C:\\drv\\good.dat");
@@ -267,11 +285,12 @@ TEST(ResourceWriter, RefusesWhatCannotBeWritten)
 {
     zvres::ContainerWriter w;
     w.AddRaw(10, 1, Bytes("x"));
-    EXPECT_THROW(w.AddRaw(10, 1, Bytes("y")), std::invalid_argument);           // duplicate
-    EXPECT_THROW(w.AddRaw(zvres::RES_STRING, 1, Bytes("y")), std::invalid_argument); // strings go through AddString
+    EXPECT_THROW(w.AddRaw(10, 1, Bytes("y")), std::invalid_argument); // duplicate
+    EXPECT_THROW(w.AddRaw(zvres::RES_STRING, 1, Bytes("y")),
+                 std::invalid_argument); // strings go through AddString
     EXPECT_THROW(zvres::Key(70000), std::invalid_argument);
     EXPECT_THROW(zvres::Key(""), std::invalid_argument);
-    EXPECT_THROW(w.AddString(5, "\xC3"), std::invalid_argument);  // cut UTF-8
+    EXPECT_THROW(w.AddString(5, "\xC3"), std::invalid_argument);     // cut UTF-8
     EXPECT_THROW(w.AddString(5, "\xC0\xAF"), std::invalid_argument); // overlong UTF-8
     w.AddString(5, "ok");
     EXPECT_THROW(w.AddString(5, "again"), std::invalid_argument);

@@ -22,7 +22,10 @@ void Put16(std::vector<BYTE> &b, size_t at, WORD v)
     b[at] = (BYTE)v;
     b[at + 1] = (BYTE)(v >> 8);
 }
-WORD Get16(const BYTE *p) { return (WORD)(p[0] | (p[1] << 8)); }
+WORD Get16(const BYTE *p)
+{
+    return (WORD)(p[0] | (p[1] << 8));
+}
 
 // A wide device mode: 220 public bytes and 672 private ones (892 in all).
 std::vector<BYTE> MakeDevMode()
@@ -43,13 +46,14 @@ std::vector<BYTE> MakeDevMode()
 
 class SpoolerTest : public ZvPlatformTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
         m_build = (fs::path(m_root) / "build-driver").string();
         fs::create_directories(m_build);
-        std::ofstream(fs::path(m_build) / "ZVDATA.INI") << "[User Mode Printer Driver Information]\n";
+        std::ofstream(fs::path(m_build) / "ZVDATA.INI")
+            << "[User Mode Printer Driver Information]\n";
         std::ofstream(fs::path(m_build) / "zvgraph7.so") << "graphics";
         std::ofstream(fs::path(m_build) / "zvprops7.so") << "ui";
         m_setup.printerName = "ZV Office Laser";
@@ -137,7 +141,8 @@ TEST_F(SpoolerTest, PrinterInfo2SizeQueryThenData)
     for (DWORD level : {1u, 9u, 10u}) {
         SCOPED_TRACE(level);
         EXPECT_FALSE(GetPrinterW(h, level, buf.data(), (DWORD)buf.size(), &cbAgain));
-        EXPECT_EQ(GetLastError(), level == 10 ? (DWORD)ERROR_INVALID_LEVEL : (DWORD)ERROR_CALL_NOT_IMPLEMENTED);
+        EXPECT_EQ(GetLastError(),
+                  level == 10 ? (DWORD)ERROR_INVALID_LEVEL : (DWORD)ERROR_CALL_NOT_IMPLEMENTED);
     }
     EXPECT_TRUE(ClosePrinter(h));
 }
@@ -161,7 +166,7 @@ TEST_F(SpoolerTest, PrinterInfo2AnsiConvertsTheDeviceMode)
     EXPECT_EQ(Get16(dm + 38), 672);    // dmDriverExtra
     EXPECT_EQ(Get16(dm + 44), 1);      // dmOrientation
     EXPECT_EQ(std::string((const char *)dm + 70), "A4");
-    EXPECT_EQ(Get16(dm + 102), 300);   // dmLogPixels
+    EXPECT_EQ(Get16(dm + 102), 300); // dmLogPixels
     EXPECT_EQ(std::memcmp(dm + 156, w.data() + 220, 672), 0);
     EXPECT_LE(dm + 156 + 672, buf.data() + cbNeeded);
     EXPECT_TRUE(ClosePrinter(h));
@@ -175,7 +180,8 @@ TEST_F(SpoolerTest, DriverInfo2GivesTheDriverFolderFiles)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
     std::vector<BYTE> buf(cbNeeded);
     EXPECT_FALSE(GetPrinterDriverW(h, NULL, 2, buf.data(), cbNeeded - 1, &cbNeeded));
-    ASSERT_TRUE(GetPrinterDriverW(h, (LPWSTR)u"Windows NT x86", 2, buf.data(), cbNeeded, &cbNeeded));
+    ASSERT_TRUE(
+        GetPrinterDriverW(h, (LPWSTR)u"Windows NT x86", 2, buf.data(), cbNeeded, &cbNeeded));
     auto *di = reinterpret_cast<DRIVER_INFO_2W *>(buf.data());
     const std::string folder = "C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3\\";
     EXPECT_EQ(di->cVersion, 3u);
@@ -194,7 +200,8 @@ TEST_F(SpoolerTest, DriverInfo2GivesTheDriverFolderFiles)
     EXPECT_FALSE(GetPrinterDriverA(h, NULL, 2, NULL, 0, &cbA));
     std::vector<BYTE> bufA(cbA);
     ASSERT_TRUE(GetPrinterDriverA(h, NULL, 2, bufA.data(), cbA, &cbA));
-    EXPECT_EQ(Text(reinterpret_cast<DRIVER_INFO_2A *>(bufA.data())->pDataFile), folder + "ZVDATA.INI");
+    EXPECT_EQ(Text(reinterpret_cast<DRIVER_INFO_2A *>(bufA.data())->pDataFile),
+              folder + "ZVDATA.INI");
 
     EXPECT_FALSE(GetPrinterDriverA(h, (LPSTR) "Windows 4.0", 2, bufA.data(), cbA, &cbA));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_UNKNOWN_PRINTER_DRIVER);
@@ -209,9 +216,11 @@ TEST_F(SpoolerTest, PrinterDataReportsExactSizes)
     std::vector<BYTE> prop(885);
     for (size_t i = 0; i < prop.size(); i++)
         prop[i] = (BYTE)(i * 7);
-    ASSERT_EQ(SetPrinterDataW(h, (LPWSTR)u"ZVDeviceProperty", REG_BINARY, prop.data(), 885), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(h, (LPWSTR)u"ZVDeviceProperty", REG_BINARY, prop.data(), 885),
+              (DWORD)ERROR_SUCCESS);
     DWORD count = 3;
-    ASSERT_EQ(SetPrinterDataA(h, (LPSTR) "ZVNumberTTSTable", REG_BINARY, (LPBYTE)&count, 4), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataA(h, (LPSTR) "ZVNumberTTSTable", REG_BINARY, (LPBYTE)&count, 4),
+              (DWORD)ERROR_SUCCESS);
     ASSERT_EQ(SetPrinterDataA(h, (LPSTR) "Label", REG_SZ, (LPBYTE) "abc", 4), (DWORD)ERROR_SUCCESS);
 
     struct Case
@@ -234,7 +243,8 @@ TEST_F(SpoolerTest, PrinterDataReportsExactSizes)
         SCOPED_TRACE(zvplat::Utf16ToUtf8(c.name) + " " + std::to_string(c.nSize));
         std::vector<BYTE> buf(2000, 0xEE);
         DWORD dwType = 0xEEEE, cbNeeded = 0xEEEE;
-        EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)c.name, &dwType, c.nSize ? buf.data() : NULL, c.nSize, &cbNeeded),
+        EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)c.name, &dwType, c.nSize ? buf.data() : NULL, c.nSize,
+                                  &cbNeeded),
                   c.result);
         EXPECT_EQ(cbNeeded, c.cbNeeded);
         EXPECT_EQ(dwType, c.type);
@@ -246,21 +256,25 @@ TEST_F(SpoolerTest, PrinterDataReportsExactSizes)
 
     char label[8];
     DWORD cbNeeded = 0;
-    EXPECT_EQ(GetPrinterDataA(h, (LPSTR) "Label", NULL, (LPBYTE)label, sizeof label, &cbNeeded), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(GetPrinterDataA(h, (LPSTR) "Label", NULL, (LPBYTE)label, sizeof label, &cbNeeded),
+              (DWORD)ERROR_SUCCESS);
     EXPECT_EQ(cbNeeded, 4u);
     EXPECT_STREQ(label, "abc");
 
     EXPECT_EQ(DeletePrinterDataW(h, (LPWSTR)u"ZVNUMBERTTSTABLE"), (DWORD)ERROR_SUCCESS);
     EXPECT_EQ(DeletePrinterDataW(h, (LPWSTR)u"ZVNumberTTSTable"), (DWORD)ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"ZVNumberTTSTable", NULL, NULL, 0, &cbNeeded), (DWORD)ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"ZVNumberTTSTable", NULL, NULL, 0, &cbNeeded),
+              (DWORD)ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(ClosePrinter(h));
 
     // Another handle (as another process would) sees what was stored.
     h = Open(PRINTER_ACCESS_USE);
-    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"ZVDeviceProperty", NULL, NULL, 0, &cbNeeded), (DWORD)ERROR_MORE_DATA);
+    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"ZVDeviceProperty", NULL, NULL, 0, &cbNeeded),
+              (DWORD)ERROR_MORE_DATA);
     EXPECT_EQ(cbNeeded, 885u);
     // Changing printer data needs the right to administer the printer.
-    EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)u"X", REG_BINARY, prop.data(), 1), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)u"X", REG_BINARY, prop.data(), 1),
+              (DWORD)ERROR_ACCESS_DENIED);
     EXPECT_EQ(DeletePrinterDataW(h, (LPWSTR)u"ZVDeviceProperty"), (DWORD)ERROR_ACCESS_DENIED);
     EXPECT_TRUE(ClosePrinter(h));
 }
@@ -271,15 +285,17 @@ TEST_F(SpoolerTest, AnotherProcessSeesTheSameMachine)
 {
     HANDLE h = Open(PRINTER_ACCESS_USE);
     DWORD cbNeeded = 0;
-    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"FromChild", NULL, NULL, 0, &cbNeeded), (DWORD)ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"FromChild", NULL, NULL, 0, &cbNeeded),
+              (DWORD)ERROR_FILE_NOT_FOUND);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         HANDLE hChild = NULL;
         PRINTER_DEFAULTSA def = {NULL, NULL, PRINTER_ALL_ACCESS};
         BYTE data[3] = {1, 2, 3};
-        bool ok = OpenPrinterA((LPSTR) "ZV Office Laser", &hChild, &def) &&
-                  SetPrinterDataA(hChild, (LPSTR) "FromChild", REG_BINARY, data, 3) == ERROR_SUCCESS;
+        bool ok =
+            OpenPrinterA((LPSTR) "ZV Office Laser", &hChild, &def) &&
+            SetPrinterDataA(hChild, (LPSTR) "FromChild", REG_BINARY, data, 3) == ERROR_SUCCESS;
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -287,7 +303,8 @@ TEST_F(SpoolerTest, AnotherProcessSeesTheSameMachine)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     BYTE buf[8] = {};
     DWORD dwType = 0;
-    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"FromChild", &dwType, buf, sizeof buf, &cbNeeded), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"FromChild", &dwType, buf, sizeof buf, &cbNeeded),
+              (DWORD)ERROR_SUCCESS);
     EXPECT_EQ(cbNeeded, 3u);
     EXPECT_EQ(dwType, (DWORD)REG_BINARY);
     EXPECT_EQ(buf[2], 3);
@@ -306,20 +323,28 @@ TEST_F(SpoolerTest, InjectedFailuresHitTheNamedCall)
         const char *function;
         std::function<bool()> call; // true when the call succeeded
     } cases[] = {
-        {"OpenPrinterW", [&] {
+        {"OpenPrinterW",
+         [&] {
              HANDLE h2 = NULL;
              bool ok = OpenPrinterW((LPWSTR)u"ZV Office Laser", &h2, NULL) != FALSE;
              if (ok)
                  ClosePrinter(h2);
              return ok;
          }},
-        {"GetPrinterW", [&] { return GetPrinterW(h, 2, buf.data(), (DWORD)buf.size(), &cb) != FALSE; }},
-        {"GetPrinterA", [&] { return GetPrinterA(h, 2, buf.data(), (DWORD)buf.size(), &cb) != FALSE; }},
-        {"GetPrinterDriverW", [&] { return GetPrinterDriverW(h, NULL, 2, buf.data(), (DWORD)buf.size(), &cb) != FALSE; }},
-        {"GetPrinterDataW", [&] {
-             return GetPrinterDataW(h, (LPWSTR)u"V", NULL, buf.data(), 4, &cb) == ERROR_SUCCESS; }},
-        {"SetPrinterDataW", [&] {
-             return SetPrinterDataW(h, (LPWSTR)u"V", REG_BINARY, &b, 1) == ERROR_SUCCESS; }},
+        {"GetPrinterW",
+         [&] { return GetPrinterW(h, 2, buf.data(), (DWORD)buf.size(), &cb) != FALSE; }},
+        {"GetPrinterA",
+         [&] { return GetPrinterA(h, 2, buf.data(), (DWORD)buf.size(), &cb) != FALSE; }},
+        {"GetPrinterDriverW",
+         [&] {
+             return GetPrinterDriverW(h, NULL, 2, buf.data(), (DWORD)buf.size(), &cb) != FALSE;
+         }},
+        {"GetPrinterDataW",
+         [&] {
+             return GetPrinterDataW(h, (LPWSTR)u"V", NULL, buf.data(), 4, &cb) == ERROR_SUCCESS;
+         }},
+        {"SetPrinterDataW",
+         [&] { return SetPrinterDataW(h, (LPWSTR)u"V", REG_BINARY, &b, 1) == ERROR_SUCCESS; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.function);
@@ -329,7 +354,8 @@ TEST_F(SpoolerTest, InjectedFailuresHitTheNamedCall)
         EXPECT_TRUE(c.call()); // the next call works again
     }
     zvplat::InjectFailure("GetPrinterDataW", ERROR_NOT_ENOUGH_MEMORY);
-    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"V", NULL, buf.data(), 4, &cb), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(GetPrinterDataW(h, (LPWSTR)u"V", NULL, buf.data(), 4, &cb),
+              (DWORD)ERROR_NOT_ENOUGH_MEMORY);
     EXPECT_TRUE(ClosePrinter(h));
 }
 
@@ -341,15 +367,42 @@ TEST_F(SpoolerTest, InstallRefusesBadSetupsAndRemoveForgets)
         std::function<void(zvplat::PrinterSetup &)> change;
         DWORD error;
     } cases[] = {
-        {"a name in use (any case)", [](auto &s) { s.printerName = "zv office laser"; }, ERROR_PRINTER_ALREADY_EXISTS},
+        {"a name in use (any case)", [](auto &s) { s.printerName = "zv office laser"; },
+         ERROR_PRINTER_ALREADY_EXISTS},
         {"comma in the name", [](auto &s) { s.printerName = "A,B"; }, ERROR_INVALID_PRINTER_NAME},
-        {"backslash in the name", [](auto &s) { s.printerName = "A\\B"; }, ERROR_INVALID_PRINTER_NAME},
+        {"backslash in the name", [](auto &s) { s.printerName = "A\\B"; },
+         ERROR_INVALID_PRINTER_NAME},
         {"empty name", [](auto &s) { s.printerName = ""; }, ERROR_INVALID_PRINTER_NAME},
-        {"missing data file", [](auto &s) { s.printerName = "P2"; s.dataFile = "NONE.INI"; }, ERROR_FILE_NOT_FOUND},
-        {"data file with a folder", [](auto &s) { s.printerName = "P2"; s.dataFile = "..\\x.ini"; }, ERROR_INVALID_PARAMETER},
-        {"no driver folder", [](auto &s) { s.printerName = "P2"; s.driverHostFolder = "/nonexistent/zv"; }, ERROR_PATH_NOT_FOUND},
-        {"device mode longer than its bytes", [](auto &s) { s.printerName = "P2"; s.devMode.resize(891); }, ERROR_INVALID_PARAMETER},
-        {"device mode of 40 bytes", [](auto &s) { s.printerName = "P2"; s.devMode.resize(40); }, ERROR_INVALID_PARAMETER},
+        {"missing data file",
+         [](auto &s) {
+             s.printerName = "P2";
+             s.dataFile = "NONE.INI";
+         },
+         ERROR_FILE_NOT_FOUND},
+        {"data file with a folder",
+         [](auto &s) {
+             s.printerName = "P2";
+             s.dataFile = "..\\x.ini";
+         },
+         ERROR_INVALID_PARAMETER},
+        {"no driver folder",
+         [](auto &s) {
+             s.printerName = "P2";
+             s.driverHostFolder = "/nonexistent/zv";
+         },
+         ERROR_PATH_NOT_FOUND},
+        {"device mode longer than its bytes",
+         [](auto &s) {
+             s.printerName = "P2";
+             s.devMode.resize(891);
+         },
+         ERROR_INVALID_PARAMETER},
+        {"device mode of 40 bytes",
+         [](auto &s) {
+             s.printerName = "P2";
+             s.devMode.resize(40);
+         },
+         ERROR_INVALID_PARAMETER},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,15 +6,15 @@
 #include "zvplat/machine.h"
 
 class CharCaseTest : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(CharCaseTest, CharNextAndCharPrevStepWholeCharacters)
 {
     zvplat::SetSystemCodePage(932);
     // 0x95 0x5C is one character whose trail byte is a backslash.
     char path[] = "C:\\\x95\x5C\\a\x82";
-    const char *stops[] = {path, path + 1, path + 2, path + 3, path + 5, path + 6, path + 7, path + 8};
+    const char *stops[] = {path,     path + 1, path + 2, path + 3,
+                           path + 5, path + 6, path + 7, path + 8};
     const char *p = path;
     for (size_t i = 1; i < sizeof(stops) / sizeof(stops[0]); i++) {
         SCOPED_TRACE(i);

@@ -6,10 +6,12 @@
 #include "zvplat/machine.h"
 
 class LstrTest : public ZvPlatformTest
-{
-};
+{};
 
-static int sign(int v) { return (v > 0) - (v < 0); }
+static int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
 
 TEST_F(LstrTest, ComparisonsOrderAsWindows)
 {
@@ -24,7 +26,7 @@ TEST_F(LstrTest, ComparisonsOrderAsWindows)
         {1252, "STATIC", "static", 1, 0},
         {1252, "static", "STATIC", -1, 0},
         {1252, "abc", "abd", -1, -1},
-        {1252, "a", "B", -1, -1},       // letters ignore case first
+        {1252, "a", "B", -1, -1}, // letters ignore case first
         {1252, "ab", "a", 1, 1},
         {1252, "", "", 0, 0},
         {1252, "_a", "a", -1, -1},

@@ -6,8 +6,7 @@
 #include "zvplat/machine.h"
 
 class MbWcTest : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(MbWcTest, MultiByteToWideCharConvertsEachCodePage)
 {
@@ -21,13 +20,14 @@ TEST_F(MbWcTest, MultiByteToWideCharConvertsEachCodePage)
     } cases[] = {
         {1252, 0, "abc", u"abc", 0},
         {1252, 0, "\xE9\x80\x9F", u"\u00E9\u20AC\u0178", 0},
-        {1252, MB_ERR_INVALID_CHARS, "\x81\x8D", u"\u0081\u008D", 0}, // undefined bytes keep their value
+        {1252, MB_ERR_INVALID_CHARS, "\x81\x8D", u"\u0081\u008D",
+         0}, // undefined bytes keep their value
         {932, 0, "\x82\xA0\x8A\xBF", u"\u3042\u6F22", 0},
-        {932, 0, "A\xB1", u"A\uFF71", 0},                // half-width katakana is one byte
-        {932, 0, "a\x82", u"a\u30FB", 0},                // a lead byte at the end of the input
+        {932, 0, "A\xB1", u"A\uFF71", 0}, // half-width katakana is one byte
+        {932, 0, "a\x82", u"a\u30FB", 0}, // a lead byte at the end of the input
         {932, MB_ERR_INVALID_CHARS, "a\x82", u"", ERROR_NO_UNICODE_TRANSLATION},
-        {932, 0, "\x82\x20", u"\u30FB ", 0},             // a lead byte before a byte that is no trail
-        {932, 0, "\x85\x40", u"\u30FB", 0},              // a pair the code page leaves unassigned
+        {932, 0, "\x82\x20", u"\u30FB ", 0}, // a lead byte before a byte that is no trail
+        {932, 0, "\x85\x40", u"\u30FB", 0},  // a pair the code page leaves unassigned
         {932, MB_ERR_INVALID_CHARS, "\x85\x40", u"", ERROR_NO_UNICODE_TRANSLATION},
         {CP_UTF8, 0, "\xE2\x82\xAC", u"\u20AC", 0},
         {CP_UTF8, 0, "\xF0\x9F\x98\x80", u"\xD83D\xDE00", 0},
@@ -40,7 +40,8 @@ TEST_F(MbWcTest, MultiByteToWideCharConvertsEachCodePage)
         {12345, 0, "a", u"", ERROR_INVALID_PARAMETER},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "cp " << c.cp << " input " << testing::PrintToString(c.in));
+        SCOPED_TRACE(testing::Message()
+                     << "cp " << c.cp << " input " << testing::PrintToString(c.in));
         WCHAR buf[16] = {};
         SetLastError(0);
         int n = MultiByteToWideChar(c.cp, c.flags, c.in.data(), (int)c.in.size(), buf, 16);
@@ -78,7 +79,8 @@ TEST_F(MbWcTest, CountsFollowTheWindowsRules)
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, wide, -1, NULL, 0, NULL, NULL), 4);
     char out[8];
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, wide, -1, out, 8, NULL, NULL), 4);
-    EXPECT_STREQ(out, "\x93\xFA" "A");
+    EXPECT_STREQ(out, "\x93\xFA"
+                      "A");
     SetLastError(0);
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, wide, -1, out, 3, NULL, NULL), 0);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
@@ -112,13 +114,15 @@ TEST_F(MbWcTest, WideCharToMultiByteUsesTheDefaultCharacter)
         {1252, u"\u0081", NULL, "\x81", FALSE},
         {932, u"\u3042\uFF71", NULL, "\x82\xA0\xB1", FALSE},
         {932, u"\u00E9", "\x81\x45", "\x81\x45", TRUE}, // a double-byte default character
-        {932, u"x\xD800", NULL, "x?", TRUE},             // a lone surrogate
+        {932, u"x\xD800", NULL, "x?", TRUE},            // a lone surrogate
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "cp " << c.cp << " default " << (c.defaultChar ? c.defaultChar : "NULL"));
+        SCOPED_TRACE(testing::Message()
+                     << "cp " << c.cp << " default " << (c.defaultChar ? c.defaultChar : "NULL"));
         char buf[16] = {};
         BOOL used = 7;
-        int n = WideCharToMultiByte(c.cp, 0, c.in.data(), (int)c.in.size(), buf, 16, c.defaultChar, &used);
+        int n = WideCharToMultiByte(c.cp, 0, c.in.data(), (int)c.in.size(), buf, 16, c.defaultChar,
+                                    &used);
         EXPECT_EQ(std::string(buf, n > 0 ? n : 0), c.out);
         EXPECT_EQ(used, c.used);
     }
@@ -131,7 +135,8 @@ TEST_F(MbWcTest, WideCharToMultiByteUsesTheDefaultCharacter)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\xD800", 1, buf, 8, NULL, NULL), 3); // U+FFFD
     SetLastError(0);
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xD800", 1, buf, 8, NULL, NULL), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xD800", 1, buf, 8, NULL, NULL),
+              0);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_UNICODE_TRANSLATION);
     SetLastError(0);
     EXPECT_EQ(WideCharToMultiByte(1252, WC_COMPOSITECHECK, u"a", 1, buf, 8, NULL, NULL), 0);
@@ -159,9 +164,10 @@ TEST_F(MbWcTest, LeadBytesBelongToTheirCodePage)
         BYTE b;
         BOOL lead;
     } cases[] = {
-        {932, 0x81, TRUE},  {932, 0x9F, TRUE},  {932, 0xA0, FALSE}, {932, 0xB1, FALSE}, {932, 0xE0, TRUE},
-        {932, 0xFC, TRUE},  {932, 0xFD, FALSE}, {932, 0x41, FALSE}, {936, 0x81, TRUE},  {936, 0xFE, TRUE},
-        {949, 0xB0, TRUE},  {950, 0xA4, TRUE},  {950, 0x80, FALSE}, {1252, 0x81, FALSE}, {CP_UTF8, 0xE3, FALSE},
+        {932, 0x81, TRUE},  {932, 0x9F, TRUE},   {932, 0xA0, FALSE},     {932, 0xB1, FALSE},
+        {932, 0xE0, TRUE},  {932, 0xFC, TRUE},   {932, 0xFD, FALSE},     {932, 0x41, FALSE},
+        {936, 0x81, TRUE},  {936, 0xFE, TRUE},   {949, 0xB0, TRUE},      {950, 0xA4, TRUE},
+        {950, 0x80, FALSE}, {1252, 0x81, FALSE}, {CP_UTF8, 0xE3, FALSE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "cp " << c.cp << " byte " << (int)c.b);

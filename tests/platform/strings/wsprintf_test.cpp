@@ -7,8 +7,7 @@
 #include "zvplat/machine.h"
 
 class WsprintfTest : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(WsprintfTest, FormatsTheWindowsSubset)
 {
@@ -21,8 +20,10 @@ TEST_F(WsprintfTest, FormatsTheWindowsSubset)
         {(wsprintfA(buf, "%ddpi", 600), buf), "600dpi"},
         {(wsprintfA(buf, " %s %d%%", "A4", 50), buf), " A4 50%"},
         {(wsprintfA(buf, "%5d|%-5d|%05d", 42, 42, -42), buf), "   42|42   |-0042"},
-        {(wsprintfA(buf, "%u %lu %ld", (UINT)4000000000u, (DWORD)7, (LONG)-7), buf), "4000000000 7 -7"},
-        {(wsprintfA(buf, "%x %X %#x %08lX", 255, 255, 255, (DWORD)0xBEEF), buf), "ff FF 0xff 0000BEEF"},
+        {(wsprintfA(buf, "%u %lu %ld", (UINT)4000000000u, (DWORD)7, (LONG)-7), buf),
+         "4000000000 7 -7"},
+        {(wsprintfA(buf, "%x %X %#x %08lX", 255, 255, 255, (DWORD)0xBEEF), buf),
+         "ff FF 0xff 0000BEEF"},
         {(wsprintfA(buf, "%.3d|%.2s|%c", 7, "abcdef", 'z'), buf), "007|ab|z"},
         {(wsprintfA(buf, "%hs|%ls|%S", "n", u"w", u"W"), buf), "n|w|W"},
         {(wsprintfA(buf, "%s", (const char *)NULL), buf), "(null)"},
