@@ -4,20 +4,23 @@
 #include "include/zvlasterr.h"
 #include "pagegen/pagegen.h"
 
-#define KIND_PATHCLOSE   0
-#define KIND_BEZIER      1
-#define KIND_ARC         3
-#define KIND_SPANS       4
-#define KIND_RECTANGLES  6
-#define KIND_ELLIPSE     7
-#define KIND_POLYLINE    18
-#define KIND_POLYGON_ALT 20
-#define KIND_POLYGON     22
-#define KIND_CHORD       23
-#define KIND_PIE         39
-#define KIND_ROUNDRECT   72
-#define KIND_RUNOPEN     80
-#define KIND_RUNCLOSE    81
+#define KIND_PATHCLOSE    0
+#define KIND_BEZIER       1
+#define KIND_ARC          3
+#define KIND_SPANS        4
+#define KIND_REGION       5
+#define KIND_RECTANGLES   6
+#define KIND_ELLIPSE      7
+#define KIND_POLYLINE     18
+#define KIND_POLYGON_ALT  20
+#define KIND_POLYGON      22
+#define KIND_CHORD        23
+#define KIND_PIE          39
+#define KIND_ROUNDRECT    72
+#define KIND_RUNOPEN      80
+#define KIND_RUNCLOSE     81
+#define KIND_POLYGONS_ALT 16404
+#define KIND_POLYGONS     16406
 
 #define MIX_DEFAULT 0x0D0D
 #define MIX_NOTHING 0x0B0B
@@ -57,6 +60,41 @@ static WORD Word(const BYTE *p)
     WORD w;
     memcpy(&w, p, 2);
     return w;
+}
+
+// Several polygons: the point count of each (i32) after the head, then all
+// their points (i16).
+struct POLYGONS
+{
+    DWORD cPolygons;
+    const BYTE *pbCounts;
+    POINTS pts; // all the points
+};
+
+static DWORD PolygonCount(const POLYGONS *ppg, DWORD i)
+{
+    DWORD c;
+    memcpy(&c, ppg->pbCounts + 4 * i, 4);
+    return c;
+}
+
+// FALSE when the counts and the points do not fill the record.
+static BOOL PolygonsOf(const BYTE *pRecord, DWORD cbRecord, POLYGONS *ppg)
+{
+    memcpy(&ppg->cPolygons, pRecord + 4, 4);
+    if (cbRecord < 8 || ppg->cPolygons > (cbRecord - 8) / 4)
+        return FALSE;
+    ppg->pbCounts = pRecord + 8;
+    ULONGLONG cPoints = 0;
+    for (DWORD i = 0; i < ppg->cPolygons; i++)
+        cPoints += PolygonCount(ppg, i);
+    DWORD cbPoints = cbRecord - 8 - 4 * ppg->cPolygons;
+    if (cPoints * 4 != cbPoints)
+        return FALSE;
+    ppg->pts.pb = ppg->pbCounts + 4 * ppg->cPolygons;
+    ppg->pts.c = (DWORD)cPoints;
+    ppg->pts.fLong = FALSE;
+    return TRUE;
 }
 
 // Right and bottom less the adjustment, unless that leaves a one-dot rectangle.
@@ -169,7 +207,25 @@ static void Arc(PDSPLCONTEXT pc, const POINTS *pp, LONG *pl, int cExtra, LPCSTR 
     DrawEnd(&o, pszMnemonic);
 }
 
-static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
+// "GS P;c1;...;cP;points pG": every polygon's count, then all their points in one list.
+static void Polygons(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
+{
+    POLYGONS pg;
+    if (!PolygonsOf(pRecord, cbRecord, &pg) || pg.pts.c == 0)
+        return;
+    DRAWOUT o;
+    DrawOpen(&o, pc, TRUE);
+    DrawBegin(&o, TRUE);
+    DrawNum(&o, (LONG)pg.cPolygons);
+    for (DWORD i = 0; i < pg.cPolygons; i++)
+        DrawNum(&o, (LONG)PolygonCount(&pg, i));
+    PointListOf(&o, &pg.pts, 0, pg.pts.c, 0, 0);
+    DrawEnd(&o, "pG");
+}
+
+// fTrace: a region is traced into outlines rather than drawn row by row.
+static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BYTE *pRecord,
+                         DWORD cbRecord, BOOL fTrace)
 {
     LONG a = pc->pState->wEdgeAdjust;
     BOOL fRec = DsplRecording(pc);
@@ -180,10 +236,12 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
             return;
         DrawOpen(&o, pc, TRUE);
         DrawBegin(&o, TRUE);
-        // The point count is not sent before the first point in either form.
         DrawNum(&o, 1);
         DrawNum(&o, 0);
         DrawNum(&o, 1);
+        // The point count goes before the first point in the short form only.
+        if (!pp->fLong)
+            DrawNum(&o, (LONG)pp->c);
         DrawNum(&o, X(pp, 0));
         DrawNum(&o, Y(pp, 0));
         DrawNum(&o, 3);
@@ -302,6 +360,14 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp)
         DrawEnd(&o, "rG");
         return;
     }
+    case KIND_REGION:
+        if (fTrace)
+            DsplRegionOutlines(pc, pRecord, cbRecord);
+        else
+            DsplRegionSpans(pc, pRecord, cbRecord);
+        return;
+    case KIND_POLYGONS_ALT:
+    case KIND_POLYGONS: Polygons(pc, pRecord, cbRecord); return;
     default: return;
     }
 }
@@ -409,9 +475,16 @@ static void ClearPosition(PDSPLSTATE ps)
     ps->lPosY = DSPL_NOPOS_Y;
 }
 
-static void PaintFigure(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS *pp)
+static BOOL PenSolid(const BYTE *pPen)
+{
+    return pPen != NULL && (pPen[2] & 0x0F) == 0;
+}
+
+static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, const POINTS *pp)
 {
     PDSPLSTATE ps = pc->pState;
+    BYTE bFlags = pRecord[1];
+    WORD wKind = Word(pRecord + 2);
     const BYTE *pPen = NULL, *pBrush = NULL;
     DWORD cbPen = 0, cbBrush = 0;
     if (bFlags & JNL_PTS_SOLIDPEN)
@@ -420,26 +493,39 @@ static void PaintFigure(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS *
         Block(ps, DSPL_BLOCK_BRUSH, &pBrush, &cbBrush);
     WORD wMix = CurrentMix(ps);
     BOOL fFill = (bFlags & JNL_PTS_RECTANGLES) != 0;
+    // A region with a brush or a solid pen is filled as traced outlines, which
+    // set their own clip mode; with a styled pen alone it is drawn row by row.
+    BOOL fTrace = wKind == KIND_REGION && (pBrush != NULL || PenSolid(pPen));
     PASSES passes;
     MakePasses(&passes, pPen, cbPen, pBrush, cbBrush, fFill, wMix);
-    DsplSendClip(pc, TRUE);
+    if (!fTrace)
+        DsplSendClip(pc, TRUE);
     BOOL fLineKind = wKind == KIND_SPANS || wKind == KIND_RUNOPEN || wKind == KIND_RUNCLOSE;
     for (int i = 0; i < passes.c; i++) {
         const PASS &p = passes.a[i];
-        BOOL fPen = p.pPen != NULL && DsplSelectPen(pc, p.pPen, p.cbPen);
-        const BYTE *pBrushUsed = p.pBrush;
-        BOOL fBrush = FALSE;
+        BOOL fPen = FALSE, fBrush = FALSE;
+        const BYTE *pPenUsed = NULL, *pBrushUsed = NULL;
+        BYTE abPenBrush[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0};
+        BYTE abBrushPen[JNL_SETPEN_SIZE] = {JNL_SETPEN, 0, 0, 0, 0, 0, 1, 0};
+        if (fTrace && p.pPen != NULL) {
+            // The outlines are filled: the pen's colour becomes a solid brush.
+            memcpy(abPenBrush + 4, p.pPen + 8, 4);
+            fBrush = DsplSelectBrush(pc, abPenBrush, sizeof abPenBrush, 0, 0);
+            pBrushUsed = abPenBrush;
+        } else if (p.pPen != NULL && DsplSelectPen(pc, p.pPen, p.cbPen)) {
+            fPen = TRUE;
+            pPenUsed = p.pPen;
+        }
         if (fLineKind && fFill && p.pBrush != NULL) {
             // Spans and brush runs are drawn as width-1 lines in the brush colour.
-            BYTE abPen[JNL_SETPEN_SIZE] = {JNL_SETPEN, 0, 0, 0, 0, 0, 1, 0};
-            abPen[2] = p.pBrush[2] == 1 ? 5 : 0;
-            memcpy(abPen + 8, p.pBrush + 4, 4);
-            fPen = DsplSelectPen(pc, abPen, sizeof abPen);
-            pBrushUsed = NULL;
-        } else if (p.pBrush != NULL)
-            fBrush = DsplSelectBrush(pc, p.pBrush, p.cbBrush, 0, 0);
-        if (!fBrush)
-            pBrushUsed = NULL;
+            abBrushPen[2] = p.pBrush[2] == 1 ? 5 : 0;
+            memcpy(abBrushPen + 8, p.pBrush + 4, 4);
+            fPen = DsplSelectPen(pc, abBrushPen, sizeof abBrushPen);
+            pPenUsed = fPen ? abBrushPen : NULL;
+        } else if (p.pBrush != NULL && DsplSelectBrush(pc, p.pBrush, p.cbBrush, 0, 0)) {
+            fBrush = TRUE;
+            pBrushUsed = p.pBrush;
+        }
         if (wKind == KIND_RUNOPEN && fFill)
             ps->dwStateFlags |= DSPL_SF_BRUSHRUN;
         if (wKind == KIND_RUNCLOSE)
@@ -455,16 +541,23 @@ static void PaintFigure(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS *
             pc->pOps->pfnFlush(pc->pOps);
             continue;
         }
-        VtImageRotation(pc, wKind == KIND_POLYGON_ALT ? 1 : 0);
+        VtImageRotation(pc, wKind == KIND_POLYGON_ALT || wKind == KIND_POLYGONS_ALT ? 1 : 0);
         BOOL fForeground = (ps->dwStateFlags & DSPL_SF_BRUSHRUN) != 0 ||
-                           SolidOrPattern(pBrushUsed) ||
-                           (pBrushUsed == NULL && fPen && PenSolidStyle(p.pPen));
+                           SolidOrPattern(fBrush ? pBrushUsed : NULL) ||
+                           (!fBrush && fPen && PenSolidStyle(pPenUsed));
         DWORD dwRop = MixRop(p.wMix, fForeground);
         VtWriteFunction(pc, 1, dwRop);
         VtWriteFunction(pc, 2, dwRop);
-        if (p.wMix == MIX_NOTHING)
-            continue;
-        DirectFigure(pc, wKind, pp);
+        if (p.wMix != MIX_NOTHING)
+            DirectFigure(pc, wKind, pp, pRecord, cbRecord, fTrace);
+        // A solid pen filled the outlines as a brush: the brush goes back.
+        if (fTrace && p.pPen != NULL && p.pBrush == NULL) {
+            const BYTE *pStored;
+            DWORD cbStored;
+            Block(ps, DSPL_BLOCK_BRUSH, &pStored, &cbStored);
+            if (pStored != NULL)
+                DsplSelectBrush(pc, pStored, cbStored, 0, 0);
+        }
     }
     ClearPosition(ps);
 }
@@ -528,9 +621,57 @@ static void RoundRectSegment(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b, LO
     DrawEnd(&o, "rrpG");
 }
 
-// The segments of a record inside a path; FALSE for kinds that add none.
-static BOOL PathSegments(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS *pp)
+// Each polygon is a figure of its own, drawn as a point list: the first
+// starts a figure as any point list does, the others always do, after the
+// one before is closed when the record's figures end closed.
+static void PolygonSegments(PDSPLCONTEXT pc, BYTE bFlags, const BYTE *pRecord, DWORD cbRecord)
 {
+    PDSPLSTATE ps = pc->pState;
+    POLYGONS pg;
+    if (!PolygonsOf(pRecord, cbRecord, &pg))
+        return;
+    const POINTS *pp = &pg.pts;
+    BOOL fClosed =
+        (bFlags & (JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED)) == (JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED);
+    BOOL fFirst = TRUE;
+    DWORD iPoint = 0;
+    for (DWORD k = 0; k < pg.cPolygons; k++) {
+        DWORD c = PolygonCount(&pg, k);
+        if (c == 0)
+            continue;
+        if (!fFirst) {
+            if (fClosed) {
+                DRAWOUT o;
+                DrawOpen(&o, pc, TRUE);
+                DrawBegin(&o, FALSE);
+                DrawEnd(&o, "clpG");
+            }
+            ps->dwPathFlags |= PF_FIGURE;
+        }
+        fFirst = FALSE;
+        LONG x, y;
+        DWORD iFirst =
+            iPoint + (FigureStart(pc, bFlags, X(pp, iPoint), Y(pp, iPoint), &x, &y) ? 1 : 0);
+        DWORD iEnd = iPoint + c;
+        if (iEnd > iFirst) {
+            DRAWOUT o;
+            DrawOpen(&o, pc, TRUE);
+            DrawBegin(&o, TRUE);
+            DrawNum(&o, DsplRecording(pc) ? 0 : 1);
+            DrawNum(&o, (LONG)(iEnd - iFirst));
+            PointListOf(&o, pp, iFirst, iEnd, x, y);
+            DrawEnd(&o, "lnpG");
+        }
+        SetLastPoint(ps, X(pp, iEnd - 1), Y(pp, iEnd - 1));
+        iPoint = iEnd;
+    }
+}
+
+// The segments of a record inside a path; FALSE for kinds that add none.
+static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, const POINTS *pp)
+{
+    BYTE bFlags = pRecord[1];
+    WORD wKind = Word(pRecord + 2);
     PDSPLSTATE ps = pc->pState;
     LONG a = ps->wEdgeAdjust;
     LONG x, y;
@@ -622,6 +763,8 @@ static BOOL PathSegments(PDSPLCONTEXT pc, BYTE bFlags, WORD wKind, const POINTS 
         SetLastPoint(ps, X(pp, 1), Y(pp, 1));
         return TRUE;
     }
+    case KIND_POLYGONS_ALT:
+    case KIND_POLYGONS: PolygonSegments(pc, bFlags, pRecord, cbRecord); return TRUE;
     default: return FALSE;
     }
 }
@@ -746,14 +889,14 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 }
 
 // The kinds drawn as figures of their own. Regions (5) and several polygons
-// (16404, 16406) have layouts that the record's point framing does not
-// delimit: like every other kind they draw nothing.
+// (16404, 16406) come in layouts of their own, which the journal reader frames.
 static BOOL DirectKind(WORD wKind)
 {
     switch (wKind) {
     case KIND_BEZIER:
     case KIND_ARC:
     case KIND_SPANS:
+    case KIND_REGION:
     case KIND_RECTANGLES:
     case KIND_ELLIPSE:
     case KIND_POLYLINE:
@@ -763,7 +906,9 @@ static BOOL DirectKind(WORD wKind)
     case KIND_PIE:
     case KIND_ROUNDRECT:
     case KIND_RUNOPEN:
-    case KIND_RUNCLOSE: return TRUE;
+    case KIND_RUNCLOSE:
+    case KIND_POLYGONS_ALT:
+    case KIND_POLYGONS: return TRUE;
     default: return FALSE;
     }
 }
@@ -781,10 +926,10 @@ BOOL DsplDrawPoints(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     pts.fLong = (bFlags & JNL_FLAG_LONG) != 0;
     if (ps->dwPathDepth == 0) {
         if (DirectKind(wKind))
-            PaintFigure(pc, bFlags, wKind, &pts);
+            PaintFigure(pc, pRecord, cbRecord, &pts);
         return TRUE;
     }
-    if (PathSegments(pc, bFlags, wKind, &pts) &&
+    if (PathSegments(pc, pRecord, cbRecord, &pts) &&
         (bFlags & (JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED)) == (JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED)) {
         DRAWOUT o;
         DrawOpen(&o, pc, TRUE);

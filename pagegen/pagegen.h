@@ -231,6 +231,12 @@ void DrawBegin(DRAWOUT *po, BOOL fSpace);
 void DrawNum(DRAWOUT *po, LONG l);
 void DrawEnd(DRAWOUT *po, LPCSTR pszMnemonic);
 
+// A region record (point kind 5, framed by the journal reader): its outlines
+// traced and filled as one path with the selected brush, or every dot row's
+// pairs drawn as horizontal segments with the selected pen.
+void DsplRegionOutlines(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+void DsplRegionSpans(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+
 // Fills a rectangle with the selected brush (edge adjustment applied).
 void DsplFillRectangle(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b);
 // The source image of a block transfer record (draw_image.cpp); FALSE when

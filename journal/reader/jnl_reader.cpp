@@ -181,6 +181,44 @@ DWORD SizeBitBlt(Cursor &c, BYTE bType, BYTE bFlags)
     return c.Pos();
 }
 
+// Point kinds whose points are not "count points": a region given as rows,
+// and several polygons given by their point counts. Both are short form only.
+const WORD kKindRegion = 5;
+const WORD kKindPolygonsAlternate = 16404;
+const WORD kKindPolygons = 16406;
+
+// A region of cRows rows, each: i16 n, i16 top, i16 bottom, n i16 edges in
+// pairs (so every row is a multiple of 4 bytes), i16 n again.
+DWORD SizeRegion(Cursor &c, DWORD cRows)
+{
+    for (DWORD i = 0; i < cRows; i++) {
+        WORD wCount, wTop, wBottom, wCountAgain;
+        if (!c.U16(&wCount) || !c.U16(&wTop) || !c.U16(&wBottom))
+            return 0;
+        SHORT n = (SHORT)wCount;
+        if (n < 0 || (n & 1) != 0 || (SHORT)wBottom < (SHORT)wTop)
+            return 0;
+        if (!c.Skip(2 * (DWORD)n) || !c.U16(&wCountAgain) || wCountAgain != wCount)
+            return 0;
+    }
+    return c.Pos();
+}
+
+// cPolygons i32 point counts, then all the points as 2 x i16.
+DWORD SizePolygons(Cursor &c, DWORD cPolygons)
+{
+    ULONGLONG cPoints = 0;
+    for (DWORD i = 0; i < cPolygons; i++) {
+        DWORD dwCount;
+        if (!c.U32(&dwCount) || (LONG)dwCount < 0)
+            return 0;
+        cPoints += dwCount;
+        if (cPoints > 0x0FFFFFFF)
+            return 0;
+    }
+    return c.Skip((DWORD)cPoints * Coords(2, false)) ? c.Pos() : 0;
+}
+
 DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
 {
     if (cb < 4)
@@ -260,6 +298,14 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
         DWORD cPoints;
         if ((bFlags & ~0xBF) != 0 || !c.U16(&wKind) || !c.U32(&cPoints) || cPoints > 0x0FFFFFFF)
             return 0;
+        bool bOwnLayout =
+            wKind == kKindRegion || wKind == kKindPolygonsAlternate || wKind == kKindPolygons;
+        if (bOwnLayout && (bFlags & JNL_FLAG_LONG))
+            return 0;
+        if (wKind == kKindRegion)
+            return SizeRegion(c, cPoints);
+        if (bOwnLayout)
+            return SizePolygons(c, cPoints);
         return c.Skip(cPoints * Coords(2, (bFlags & JNL_FLAG_LONG) != 0)) ? c.Pos() : 0;
     }
     case JNL_BITBLT:
@@ -385,8 +431,12 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
                                         : std::string("SETCLIP path");
     case JNL_POINTS: {
         DWORD cPoints = U32At(pb + 4);
-        std::string s =
-            Format("POINTS flags=%02X kind=%u count=%u", bFlags, U16At(pb + 2), cPoints);
+        WORD wKind = U16At(pb + 2);
+        std::string s = Format("POINTS flags=%02X kind=%u count=%u", bFlags, wKind, cPoints);
+        if (wKind == kKindRegion)
+            return s + " rows";
+        if (wKind == kKindPolygonsAlternate || wKind == kKindPolygons)
+            return s + " polygons";
         for (DWORD i = 0; i < cPoints && i < 8; i++) {
             const BYTE *p = pb + 8 + i * (bLong ? 8 : 4);
             s +=

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pagegen/pagegen_support.h"
+#include "journal/reader/jnl_reader.h"
 #include "tools/voltra/voltra_reader.h"
 
 namespace {
@@ -100,8 +101,15 @@ TEST_F(DrawTest, FiguresCarryTheirNumbersWithTheEdgeAdjustment)
          PointsRecord(FILL, 72, {0, 0, 100, 20, 40, 30, 0, 0}), "rG:0,0,99,19,10"},
         {"horizontal spans", PG_MODEL_PLAIN, PointsRecord(PEN, 4, {0, 50, 10, 20, 40, 45}),
          "lG:10,50,9,0 lG:40,50,4,0"},
-        {"Bezier", PG_MODEL_PLAIN, PointsRecord(PEN, 1, {10, 10, 20, 0, 30, 0, 40, 10}),
+        {"Bezier, the short form with its point count", PG_MODEL_PLAIN,
+         PointsRecord(PEN, 1, {10, 10, 20, 0, 30, 0, 40, 10}),
+         "bG:1,0,1,4,10,10,3,3,10,-10,10,0,10,10"},
+        {"Bezier, the long form without it", PG_MODEL_PLAIN,
+         PointsRecord(PEN | JNL_FLAG_LONG, 1, {10, 10, 20, 0, 30, 0, 40, 10}),
          "bG:1,0,1,10,10,3,3,10,-10,10,0,10,10"},
+        {"several polygons, one list", PG_MODEL_PLAIN,
+         PolygonsRecord(FILL, 16406, {3, 3}, {0, 0, 10, 0, 5, 9, 20, 20, 30, 20, 25, 29}),
+         "pG:2,3,3,0,0,10,0,-5,9,15,11,10,0,-5,9"},
         {"unknown kind draws nothing", PG_MODEL_PLAIN, PointsRecord(FILL, 9, {1, 2, 3, 4}), ""},
     };
     for (const Case &c : cases) {
@@ -241,6 +249,12 @@ TEST_F(DrawTest, PathSegmentsOfEveryKind)
         {"rounded rectangle", PointsRecord(0, 72, {0, 0, 100, 20, 40, 30, 0, 0}),
          "mvpG:0,0,0 rrpG:0,0,0,99,19,20,15"},
         {"close only", PointsRecord(JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 0, {}), "clpG"},
+        {"several polygons, each a closed figure",
+         PolygonsRecord(JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 16404, {3, 0, 3},
+                        {0, 0, 10, 0, 5, 9, 20, 20, 30, 20, 25, 29}),
+         "mvpG:0,0,0 lnpG:1,2,10,0,-5,9 clpG mvpG:0,20,20 lnpG:1,2,10,0,-5,9 clpG"},
+        {"a region adds nothing, not even the close",
+         RegionRecord(JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, {{0, 4, {0, 9}}}), ""},
         {"spans add nothing, not even the close",
          PointsRecord(JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 4, {0, 50, 10, 20}), ""},
     };
@@ -327,6 +341,183 @@ TEST_F(DrawTest, ABlockFillUnderAPathClipIsAPathOfItsOwn)
     Take();
     EXPECT_TRUE(Record(BitBltRecord(0x0000, 10, 20, 110, 70)));
     EXPECT_EQ(Figures(), "bgpG:3 rrpG:0,10,20,109,69,0,0 enpG drpG:3,1");
+}
+
+// ---- Regions, several polygons and the lines of brush runs ------------------------------
+
+TEST_F(DrawTest, RecordsOfOwnLayoutAreFramedWhole)
+{
+    Bytes region = RegionRecord(FILL, {{100, 104, {10, 20}}, {104, 105, {}}});
+    Bytes oddEdges = region, otherCount = region, upsideDown = region, longForm = region;
+    oddEdges[8] = 1;       // a row of one edge
+    otherCount[18] = 3;    // the count after the edges differs
+    upsideDown[10] = 0x70; // top below the bottom
+    longForm[1] |= JNL_FLAG_LONG;
+    Bytes polygons = PolygonsRecord(FILL, 16404, {3, 1}, {0, 0, 10, 0, 5, 9, 7, 7});
+    Bytes negative = PolygonsRecord(FILL, 16404, {-1, 5}, {0, 0, 10, 0, 5, 9, 7, 7});
+    Bytes pointShort = PolygonsRecord(FILL, 16406, {3, 2}, {0, 0, 10, 0, 5, 9, 7, 7});
+    struct Case
+    {
+        const char *name;
+        Bytes record;
+        DWORD size;
+    } cases[] = {
+        {"region of two rows", region, 8 + 12 + 8},
+        {"region row of an odd edge count", oddEdges, 0},
+        {"region row whose counts differ", otherCount, 0},
+        {"region row upside down", upsideDown, 0},
+        {"region in the long form", longForm, 0},
+        {"region without rows", RegionRecord(FILL, {}), 8},
+        {"two polygons", polygons, 8 + 8 + 16},
+        {"a negative point count", negative, 0},
+        {"fewer points than counted", pointShort, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ZVJnlRecordSize(c.record.data(), (DWORD)c.record.size()), c.size);
+        for (DWORD cut = 0; c.size != 0 && cut < c.size; cut++)
+            ASSERT_EQ(ZVJnlRecordSize(c.record.data(), cut), 0u) << "cut at " << cut;
+    }
+    // The slot takes only what frames whole, and writes nothing for the rest.
+    Begin();
+    EXPECT_FALSE(Record(otherCount));
+    EXPECT_FALSE(Record(pointShort));
+    EXPECT_EQ(Take(), "");
+    EXPECT_TRUE(Record(region));
+    EXPECT_NE(Figures(), "");
+}
+
+TEST_F(DrawTest, AFilledRegionIsTracedIntoOutlines)
+{
+    Begin();
+    EXPECT_TRUE(Record(ClipRecord(0, 0, 4000, 6000)));
+    Take();
+    // One row from y 100 to 104 with the pair (10, 20), edge adjustment 1.
+    EXPECT_TRUE(Record(RegionRecord(FILL, {{100, 104, {10, 20}}})));
+    std::string s = Commands();
+    EXPECT_NE(s.find("bgpG:0 mvpG:0,19,100 lnpG:1,4,-9,0,0,3,9,0,0,-1 clpG enpG cmE:2 drpG:0,2"),
+              std::string::npos)
+        << s;
+    EXPECT_EQ(s.find("caE"), std::string::npos) << "the clip is not brought up to date: " << s;
+    // The outlines left the clip mode at the path: the next figure sends the rectangle again.
+    EXPECT_TRUE(Record(PointsRecord(FILL, 6, {10, 20, 110, 70})));
+    s = Commands();
+    EXPECT_EQ(s.substr(0, 24), "cmE:1 caE:0,0,4000,6000 ") << s;
+}
+
+TEST_F(DrawTest, RegionRunsAndTheirVertices)
+{
+    struct Case
+    {
+        const char *name;
+        WORD model;
+        WORD formMode;
+        std::vector<RegionRow> rows;
+        std::string expected;
+    } cases[] = {
+        {"rows that touch and overlap make one run with its vertices",
+         PG_MODEL_PLAIN,
+         0,
+         {{0, 2, {10, 20}}, {2, 4, {8, 22}}},
+         "bgpG:0 mvpG:0,19,0 lnpG:1,8,-9,0,0,1,-2,1,0,1,13,0,0,-1,0,0,-2,-1 clpG enpG drpG:0,2"},
+        {"one dot row counts as two",
+         PG_MODEL_PLAIN,
+         0,
+         {{50, 51, {5, 9}}},
+         "bgpG:0 mvpG:0,8,50 lnpG:1,3,-3,0,0,1,3,0 clpG enpG drpG:0,2"},
+        {"two dot rows without the edge adjustment",
+         PG_MODEL_EDGE,
+         0,
+         {{50, 52, {5, 9}}},
+         "bgpG:0 mvpG:0,9,50 lnpG:1,3,-4,0,0,2,4,0 clpG enpG drpG:0,1"},
+        {"pairs that do not overlap and pairs of a second index make runs of their own",
+         PG_MODEL_PLAIN,
+         0,
+         {{0, 1, {0, 4, 10, 14}}, {1, 2, {20, 24}}, {5, 5, {0, 1}}},
+         "bgpG:0 mvpG:0,3,0 lnpG:1,3,-3,0,0,1,3,0 clpG mvpG:0,23,1 lnpG:1,3,-3,0,0,1,3,0 clpG "
+         "mvpG:0,13,0 lnpG:1,3,-3,0,0,1,3,0 clpG enpG drpG:0,2"},
+        {"recording mode, absolute points",
+         PG_MODEL_PLAIN,
+         DSPL_FORM_RECORD,
+         {{100, 104, {10, 20}}},
+         "bgpG:0 mvpG:0,19,100 lnpG:0,4,10,100,10,103,19,103,19,102 clpG enpG drpG:0,2"},
+        {"packed mode",
+         PG_MODEL_PACKED,
+         0,
+         {{100, 104, {10, 20}}},
+         "#bgpG:0 #mvpG:0,19,100 #lnpG:1,4,-9,0,0,3,9,0,0,-1 #clpG #enpG #drpG:0,2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DefaultSettings(&m_ctx);
+        Begin(c.model, c.formMode);
+        EXPECT_TRUE(Record(RegionRecord(FILL, c.rows)));
+        EXPECT_EQ(Figures(), c.expected);
+        ASSERT_TRUE(EndDoc());
+        zvvoltra::Result r = zvvoltra::Read(m_all + m_cap.out, true);
+        EXPECT_TRUE(r.ok) << r.error;
+        m_all.clear();
+    }
+}
+
+TEST_F(DrawTest, RegionsDrawnWithAPen)
+{
+    Begin();
+    // A solid pen fills the outlines as a brush of its colour; the brush goes back after.
+    EXPECT_TRUE(Record(PenRecord(0, 1, 0x0000FF)));
+    EXPECT_TRUE(Record(SolidBrushRecord(0x00FF00)));
+    EXPECT_TRUE(Record(RegionRecord(PEN, {{10, 12, {5, 9}}})));
+    std::string s = Commands();
+    EXPECT_NE(s.find("ccE:1,0,76 dmG:1"), std::string::npos) << s;
+    EXPECT_NE(s.find("drpG:0,2 ccE:1,0,150"), std::string::npos) << s;
+    EXPECT_EQ(s.find("lwG"), std::string::npos) << s;
+
+    // A dashed pen draws every dot row's pairs as segments, in its two passes.
+    EXPECT_TRUE(Record(PenRecord(1, 1, 0x000000)));
+    EXPECT_TRUE(Record(RegionRecord(PEN, {{10, 12, {5, 9, 20, 30}}})));
+    EXPECT_EQ(Figures(), "lG:5,10,3,0 lG:20,10,9,0 lG:5,11,3,0 lG:20,11,9,0 "
+                         "lG:5,10,3,0 lG:20,10,9,0 lG:5,11,3,0 lG:20,11,9,0");
+}
+
+TEST_F(DrawTest, PolygonsTakeTheFillRuleOfTheirKind)
+{
+    Begin();
+    std::vector<SHORT> xy = {0, 0, 10, 0, 5, 9, 20, 20, 30, 20, 25, 29};
+    EXPECT_TRUE(Record(PolygonsRecord(FILL, 16404, {3, 3}, xy)));
+    std::string s = Commands();
+    EXPECT_NE(s.find("irG:1"), std::string::npos) << s;
+    EXPECT_NE(s.find("pG:2,3,3,"), std::string::npos) << s;
+    EXPECT_TRUE(Record(PolygonsRecord(FILL, 16406, {3, 3}, xy)));
+    s = Commands();
+    EXPECT_NE(s.find("irG:0"), std::string::npos) << s;
+}
+
+TEST_F(DrawTest, BrushLinesWithoutAPenOrOverAStyledOne)
+{
+    // The fill flag without the pen flag: the lines are drawn with the brush alone.
+    for (WORD kind : {4, 80, 81}) {
+        SCOPED_TRACE(kind);
+        DefaultSettings(&m_ctx);
+        Begin();
+        EXPECT_TRUE(Record(SolidBrushRecord(0x0000FF)));
+        EXPECT_TRUE(Record(PointsRecord(
+            FILL, kind, kind == 4 ? std::vector<LONG>{0, 50, 10, 20} : std::vector<LONG>{})));
+        std::string s = Commands();
+        EXPECT_NE(s.find("ccE:1,1,76 dmG:0"), std::string::npos) << s;
+        if (kind == 4) {
+            EXPECT_NE(s.find("lG:10,50,9,0"), std::string::npos) << s;
+        }
+        ASSERT_TRUE(EndDoc());
+    }
+    // Over a dashed record pen the solid brush line decides the raster operation.
+    DefaultSettings(&m_ctx);
+    Begin();
+    EXPECT_TRUE(Record(PenRecord(1, 1, 0x000000)));
+    EXPECT_TRUE(Record(SolidBrushRecord(0x000000)));
+    EXPECT_TRUE(Record(MixRecord(0x0B0D)));
+    EXPECT_TRUE(Record(PointsRecord(PEN | FILL, 4, {0, 50, 10, 20})));
+    std::string s = Commands();
+    EXPECT_NE(s.find("wfE:1,240 wfE:2,240 lG:10,50,9,0"), std::string::npos) << s;
 }
 
 } // namespace

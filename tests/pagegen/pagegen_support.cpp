@@ -435,6 +435,42 @@ std::vector<BYTE> PointsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG> 
     return v;
 }
 
+std::vector<BYTE> RegionRecord(BYTE bFlags, const std::vector<RegionRow> &rows)
+{
+    std::vector<BYTE> v(8, 0);
+    v[0] = JNL_POINTS;
+    v[1] = bFlags;
+    WORD wKind = 5;
+    PutAt(v, 2, &wKind, 2);
+    DWORD c = (DWORD)rows.size();
+    PutAt(v, 4, &c, 4);
+    for (const RegionRow &row : rows) {
+        std::vector<SHORT> a = {(SHORT)row.edges.size(), row.top, row.bottom};
+        a.insert(a.end(), row.edges.begin(), row.edges.end());
+        a.push_back((SHORT)row.edges.size());
+        size_t off = v.size();
+        v.resize(off + 2 * a.size());
+        PutAt(v, off, a.data(), 2 * a.size());
+    }
+    return v;
+}
+
+std::vector<BYTE> PolygonsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG> &counts,
+                                 const std::vector<SHORT> &xy)
+{
+    std::vector<BYTE> v(8 + 4 * counts.size() + 2 * xy.size(), 0);
+    v[0] = JNL_POINTS;
+    v[1] = bFlags;
+    PutAt(v, 2, &wKind, 2);
+    DWORD c = (DWORD)counts.size();
+    PutAt(v, 4, &c, 4);
+    if (!counts.empty())
+        PutAt(v, 8, counts.data(), 4 * counts.size());
+    if (!xy.empty())
+        PutAt(v, 8 + 4 * counts.size(), xy.data(), 2 * xy.size());
+    return v;
+}
+
 std::vector<BYTE> BeginPathRecord()
 {
     return {JNL_BEGINPATH, 0, 0, 0};

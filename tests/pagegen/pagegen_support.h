@@ -108,6 +108,16 @@ std::vector<BYTE> PatternBrushRecord(LONG cx, LONG cy, LONG cbRow, const std::ve
                                      const std::vector<BYTE> &rows);
 std::vector<BYTE> MixRecord(WORD wMix);
 std::vector<BYTE> PointsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG> &xy);
+// A region (point kind 5): rows of top, bottom and edges in pairs.
+struct RegionRow
+{
+    SHORT top, bottom;
+    std::vector<SHORT> edges;
+};
+std::vector<BYTE> RegionRecord(BYTE bFlags, const std::vector<RegionRow> &rows);
+// Several polygons (point kinds 16404, 16406): their point counts, then all points.
+std::vector<BYTE> PolygonsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG> &counts,
+                                 const std::vector<SHORT> &xy);
 std::vector<BYTE> BeginPathRecord();
 std::vector<BYTE> EndPathRecord(BYTE bFlags);
 std::vector<BYTE> BitBltRecord(WORD wRop4, LONG l, LONG t, LONG r, LONG b);
