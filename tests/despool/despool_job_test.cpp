@@ -552,9 +552,13 @@ TEST_F(DespoolTest, JobFolderIsPrivate)
 // removed with the job.
 TEST_F(DespoolTest, WatermarkPerPage)
 {
-    std::string remote = zvplat::HostPath("\\\\SERVER\\marks\\wm.bmp");
-    std::filesystem::create_directories(std::filesystem::path(remote).parent_path());
-    std::ofstream(remote) << "BM-image";
+    // The same image on a share, and on drive N: mapped to a network share.
+    zvplat::SetDriveType('N', DRIVE_REMOTE);
+    for (const char *image : {"\\\\SERVER\\marks\\wm.bmp", "N:\\marks\\wm.bmp"}) {
+        std::string remote = zvplat::HostPath(image);
+        std::filesystem::create_directories(std::filesystem::path(remote).parent_path());
+        std::ofstream(remote) << "BM-image";
+    }
     struct
     {
         WORD layout;
@@ -564,6 +568,7 @@ TEST_F(DespoolTest, WatermarkPerPage)
     } cases[] = {{LAYOUT_WATERMARK, "C:\\MARKS\\wm.bmp", "111", false},
                  {LAYOUT_WATERMARK | LAYOUT_BIT200, "C:\\MARKS\\wm.bmp", "100", false},
                  {LAYOUT_WATERMARK, "\\\\SERVER\\marks\\wm.bmp", "111", true},
+                 {LAYOUT_WATERMARK, "N:\\marks\\wm.bmp", "111", true},
                  {0, "C:\\MARKS\\wm.bmp", "000", false}};
     for (auto &c : cases) {
         SCOPED_TRACE(std::string(c.image) + " " + c.flags);
