@@ -1,6 +1,7 @@
-// Form jobs: the job's first page becomes an overlay form that the
-// form-overlay module registers; the replay writes the page into the form
-// file from the offset the file's first four bytes give.
+// Form jobs: the first page after the settings that ask for an overlay form
+// becomes the form that the form-overlay module registers; the replay writes
+// the page into the form file from the offset the file's first four bytes
+// give.
 #include <cstring>
 
 #include "despool.h"
@@ -83,11 +84,42 @@ static void BuildFormInfo(FORMINFO *pfi, const JOBSETTINGS *pjs, PCMODELINFO pmi
     pfi->pSettings = pjs;
 }
 
+// A settings record that turns the job into a form job after pages: those
+// pages print as a document of their own, ended (their last sheet, reverse
+// order and collated copies as they asked) and played out before the form
+// begins. The play file then begins anew, so that the form's page gets a
+// replay of its own, which writes into the form file. FALSE when the
+// earlier document failed or the play file cannot be emptied (504).
+static BOOL EndEarlierPages(PDESPOOLJOB pJob)
+{
+    if (pJob->hReplayThread == NULL)
+        return TRUE;
+    if (!DsplFinishTags(pJob))
+        DsplSetFlags(pJob, DSPL_FAILED);
+    DsplJoinReplay(pJob);
+    if (DsplHasFlag(pJob, DSPL_FAILED))
+        return FALSE;
+    if (SetFilePointer(pJob->tag1.hFile, ZV_SIGNATURE_SIZE, NULL, FILE_BEGIN) ==
+            INVALID_SET_FILE_POINTER ||
+        !SetEndOfFile(pJob->tag1.hFile)) {
+        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        return FALSE;
+    }
+    InterlockedExchange(&pJob->tag1.lWritten, 0);
+    pJob->dwHoldRunStart = 0; // tag file 2 went with the earlier document
+    pJob->dwSheetsPlayed = 0;
+    DsplJobInfo(pJob)->dwCopyNumber = 1;
+    return TRUE;
+}
+
 // Turns the job into a form job: the form module builds the form file, whose
-// first four bytes give the offset where the page goes. FALSE after message
-// 505 (module, ordinal, resource or form file missing) or 508 (no form built).
+// first four bytes give the offset where the page goes. Pages taken before
+// print first, as a document of their own. FALSE after message 505 (module,
+// ordinal, resource or form file missing) or 508 (no form built).
 BOOL DsplStartFormJob(PDESPOOLJOB pJob)
 {
+    if (!EndEarlierPages(pJob))
+        return FALSE;
     CHAR szModule[MAX_PATH];
     HMODULE hForm = NULL;
     if (!ZVGetModuleName(NULL, MK_FORM3, szModule, pJob->szDataFile) ||

@@ -59,9 +59,9 @@ BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirs
         dwN *= 2;
     pJob->dwPagesPerSheet = dwN;
 
-    // A form job takes the job's first page: it starts before any page has
-    // gone to the replay, never under a running replay.
-    if (pex->sOverlayMode == 2 && !DsplHasFlag(pJob, DSPL_FORMJOB) && pJob->hReplayThread == NULL)
+    // A form job takes the next page; pages before it, when there are any,
+    // print first (the form job's start ends their replay).
+    if (pex->sOverlayMode == 2 && !DsplHasFlag(pJob, DSPL_FORMJOB))
         return DsplStartFormJob(pJob);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // The 376-byte header at the head of every page file: filled from the
 // template when the page starts, and read back once before the replay starts
 // to take the job's watermark.
+#include <cctype>
 #include <cstring>
 
 #include "despool.h"
@@ -33,14 +34,27 @@ BOOL DsplWritePageHeader(PDESPOOLJOB pJob)
     return TRUE;
 }
 
-// A watermark image on another machine ("\\server\..." with no drive) is
-// copied once into the job's folder, and the job's block names the copy.
+// Whether a path lies on another machine: a share path ("\\server\...",
+// no drive) or a drive letter mapped to a network share.
+static BOOL IsNetworkPath(LPCSTR pszPath)
+{
+    if (pszPath[0] == '\\' && pszPath[1] == '\\')
+        return TRUE;
+    if (isalpha((unsigned char)pszPath[0]) && pszPath[1] == ':') {
+        CHAR szRoot[4] = {pszPath[0], ':', '\\', 0};
+        return GetDriveTypeA(szRoot) == DRIVE_REMOTE;
+    }
+    return FALSE;
+}
+
+// A watermark image on another machine is copied once into the job's
+// folder, and the job's block names the copy.
 static void LocaliseWatermarkImage(PDESPOOLJOB pJob)
 {
     LPSTR pszImage = (LPSTR)pJob->abJobWatermark + WMB_IMAGEFILE;
     if (memchr(pszImage, 0, MAX_PATH) == NULL)
         return;
-    if (!(pszImage[0] == '\\' && pszImage[1] == '\\'))
+    if (!IsNetworkPath(pszImage))
         return;
     CHAR szCopy[MAX_PATH];
     if (!MyGetTempFileName(pJob, szCopy))

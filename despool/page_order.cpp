@@ -1,10 +1,12 @@
 // Sheet ends, blank pages that complete a sheet, the held pages that are
 // put in their final order (reverse order, booklet) and the collate tag.
 //
-// Tag file 2 holds the tags of pages that cannot go out yet: the sheets of
-// reverse-order runs and the pages of the current booklet run, which begin
-// at dwHoldRunStart. Tags moved into the play file are cut from tag file 2,
-// so that no later sort or copy sees them again.
+// Tag file 2 holds the tags of pages that cannot go out yet: in reverse
+// order every sheet of the job, booklet sheets included, in the order they
+// would print forwards; and the pages of the current booklet run, which
+// begin at dwHoldRunStart. Reverse order turns the job's whole sequence of
+// sheets round at its end, whatever runs it holds. Tags moved into the play
+// file are cut from tag file 2, so that no later sort or copy sees them again.
 #include <cstring>
 
 #include "despool.h"
@@ -164,38 +166,43 @@ BOOL DsplCopyReverseSheets(PDESPOOLJOB pJob)
 
 // ---- Booklet --------------------------------------------------------------------
 
-// Appends one sheet of four tags (numbers from 1 within the index) and its 255.
-static BOOL WriteBookletSheet(PDESPOOLJOB pJob, const HELDTAGS *pHeld, const DWORD *paoff,
-                              const DWORD anTag[4])
+// Sorted sheets, gathered before they are written in one piece.
+struct SHEETBUF
 {
-    BYTE abSheet[4 * (1 + PAGEHEADER_NAME_SIZE) + 1];
-    DWORD cb = 0;
+    PBYTE pb;
+    DWORD cb;
+};
+
+#define BOOKLET_SHEET_MAX (4 * (1 + PAGEHEADER_NAME_SIZE) + 1) // four tags and a 255
+
+// Appends one sheet of four tags (numbers from 1 within the index) and its 255.
+static BOOL AddBookletSheet(SHEETBUF *pOut, const HELDTAGS *pHeld, const DWORD *paoff,
+                            const DWORD anTag[4])
+{
     for (int i = 0; i < 4; i++) {
         DWORD off = paoff[anTag[i] - 1];
         if (off == HELD_BLANK) {
-            memcpy(abSheet + cb, s_abBlank, sizeof s_abBlank);
-            cb += sizeof s_abBlank;
+            memcpy(pOut->pb + pOut->cb, s_abBlank, sizeof s_abBlank);
+            pOut->cb += sizeof s_abBlank;
             continue;
         }
         LONG cbTag = DsplTagLength(pHeld->pb + off, pHeld->cb - off);
         if (cbTag <= 0 || (DWORD)cbTag > 1 + PAGEHEADER_NAME_SIZE)
             return FALSE;
-        memcpy(abSheet + cb, pHeld->pb + off, (size_t)cbTag);
-        cb += (DWORD)cbTag;
+        memcpy(pOut->pb + pOut->cb, pHeld->pb + off, (size_t)cbTag);
+        pOut->cb += (DWORD)cbTag;
     }
-    abSheet[cb++] = REPLAYTAG_ENDSET;
-    return WriteReplayTag(pJob, abSheet, cb, TAGFILE_PLAY);
+    pOut->pb[pOut->cb++] = REPLAYTAG_ENDSET;
+    return TRUE;
 }
 
 // Saddle-stitch order of one booklet or section of s sheets: the tags
-// F + 1 ... L with L = F + 4s, inner sheet first (outer first in reverse).
-static BOOL DsplSortNPTags(PDESPOOLJOB pJob, const HELDTAGS *pHeld, const DWORD *paoff,
-                           DWORD dwLast, DWORD dwFirst)
+// F + 1 ... L with L = F + 4s, inner sheet first.
+static BOOL DsplSortNPTags(PDESPOOLJOB pJob, SHEETBUF *pOut, const HELDTAGS *pHeld,
+                           const DWORD *paoff, DWORD dwLast, DWORD dwFirst)
 {
     DWORD s = (dwLast - dwFirst) / 4;
-    BOOL bReverse = DsplHasFlag(pJob, DSPL_REVERSE);
-    for (DWORD k = s; k-- > 0;) {
-        DWORD j = bReverse ? s - 1 - k : k;
+    for (DWORD j = s; j-- > 0;) {
         DWORD L = dwLast, F = dwFirst;
         DWORD anTag[4];
         if (pJob->wBookletOrder == 0) {
@@ -209,18 +216,20 @@ static BOOL DsplSortNPTags(PDESPOOLJOB pJob, const HELDTAGS *pHeld, const DWORD 
             anTag[2] = L - 2 * j;
             anTag[3] = F + 2 * j + 1;
         }
-        if (!WriteBookletSheet(pJob, pHeld, paoff, anTag))
+        if (!AddBookletSheet(pOut, pHeld, paoff, anTag))
             return FALSE;
     }
     return TRUE;
 }
 
-// Sorts the held pages of the current booklet run into the play file: the
-// run is padded with blank pages to a multiple of 4 and goes out as one
-// booklet, or in sections of 4N pages (the last one may be shorter; in
-// reverse order the sections go last first). Pages sorted earlier (a full
-// section at its last page) are no longer held, so nothing is sorted twice;
-// nothing is done when no page of the run is held.
+// Sorts the held pages of the current booklet run into sheets: the run is
+// padded with blank pages to a multiple of 4 and goes out as one booklet, or
+// in sections of 4N pages (the last one may be shorter). The sheets go to
+// the play file; in reverse order they take the place of the run's page
+// tags in tag file 2, in their printed order, so that the reverse copy at
+// the end of the job turns them round with the job's other sheets. Pages
+// sorted earlier (a full section at its last page) are no longer held, so
+// nothing is sorted twice; nothing is done when no page of the run is held.
 BOOL CreateTag_NPBOOK(PDESPOOLJOB pJob)
 {
     HELDTAGS held;
@@ -240,7 +249,12 @@ BOOL CreateTag_NPBOOK(PDESPOOLJOB pJob)
     DWORD cPad = (4 - cPages % 4) % 4;
     DWORD cAll = cPages + cPad;
     DWORD *paoff = (DWORD *)GlobalAlloc(GPTR, (SIZE_T)cAll * sizeof(DWORD));
-    if (paoff == NULL) {
+    SHEETBUF out = {(PBYTE)GlobalAlloc(GPTR, (SIZE_T)(cAll / 4) * BOOKLET_SHEET_MAX), 0};
+    if (paoff == NULL || out.pb == NULL) {
+        if (paoff)
+            GlobalFree(paoff);
+        if (out.pb)
+            GlobalFree(out.pb);
         UnmapHeld(&held);
         DsplMessage(pJob, DSPMSG_MEMORY);
         return FALSE;
@@ -254,20 +268,28 @@ BOOL CreateTag_NPBOOK(PDESPOOLJOB pJob)
     DWORD dwSection = cAll;
     if (DsplHasFlag(pJob, DSPL_SECTIONS))
         dwSection = 4 * (pJob->dwPagesPerSheet ? pJob->dwPagesPerSheet : 1);
-    DWORD cSections = (cAll + dwSection - 1) / dwSection;
-    BOOL bReverse = DsplHasFlag(pJob, DSPL_REVERSE);
     BOOL bOk = TRUE;
-    for (DWORD i = 0; bOk && i < cSections; i++) {
-        DWORD iSection = bReverse ? cSections - 1 - i : i;
-        DWORD dwFirst = iSection * dwSection;
+    for (DWORD dwFirst = 0; bOk && dwFirst < cAll; dwFirst += dwSection) {
         DWORD cTags = cAll - dwFirst < dwSection ? cAll - dwFirst : dwSection;
-        bOk = DsplSortNPTags(pJob, &held, paoff, dwFirst + cTags, dwFirst);
+        bOk = DsplSortNPTags(pJob, &out, &held, paoff, dwFirst + cTags, dwFirst);
     }
     GlobalFree(paoff);
-    UnmapHeld(&held);
-    if (!bOk)
+    if (!bOk) {
+        UnmapHeld(&held);
+        GlobalFree(out.pb);
+        DsplMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
-    return CutHeld(pJob, dwFrom);
+    }
+    if (DsplHasFlag(pJob, DSPL_REVERSE)) {
+        UnmapHeld(&held);
+        bOk = CutHeld(pJob, dwFrom) && WriteReplayTag(pJob, out.pb, out.cb, TAGFILE_HOLD);
+    } else {
+        bOk = WriteReplayTag(pJob, out.pb, out.cb, TAGFILE_PLAY);
+        UnmapHeld(&held);
+        bOk = bOk && CutHeld(pJob, dwFrom);
+    }
+    GlobalFree(out.pb);
+    return bOk;
 }
 
 // ---- Collation and the tail -------------------------------------------------------
@@ -285,9 +307,8 @@ BOOL CreateTag_COLLATE(PDESPOOLJOB pJob)
 }
 
 // The tail of a job with pages: the last sheet completed, the booklet run
-// sorted, the held reverse-order sheets moved, the collate tag. The booklet
-// goes before the held sheets: in reverse order they are the job's earlier
-// runs. FALSE when a tag could not be written.
+// sorted, the held reverse-order sheets moved (the last run's sheets among
+// them), the collate tag. FALSE when a tag could not be written.
 BOOL DsplOrderTail(PDESPOOLJOB pJob)
 {
     LONG lFlags = DsplFlags(pJob);

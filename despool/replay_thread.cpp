@@ -63,12 +63,16 @@ static void DeleteKeptSettings(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
 
 // The block handed to the job-control module: one copy per play when the
 // despooler collates, and no panel reversal where the pages are reordered.
+// Whether the run is a booklet is the block's own: the spooler's thread may
+// be taking another run's settings meanwhile, and collated copies play the
+// earlier runs again after the last.
 static void AdjustSettings(PDESPOOLJOB pJob, JOBSETTINGS *pjs)
 {
     LONG lFlags = DsplFlags(pJob);
+    BOOL bBooklet = (pjs->ex.wLayout & LAYOUT_MERGE) && pjs->ex.sMergeKind == 2;
     if (lFlags & (DSPL_COLLATE | DSPL_FORMJOB))
         pjs->sCopies = 1;
-    if (((lFlags & DSPL_DUPLEX) && (lFlags & DSPL_REVERSE)) || (lFlags & DSPL_BOOKLET))
+    if (((lFlags & DSPL_DUPLEX) && (lFlags & DSPL_REVERSE)) || bBooklet)
         pjs->ex.wPaperFlags &= (WORD)~0x0100;
 }
 
@@ -247,17 +251,15 @@ static LONG CompleteEnd(const BYTE *pb, DWORD dwFrom, DWORD dwWritten)
     return (LONG)dwEnd;
 }
 
-// Replays the whole play file cCopies more times (collated copies).
+// Replays the whole play file dwCount more times (collated copies).
 static int PlayCollated(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD dwCollateAt, DWORD dwCount)
 {
     for (DWORD c = 1; c <= dwCount; c++) {
         DsplJobInfo(pJob)->dwCopyNumber++;
+        // Each copy sends its settings again at its first page: the open
+        // handle is closed and opened anew there, or keeps going with the
+        // new settings when that page only turns the orientation.
         pCur->szLastSettings[0] = 0;
-        // Each copy opens the job-control module anew with its settings.
-        if (pJob->hJobConJob != NULL) {
-            pJob->pfnJobConClose(pJob->hJobConJob);
-            pJob->hJobConJob = NULL;
-        }
         DWORD off = 0;
         while (off < dwCollateAt) {
             BYTE b = pCur->pbTags[off];

@@ -1,4 +1,5 @@
 // The machine's root folder, its stored settings and test failure injection.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,31 @@ LANGID UserDefaultLanguage()
 void SetUserDefaultLanguage(LANGID lang)
 {
     writeSetting("UserDefaultLanguage", std::to_string(lang));
+}
+
+namespace {
+std::string driveTypeName(char drive)
+{
+    return std::string("DriveType.") + (char)std::toupper((unsigned char)drive);
+}
+} // namespace
+
+void SetDriveType(char drive, UINT type)
+{
+    writeSetting(driveTypeName(drive), std::to_string(type));
+}
+bool StoredDriveType(char drive, UINT *type)
+{
+    auto values = readSettings();
+    auto it = values.find(driveTypeName(drive));
+    if (it == values.end())
+        return false;
+    char *end = nullptr;
+    unsigned long v = std::strtoul(it->second.c_str(), &end, 0);
+    if (!end || *end != '\0')
+        return false;
+    *type = (UINT)v;
+    return true;
 }
 
 void InjectFailure(std::string_view function, DWORD error, int count, int skip)

@@ -268,28 +268,39 @@ TEST_F(DespoolTest, FormJobFailures)
 namespace {
 
 // A form job that succeeds: the replay writes the page into the form file
-// that the form module built, behind the offset it gave.
+// that the form module built, from the offset it gave; the offset word and
+// the form module's bytes before the offset stay as they were.
 TEST_F(DespoolTest, FormJobWritesIntoTheFormFile)
 {
-    JobStream job;
-    job.Settings(JNL_STARTDOC, [](JOBSETTINGS &js) {
-        js.ex.sOverlayMode = 2;
-        js.ex.lOverlayNumber = 7;
-    });
-    job.Page(PageData(1, 10));
-    auto result = Play(job, 4096, AddJob("\\\\PC", "Letterhead"));
-    EXPECT_FALSE(result.failed);
-    EXPECT_TRUE(Messages(0).empty());
-    std::string file;
-    std::error_code ec;
-    for (auto &entry : std::filesystem::directory_iterator(zvplat::HostPath("C:\\FORMS"), ec))
-        file = entry.path().string();
-    ASSERT_FALSE(file.empty());
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 16u) << file;
-    EXPECT_NE(bytes.find("@ZJL"), std::string::npos); // the job-language bracket went into the form
-    EXPECT_TRUE(Port().empty());                      // and nothing to the printer
+    for (DWORD offset : {16u, 40u}) {
+        SCOPED_TRACE(offset);
+        std::filesystem::remove_all(zvplat::HostPath("C:\\FORMS"));
+        Control("form3.ctl", "offset=" + std::to_string(offset) + "\n");
+        JobStream job;
+        job.Settings(JNL_STARTDOC, [](JOBSETTINGS &js) {
+            js.ex.sOverlayMode = 2;
+            js.ex.lOverlayNumber = 7;
+        });
+        job.Page(PageData(1, 10));
+        auto result = Play(job, 4096, AddJob("\\\\PC", "Letterhead"));
+        EXPECT_FALSE(result.failed);
+        EXPECT_TRUE(Messages(0).empty());
+        std::string file;
+        std::error_code ec;
+        for (auto &entry : std::filesystem::directory_iterator(zvplat::HostPath("C:\\FORMS"), ec))
+            file = entry.path().string();
+        ASSERT_FALSE(file.empty());
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), offset) << file;
+        DWORD word = 0;
+        memcpy(&word, bytes.data(), sizeof word);
+        EXPECT_EQ(word, offset);
+        EXPECT_EQ(bytes.substr(4, 4), "FORM");
+        // the job-language bracket went into the form, beginning at the offset
+        EXPECT_EQ(bytes.find("\x1B%-12345X@ZJL"), (size_t)offset);
+        EXPECT_TRUE(Port().empty()); // and nothing to the printer
+    }
 }
 
 // A form job that fails before its page: the form module hears that the

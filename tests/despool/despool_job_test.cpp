@@ -332,6 +332,92 @@ TEST_F(DespoolTest, CollateCountWithSheetEndByte)
     EXPECT_TRUE(JobFilesLeft().empty());
 }
 
+// The panel bit 0x0100 is cleared for a booklet run and kept for a normal
+// one, by the run being played, not by the run the spooler's side took
+// last: reverse order plays the booklet after the normal run that followed
+// it, and the second collated copy plays the normal run after the booklet.
+TEST_F(DespoolTest, PanelFlagOfThePlayedRun)
+{
+    auto panel = [](JOBSETTINGS &js) { js.ex.wPaperFlags |= 0x0100; };
+    auto booklet = [&](JOBSETTINGS &js) {
+        panel(js);
+        js.ex.wLayout |= LAYOUT_MERGE;
+        js.ex.sMergeKind = 2;
+    };
+    auto reverse = [&](JOBSETTINGS &js) {
+        booklet(js);
+        js.ex.wLayout |= LAYOUT_REVERSE;
+    };
+    auto collate = [&](JOBSETTINGS &js) {
+        panel(js);
+        js.sCopies = 2;
+        js.wCollate = 1;
+    };
+    struct
+    {
+        const char *name;
+        std::function<void(JOBSETTINGS &)> first, second;
+        int firstPages, secondPages;
+        std::vector<std::string> panels; // of each open, in play order
+    } cases[] = {
+        {"reverse booklet, then normal", reverse, panel, 4, 2, {"panel=100", "panel=0"}},
+        {"collated normal, then booklet",
+         collate,
+         booklet,
+         2,
+         4,
+         {"panel=100", "panel=0", "panel=100", "panel=0"}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_root + "/jobcon.log");
+        JobStream job;
+        job.Settings(JNL_STARTDOC, c.first);
+        for (int i = 0; i < c.firstPages; i++)
+            job.Page(PageData(i, 10));
+        job.Settings(JNL_RESTARTDOC, c.second);
+        for (int i = 0; i < c.secondPages; i++)
+            job.Page(PageData(10 + i, 10));
+        ASSERT_FALSE(Play(job).failed);
+        std::vector<std::string> panels;
+        for (auto &open : LinesStarting(Log("jobcon.log"), "open")) {
+            size_t at = open.find(" panel=");
+            panels.push_back(open.substr(at + 1, open.find(' ', at + 1) - at - 1));
+        }
+        EXPECT_EQ(panels, c.panels);
+        EXPECT_TRUE(JobFilesLeft().empty());
+    }
+}
+
+// Each collated copy sends its settings again at its first page; when that
+// page carries an orientation-only change (a reverse-order job whose last
+// run only turned the page), the handle stays open and gets the new
+// settings, as it did in the first copy's play of the same sheets.
+TEST_F(DespoolTest, CollatedCopyKeepsTheHandleOverARotation)
+{
+    JobStream job;
+    auto first = [](JOBSETTINGS &js) {
+        js.sCopies = 2;
+        js.wCollate = 1;
+        js.ex.wLayout |= LAYOUT_REVERSE;
+    };
+    job.Settings(JNL_STARTDOC, first).Page(PageData(1, 10));
+    job.Settings(JNL_RESTARTDOC, [&](JOBSETTINGS &js) {
+        first(js);
+        Rotate(js);
+    });
+    job.Page(PageData(2, 10));
+    ASSERT_FALSE(Play(job).failed);
+    std::vector<std::string> words;
+    for (auto &l : Log("jobcon.log"))
+        words.push_back(l.substr(0, l.find(' ')));
+    // Page 2 (rotated) plays first; the second copy begins at it again.
+    std::vector<std::string> expected = {"open", "page",  "close", "open", "page", "settings",
+                                         "page", "close", "open",  "page", "close"};
+    EXPECT_EQ(words, expected);
+    EXPECT_TRUE(JobFilesLeft().empty());
+}
+
 // Printer-side collation: one play with copies as given.
 TEST_F(DespoolTest, PrinterCollates)
 {
@@ -466,9 +552,13 @@ TEST_F(DespoolTest, JobFolderIsPrivate)
 // removed with the job.
 TEST_F(DespoolTest, WatermarkPerPage)
 {
-    std::string remote = zvplat::HostPath("\\\\SERVER\\marks\\wm.bmp");
-    std::filesystem::create_directories(std::filesystem::path(remote).parent_path());
-    std::ofstream(remote) << "BM-image";
+    // The same image on a share, and on drive N: mapped to a network share.
+    zvplat::SetDriveType('N', DRIVE_REMOTE);
+    for (const char *image : {"\\\\SERVER\\marks\\wm.bmp", "N:\\marks\\wm.bmp"}) {
+        std::string remote = zvplat::HostPath(image);
+        std::filesystem::create_directories(std::filesystem::path(remote).parent_path());
+        std::ofstream(remote) << "BM-image";
+    }
     struct
     {
         WORD layout;
@@ -478,6 +568,7 @@ TEST_F(DespoolTest, WatermarkPerPage)
     } cases[] = {{LAYOUT_WATERMARK, "C:\\MARKS\\wm.bmp", "111", false},
                  {LAYOUT_WATERMARK | LAYOUT_BIT200, "C:\\MARKS\\wm.bmp", "100", false},
                  {LAYOUT_WATERMARK, "\\\\SERVER\\marks\\wm.bmp", "111", true},
+                 {LAYOUT_WATERMARK, "N:\\marks\\wm.bmp", "111", true},
                  {0, "C:\\MARKS\\wm.bmp", "000", false}};
     for (auto &c : cases) {
         SCOPED_TRACE(std::string(c.image) + " " + c.flags);

@@ -188,9 +188,22 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"BookletThenNormal", {{Merge(2), 4}, {kPaper11, 2}}, {3, 2, 1, 4, 5, 6}},
         OrderCase{
             "NormalThenBooklet", {{kNone, 2}, {All({Merge(2), kPaper11}), 4}}, {1, 2, 5, 4, 3, 6}},
+        // Reverse order turns the job's whole sequence of sheets round,
+        // booklet sheets among them: the forward job here prints
+        // [3 2 1 4] [5] [6].
         OrderCase{"ReverseBookletThenNormal",
                   {{All({kReverse, Merge(2)}), 4}, {kPaper11, 2}},
-                  {3, 2, 1, 4, 6, 5}},
+                  {6, 5, 3, 2, 1, 4}},
+        OrderCase{"ReverseTwoBooklets",
+                  {{All({kReverse, Merge(2)}), 4}, {All({Merge(2), kPaper11}), 4}},
+                  {7, 6, 5, 8, 3, 2, 1, 4}},
+        // Forwards: [5 4 3 6] [7 2 1 8] [9 0], then [10 11] [12 0].
+        OrderCase{"ReverseBookletBetweenTwoUpRuns",
+                  {{All({kReverse, Merge(2)}), 8}, {All({Merge(1), kPaper11}), 1}, {Merge(1), 3}},
+                  {12, 0, 10, 11, 9, 0, 7, 2, 1, 8, 5, 4, 3, 6}},
+        OrderCase{"ReverseSectionsThenNormal",
+                  {{All({kReverse, Sections(1)}), 6}, {kPaper11, 1}},
+                  {7, 0, 6, 5, 0, 3, 2, 1, 4}},
         OrderCase{"ReverseNormalThenBooklet",
                   {{kReverse, 2}, {All({Merge(2), kPaper11}), 4}},
                   {5, 4, 3, 6, 2, 1}},

@@ -153,6 +153,19 @@ ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) noexcept;
 ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) noexcept;
 ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer,
                                     LPSTR *lpFilePart) noexcept;
+// The kind of drive a root folder lies on: "C:\" or "\\server\share\", with
+// the trailing backslash; NULL is the current folder's drive.
+#define DRIVE_UNKNOWN     0
+#define DRIVE_NO_ROOT_DIR 1
+#define DRIVE_REMOVABLE   2
+#define DRIVE_FIXED       3
+#define DRIVE_REMOTE      4
+#define DRIVE_CDROM       5
+#define DRIVE_RAMDISK     6
+ZVAPI UINT WINAPI GetDriveTypeA(LPCSTR lpRootPathName) noexcept;
+ZVAPI UINT WINAPI GetDriveTypeW(LPCWSTR lpRootPathName) noexcept;
+#define GetDriveType GetDriveTypeA
+
 #define DeleteFile        DeleteFileA
 #define CopyFile          CopyFileA
 #define MoveFile          MoveFileA

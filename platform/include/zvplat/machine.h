@@ -26,6 +26,11 @@ UINT SystemCodePage(); // ANSI code page, 1252 by default
 void SetSystemCodePage(UINT cp);
 LANGID UserDefaultLanguage(); // 0x0409 by default
 void SetUserDefaultLanguage(LANGID lang);
+// The kind a drive letter reports (a DRIVE_ value of win/files.h), for
+// example DRIVE_REMOTE for a letter mapped to a network share. false when
+// none is stored: the drive is then fixed where its folder exists.
+void SetDriveType(char drive, UINT type);
+bool StoredDriveType(char drive, UINT *type);
 
 // Windows path (drive letter or \\server\share, either slash) to the host path
 // under the root. Existing components are matched case-insensitively; missing
