@@ -1,6 +1,6 @@
 // Recording job-control module stand-in: every call is appended with its
-// arguments to <root>/jobcon.log, one line each, and each page is marked in
-// the output through OUTPUTOPS. What it answers is read from
+// arguments to <root>/jobcon.log, one line each; it writes nothing to the
+// output. What it answers is read from
 // <root>/jobcon.ctl (name=value lines, read at every call):
 //   open=0          ordinal 1 answers 0 (the open fails)
 //   settings=0      ordinal 5 answers 0 (the despooler opens anew)
