@@ -357,7 +357,8 @@ TEST_F(ReaderToolTest, ListsAGeneratedStreamAndFailsOnAFault)
     EXPECT_EQ(Run("--strict " + bad, &out), 1) << out;
     EXPECT_NE(out.find("unknown command zzE"), std::string::npos) << out;
     EXPECT_EQ(Run(bad, &out), 0) << "without --strict the reader lists it and goes on";
-    EXPECT_NE(out.find("CMD? 1;2zzE"), std::string::npos) << out;
+    EXPECT_NE(out.find("CMD? 1;2zzE  (unknown command zzE)"), std::string::npos) << out;
+    EXPECT_NE(out.find(", 1 commands in no form the generator writes\n"), std::string::npos) << out;
     EXPECT_EQ(Run("--strict " + m_root + "/none.vol", &out), 2);
     EXPECT_EQ(Run("--bogus", &out), 2);
 }

@@ -129,7 +129,8 @@ bool Method(const std::vector<long long> &v, const std::vector<uint8_t> &block, 
 }
 
 // 7200 / resolution read as hundredths: two digits after "0.", or one after
-// "0.0".
+// "0.0". At 72 dpi or less the value has three digits ("0.100") and no longer
+// reads as the unit, so it is refused.
 bool UnitTwoDigits(const std::vector<long long> &v, const std::vector<uint8_t> &, std::string *why)
 {
     if (v[1] < 10 || v[1] > 99)
@@ -216,7 +217,8 @@ const std::vector<CommandForm> &CommandTable()
         {"%ul;%ulu{I", nullptr},
         {"erI", nullptr},
         {"%ul;%ulr{I", nullptr},
-        {"%ul;%ul;%ul;%ul;%ul;%ul;srI", nullptr},
+        {"%ul;%ul;%ul;%ul;%ul;%ul;srI",
+         nullptr}, // a separator before srI, as the generator writes it
         {"ecrI", nullptr},
         {"%ul;%ulbct{I", Method},
         {"%ulbcI", nullptr},
@@ -361,7 +363,9 @@ Outcome MatchFrom(const char *f, const std::string &s, size_t pos, std::vector<l
         }
         f++;
         if (*f == 's') {
-            // A text of model data: the shortest run that lets the rest match.
+            // A text of model data (a paper code or kind), letters and ';'
+            // included: the shortest run of 1 to 16 printable bytes that lets
+            // the rest match.
             f++;
             for (size_t end = pos + 1; end <= s.size() && end - pos <= 16; end++) {
                 if (!TextByte(s[end - 1]))

@@ -167,6 +167,8 @@ class Reader
         return j + 1;
     }
 
+    // Character bytes and font selection data go out raw, between commands:
+    // strict reading takes raw bytes only once a font selection was seen.
     size_t RawText(size_t i)
     {
         if (m_strict && !m_fontSelected) {
