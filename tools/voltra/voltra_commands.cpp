@@ -8,7 +8,7 @@
 #include "tools/voltra/voltra_commands.h"
 
 #include <cstring>
-#include <map>
+#include <set>
 
 namespace zvvoltra {
 
@@ -283,11 +283,11 @@ std::string FormTerminator(const char *format)
 
 bool KnownTerminator(const std::string &terminator)
 {
-    static const std::map<std::string, int> known = [] {
-        std::map<std::string, int> m;
+    static const std::set<std::string> known = [] {
+        std::set<std::string> s;
         for (const CommandForm &f : CommandTable())
-            m[FormTerminator(f.format)]++;
-        return m;
+            s.insert(FormTerminator(f.format));
+        return s;
     }();
     return known.count(terminator) != 0;
 }

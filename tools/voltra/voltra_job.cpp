@@ -164,8 +164,6 @@ class Job
                 if (s.first != nullptr)
                     expected = std::string(s.first) + ";..." + expected;
                 std::string found = k < m_end ? Name(m_items[k]) : "the end of the job";
-                if (s.terminator == std::string("rhE"))
-                    return Fault(OffsetOf(k), "job setup starts with " + found);
                 return Fault(OffsetOf(k),
                              "job setup: " + found + " where " + expected + " goes" +
                                  (m_printing ? "" : " (a recorded job: no rhE first)"));
