@@ -1,6 +1,9 @@
 // zvvoltra: lists a VOLTRA stream, one command a line with its offset.
 //   zvvoltra [--strict] FILE
-// --strict stops at, and fails on, anything the reader does not know.
+// Without --strict a command in no form the generator writes is listed as
+// "CMD?" or "PKD?" with its fault, and reading goes on. --strict stops at,
+// and fails on, the first fault: a command against the command table, or a
+// job against its structure (job setup order, pages, the final command).
 // Exit status: 0 read whole, 1 a fault in the stream, 2 usage or file error.
 #include <cstdio>
 #include <fstream>
@@ -54,7 +57,13 @@ int main(int argc, char **argv)
                   << "\n";
         return 1;
     }
+    size_t unknown = 0;
+    for (const zvvoltra::Item &item : r.items)
+        unknown += item.known ? 0 : 1;
     std::cout << "# " << r.items.size() << " items, " << r.pages << " pages, " << data.size()
-              << " bytes\n";
+              << " bytes";
+    if (unknown != 0)
+        std::cout << ", " << unknown << " commands in no form the generator writes";
+    std::cout << "\n";
     return 0;
 }

@@ -126,13 +126,51 @@ TEST_F(ReaderOverGeneratorTest, AWholeDocumentReadsStrictly)
     EXPECT_EQ(t, expected) << zvvoltra::List(r);
 }
 
+// Numbers for one packed command in a form of its mnemonic, drawn from the
+// ranges of every packed number size.
+std::vector<LONG> PackedParams(int code, std::mt19937 &rng)
+{
+    const LONG limits[] = {15, 255, 4095, 65534, 1 << 20, INT32_MAX};
+    std::uniform_int_distribution<int> range(0, 5);
+    auto any = [&] {
+        LONG lim = limits[range(rng)];
+        return (LONG)std::uniform_int_distribution<long long>(-(long long)lim - (lim == INT32_MAX),
+                                                              lim)(rng);
+    };
+    auto small = [&] { return (LONG)std::uniform_int_distribution<int>(0, 3)(rng); };
+    auto points = [&](std::vector<LONG> v, int n) {
+        for (int k = 0; k < 2 * n; k++)
+            v.push_back(any());
+        return v;
+    };
+    int n = std::uniform_int_distribution<int>(1, 4)(rng);
+    std::vector<LONG> v;
+    switch (code) {
+    case 1: return rng() % 2 ? points({}, 2) : points({}, n); // lG: a span or a polyline
+    case 2: return points({1, 0, 1, any(), any(), 3, n}, n);  // bG
+    case 3: return points({1, n}, n);                         // pG
+    case 4: return {small(), any(), any()};                   // mvpG
+    case 5:
+    case 6: return points({(LONG)(rng() % 2), n}, n); // lnpG, bzpG
+    case 7:
+    case 9: return {};        // clpG, enpG
+    case 8: return {small()}; // bgpG
+    case 11:
+    case 15: return {small(), small()}; // capG, drpG
+    case 10: v.resize(7); break;        // rrpG
+    case 12: v.resize(5); break;        // rG
+    case 13: v.resize(10); break;       // eavpG
+    case 14: v.resize(11); break;       // efvpG
+    }
+    for (LONG &l : v)
+        l = any();
+    return v;
+}
+
 TEST(VoltraReader, PackedCommandsDecodeToWhatWasEncoded)
 {
     std::mt19937 rng(8);
     std::uniform_int_distribution<int> code(1, 15);
-    std::uniform_int_distribution<int> count(0, 7);
-    std::uniform_int_distribution<int> range(0, 5);
-    const LONG limits[] = {15, 255, 4095, 65534, 1 << 20, INT32_MAX};
     for (int round = 0; round < 200; round++) {
         SCOPED_TRACE(round);
         BareContext b;
@@ -144,12 +182,8 @@ TEST(VoltraReader, PackedCommandsDecodeToWhatWasEncoded)
             VtPackInit(&p);
             std::string s = "PKD ";
             int c = code(rng);
-            int n = c == 9 ? 0 : count(rng);
             std::string params;
-            for (int k = 0; k < n; k++) {
-                LONG lim = limits[range(rng)];
-                LONG v = (LONG)std::uniform_int_distribution<long long>(
-                    -(long long)lim - (lim == INT32_MAX), lim)(rng);
+            for (LONG v : PackedParams(c, rng)) {
                 VtPackNumber(&p, v);
                 params += " " + std::to_string(v);
             }
@@ -163,7 +197,7 @@ TEST(VoltraReader, PackedCommandsDecodeToWhatWasEncoded)
         VtPacked(&b.ctx, FALSE);
         expected.push_back("PKD end");
         zvvoltra::Result r = zvvoltra::Read(b.cap.out, true);
-        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.ok) << r.error << "\n" << zvvoltra::List(r);
         EXPECT_EQ(Texts(r), expected);
     }
 }
@@ -268,7 +302,8 @@ TEST(VoltraReader, ListsOneItemALineWithItsOffset)
                     "\x1D"
                     "1;1ecE"s +
                     "\x50\x10\x1F\x40\xF7\xF0"s + "\x0C"s;
-    zvvoltra::Result r = zvvoltra::Read(s, true);
+    // Pieces of a job, not a job: the listing of the non-strict reader.
+    zvvoltra::Result r = zvvoltra::Read(s, false);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(zvvoltra::List(r), "00000000  ZJL  <UEL>\n"
                                  "00000009  ZJL  @ZJL JOB\n"
@@ -322,7 +357,8 @@ TEST_F(ReaderToolTest, ListsAGeneratedStreamAndFailsOnAFault)
     EXPECT_EQ(Run("--strict " + bad, &out), 1) << out;
     EXPECT_NE(out.find("unknown command zzE"), std::string::npos) << out;
     EXPECT_EQ(Run(bad, &out), 0) << "without --strict the reader lists it and goes on";
-    EXPECT_NE(out.find("CMD? 1;2zzE"), std::string::npos) << out;
+    EXPECT_NE(out.find("CMD? 1;2zzE  (unknown command zzE)"), std::string::npos) << out;
+    EXPECT_NE(out.find(", 1 commands in no form the generator writes\n"), std::string::npos) << out;
     EXPECT_EQ(Run("--strict " + m_root + "/none.vol", &out), 2);
     EXPECT_EQ(Run("--bogus", &out), 2);
 }
@@ -341,7 +377,7 @@ TEST(VoltraReader, MalformedStreamsNeverReadPastTheirEnd)
                         "\x00\x00\x28\x14\x50\x3C\x64\x64"s +
                         "\x1D"
                         "1;1ecE"s +
-                        "\x48\x00\x01\x00\x00\xF1\x50\x10\x1F\x40\xF0"s +
+                        "\x48\x00\x01\x00\x00\x55\xF4\x50\x10\x1F\x40\xF0"s +
                         "\x1D"
                         "A4psE\x0C"s;
     std::mt19937 rng(3);

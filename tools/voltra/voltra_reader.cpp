@@ -4,45 +4,19 @@
 // '{' announce, form feeds, job-language lines and raw text. The command
 // "1;1ecE" enters packed mode: 4-bit units, two to a byte, of numbers (a
 // type unit and magnitude units) and command codes (15 and the code), until a
-// byte 0xF0 on a command boundary.
+// byte 0xF0 on a command boundary. Strict reading holds every command
+// against the command table and a whole job against its structure.
 #include "tools/voltra/voltra_reader.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <set>
+
+#include "tools/voltra/voltra_commands.h"
+#include "tools/voltra/voltra_job.h"
 
 namespace zvvoltra {
 
 namespace {
-
-const char *const kPacked[16] = {nullptr, "lG",   "bG",   "pG",   "mvpG", "lnpG",  "bzpG",  "clpG",
-                                 "bgpG",  "enpG", "rrpG", "capG", "rG",   "eavpG", "efvpG", "drpG"};
-
-const std::set<std::string> &Known()
-{
-    static const std::set<std::string> s = {
-        // E
-        "ecE", "ec{E", "wfE", "cmE", "caE", "spE", "sp{E", "ccE", "poE", "ptE", "loE", "csE", "rhE",
-        "dpsE", "mmE", "muE", "drE", "tsE", "psE", "htmE", "raE", "ccr{E",
-        // G: figures and paths
-        "lG", "bG", "pG", "mvpG", "lnpG", "bzpG", "clpG", "bgpG", "enpG", "rrpG", "capG", "rG",
-        "eavpG", "efvpG", "drpG", "eG", "eavG", "efvG",
-        // G: state
-        "sarG", "dmG", "lwG", "mlG", "lpG", "dlG", "irG",
-        // position
-        "X", "Y", "H", "V",
-        // I
-        "u{I", "erI", "r{I", "srI", "ecrI", "bct{I", "bcI", "bi{I", "db{I", "dbI", "scrI", "cr{I",
-        "cu{I", "ibI",
-        // F
-        "wmF", "hmF", "slF", "roF", "ssF", "mcF", "iaF",
-        // P
-        "mP", "cP", "coP", "abP", "alfP", "affP", "clfP", "pmP",
-        // M
-        "bmM", "emM", "smM",
-        // O
-        "mfO", "fsoO", "bsoO", "cfmO"};
-    return s;
-}
 
 bool IsClass(uint8_t c)
 {
@@ -76,6 +50,26 @@ class Reader
         }
         if (m_result.ok && m_packed && m_strict)
             Fail(m_n, "stream ends in packed mode");
+        if (m_strict) {
+            size_t off = 0;
+            std::string why;
+            if (!CheckJobs(m_result.items, m_n, m_result.ok, &off, &why) &&
+                (m_result.ok || off < m_result.errorOffset)) {
+                m_result.ok = false;
+                m_result.error = why;
+                m_result.errorOffset = off;
+            }
+            if (!m_result.ok) {
+                // Strict reading ends at its first fault.
+                auto &v = m_result.items;
+                v.erase(
+                    std::find_if(v.begin(), v.end(),
+                                 [&](const Item &it) { return it.offset >= m_result.errorOffset; }),
+                    v.end());
+                m_result.pages = (size_t)std::count_if(
+                    v.begin(), v.end(), [](const Item &it) { return it.kind == Kind::FormFeed; });
+            }
+        }
         return m_result;
     }
 
@@ -86,6 +80,8 @@ class Reader
     bool m_packed = false;
     bool m_fontSelected = false;
     bool m_lineStart = true; // a job-language line may start here
+    size_t m_lastCommandEnd = 0;
+    std::string m_lastTerminator;
     Result m_result;
 
     void Fail(size_t off, const std::string &what)
@@ -171,6 +167,8 @@ class Reader
         return j + 1;
     }
 
+    // Character bytes and font selection data go out raw, between commands:
+    // strict reading takes raw bytes only once a font selection was seen.
     size_t RawText(size_t i)
     {
         if (m_strict && !m_fontSelected) {
@@ -269,21 +267,6 @@ class Reader
         return 0;
     }
 
-    bool ParamsValid(const Item &it) const
-    {
-        for (size_t k = 0; k < it.params.size(); k++) {
-            const std::string &p = it.params[k];
-            bool last = k + 1 == it.params.size();
-            if (p.empty() && last && it.terminator == "srI")
-                continue;
-            if (!NumericParam(p))
-                return false;
-            if (p.find('.') != std::string::npos && it.terminator != "muE")
-                return false;
-        }
-        return true;
-    }
-
     size_t Command(size_t i)
     {
         Item it;
@@ -294,11 +277,13 @@ class Reader
             it.spaceForm = true;
             j++;
         }
+        // Numbers and a terminator the table knows, else a text of model
+        // data before "ptE" or "psE", else numbers before any terminator.
         Item numeric = it, text = it;
         size_t endNumeric = ParseNumeric(j, &numeric);
         size_t endText = ParseString(j, &text);
         size_t end = 0;
-        if (endNumeric != 0 && Known().count(numeric.terminator) && ParamsValid(numeric)) {
+        if (endNumeric != 0 && KnownTerminator(numeric.terminator)) {
             it = numeric;
             end = endNumeric;
         } else if (endText != 0) {
@@ -306,14 +291,7 @@ class Reader
             end = endText;
         } else if (endNumeric != 0) {
             it = numeric;
-            it.known = false;
             end = endNumeric;
-            if (m_strict) {
-                Fail(i, Known().count(numeric.terminator)
-                            ? "bad parameters of " + numeric.terminator
-                            : "unknown command " + numeric.terminator);
-                return m_n;
-            }
         } else {
             if (m_strict) {
                 Fail(i, "unreadable command");
@@ -327,6 +305,7 @@ class Reader
             m_result.items.push_back(stray);
             return i + 1;
         }
+        std::string body(reinterpret_cast<const char *>(m_p + j), end - j);
         if (it.terminator.find('{') != std::string::npos) {
             if (it.params.empty() || !NumericParam(it.params[0]) || it.params[0][0] == '-' ||
                 it.params[0].find('.') != std::string::npos) {
@@ -346,11 +325,26 @@ class Reader
             it.data.assign(m_p + end, m_p + end + len);
             end += (size_t)len;
         }
+        std::string why;
+        if (!MatchCommand(it.terminator, body, it.spaceForm, false, it.data, &why)) {
+            it.known = false;
+            it.why = why;
+        } else if (it.terminator == "Y" && it.spaceForm &&
+                   !(m_lastCommandEnd == i && m_lastTerminator == "X")) {
+            // "%lXGS %lY": the piece form of Y follows its X at once.
+            it.known = false;
+            it.why = "Y in the piece form without its X before it";
+        }
+        if (!it.known && m_strict) {
+            Fail(i, it.why);
+            return m_n;
+        }
         if (it.terminator == "ssF")
             m_fontSelected = true;
-        if (it.terminator == "ecE" && it.params.size() == 2 && it.params[0] == "1" &&
-            it.params[1] == "1")
+        if (it.known && it.terminator == "ecE")
             m_packed = true;
+        m_lastCommandEnd = end;
+        m_lastTerminator = it.terminator;
         m_result.items.push_back(it);
         return end;
     }
@@ -413,7 +407,18 @@ class Reader
                         return m_n;
                     }
                 }
-                it.terminator = kPacked[code];
+                it.terminator = kPackedMnemonics[code];
+                std::string body, why;
+                for (const std::string &p : it.params)
+                    body += (body.empty() ? "" : ";") + p;
+                if (!MatchCommand(it.terminator, body + it.terminator, false, true, {}, &why)) {
+                    if (m_strict) {
+                        Fail(i, "packed " + why);
+                        return m_n;
+                    }
+                    it.known = false;
+                    it.why = why;
+                }
                 m_result.items.push_back(it);
                 return u.pos / 2;
             }
@@ -473,11 +478,6 @@ class Reader
 
 } // namespace
 
-bool KnownTerminator(const std::string &terminator)
-{
-    return Known().count(terminator) != 0;
-}
-
 Result Read(const uint8_t *p, size_t n, bool strict)
 {
     return Reader(p, n, strict).Run();
@@ -508,12 +508,16 @@ std::string Describe(const Item &item)
                     s += " ...";
             }
         }
+        if (!item.why.empty())
+            s += "  (" + item.why + ")";
         break;
     }
     case Kind::Packed:
-        s = "PKD  " + item.terminator;
+        s = (item.known ? "PKD  " : "PKD? ") + item.terminator;
         for (const std::string &p : item.params)
             s += " " + p;
+        if (!item.why.empty())
+            s += "  (" + item.why + ")";
         break;
     case Kind::PackedEnd: s = "PKD  (end of packed mode)"; break;
     case Kind::Zjl: s = "ZJL  " + item.text; break;

@@ -1,6 +1,9 @@
 // A reader of VOLTRA streams: splits a stream into its commands, data
 // blocks, packed vector commands, job-language lines, text and form feeds,
-// each with its offset; a strict mode refuses anything it does not know.
+// each with its offset. Strict reading refuses anything that is not in a form
+// the generator writes: each command is held against the command table, and
+// a stream that starts with job-language text is read as whole jobs, held
+// against the job structure.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +30,8 @@ struct Item
     std::string terminator;          // command: mnemonic and class letter ("muE", "X", "lG")
     std::vector<std::string> params; // command: parameters as written; packed: decoded numbers
     bool spaceForm = false;          // command: written as 0x1D 0x20 ...
-    bool known = true;               // command: the terminator is one the generator sends
+    bool known = true;               // command: in a form the generator writes
+    std::string why;                 // command: what is wrong with it, when !known
     std::vector<uint8_t> data;       // block bytes after a "{" command; raw text bytes
     std::string text;                // job-language line (without its line end)
 };
@@ -42,7 +46,10 @@ struct Result
 };
 
 // Reads the whole stream. Non-strict reading goes on over unknown commands
-// and stray bytes (listing them); strict reading stops at the first one.
+// and stray bytes (listing them, each with its offset and fault); strict
+// reading stops at the first fault, of a command or of the job structure.
+// A stream that does not start with job-language text is a piece of a page:
+// its commands are held against the table, and no job structure.
 Result Read(const uint8_t *p, size_t n, bool strict);
 inline Result Read(const std::string &s, bool strict)
 {
@@ -54,7 +61,7 @@ std::string Describe(const Item &item);
 // The listing: one item a line, each with its offset, and the fault if any.
 std::string List(const Result &result);
 
-// The terminators the generator sends, in all forms.
+// The terminators the generator sends, in all forms (the command table).
 bool KnownTerminator(const std::string &terminator);
 
 } // namespace zvvoltra
