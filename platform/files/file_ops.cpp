@@ -20,7 +20,7 @@ using namespace zvplat::files;
 
 BOOL deleteFile(const std::string &host)
 {
-    if (host.empty())
+    if (host.empty() || !EntryWriteAllowed(host))
         return FALSE;
     struct stat st;
     if (::lstat(host.c_str(), &st) != 0) {
@@ -45,7 +45,7 @@ BOOL deleteFile(const std::string &host)
 // Copies the bytes, the mode and the last write time, as Windows copies a file.
 BOOL copyFile(const std::string &from, const std::string &to, BOOL bFailIfExists)
 {
-    if (from.empty() || to.empty())
+    if (from.empty() || to.empty() || !WriteAllowed(to))
         return FALSE;
     struct stat src;
     if (::stat(from.c_str(), &src) != 0) {
@@ -99,7 +99,7 @@ BOOL copyFile(const std::string &from, const std::string &to, BOOL bFailIfExists
 // rename of the same file, which Windows allows.
 BOOL moveFile(const std::string &from, const std::string &to, const std::string &toGiven)
 {
-    if (from.empty() || to.empty())
+    if (from.empty() || to.empty() || !EntryWriteAllowed(from) || !EntryWriteAllowed(to))
         return FALSE;
     struct stat src;
     if (::lstat(from.c_str(), &src) != 0) {
@@ -138,7 +138,7 @@ BOOL moveFile(const std::string &from, const std::string &to, const std::string 
 
 BOOL createDirectory(const std::string &host)
 {
-    if (host.empty())
+    if (host.empty() || !EntryWriteAllowed(host))
         return FALSE;
     if (::mkdir(host.c_str(), 0777) != 0) {
         SetLastError(errno == EEXIST   ? ERROR_ALREADY_EXISTS
@@ -151,7 +151,7 @@ BOOL createDirectory(const std::string &host)
 
 BOOL removeDirectory(const std::string &host)
 {
-    if (host.empty())
+    if (host.empty() || !EntryWriteAllowed(host))
         return FALSE;
     struct stat st;
     if (::lstat(host.c_str(), &st) != 0) {
@@ -304,7 +304,7 @@ ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) 
         "SetFileAttributesA",
         [&]() -> BOOL {
             std::string host = HostFromAnsi(lpFileName);
-            if (host.empty())
+            if (host.empty() || !WriteAllowed(host))
                 return FALSE;
             struct stat st;
             if (::stat(host.c_str(), &st) != 0) {
