@@ -196,7 +196,7 @@ std::string UnescapeText(std::string_view text)
 bool HasControlCharacter(std::string_view utf8)
 {
     for (unsigned char c : utf8)
-        if (c < 0x20 || c == 0x7F)
+        if (c < 0x20)
             return true;
     return false;
 }

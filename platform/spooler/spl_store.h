@@ -42,7 +42,8 @@ std::string EncodeName(char prefix, std::string_view utf8);
 // field can hold no line break or separator; and back.
 std::string EscapeText(std::string_view text);
 std::string UnescapeText(std::string_view text);
-// True for a name with a control character (below 0x20, or DEL).
+// True for a name with a control character (below 0x20), which Windows
+// allows in no name.
 bool HasControlCharacter(std::string_view utf8);
 // A unique temporary name beside `path`.
 std::string TempBeside(const std::string &path);
