@@ -72,7 +72,7 @@ bool copyDriverFiles(const std::string &hostFolder)
         return false;
     fs::create_directories(target, ec);
     if (ec)
-        return fail(ERROR_ACCESS_DENIED);
+        return fail(WriteErrorFromErrno(ec.value()));
     for (const fs::directory_entry &entry : fs::directory_iterator(hostFolder, ec)) {
         std::string name = entry.path().filename().string();
         fs::path dest = HostPath(std::string(ZV_DRIVER_FOLDER) + name);

@@ -164,7 +164,8 @@ bool WriteBytes(const std::string &path, const BYTE *p, size_t cb)
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     DWORD dwError =
-        ReplaceFileContents(path, std::string_view(reinterpret_cast<const char *>(p), cb));
+        ec ? WriteErrorFromErrno(ec.value())
+           : ReplaceFileContents(path, std::string_view(reinterpret_cast<const char *>(p), cb));
     if (dwError != ERROR_SUCCESS) {
         SetLastError(dwError);
         return false;

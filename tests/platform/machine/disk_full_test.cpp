@@ -9,6 +9,7 @@
 #include "machine_fixture.h"
 #include "win/profile.h"
 #include "win/registry.h"
+#include "zvplat/spoolside.h"
 
 namespace {
 
@@ -187,6 +188,56 @@ TEST_F(DiskFull, AFailedWriteKeepsTheFileWhole)
     // No half-written new file is left beside any of them.
     for (const auto &entry : std::filesystem::recursive_directory_iterator(m_root))
         EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
+}
+
+// Calls that create files on a full disk name the cause and leave nothing
+// that looks complete.
+TEST_F(DiskFull, CreatingCallsReportTheFullDisk)
+{
+    std::ofstream(zvplat::HostPath("C:\\source.bin")) << std::string(4096, 's');
+    struct Call
+    {
+        const char *what;
+        std::function<DWORD()> call; // in the child: its error
+    };
+    const Call calls[] = {
+        {"install a printer",
+         [this] { return Install("ZV Full Laser") ? ERROR_SUCCESS : GetLastError(); }},
+        {"add a job",
+         [] {
+             zvplat::SpoolJobRecord job;
+             job.printerName = kPrinter;
+             job.document = std::string(2048, 'd');
+             return zvplat::AddSpoolJob(job) != 0 ? ERROR_SUCCESS : GetLastError();
+         }},
+        {"copy a file",
+         [] {
+             return CopyFileA("C:\\source.bin", "C:\\copy.bin", FALSE) ? ERROR_SUCCESS
+                                                                       : GetLastError();
+         }},
+    };
+    for (const Call &c : calls) {
+        SCOPED_TRACE(c.what);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::vector<int> codes = InProcesses(1, [&](int) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {16, 16};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return false;
+            DWORD dwError = c.call();
+            return write(fds[1], &dwError, sizeof dwError) == (ssize_t)sizeof dwError;
+        });
+        close(fds[1]);
+        DWORD dwError = 0;
+        EXPECT_EQ(read(fds[0], &dwError, sizeof dwError), (ssize_t)sizeof dwError);
+        close(fds[0]);
+        EXPECT_EQ(codes, std::vector<int>{0});
+        EXPECT_EQ(dwError, (DWORD)ERROR_DISK_FULL);
+    }
+    EXPECT_EQ(Open(u"ZV Full Laser"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(zvplat::HostPath("C:\\copy.bin")) &&
+                 std::filesystem::file_size(zvplat::HostPath("C:\\copy.bin")) == 4096);
 }
 
 } // namespace
