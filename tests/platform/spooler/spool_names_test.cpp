@@ -10,7 +10,9 @@
 #include <set>
 
 #include "platform/machine/machine_fixture.h"
+#include "support/driver_printer.h"
 #include "win/spooljob.h"
+#include "zvplat/engine_session.h"
 #include "zvplat/spoolside.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +117,24 @@ TEST_F(SpoolNames, PrinterOutsideTheCodePageFindsItsFiles)
     EXPECT_NE(port, "");
     EXPECT_EQ(port, zvplat::HostPath(zvplat::PrinterPortPath(name)));
     ClosePrinter(hPrinter);
+}
+
+// The engine session and the spooler's despooling side open it too.
+TEST_F(SpoolNames, PrinterOutsideTheCodePageCanPrint)
+{
+    const std::string name = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBD\xD1\x82\xD0\xB5\xD1\x80 \xCE\xA9";
+    ASSERT_TRUE(InstallDriverPrinter(name)) << GetLastError();
+    {
+        zvplat::EngineSession session;
+        EXPECT_TRUE(session.Open(name)) << GetLastError();
+    }
+    zvplat::SpoolJobRecord job;
+    job.printerName = name;
+    DWORD jobId = zvplat::AddSpoolJob(job);
+    ASSERT_NE(jobId, 0u);
+    zvplat::DespoolResult result = zvplat::PlaySpooledJob(
+        std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", name, jobId, {}, zvplat::DespoolOptions());
+    EXPECT_TRUE(result.started);
 }
 
 TEST_F(SpoolNames, EveryPrinterHasASpoolFileOfItsOwn)
