@@ -162,7 +162,11 @@ bool InstallPrinter(const PrinterSetup &setup)
         if (ok)
             fs::rename(tmp, folder, ec);
         if (!ok || ec) {
-            DWORD dwError = ok ? WriteErrorFromErrno(ec.value()) : GetLastError();
+            // Another process installed the same printer meanwhile.
+            bool bRaced = ok && (ec.value() == EEXIST || ec.value() == ENOTEMPTY);
+            DWORD dwError = !ok      ? GetLastError()
+                            : bRaced ? (DWORD)ERROR_PRINTER_ALREADY_EXISTS
+                                     : WriteErrorFromErrno(ec.value());
             fs::remove_all(tmp, ec);
             return fail(dwError);
         }

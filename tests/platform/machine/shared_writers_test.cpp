@@ -177,4 +177,24 @@ TEST_F(SharedWriters, EightProcessesGetDistinctJobIds)
     ClosePrinter(hPrinter);
 }
 
+// One printer installed by several processes at once: one installs it, the
+// others learn that it exists, and the driver files are whole.
+TEST_F(SharedWriters, EightProcessesInstallOnePrinter)
+{
+    std::ofstream(m_build + "/zvbig.so") << std::string(1 << 20, 'b');
+    std::vector<int> codes = InProcesses(kProcesses, [&](int) {
+        if (Install("ZV Shared Laser"))
+            return true;
+        _exit(GetLastError() == ERROR_PRINTER_ALREADY_EXISTS ? 2 : 3);
+    });
+    std::multiset<int> outcome(codes.begin(), codes.end());
+    EXPECT_EQ(outcome.count(0), 1u);
+    EXPECT_EQ(outcome.count(2), (size_t)kProcesses - 1);
+    HANDLE hPrinter = Open(u"ZV Shared Laser");
+    EXPECT_NE(hPrinter, nullptr);
+    ClosePrinter(hPrinter);
+    EXPECT_EQ(ReadHost(zvplat::HostPath(ZV_DRIVER_FOLDER "zvbig.so")),
+              ReadHost(m_build + "/zvbig.so"));
+}
+
 } // namespace
