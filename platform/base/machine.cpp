@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shared_file.h"
 #include "zvplat/machine.h"
 
 namespace fs = std::filesystem;
@@ -64,15 +65,23 @@ std::map<std::string, std::string> readSettings()
     return values;
 }
 
+// Read again, changed and replaced whole under the machine-wide lock, so
+// that a setting another process stored meanwhile is kept.
 void writeSetting(const std::string &name, const std::string &value)
 {
-    auto values = readSettings();
-    values[name] = value;
     std::error_code ec;
     fs::create_directories(RootFolder(), ec);
-    std::ofstream out(settingsFile(), std::ios::trunc);
+    MachineLock lock(settingsFile().string());
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_settingsLoaded = false;
+    }
+    auto values = readSettings();
+    values[name] = value;
+    std::string text;
     for (auto &[k, v] : values)
-        out << k << '=' << v << '\n';
+        text += k + '=' + v + '\n';
+    ReplaceFileContents(settingsFile().string(), text);
     std::lock_guard<std::mutex> guard(g_lock);
     g_settings = values;
 }

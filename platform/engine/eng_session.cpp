@@ -25,10 +25,10 @@ EngineSession::~EngineSession()
 
 bool EngineSession::Open(const std::string &printerName, ULONG iEngineVersion)
 {
-    std::string ansi = Utf8ToAnsi(printerName);
-    if (!OpenPrinterA(ansi.data(), &m_hPrinter, NULL))
-        return false;
+    // Opened by its wide name: a name outside the system code page has no ANSI form.
     m_printerName = Utf8ToUtf16(printerName);
+    if (!OpenPrinterW(m_printerName.data(), &m_hPrinter, NULL))
+        return false;
 
     DWORD cb = 0;
     GetPrinterDriverW(m_hPrinter, NULL, 2, NULL, 0, &cb);

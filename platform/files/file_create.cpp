@@ -48,6 +48,11 @@ HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareM
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    // Every open that may write, create or delete stays inside the machine.
+    bool bChanges = (rw & kWrite) || dwCreationDisposition != OPEN_EXISTING ||
+                    (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE);
+    if (bChanges && !WriteAllowed(host))
+        return INVALID_HANDLE_VALUE;
 
     struct stat st;
     bool existed = ::stat(host.c_str(), &st) == 0;

@@ -267,7 +267,8 @@ ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) noexcept
         return FALSE;
     }
     if (::fsync(file->fd) != 0) {
-        SetLastError(ERROR_WRITE_FAULT);
+        // A full disk can show first here, where the host writes back.
+        SetLastError(errno == EIO ? ERROR_WRITE_FAULT : ErrorFromErrno(errno, file->hostPath));
         return FALSE;
     }
     return TRUE;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 
+#include "../base/shared_file.h"
 #include "file_object.h"
 #include "zvplat/machine.h"
 
@@ -136,6 +137,8 @@ int openHeldObject(const std::string &path)
 // shared lock, -1 when the name exists (created meanwhile), -2 on failure.
 int createObject(const std::string &path, uint64_t size)
 {
+    if (!zvplat::WritePathAllowed(path))
+        return -2;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

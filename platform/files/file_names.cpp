@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "../base/shared_file.h"
 #include "file_object.h"
 #include "zvplat/machine.h"
 
@@ -132,6 +133,16 @@ std::string HostFromWide(LPCWSTR path)
     return HostFromUtf8(Utf16ToUtf8(path));
 }
 
+bool WriteAllowed(const std::string &hostPath)
+{
+    return hostPath.empty() || WritePathAllowed(hostPath);
+}
+
+bool EntryWriteAllowed(const std::string &hostPath)
+{
+    return hostPath.empty() || WritePathAllowed(fs::path(hostPath).parent_path().string());
+}
+
 DWORD MissingError(const std::string &hostPath)
 {
     std::error_code ec;
@@ -147,7 +158,8 @@ DWORD ErrorFromErrno(int err, const std::string &hostPath)
     case EEXIST: return ERROR_FILE_EXISTS;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
+    case EDQUOT:
+    case EFBIG: return ERROR_DISK_FULL;
     case EMFILE:
     case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;

@@ -58,6 +58,16 @@ std::string HostFromAnsi(LPCSTR path);
 std::string HostFromWide(LPCWSTR path);
 std::string HostFromUtf8(std::string_view path);
 
+// The write check of the files area, through the machine's one check
+// (CheckWritePath): a write must stay inside the machine root, following no
+// link that leads out. WriteAllowed checks the file itself (what is written
+// is the file a link names); EntryWriteAllowed checks the folder that holds
+// the entry (deleting or renaming acts on the entry, a link included).
+// Both answer true for an empty path (its error is set already) and false
+// with ERROR_ACCESS_DENIED for a refused one.
+bool WriteAllowed(const std::string &hostPath);
+bool EntryWriteAllowed(const std::string &hostPath);
+
 // A Windows path made absolute and tidy: '/' becomes '\\', "." and ".."
 // go, a relative path starts at the current folder (the root of drive C:).
 // A trailing backslash stays. Empty for an empty path.

@@ -20,7 +20,7 @@ using namespace zvplat::files;
 
 BOOL deleteFile(const std::string &host)
 {
-    if (host.empty())
+    if (host.empty() || !EntryWriteAllowed(host))
         return FALSE;
     struct stat st;
     if (::lstat(host.c_str(), &st) != 0) {
@@ -42,10 +42,59 @@ BOOL deleteFile(const std::string &host)
     return TRUE;
 }
 
+// Copies the bytes of a file over another. A copy that fails (a full disk)
+// removes what it wrote, so that no short copy looks complete, and sets the
+// system's error.
+bool copyBytes(const std::string &from, const std::string &to)
+{
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        SetLastError(ErrorFromErrno(errno, from));
+        return false;
+    }
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        SetLastError(ErrorFromErrno(errno, to));
+        ::close(in);
+        return false;
+    }
+    int err = 0;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && err == 0;) {
+            ssize_t w = ::write(out, buf + done, (size_t)(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                err = w < 0 ? errno : ENOSPC;
+            else
+                done += w;
+        }
+        if (err != 0)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(to.c_str());
+        SetLastError(ErrorFromErrno(err, to));
+        return false;
+    }
+    return true;
+}
+
 // Copies the bytes, the mode and the last write time, as Windows copies a file.
 BOOL copyFile(const std::string &from, const std::string &to, BOOL bFailIfExists)
 {
-    if (from.empty() || to.empty())
+    if (from.empty() || to.empty() || !WriteAllowed(to))
         return FALSE;
     struct stat src;
     if (::stat(from.c_str(), &src) != 0) {
@@ -79,12 +128,8 @@ BOOL copyFile(const std::string &from, const std::string &to, BOOL bFailIfExists
             return FALSE;
         }
     }
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        SetLastError(ErrorFromErrno(ec.value(), to));
+    if (!copyBytes(from, to))
         return FALSE;
-    }
     struct timespec times[2] = {src.st_atim, src.st_mtim};
     ::utimensat(AT_FDCWD, to.c_str(), times, 0);
     ::chmod(to.c_str(), src.st_mode & 07777);
@@ -99,7 +144,7 @@ BOOL copyFile(const std::string &from, const std::string &to, BOOL bFailIfExists
 // rename of the same file, which Windows allows.
 BOOL moveFile(const std::string &from, const std::string &to, const std::string &toGiven)
 {
-    if (from.empty() || to.empty())
+    if (from.empty() || to.empty() || !EntryWriteAllowed(from) || !EntryWriteAllowed(to))
         return FALSE;
     struct stat src;
     if (::lstat(from.c_str(), &src) != 0) {
@@ -138,7 +183,7 @@ BOOL moveFile(const std::string &from, const std::string &to, const std::string 
 
 BOOL createDirectory(const std::string &host)
 {
-    if (host.empty())
+    if (host.empty() || !EntryWriteAllowed(host))
         return FALSE;
     if (::mkdir(host.c_str(), 0777) != 0) {
         SetLastError(errno == EEXIST   ? ERROR_ALREADY_EXISTS
@@ -151,7 +196,7 @@ BOOL createDirectory(const std::string &host)
 
 BOOL removeDirectory(const std::string &host)
 {
-    if (host.empty())
+    if (host.empty() || !EntryWriteAllowed(host))
         return FALSE;
     struct stat st;
     if (::lstat(host.c_str(), &st) != 0) {
@@ -304,7 +349,7 @@ ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) 
         "SetFileAttributesA",
         [&]() -> BOOL {
             std::string host = HostFromAnsi(lpFileName);
-            if (host.empty())
+            if (host.empty() || !WriteAllowed(host))
                 return FALSE;
             struct stat st;
             if (::stat(host.c_str(), &st) != 0) {

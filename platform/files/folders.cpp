@@ -108,7 +108,7 @@ UINT tempFileName(const std::string &folder, const std::string &prefix, UINT uUn
             continue;
         std::string name = tempName(folder, prefix, unique);
         std::string host = HostFromUtf8(name);
-        if (host.empty())
+        if (host.empty() || !WriteAllowed(host))
             return 0;
         // The unique file is a temporary file: the user's own.
         int fd = ::open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);

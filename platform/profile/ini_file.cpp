@@ -1,16 +1,18 @@
 // Reading, parsing and writing initialization files. The text is kept as
 // UTF-16 lines; a file is written back in the encoding it was read in, with
-// CR LF line ends. Readers take a shared lock and writers an exclusive one,
-// so a process never reads half of another's write.
+// CR LF line ends. Writers change a file under a lock that every process of
+// the machine honours and rename a whole new file over it, so a process
+// never reads half of another's write and a failed write loses nothing.
 #include "ini_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
+#include "../base/shared_file.h"
 #include "../files/file_object.h"
 #include "../strings/codec.h"
 #include "zvplat/machine.h"
@@ -184,6 +186,7 @@ std::string ProfileHostPath(const std::string &utf8Name)
 
 IniFile ReadIni(const std::string &hostPath)
 {
+    // Writers rename a whole new file into place, so a reader needs no lock.
     IniFile ini;
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -191,7 +194,6 @@ IniFile ReadIni(const std::string &hostPath)
     struct stat st;
     std::string bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        ::flock(fd, LOCK_SH);
         if (!readAll(fd, bytes))
             bytes.clear();
     }
@@ -203,47 +205,66 @@ IniFile ReadIni(const std::string &hostPath)
 
 BOOL UpdateIni(const std::string &hostPath, bool (*change)(IniFile &, void *), void *context)
 {
+    if (!WritePathAllowed(hostPath))
+        return FALSE;
+    MachineLock lock(hostPath);
+    if (lock.Error() != ERROR_SUCCESS) {
+        SetLastError(lock.Error());
+        return FALSE;
+    }
     struct stat st;
-    if (::stat(hostPath.c_str(), &st) == 0 &&
-        (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+    bool existed = ::stat(hostPath.c_str(), &st) == 0;
+    if (existed && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    if (!existed && errno != ENOENT) {
         SetLastError(files::ErrorFromErrno(errno, hostPath));
         return FALSE;
     }
-    ::flock(fd, LOCK_EX);
+    if (!existed) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(std::filesystem::path(hostPath).parent_path(), ec)) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return FALSE;
+        }
+    }
     std::string bytes;
+    if (existed) {
+        int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+        bool read = fd >= 0 && readAll(fd, bytes);
+        if (fd >= 0)
+            ::close(fd);
+        if (!read) {
+            SetLastError(ERROR_READ_FAULT);
+            return FALSE;
+        }
+    }
     IniFile ini;
-    BOOL ok = TRUE;
-    if (!readAll(fd, bytes)) {
-        SetLastError(ERROR_READ_FAULT);
-        ok = FALSE;
-    } else if (!decode(bytes, ini)) {
+    if (!decode(bytes, ini)) {
         // Writing lines into a binary file would destroy what it holds.
         SetLastError(ERROR_INVALID_DATA);
-        ok = FALSE;
-    } else if (change(ini, context)) {
-        std::string out = encode(ini);
-        size_t done = 0;
-        if (::ftruncate(fd, 0) != 0)
-            ok = FALSE;
-        while (ok && done < out.size()) {
-            ssize_t n = ::pwrite(fd, out.data() + done, out.size() - done, (off_t)done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                ok = FALSE;
-            else
-                done += (size_t)n;
-        }
-        if (!ok)
-            SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
     }
-    ::close(fd);
-    return ok;
+    if (!change(ini, context)) {
+        if (existed)
+            return TRUE;
+        // Windows creates the file even when there was nothing to change in it.
+        DWORD dwError = ReplaceFileContents(hostPath, "");
+        if (dwError != ERROR_SUCCESS) {
+            SetLastError(dwError);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    // A whole new file renamed over the old one: a failed write (a full disk)
+    // leaves the file as it was.
+    DWORD dwError = ReplaceFileContents(hostPath, encode(ini));
+    if (dwError != ERROR_SUCCESS) {
+        SetLastError(dwError);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 } // namespace zvplat::profile

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "../base/shared_file.h"
 #include "../files/file_object.h"
 #include "reg_store.h"
 #include "zvplat/machine.h"
@@ -85,11 +86,21 @@ LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM 
         if (child.empty()) {
             if (!(access & KEY_CREATE_SUB_KEY))
                 return ERROR_ACCESS_DENIED;
-            child = ChildPath(dir, name);
-            std::error_code ec;
-            if (!fs::create_directory(child, ec) && !fs::is_directory(child, ec))
-                return ERROR_CANTWRITE;
-            created = true;
+            // Looked for again under the parent's lock, so that two processes
+            // creating one key in different case make one folder.
+            zvplat::MachineLock lock(dir);
+            if (lock.Error() != ERROR_SUCCESS)
+                return (LONG)lock.Error();
+            child = FindChild(dir, name);
+            if (child.empty()) {
+                child = ChildPath(dir, name);
+                if (zvplat::CheckWritePath(child) != ERROR_SUCCESS)
+                    return ERROR_ACCESS_DENIED;
+                std::error_code ec;
+                if (!fs::create_directory(child, ec) && !fs::is_directory(child, ec))
+                    return ec ? (LONG)zvplat::WriteErrorFromErrno(ec.value()) : ERROR_CANTWRITE;
+                created = true;
+            }
         }
         dir = child;
         access = KEY_ALL_ACCESS; // the keys on the way are reached through the one handle

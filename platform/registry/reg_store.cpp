@@ -5,7 +5,6 @@
 #include "reg_store.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "../base/shared_file.h"
 #include "../strings/codec.h"
 #include "zvplat/machine.h"
 
@@ -248,10 +248,10 @@ std::vector<std::u16string> ChildNames(const std::string &dir)
 bool ReadValues(const std::string &dir, std::vector<Value> &values)
 {
     values.clear();
+    // Writers rename a whole new file into place, so a reader needs no lock.
     int fd = ::open((fs::path(dir) / kValuesFile).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT;
-    ::flock(fd, LOCK_SH);
     std::string bytes;
     bool ok = readAll(fd, bytes) && parse(bytes, values);
     ::close(fd);
@@ -263,34 +263,34 @@ bool ReadValues(const std::string &dir, std::vector<Value> &values)
 LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, void *),
                   void *context)
 {
-    int fd = ::open((fs::path(dir) / kValuesFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno == ENOENT ? ERROR_KEY_DELETED : ERROR_ACCESS_DENIED;
-    ::flock(fd, LOCK_EX);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        return ERROR_KEY_DELETED;
+    std::string path = (fs::path(dir) / kValuesFile).string();
+    if (CheckWritePath(path) != ERROR_SUCCESS)
+        return ERROR_ACCESS_DENIED;
+    // Read, change and write back under a lock that every process honours.
+    MachineLock lock(path);
+    if (lock.Error() != ERROR_SUCCESS)
+        return (LONG)lock.Error();
     std::string bytes;
     std::vector<Value> values;
-    LONG result = ERROR_SUCCESS;
-    if (!readAll(fd, bytes) || !parse(bytes, values))
-        result = ERROR_BADDB; // a damaged file is left as it is
-    else
-        result = change(values, context);
-    if (result == ERROR_SUCCESS) {
-        std::string out = serialize(values);
-        size_t done = 0;
-        if (::ftruncate(fd, 0) != 0)
-            result = ERROR_CANTWRITE;
-        while (result == ERROR_SUCCESS && done < out.size()) {
-            ssize_t n = ::pwrite(fd, out.data() + done, out.size() - done, (off_t)done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                result = ERROR_CANTWRITE;
-            else
-                done += (size_t)n;
-        }
-    }
-    ::close(fd);
-    return result;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT)
+        return ERROR_CANTREAD;
+    bool read = fd < 0 || readAll(fd, bytes);
+    if (fd >= 0)
+        ::close(fd);
+    if (!read)
+        return ERROR_CANTREAD;
+    if (!parse(bytes, values))
+        return ERROR_BADDB; // a damaged file is left as it is
+    LONG result = change(values, context);
+    if (result != ERROR_SUCCESS)
+        return result;
+    // The new values go to a new file renamed over the old one: a write that
+    // fails (a full disk) leaves the key with all the values it had.
+    return (LONG)ReplaceFileContents(path, serialize(values));
 }
 
 int FindValue(const std::vector<Value> &values, std::u16string_view name)

@@ -1,8 +1,9 @@
 // Where the registry keeps keys and values. A key is a folder under
 // <root>/registry/<hive>/ named after the key (names match ignoring case and
 // keep the case they were created with); its values are one file, .values,
-// in that folder. Readers take a shared lock on it and writers an exclusive
-// one, so the machine's processes see whole changes.
+// in that folder. Writers change it under a lock that every process of the
+// machine honours and rename a whole new file into place, so readers see
+// whole changes.
 #pragma once
 
 #include <string>
@@ -45,8 +46,9 @@ struct Value
 // The values of a key in the order they were first set. False when the
 // values file is damaged (it then reads as empty).
 bool ReadValues(const std::string &dir, std::vector<Value> &values);
-// Edits the values under the exclusive lock; `change` returns an error code,
-// and the file is written when it returns ERROR_SUCCESS.
+// Edits the values under the machine-wide lock; `change` returns an error
+// code, and the file is replaced when it returns ERROR_SUCCESS. A failed
+// write gives the system's error (ERROR_DISK_FULL) and leaves the old file.
 LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, void *),
                   void *context);
 

@@ -103,7 +103,7 @@ DWORD setData(HANDLE hPrinter, const std::string *name, DWORD dwType, const BYTE
     if (!value.empty())
         std::memcpy(file.data() + 4, value.data(), value.size());
     if (!WriteBytes(path, file.data(), file.size()))
-        return fail(ERROR_WRITE_FAULT);
+        return fail(GetLastError());
     return ERROR_SUCCESS;
 }
 

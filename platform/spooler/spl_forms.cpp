@@ -3,16 +3,21 @@
 // in UTF-8), so that every process of the machine sees the same forms. The
 // file is seeded with the built-in forms when it is missing; a test that needs
 // another built-in list writes the file itself before the first form call.
+// The file this spooler writes begins with the line "#2": its names are
+// escaped (%XX for '%' and control characters), so that no name can start a
+// record of its own. A file without that line holds its names as they are.
+// Changes are made under a lock that every process honours, and the new file
+// is renamed over the old one.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "spl_pack.h"
 #include "spl_store.h"
+#include "../base/shared_file.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 
@@ -111,7 +116,13 @@ const BuiltinForm kBuiltin[] = {
     {"A6", 105000, 148000},
 };
 
-std::mutex g_lock; // one process at a time changes the file through this process
+constexpr const char *kEscapedNames = "#2"; // first line of a file with escaped names
+
+BOOL fail(DWORD dwError)
+{
+    SetLastError(dwError);
+    return FALSE;
+}
 
 std::string dbPath()
 {
@@ -121,10 +132,11 @@ std::string dbPath()
 std::string formatForms(const std::vector<Form> &forms)
 {
     std::ostringstream out;
+    out << kEscapedNames << '\n';
     for (const Form &f : forms)
         out << f.flags << '\t' << f.cx << '\t' << f.cy << '\t' << f.area.left << '\t' << f.area.top
             << '\t' << f.area.right << '\t' << f.area.bottom << '\t' << (f.builtin ? 1 : 0) << '\t'
-            << f.name << '\n';
+            << EscapeText(f.name) << '\n';
     return out.str();
 }
 
@@ -150,19 +162,21 @@ std::vector<Form> builtinForms()
     return forms;
 }
 
-// The database; seeded with the built-in forms on first use. Malformed lines are skipped.
-std::vector<Form> readForms()
+// The forms of the file; false when there is no file. Malformed lines are skipped.
+bool loadForms(std::vector<Form> &forms)
 {
+    forms.clear();
     std::vector<BYTE> bytes;
-    if (!ReadBytes(dbPath(), &bytes)) {
-        std::vector<Form> forms = builtinForms();
-        writeForms(forms);
-        return forms;
-    }
-    std::vector<Form> forms;
+    if (!ReadBytes(dbPath(), &bytes))
+        return false;
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
-    while (std::getline(in, line)) {
+    bool escaped = false;
+    for (bool first = true; std::getline(in, line); first = false) {
+        if (first && line == kEscapedNames) {
+            escaped = true;
+            continue;
+        }
         std::istringstream ls(line);
         Form f;
         int builtin = 0;
@@ -172,12 +186,44 @@ std::vector<Form> readForms()
         if (ls.get() != '\t')
             continue;
         std::getline(ls, f.name);
+        if (escaped)
+            f.name = UnescapeText(f.name);
         if (f.name.empty())
             continue;
         f.builtin = builtin != 0;
         forms.push_back(f);
     }
+    return true;
+}
+
+// The database for a reader; seeded with the built-in forms on first use.
+std::vector<Form> readForms()
+{
+    std::vector<Form> forms;
+    if (loadForms(forms))
+        return forms;
+    zvplat::MachineLock lock(dbPath());
+    if (!loadForms(forms)) {
+        forms = builtinForms();
+        writeForms(forms);
+    }
     return forms;
+}
+
+// Runs a change of the database under the machine-wide lock: `edit` changes
+// the forms and answers TRUE to have them written.
+template <typename Edit>
+BOOL changeForms(Edit edit)
+{
+    zvplat::MachineLock lock(dbPath());
+    if (lock.Error() != ERROR_SUCCESS)
+        return fail(lock.Error());
+    std::vector<Form> forms;
+    if (!loadForms(forms))
+        forms = builtinForms();
+    if (!edit(forms))
+        return FALSE;
+    return writeForms(forms) ? TRUE : FALSE; // last error set by the write
 }
 
 bool sameName(const std::string &a, const std::string &b)
@@ -203,12 +249,6 @@ int findForm(const std::vector<Form> &forms, const std::string &name)
         if (sameName(forms[i].name, name))
             return (int)i;
     return -1;
-}
-
-BOOL fail(DWORD dwError)
-{
-    SetLastError(dwError);
-    return FALSE;
 }
 
 // The handle must be an open printer handle.
@@ -266,7 +306,6 @@ BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD 
     *pcbNeeded = 0;
     if (Level != 1)
         return fail(ERROR_INVALID_LEVEL);
-    std::lock_guard<std::mutex> guard(g_lock);
     std::vector<Form> forms = readForms();
     std::vector<const Form *> all;
     for (const Form &f : forms)
@@ -292,7 +331,6 @@ BOOL getForm(HANDLE hPrinter, const std::string *name, DWORD Level, LPBYTE pForm
     *pcbNeeded = 0;
     if (Level != 1)
         return fail(ERROR_INVALID_LEVEL);
-    std::lock_guard<std::mutex> guard(g_lock);
     std::vector<Form> forms = readForms();
     int i = findForm(forms, *name);
     if (i < 0)
@@ -324,6 +362,12 @@ bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO
         SetLastError(ERROR_INVALID_FORM_NAME);
         return false;
     }
+    f->name = name(&info);
+    // A name with a control character (a line break, a tab) names no form.
+    if (HasControlCharacter(f->name)) {
+        SetLastError(ERROR_INVALID_FORM_NAME);
+        return false;
+    }
     if (info.Size.cx <= 0 || info.Size.cy <= 0 || info.ImageableArea.left < 0 ||
         info.ImageableArea.top < 0 || info.ImageableArea.right <= info.ImageableArea.left ||
         info.ImageableArea.bottom <= info.ImageableArea.top) {
@@ -334,7 +378,6 @@ bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO
     f->cx = info.Size.cx;
     f->cy = info.Size.cy;
     f->area = info.ImageableArea;
-    f->name = name(&info);
     return true;
 }
 
@@ -367,12 +410,12 @@ BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm, std::string (*name)(con
     Form f;
     if (!readInfo<INFO>(Level, pForm, &f, name))
         return FALSE;
-    std::lock_guard<std::mutex> guard(g_lock);
-    std::vector<Form> forms = readForms();
-    if (findForm(forms, f.name) >= 0)
-        return fail(ERROR_FILE_EXISTS);
-    forms.push_back(f);
-    return writeForms(forms) ? TRUE : fail(ERROR_WRITE_FAULT);
+    return changeForms([&](std::vector<Form> &forms) {
+        if (findForm(forms, f.name) >= 0)
+            return fail(ERROR_FILE_EXISTS);
+        forms.push_back(f);
+        return TRUE;
+    });
 }
 
 template <typename INFO>
@@ -386,18 +429,18 @@ BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE p
     Form f;
     if (!readInfo<INFO>(Level, pForm, &f, name))
         return FALSE;
-    std::lock_guard<std::mutex> guard(g_lock);
-    std::vector<Form> forms = readForms();
-    int i = findForm(forms, *formName);
-    if (i < 0)
-        return fail(ERROR_INVALID_FORM_NAME);
-    if (forms[i].builtin)
-        return fail(ERROR_INVALID_PARAMETER);
-    int j = findForm(forms, f.name);
-    if (j >= 0 && j != i)
-        return fail(ERROR_FILE_EXISTS);
-    forms[i] = f;
-    return writeForms(forms) ? TRUE : fail(ERROR_WRITE_FAULT);
+    return changeForms([&](std::vector<Form> &forms) {
+        int i = findForm(forms, *formName);
+        if (i < 0)
+            return fail(ERROR_INVALID_FORM_NAME);
+        if (forms[i].builtin)
+            return fail(ERROR_INVALID_PARAMETER);
+        int j = findForm(forms, f.name);
+        if (j >= 0 && j != i)
+            return fail(ERROR_FILE_EXISTS);
+        forms[i] = f;
+        return TRUE;
+    });
 }
 
 BOOL deleteForm(HANDLE hPrinter, const std::string *formName)
@@ -406,15 +449,15 @@ BOOL deleteForm(HANDLE hPrinter, const std::string *formName)
         return FALSE;
     if (formName == nullptr)
         return fail(ERROR_INVALID_PARAMETER);
-    std::lock_guard<std::mutex> guard(g_lock);
-    std::vector<Form> forms = readForms();
-    int i = findForm(forms, *formName);
-    if (i < 0)
-        return fail(ERROR_INVALID_FORM_NAME);
-    if (forms[i].builtin)
-        return fail(ERROR_INVALID_PARAMETER);
-    forms.erase(forms.begin() + i);
-    return writeForms(forms) ? TRUE : fail(ERROR_WRITE_FAULT);
+    return changeForms([&](std::vector<Form> &forms) {
+        int i = findForm(forms, *formName);
+        if (i < 0)
+            return fail(ERROR_INVALID_FORM_NAME);
+        if (forms[i].builtin)
+            return fail(ERROR_INVALID_PARAMETER);
+        forms.erase(forms.begin() + i);
+        return TRUE;
+    });
 }
 
 struct Name

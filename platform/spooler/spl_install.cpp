@@ -1,7 +1,12 @@
 // Installing and removing printers on the machine (tests and tools set the
 // machine up with these; the driver never calls them).
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 
+#include "../base/shared_file.h"
 #include "spl_store.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
@@ -24,27 +29,64 @@ bool isBareName(const std::string &s)
     return !s.empty() && s.find_first_of("\\/:") == std::string::npos && s != "." && s != "..";
 }
 
-// Links (or, where links fail, copies) every entry of the built driver folder
-// into the machine's driver folder, replacing what an earlier install put there.
-bool linkDriverFiles(const std::string &hostFolder)
+// Copies one built file into the machine's driver folder. A file already
+// there with the same size and time is the same build and stays; any other
+// is replaced by a new file renamed over it, so that a module another
+// process has loaded from it stays whole.
+bool copyDriverFile(const fs::path &from, const fs::path &to)
+{
+    struct stat src, dst;
+    if (::stat(from.c_str(), &src) != 0)
+        return fail(ERROR_FILE_NOT_FOUND);
+    if (::lstat(to.c_str(), &dst) == 0 && S_ISREG(dst.st_mode) && dst.st_size == src.st_size &&
+        dst.st_mtim.tv_sec == src.st_mtim.tv_sec && dst.st_mtim.tv_nsec == src.st_mtim.tv_nsec)
+        return true;
+    std::error_code ec;
+    fs::path tmp = TempBeside(to.string());
+    fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return fail(WriteErrorFromErrno(ec.value()));
+    }
+    ::chmod(tmp.c_str(), src.st_mode & 07777);
+    struct timespec times[2] = {src.st_atim, src.st_mtim};
+    ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
+    if (::rename(tmp.c_str(), to.c_str()) != 0) {
+        DWORD dwError = WriteErrorFromErrno(errno);
+        fs::remove(tmp, ec);
+        return fail(dwError);
+    }
+    return true;
+}
+
+// Copies every entry of the built driver folder into the machine's driver
+// folder. Copies and not links: a write by a Windows path into the driver
+// folder must stay inside the machine and never reach the build's files.
+bool copyDriverFiles(const std::string &hostFolder)
 {
     std::error_code ec;
     if (hostFolder.empty() || !fs::is_directory(hostFolder, ec))
         return fail(ERROR_PATH_NOT_FOUND);
     std::string target = HostPath(ZV_DRIVER_FOLDER);
+    if (!WritePathAllowed(target))
+        return false;
     fs::create_directories(target, ec);
     if (ec)
-        return fail(ERROR_ACCESS_DENIED);
+        return fail(WriteErrorFromErrno(ec.value()));
     for (const fs::directory_entry &entry : fs::directory_iterator(hostFolder, ec)) {
         std::string name = entry.path().filename().string();
         fs::path dest = HostPath(std::string(ZV_DRIVER_FOLDER) + name);
-        fs::remove_all(dest, ec);
-        fs::create_symlink(fs::absolute(entry.path()), dest, ec);
-        if (ec) {
-            fs::copy(entry.path(), dest, fs::copy_options::recursive, ec);
+        if (fs::is_symlink(dest, ec) || (fs::is_directory(dest, ec) && !entry.is_directory(ec)))
+            fs::remove_all(dest, ec); // a link an earlier install made, or a folder in the way
+        if (entry.is_directory(ec)) {
+            fs::copy(entry.path(), dest,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
             if (ec)
-                return fail(ERROR_ACCESS_DENIED);
+                return fail(WriteErrorFromErrno(ec.value()));
+            continue;
         }
+        if (!copyDriverFile(entry.path(), dest))
+            return false;
     }
     if (ec)
         return fail(ERROR_PATH_NOT_FOUND);
@@ -72,7 +114,7 @@ bool InstallPrinter(const PrinterSetup &setup)
         if (fs::exists(folder, ec))
             return fail(ERROR_PRINTER_ALREADY_EXISTS);
 
-        if (!linkDriverFiles(setup.driverHostFolder))
+        if (!copyDriverFiles(setup.driverHostFolder))
             return false;
         for (const std::string *file : {&setup.dataFile, &setup.graphicsDll, &setup.uiDll})
             if (!file->empty() &&
@@ -110,6 +152,8 @@ bool InstallPrinter(const PrinterSetup &setup)
         // process sees the printer whole or not at all.
         std::string tmp = TempBeside(folder);
         std::string text = FormatConf(conf);
+        if (!WritePathAllowed(folder) || !WritePathAllowed(portHost))
+            return false;
         bool ok = WriteBytes((fs::path(tmp) / "printer.conf").string(),
                              reinterpret_cast<const BYTE *>(text.data()), text.size());
         if (ok && cbDevMode)
@@ -118,8 +162,13 @@ bool InstallPrinter(const PrinterSetup &setup)
         if (ok)
             fs::rename(tmp, folder, ec);
         if (!ok || ec) {
+            // Another process installed the same printer meanwhile.
+            bool bRaced = ok && (ec.value() == EEXIST || ec.value() == ENOTEMPTY);
+            DWORD dwError = !ok      ? GetLastError()
+                            : bRaced ? (DWORD)ERROR_PRINTER_ALREADY_EXISTS
+                                     : WriteErrorFromErrno(ec.value());
             fs::remove_all(tmp, ec);
-            return fail(ERROR_WRITE_FAULT);
+            return fail(dwError);
         }
         return true;
     } catch (...) {

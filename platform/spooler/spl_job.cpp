@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "../base/shared_file.h"
 #include "spl_pack.h"
 #include "spl_store.h"
 #include "win/spooljob.h"
@@ -26,16 +27,6 @@ std::string jobsFolder()
 std::string jobPath(DWORD id)
 {
     return jobsFolder() + "/" + std::to_string(id) + ".conf";
-}
-
-// Conf lines cannot hold line breaks: they are dropped from stored values.
-std::string oneLine(const std::string &s)
-{
-    std::string out;
-    for (char c : s)
-        if (c != '\n' && c != '\r')
-            out += c;
-    return out;
 }
 
 std::string field(const Conf &conf, const char *key)
@@ -59,7 +50,7 @@ bool readJob(DWORD id, Conf *conf)
     while (std::getline(in, line)) {
         size_t eq = line.find('=');
         if (eq != std::string::npos)
-            (*conf)[line.substr(0, eq)] = line.substr(eq + 1);
+            (*conf)[line.substr(0, eq)] = UnescapeText(line.substr(eq + 1));
     }
     return true;
 }
@@ -171,26 +162,30 @@ DWORD AddSpoolJob(const SpoolJobRecord &job)
         char submitted[64];
         std::snprintf(submitted, sizeof submitted, "%u %u %u %u %u %u %u %u", st.wYear, st.wMonth,
                       st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
-        Conf conf{{"Printer", oneLine(job.printerName)},
-                  {"Machine", oneLine(job.machineName)},
-                  {"User", oneLine(job.userName)},
-                  {"Document", oneLine(job.document)},
-                  {"Driver", oneLine(job.driverName)},
+        Conf conf{{"Printer", job.printerName},
+                  {"Machine", job.machineName},
+                  {"User", job.userName},
+                  {"Document", job.document},
+                  {"Driver", job.driverName},
                   {"Priority", std::to_string(job.priority)},
                   {"TotalPages", std::to_string(job.totalPages)},
                   {"Submitted", submitted}};
-        std::string text;
-        for (const auto &[k, v] : conf)
-            text += k + "=" + v + "\n";
-        // Ids count up from 2 within a root; the first free one is taken.
+        // Values are escaped: a line break in a document name stays in the name.
+        std::string text = FormatConf(conf);
+        // Ids count up from 2 within a root; the first free one is taken. The
+        // look and the write are one step under the lock of the jobs folder,
+        // so two processes never take one id.
+        zvplat::MachineLock lock(jobsFolder());
+        if (lock.Error() != ERROR_SUCCESS) {
+            SetLastError(lock.Error());
+            return 0;
+        }
         for (DWORD id = 2; id < 100000; id++) {
             std::string path = jobPath(id);
             if (fs::exists(path, ec))
                 continue;
-            if (!WriteBytes(path, (const BYTE *)text.data(), text.size())) {
-                SetLastError(ERROR_WRITE_FAULT);
-                return 0;
-            }
+            if (!WriteBytes(path, (const BYTE *)text.data(), text.size()))
+                return 0; // last error set by the write
             return id;
         }
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);

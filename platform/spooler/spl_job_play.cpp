@@ -39,9 +39,10 @@ DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string
     auto pfnAbort = (PFN_Job)GetProcAddress(hMod, "DrvSplAbort");
     auto pfnClose = (PFN_Job)GetProcAddress(hMod, "DrvSplClose");
     HANDLE hPrinter = NULL;
-    std::string ansiName = Utf8ToAnsi(printerName);
+    // Opened by its wide name: a name outside the system code page has no ANSI form.
+    std::u16string wideName = Utf8ToUtf16(printerName);
     if (!pfnStartDoc || !pfnWrite || !pfnStartPage || !pfnEndPage || !pfnEndDoc || !pfnAbort ||
-        !pfnClose || !OpenPrinterA(ansiName.data(), &hPrinter, NULL)) {
+        !pfnClose || !OpenPrinterW(wideName.data(), &hPrinter, NULL)) {
         result.failed = true;
         FreeLibrary(hMod);
         return result;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "../base/shared_file.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 
@@ -39,22 +40,6 @@ std::string encodeName(char prefix, std::string_view utf8)
         }
     }
     return out.size() > kMaxFileName ? std::string() : out;
-}
-
-std::string escapeValue(const std::string &v)
-{
-    std::string out;
-    for (char c : v) {
-        if (c == '%')
-            out += "%25";
-        else if (c == '\n')
-            out += "%0A";
-        else if (c == '\r')
-            out += "%0D";
-        else
-            out += c;
-    }
-    return out;
 }
 
 std::string unescapeValue(const std::string &v)
@@ -116,6 +101,11 @@ std::atomic<unsigned> g_tempCount{0};
 
 } // namespace
 
+std::string EncodeName(char prefix, std::string_view utf8)
+{
+    return encodeName(prefix, utf8);
+}
+
 std::string PrinterFolder(std::string_view utf8Name)
 {
     std::string enc = encodeName('p', utf8Name);
@@ -149,7 +139,7 @@ std::string FormatConf(const Conf &conf)
 {
     std::string out;
     for (const auto &[k, v] : conf)
-        out += k + "=" + escapeValue(v) + "\n";
+        out += k + "=" + EscapeText(v) + "\n";
     return out;
 }
 
@@ -169,24 +159,47 @@ std::string TempBeside(const std::string &path)
 
 bool WriteBytes(const std::string &path, const BYTE *p, size_t cb)
 {
+    if (!WritePathAllowed(path))
+        return false;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    std::string tmp = TempBeside(path);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(p), (std::streamsize)cb);
-        out.close();
-        if (!out) {
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
+    DWORD dwError =
+        ec ? WriteErrorFromErrno(ec.value())
+           : ReplaceFileContents(path, std::string_view(reinterpret_cast<const char *>(p), cb));
+    if (dwError != ERROR_SUCCESS) {
+        SetLastError(dwError);
         return false;
     }
     return true;
+}
+
+std::string EscapeText(std::string_view text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '%' || c < 0x20 || c == 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapeText(std::string_view text)
+{
+    return unescapeValue(std::string(text));
+}
+
+bool HasControlCharacter(std::string_view utf8)
+{
+    for (unsigned char c : utf8)
+        if (c < 0x20)
+            return true;
+    return false;
 }
 
 // DEVMODEW: dmDeviceName WCHAR[32] at 0, dmSpecVersion 64, dmDriverVersion 66,

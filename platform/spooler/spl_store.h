@@ -23,10 +23,28 @@ std::string ValuePath(const std::string &folder, std::string_view utf8Value);
 bool ReadConf(const std::string &folder, Conf *conf);
 std::string FormatConf(const Conf &conf);
 
-// Whole-file reads and writes. A write goes to a temporary file that is then
-// renamed over the target, so that other processes never see half a file.
+// Whole-file reads and writes. A write goes to a new file that is then
+// renamed over the target, so that other processes never see half a file
+// and a failed write leaves the old one; it fails with last error set (the
+// system's error, ERROR_DISK_FULL for a full disk) and refuses a path that
+// leads out of the machine root. A read-change-write of a shared file holds
+// a MachineLock on it.
 bool ReadBytes(const std::string &path, std::vector<BYTE> *bytes);
 bool WriteBytes(const std::string &path, const BYTE *p, size_t cb);
+
+// A name as a file name, one to one: ASCII letters folded to lower case (the
+// spooler's names match ignoring case), bytes outside a small safe set as
+// %XX, the prefix first so that "." and ".." cannot arise. "" when the result
+// is longer than a file name may be.
+std::string EncodeName(char prefix, std::string_view utf8);
+
+// Stored text fields: '%', control characters and DEL as %XX, so that a
+// field can hold no line break or separator; and back.
+std::string EscapeText(std::string_view text);
+std::string UnescapeText(std::string_view text);
+// True for a name with a control character (below 0x20), which Windows
+// allows in no name.
+bool HasControlCharacter(std::string_view utf8);
 // A unique temporary name beside `path`.
 std::string TempBeside(const std::string &path);
 

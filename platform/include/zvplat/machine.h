@@ -12,6 +12,9 @@ namespace zvplat {
 
 // Root folder of the machine: the environment variable ZV_PLATFORM_ROOT, or
 // ~/.zvplatform for a new user. Everything the platform keeps lives below it.
+// The platform writes nothing outside it: a write by a Windows path that,
+// its links followed, leads out of the root fails with ERROR_ACCESS_DENIED.
+// Shared files are changed under locks kept in <root>/locks.
 std::string RootFolder();
 
 // Points the machine at another root (and sets ZV_PLATFORM_ROOT for child

@@ -4,7 +4,7 @@
 // Printers live under <root>/spooler/printers/<folder>/ so that every process
 // sees them: "printer.conf" (name=value lines), "devmode.bin" (the stored
 // device mode, DEVMODEW bytes) and data/<value> (u32 type, then the bytes).
-// The driver's files are linked into the machine's driver folder.
+// The driver's files are copied into the machine's driver folder.
 #pragma once
 
 #include <string>
@@ -22,7 +22,7 @@ struct PrinterSetup
 {
     std::string printerName;      // UTF-8; no backslash, comma or '!'
     std::string driverName;       // the model name the driver knows
-    std::string driverHostFolder; // host folder of the built driver; its files are linked in
+    std::string driverHostFolder; // host folder of the built driver; its files are copied in
     std::string dataFile;         // file names in that folder
     std::string graphicsDll;
     std::string uiDll;         // may be empty (no UI DLL): pConfigFile is then ""

@@ -3,7 +3,9 @@
 // despooler module through its DrvSpl* entries, as the spooler does. Not a
 // Windows interface.
 //
-// Jobs live under <root>/spooler/jobs/<id>.conf (name=value lines).
+// Jobs live under <root>/spooler/jobs/<id>.conf (name=value lines, '%' and
+// control characters of a value as %XX). Ids are taken under a lock that
+// every process of the machine honours, so no two jobs share one.
 #pragma once
 
 #include <string>
