@@ -27,6 +27,8 @@ struct FakeDevice
     static inline BOOL bFillPathResult = TRUE;
     static inline BOOL bRealizeResult = TRUE;
     static inline bool bReadBackWhite = false; // answer read-backs with white, as a journal does
+    // The rectangles of the last complex clip DrvBitBlt was given, enumerated.
+    static inline std::vector<RECTL> blitClipRects;
 };
 
 namespace fake {
@@ -59,7 +61,21 @@ inline BOOL FakeBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *pco, XLATEOBJ *
     char b[32];
     snprintf(b, sizeof(b), "BitBlt %04X ", (unsigned)rop4);
     FakeDevice::calls.push_back(b + Rect(prclTrg) +
-                                (pco && pco->iDComplexity != DC_TRIVIAL ? " clipped" : ""));
+                                (pco && pco->iDComplexity == DC_COMPLEX ? " complex"
+                                 : pco && pco->iDComplexity == DC_RECT  ? " clipped"
+                                                                        : ""));
+    if (pco && pco->iDComplexity == DC_COMPLEX) {
+        FakeDevice::blitClipRects.clear();
+        ULONG buf[1 + 4 * 8];
+        CLIPOBJ_cEnumStart(pco, TRUE, CT_RECTANGLES, CD_RIGHTDOWN, 0);
+        BOOL bMore;
+        do {
+            bMore = CLIPOBJ_bEnum(pco, sizeof(buf), buf);
+            auto *per = reinterpret_cast<ENUMRECTS *>(buf);
+            FakeDevice::blitClipRects.insert(FakeDevice::blitClipRects.end(), per->arcl,
+                                             per->arcl + per->c);
+        } while (bMore);
+    }
     // Paint the rectangle into the backing bitmap so the result can be seen.
     return EngBitBlt(g_pDevice->psoBacking, NULL, NULL, pco, NULL, prclTrg, NULL, NULL, pbo, NULL,
                      rop4);
