@@ -167,7 +167,8 @@ int main(int argc, char **argv)
     if (!in)
         return Fail("cannot read " + o.document);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    zvplat::DocParseResult parsed = zvplat::ParseDocument(text);
+    zvplat::DocParseResult parsed =
+        zvplat::ParseDocument(text, fs::path(o.document).parent_path().string());
     if (!parsed.ok)
         return Fail(o.document + ":" + std::to_string(parsed.line) + ": " + parsed.message);
     if (o.root.empty())

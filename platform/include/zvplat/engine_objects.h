@@ -30,6 +30,12 @@ BRUSHOBJ *CreateHatchBrushObj(ULONG iHatch, ULONG clrFore, ULONG clrBack, SURFOB
 // bit takes the foreground colour.
 BRUSHOBJ *CreatePatternBrushObj(const BYTE abRows[8], ULONG clrFore, ULONG clrBack,
                                 SURFOBJ *psoTarget);
+// A pattern of any size and depth: cx x cy colours (0x00RRGGBB, row by row
+// from the top) held as a top-down bitmap of the format (BMF_1BPP to
+// BMF_32BPP) with the translation the engine gives such a bitmap. NULL (last
+// error 87) when a 1-, 4- or 8-bit bitmap cannot hold that many colours.
+BRUSHOBJ *CreateImageBrushObj(LONG cx, LONG cy, const std::vector<ULONG> &pixels, ULONG iFormat,
+                              SURFOBJ *psoTarget);
 void DeleteEngineBrush(BRUSHOBJ *pbo);
 // How many times the engine asked the driver to realise this brush.
 ULONG BrushRealizeCalls(BRUSHOBJ *pbo);

@@ -2,6 +2,10 @@
 // table with the line of the first error.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "zvplat/docplayer.h"
@@ -31,6 +35,104 @@ TEST(DocParse, AGoodDocument)
     EXPECT_EQ(r.commands[5].fix[0], 24);           // 1.5 in 28.4
     EXPECT_EQ(r.commands[8].op, zvplat::DocOp::ClipPath);
     EXPECT_EQ(r.commands[8].line, 10);
+}
+
+namespace {
+
+// An 8 x 8 PNG of two colours, dark green (0x006400) and white, in diagonal stripes.
+const unsigned char kStripesPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x08, 0x08, 0x02, 0x00, 0x00, 0x00, 0x4B,
+    0x6D, 0x29, 0xDC, 0x00, 0x00, 0x00, 0x20, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60,
+    0x48, 0x61, 0x00, 0xA2, 0xFF, 0x60, 0x80, 0xC2, 0xC6, 0x2E, 0x0A, 0x64, 0x63, 0x17, 0x85,
+    0x48, 0x60, 0x35, 0x8D, 0x81, 0x0E, 0x76, 0x00, 0x00, 0x3F, 0xBE, 0x6C, 0x21, 0x61, 0x48,
+    0xF8, 0x60, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+// A folder holding stripes.png, removed at the end.
+struct PngFolder
+{
+    PngFolder()
+    {
+        path = (std::filesystem::temp_directory_path() / ("zvdoc-" + std::to_string(getpid())))
+                   .string();
+        std::filesystem::create_directories(path);
+        std::ofstream(path + "/stripes.png", std::ios::binary)
+            .write((const char *)kStripesPng, sizeof(kStripesPng));
+        std::ofstream(path + "/broken.png", std::ios::binary).write((const char *)kStripesPng, 40);
+    }
+    ~PngFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+} // namespace
+
+TEST(DocParse, MixRopTransformAndImageBrushes)
+{
+    PngFolder folder;
+    zvplat::DocParseResult r = zvplat::ParseDocument("document d\n"
+                                                     "mix xorpen\n"
+                                                     "mix 13 nop\n"
+                                                     "rop 5a\n"
+                                                     "transform scale 2\n"
+                                                     "transform scale 1.5 -0.5\n"
+                                                     "transform rotate -30\n"
+                                                     "transform translate 10 20.5\n"
+                                                     "transform none\n"
+                                                     "brush image stripes.png 1\n"
+                                                     "brush image stripes.png\n"
+                                                     "end-document\n",
+                                                     folder.path);
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+    ASSERT_EQ(r.commands.size(), 12u);
+    EXPECT_EQ(r.commands[1].num, (std::vector<LONG>{7, 7}));
+    EXPECT_EQ(r.commands[2].num, (std::vector<LONG>{13, 11}));
+    EXPECT_EQ(r.commands[3].num, (std::vector<LONG>{0x5A}));
+    EXPECT_EQ(r.commands[4].transform, zvplat::DocTransform::Scale);
+    EXPECT_EQ(r.commands[4].real, (std::vector<double>{2, 2}));
+    EXPECT_EQ(r.commands[5].real, (std::vector<double>{1.5, -0.5}));
+    EXPECT_EQ(r.commands[6].real, (std::vector<double>{-30}));
+    EXPECT_EQ(r.commands[7].real, (std::vector<double>{10, 20.5}));
+    EXPECT_EQ(r.commands[8].transform, zvplat::DocTransform::None);
+    const zvplat::DocImage &image = r.commands[9].image;
+    EXPECT_EQ(image.iFormat, (ULONG)BMF_1BPP);
+    ASSERT_EQ(image.cx, 8);
+    ASSERT_EQ(image.cy, 8);
+    EXPECT_EQ(image.pixels[0], 0x006400u);
+    EXPECT_EQ(image.pixels[2], 0xFFFFFFu);
+    EXPECT_EQ(r.commands[10].image.iFormat, (ULONG)BMF_24BPP); // the default depth
+
+    struct Case
+    {
+        const char *name;
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"mix code out of range", "mix 17", "mix out of range"},
+        {"unknown mix", "mix blend", "not a mix"},
+        {"mix with three values", "mix 1 2 3", "wrong number of arguments"},
+        {"rop reading a source", "rop CC", "rop CC uses a source"},
+        {"rop of one digit", "rop 5", "rop must be two hex digits"},
+        {"unknown transform", "transform shear 1", "unknown transform"},
+        {"vanishing scale", "transform scale 0.0001", "scale too small"},
+        {"angle out of range", "transform rotate 400", "angle out of range"},
+        {"translate without dy", "transform translate 4", "missing arguments"},
+        {"missing image file", "brush image none.png", "cannot read"},
+        {"truncated image file", "brush image broken.png", "cannot read"},
+        {"unknown depth", "brush image stripes.png 2", "pattern depth must be"},
+        {"a word after the depth", "brush image stripes.png 1 x", "wrong number"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        r = zvplat::ParseDocument(std::string("document d\n") + c.line + "\nend-document\n",
+                                  folder.path);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.line, 2);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
 }
 
 TEST(DocParse, MalformedInputTable)

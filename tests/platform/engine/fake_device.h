@@ -29,6 +29,10 @@ struct FakeDevice
     static inline bool bReadBackWhite = false; // answer read-backs with white, as a journal does
     // The rectangles of the last complex clip DrvBitBlt was given, enumerated.
     static inline std::vector<RECTL> blitClipRects;
+    // The last pattern DrvRealizeBrush was given: its format, and pixel
+    // (1, 0) of the top row through the brush's translation.
+    static inline ULONG patternFormat = 0;
+    static inline ULONG patternPixel1 = 0;
 };
 
 namespace fake {
@@ -110,6 +114,20 @@ inline BOOL FakeRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPatt
              psoPattern ? "yes" : "no", pxlo ? (unsigned long)pxlo->cEntries : 0ul);
     FakeDevice::calls.push_back(b);
     (void)psoTarget;
+    if (psoPattern != NULL) {
+        FakeDevice::patternFormat = psoPattern->iBitmapFormat;
+        const BYTE *row = (const BYTE *)psoPattern->pvScan0;
+        ULONG raw = 0;
+        switch (psoPattern->iBitmapFormat) {
+        case BMF_1BPP: raw = (row[0] >> 6) & 1; break;
+        case BMF_4BPP: raw = row[0] & 0x0F; break;
+        case BMF_8BPP: raw = row[1]; break;
+        case BMF_16BPP: raw = (ULONG)(row[2] | (row[3] << 8)); break;
+        case BMF_24BPP: raw = (ULONG)(row[3] | (row[4] << 8) | (row[5] << 16)); break;
+        case BMF_32BPP: raw = (ULONG)(row[4] | (row[5] << 8) | (row[6] << 16)); break;
+        }
+        FakeDevice::patternPixel1 = pxlo ? XLATEOBJ_iXlate(pxlo, raw) : raw;
+    }
     if (!FakeDevice::bRealizeResult)
         return FALSE;
     ULONG *pul = (ULONG *)BRUSHOBJ_pvAllocRbrush(pbo, 8);
