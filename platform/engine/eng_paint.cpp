@@ -27,8 +27,9 @@ bool CheckMix(MIX mix, BYTE &fore, BYTE &back)
 }
 
 // The pixel box a path can touch, grown by pad pixels, within the surface and
-// the clip bounds. false when nothing is left.
-bool PathArea(PATHOBJ *ppo, SURFOBJ *pso, CLIPOBJ *pco, LONG pad, RECTL &area)
+// the clip bounds. false when nothing is left, or (bLimit) when the box is
+// larger than the engine draws in one piece.
+bool PathArea(PATHOBJ *ppo, SURFOBJ *pso, CLIPOBJ *pco, LONG pad, RECTL &area, bool bLimit = true)
 {
     RECTFX b;
     PATHOBJ_vGetBounds(ppo, &b);
@@ -43,7 +44,8 @@ bool PathArea(PATHOBJ *ppo, SURFOBJ *pso, CLIPOBJ *pco, LONG pad, RECTL &area)
             return false;
         area = c;
     }
-    return (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top) <= kMaxPixels;
+    return !bLimit ||
+           (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top) <= kMaxPixels;
 }
 
 LONG StrokePad(const LINEATTRS *pla, XFORMOBJ *pxo)
@@ -264,21 +266,28 @@ static BOOL FillByRegion(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo
         if (!CheckMix(mix, fore, back))
             return FALSE;
         RECTL area;
-        if (path->figures.empty() || !PathArea(ppo, pso, pco, 1, area))
+        if (path->figures.empty() || !PathArea(ppo, pso, pco, 1, area, false))
             return TRUE;
-        Mask mask;
-        if (!RasterFill(*path, flOptions, area, mask)) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return FALSE;
-        }
+        // A large area (a page at a high resolution) is rasterised in bands,
+        // so that no fill is too large to be drawn.
         std::vector<RECTL> visible = VisibleRects(pco, area);
         std::vector<RECTL> covered;
-        for (RECTL span : MaskRects(mask))
-            for (const RECTL &v : visible) {
-                RECTL r;
-                if (Intersect(span, v, r))
-                    covered.push_back(r);
+        LONG cx = area.right - area.left;
+        LONG cyBand = (LONG)std::max<uint64_t>(1, kMaxPixels / 4 / (uint64_t)cx);
+        for (LONG top = area.top; top < area.bottom; top += cyBand) {
+            RECTL band = {area.left, top, area.right, std::min(area.bottom, top + cyBand)};
+            Mask mask;
+            if (!RasterFill(*path, flOptions, band, mask)) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return FALSE;
             }
+            for (RECTL span : MaskRects(mask))
+                for (const RECTL &v : visible) {
+                    RECTL r;
+                    if (Intersect(span, v, r))
+                        covered.push_back(r);
+                }
+        }
         if (covered.empty())
             return TRUE;
         // The region keeps the path as its outline when nothing else cut it

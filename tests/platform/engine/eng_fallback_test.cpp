@@ -295,6 +295,23 @@ TEST(EngFallback, ARefusedFillIsOneBitBltClippedToItsRegion)
     zvplat::DeleteEngineBrush(pboPen);
 }
 
+// A refused fill larger than the engine rasterises in one piece (a page at a
+// high resolution) is still drawn, not dropped.
+TEST(EngFallback, ARefusedFillOfAWholeLargePageIsDrawn)
+{
+    const LONG cx = 12000, cy = 6000; // 72 million pixels
+    FakeDevice dev(HOOK_BITBLT | HOOK_FILLPATH, cx, cy);
+    FakeDevice::bFillPathResult = FALSE;
+    FakeDevice::bPaintBlits = false;
+    BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0, dev.pso);
+    PATHOBJ *ppo = Polygon({{0, 0}, {cx, 0}, {cx, cy}, {0, cy}});
+    ASSERT_TRUE(zvplat::EngineFillPath(dev.pso, ppo, NULL, pbo, NULL, 0x0D0D, FP_ALTERNATEMODE));
+    std::vector<std::string> expected = {"FillPath 1", "BitBlt F0F0 0,0,12000,6000 clipped"};
+    EXPECT_EQ(FakeDevice::calls, expected);
+    EngDeletePath(ppo);
+    zvplat::DeleteEngineBrush(pbo);
+}
+
 // HALFTONE onto the device: one write of a 1-bpp dithered picture, no read-back;
 // black stays black, white white, mid grey becomes half the dots.
 TEST(EngFallback, HalftoneOntoTheDeviceDeliversOneBitPerPixel)

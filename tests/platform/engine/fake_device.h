@@ -3,6 +3,7 @@
 // their calls. Header only, since the test program is built from *_test.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct FakeDevice
     static inline BOOL bFillPathResult = TRUE;
     static inline BOOL bRealizeResult = TRUE;
     static inline bool bReadBackWhite = false; // answer read-backs with white, as a journal does
+    static inline bool bPaintBlits = true;     // DrvBitBlt paints into the backing bitmap
     // The rectangles of the last complex clip DrvBitBlt was given, enumerated.
     static inline std::vector<RECTL> blitClipRects;
     // The last pattern DrvRealizeBrush was given: its format, and pixel
@@ -81,6 +83,8 @@ inline BOOL FakeBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *pco, XLATEOBJ *
         } while (bMore);
     }
     // Paint the rectangle into the backing bitmap so the result can be seen.
+    if (!FakeDevice::bPaintBlits)
+        return TRUE;
     return EngBitBlt(g_pDevice->psoBacking, NULL, NULL, pco, NULL, prclTrg, NULL, NULL, pbo, NULL,
                      rop4);
 }
@@ -162,6 +166,7 @@ inline FakeDevice::FakeDevice(FLONG flHooks, LONG cx, LONG cy)
     bFillPathResult = TRUE;
     bRealizeResult = TRUE;
     bReadBackWhite = false;
+    bPaintBlits = true;
     fake::g_pDevice = this;
     hdev = zvplat::CreateEngineDevice(zvplat::EngineDeviceSetup{});
     PFN entries[INDEX_LAST] = {};
@@ -173,7 +178,9 @@ inline FakeDevice::FakeDevice(FLONG flHooks, LONG cx, LONG cy)
     entries[INDEX_DrvRealizeBrush] = (PFN)fake::FakeRealizeBrush;
     zvplat::BindEngineDriver(hdev, entries, INDEX_LAST);
     zvplat::SetEngineDriverPDev(hdev, reinterpret_cast<DHPDEV>(this));
-    hsurfBacking = MakeBitmap32(cx, cy, 0xFFFFFF, &psoBacking);
+    // What the device printed; a very large device keeps only its top left.
+    hsurfBacking =
+        MakeBitmap32(std::min<LONG>(cx, 2048), std::min<LONG>(cy, 2048), 0xFFFFFF, &psoBacking);
     hsurf = EngCreateDeviceSurface(NULL, SIZEL{cx, cy}, BMF_32BPP);
     EngAssociateSurface(hsurf, hdev, flHooks);
     pso = EngLockSurface(hsurf);
