@@ -236,7 +236,7 @@ TEST_F(PrintRoad, EachDocumentIsAJobOfItsOwn)
 
 TEST_F(PrintRoad, OptionsReachThePrinterStream)
 {
-    for (const char *model : {"ZV Office 5500C", "ZV Desk 1200J"}) {
+    for (const char *model : {"ZV Office 5500C", "ZV Desk 1200J", "ZV Office 6600C"}) {
         SCOPED_TRACE(model);
         RunResult run = RunPrint(Args({"-m", model, "--orientation", "landscape", "--copies", "2"},
                                       ZV_SOURCE_DIR "/examples/sample.zvd"),
