@@ -20,7 +20,8 @@ constexpr size_t kMaxLine = 4u << 20; // room for the largest point list
 constexpr size_t kMaxCommands = 1000000;
 constexpr size_t kMaxPoints = 100000; // per command or path
 constexpr size_t kMaxStyle = 16;
-constexpr double kMaxCoord = 1000000.0; // pixels; 28.4 holds about 8 million
+constexpr size_t kMaxImagePixels = 16u << 20; // pattern pixels of all image brushes together
+constexpr double kMaxCoord = 1000000.0;       // pixels; 28.4 holds about 8 million
 
 struct ParseError
 {
@@ -271,6 +272,7 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
         int openLine[4] = {};
         bool bFigure = false;
         size_t pathPoints = 0;
+        size_t imagePixels = 0;
         std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
@@ -394,6 +396,10 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
                              "[1|4|8|16|24|32]");
                     c.op = DocOp::ImageBrush;
                     c.image = ImagePattern(t[2], t.size() == 4 ? t[3] : "24", baseFolder);
+                    imagePixels += c.image.pixels.size();
+                    if (imagePixels > kMaxImagePixels)
+                        Fail("too many pattern pixels in the document (at most " +
+                             std::to_string(kMaxImagePixels) + ")");
                 } else {
                     Fail("unknown brush kind: " + t[1]);
                 }
