@@ -167,7 +167,8 @@ int main(int argc, char **argv)
     if (!in)
         return Fail("cannot read " + o.document);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    zvplat::DocParseResult parsed = zvplat::ParseDocument(text);
+    zvplat::DocParseResult parsed =
+        zvplat::ParseDocument(text, fs::path(o.document).parent_path().string());
     if (!parsed.ok)
         return Fail(o.document + ":" + std::to_string(parsed.line) + ": " + parsed.message);
     if (o.root.empty())
@@ -206,24 +207,28 @@ int main(int argc, char **argv)
             return Fail(o.document + ": " + error);
     }
 
-    // 2. The spooled job into the despooler; its replay writes the printer stream.
-    std::vector<zvplat::SpoolStep> steps;
+    // 2. Each spooled job (one per document) into the despooler; its replay
+    // writes the printer stream.
+    std::vector<ZVRoadJob> jobs;
     int cPages = 0;
     std::string spool = ReadWhole(zvplat::PrinterSpoolHostPath(o.printer));
-    if (spool.empty() || !ZVRoadSpoolSteps(spool, &steps, &cPages, isatty(STDERR_FILENO)))
+    if (spool.empty() || !ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
         return Fail("the spooled journal stream is malformed");
-    zvplat::SpoolJobRecord job;
-    job.printerName = o.printer;
-    job.document = o.document;
-    job.totalPages = (DWORD)cPages;
-    DWORD dwJob = zvplat::AddSpoolJob(job);
-    if (dwJob == 0)
-        return Fail("the spooler refused the job");
-    zvplat::DespoolResult result = zvplat::PlaySpooledJob(
-        std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", o.printer, dwJob, steps);
-    zvplat::RemoveSpoolJob(dwJob);
-    if (!result.started || result.failed)
-        return Fail("despooling failed at step " + std::to_string(result.failedStep));
+    for (const ZVRoadJob &spooled : jobs) {
+        zvplat::SpoolJobRecord job;
+        job.printerName = o.printer;
+        job.document = o.document;
+        job.totalPages = (DWORD)spooled.cPages;
+        DWORD dwJob = zvplat::AddSpoolJob(job);
+        if (dwJob == 0)
+            return Fail("the spooler refused the job");
+        zvplat::DespoolResult result = zvplat::PlaySpooledJob(
+            std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", o.printer, dwJob, spooled.steps);
+        zvplat::RemoveSpoolJob(dwJob);
+        if (!result.started || result.failed)
+            return Fail("despooling failed at step " + std::to_string(result.failedStep));
+        cPages += spooled.cPages;
+    }
     std::string messages = ZVRoadDriverMessages();
     if (!messages.empty())
         return Fail(o.document + ": " + messages);

@@ -15,13 +15,14 @@ int main(int argc, char **argv)
     try {
         zvres::ContainerWriter w;
         w.AddRaw(RES_MODELRANGE, RESID_MODELRANGE,
-                 Bytes().u16(MODEL_DESK1200).u16(MODEL_DESK1200J).b);
+                 Bytes().u16(MODEL_DESK1200).u16(MODEL_OFFICE6600C).b);
         AddPaperTable(&w);
         AddStrings(&w);
         AddFontLists(&w);
         AddDesk1200(&w);
         AddOffice5500C(&w);
         AddDesk1200J(&w);
+        AddOffice6600C(&w);
         // Type 518 (character tables) is added here by the page command
         // generator sources.
         w.WriteFile(argv[1]);

@@ -8,6 +8,9 @@
 #include "include/ttsubst.h"
 #include "model_builder.h"
 
+// u16 at 66: the page command generator's image-buffer formula kind (1..6).
+#define MI_MEMORY_FORMULA 66
+
 // Paper list row: paper id, printer paper code, duplex capable.
 struct PaperRow
 {

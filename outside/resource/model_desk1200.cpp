@@ -21,6 +21,7 @@ void AddDesk1200(zvres::ContainerWriter *pw)
     m.U16(MI_MAXCOPIES, 999);
     m.S16(MI_MAXBINDMARGIN, 200);
     m.U16(MI_GRAPHICS_CTRLS, 0);
+    m.U16(MI_MEMORY_FORMULA, 1);
     m.S16(MI_DEFSOURCE, 257);
     m.S16(MI_DEFTRAY, 300);
     m.S16(MI_DEFPAPER, 9);

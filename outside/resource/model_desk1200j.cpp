@@ -18,6 +18,7 @@ void AddDesk1200J(zvres::ContainerWriter *pw)
     m.U16(MI_MARGIN_B, 100);
     m.U16(MI_MAXCOPIES, 99);
     m.S16(MI_MAXBINDMARGIN, 200);
+    m.U16(MI_MEMORY_FORMULA, 4); // unbounded: the page bitmap comes off the memory
     m.S16(MI_DEFSOURCE, 257);
     m.S16(MI_DEFTRAY, 300);
     m.S16(MI_DEFPAPER, 9);

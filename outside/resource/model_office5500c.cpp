@@ -19,6 +19,7 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     m.U16(MI_MAXCOPIES, 999);
     m.S16(MI_MAXBINDMARGIN, 200);
     m.U16(MI_GRAPHICS_CTRLS, 0x0001);
+    m.U16(MI_MEMORY_FORMULA, 6);
     m.S16(MI_DEFSOURCE, 257);
     m.S16(MI_DEFTRAY, 300);
     m.S16(MI_DEFPAPER, 9);
@@ -84,7 +85,9 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     x->aCM[1].sMode = 4;
     x->aCM[2].sMode = 3;
     x->sMatchTable = 18;
-    x->wGraphicsFlags = 0;
+    // High-speed graphics on: fills and complex clips reach the printer as
+    // paths, as on the monochrome models, which have it always on.
+    x->wGraphicsFlags = 0x02;
     x->sPaperKind = 1;
 
     DEVICEPROPERTY dp{};

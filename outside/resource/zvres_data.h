@@ -17,8 +17,10 @@ void AddFontLists(zvres::ContainerWriter *pw);
 void AddDesk1200(zvres::ContainerWriter *pw);
 void AddOffice5500C(zvres::ContainerWriter *pw);
 void AddDesk1200J(zvres::ContainerWriter *pw);
+void AddOffice6600C(zvres::ContainerWriter *pw);
 
 // Model ids: the range resource names the first and the last.
 #define MODEL_DESK1200    1
 #define MODEL_OFFICE5500C 2
 #define MODEL_DESK1200J   3
+#define MODEL_OFFICE6600C 4

@@ -1,6 +1,7 @@
 // The document parser: one command a line, checked for its arguments and for
 // where it may stand (document, page, path). The first error stops it with
 // its line number.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -19,7 +20,8 @@ constexpr size_t kMaxLine = 4u << 20; // room for the largest point list
 constexpr size_t kMaxCommands = 1000000;
 constexpr size_t kMaxPoints = 100000; // per command or path
 constexpr size_t kMaxStyle = 16;
-constexpr double kMaxCoord = 1000000.0; // pixels; 28.4 holds about 8 million
+constexpr size_t kMaxImagePixels = 16u << 20; // pattern pixels of all image brushes together
+constexpr double kMaxCoord = 1000000.0;       // pixels; 28.4 holds about 8 million
 
 struct ParseError
 {
@@ -192,6 +194,65 @@ DocPen ParsePen(const std::vector<std::string> &t)
     return pen;
 }
 
+// A foreground or background mix: a ROP2 code 1..16 or its name.
+LONG Rop2(const std::string &tok)
+{
+    static const char *const names[] = {"black",      "notmergepen", "masknotpen", "notcopypen",
+                                        "maskpennot", "not",         "xorpen",     "notmaskpen",
+                                        "maskpen",    "notxorpen",   "nop",        "mergenotpen",
+                                        "copypen",    "mergepennot", "mergepen",   "white"};
+    for (LONG i = 0; i < 16; i++)
+        if (tok == names[i])
+            return i + 1;
+    if (!tok.empty() && isdigit((unsigned char)tok[0]))
+        return Integer(tok, 1, 16, "mix");
+    Fail("not a mix (1 to 16, or a name such as copypen or xorpen): " + tok);
+}
+
+// The bitmap format of a pattern depth.
+ULONG PatternFormat(const std::string &tok)
+{
+    static const std::map<std::string, ULONG> formats = {{"1", BMF_1BPP},   {"4", BMF_4BPP},
+                                                         {"8", BMF_8BPP},   {"16", BMF_16BPP},
+                                                         {"24", BMF_24BPP}, {"32", BMF_32BPP}};
+    auto it = formats.find(tok);
+    if (it == formats.end())
+        Fail("pattern depth must be 1, 4, 8, 16, 24 or 32: " + tok);
+    return it->second;
+}
+
+DocImage ImagePattern(const std::string &file, const std::string &depth,
+                      const std::string &baseFolder)
+{
+    constexpr LONG kMaxPatternSide = 256;
+    DocImage image;
+    image.iFormat = PatternFormat(depth);
+    std::string path = file;
+    if (!baseFolder.empty() && !file.empty() && file[0] != '/')
+        path = baseFolder + "/" + file;
+    std::string error;
+    if (!ReadPngColors(path, &image.cx, &image.cy, &image.pixels, &error))
+        Fail(error);
+    if (image.cx > kMaxPatternSide || image.cy > kMaxPatternSide)
+        Fail(file + ": a pattern is at most " + std::to_string(kMaxPatternSide) + " x " +
+             std::to_string(kMaxPatternSide) + " pixels");
+    ULONG bpp = image.iFormat == BMF_1BPP   ? 1
+                : image.iFormat == BMF_4BPP ? 4
+                : image.iFormat == BMF_8BPP ? 8
+                                            : 0;
+    if (bpp != 0) {
+        std::vector<ULONG> seen;
+        for (ULONG c : image.pixels)
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) {
+                seen.push_back(c);
+                if (seen.size() > (1u << bpp))
+                    Fail(file + ": more than " + std::to_string(1u << bpp) + " colours for a " +
+                         depth + "-bit pattern");
+            }
+    }
+    return image;
+}
+
 enum class Where
 {
     Outside,
@@ -202,7 +263,7 @@ enum class Where
 
 } // namespace
 
-DocParseResult ParseDocument(const std::string &text)
+DocParseResult ParseDocument(const std::string &text, const std::string &baseFolder)
 {
     DocParseResult result;
     int lineNo = 0;
@@ -211,6 +272,7 @@ DocParseResult ParseDocument(const std::string &text)
         int openLine[4] = {};
         bool bFigure = false;
         size_t pathPoints = 0;
+        size_t imagePixels = 0;
         std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
@@ -328,8 +390,68 @@ DocParseResult ParseDocument(const std::string &text)
                         c.pattern[i] = (BYTE)strtoul(t[2].substr(2 * i, 2).c_str(), nullptr, 16);
                     c.colors[0] = Color(t[3]);
                     c.colors[1] = Color(t[4]);
+                } else if (t[1] == "image") {
+                    if (t.size() != 3 && t.size() != 4)
+                        Fail("wrong number of arguments, expected: brush image FILE.png "
+                             "[1|4|8|16|24|32]");
+                    c.op = DocOp::ImageBrush;
+                    c.image = ImagePattern(t[2], t.size() == 4 ? t[3] : "24", baseFolder);
+                    imagePixels += c.image.pixels.size();
+                    if (imagePixels > kMaxImagePixels)
+                        Fail("too many pattern pixels in the document (at most " +
+                             std::to_string(kMaxImagePixels) + ")");
                 } else {
                     Fail("unknown brush kind: " + t[1]);
+                }
+            } else if (cmd == "mix") {
+                inDocument("mix");
+                if (t.size() != 2 && t.size() != 3)
+                    Fail("wrong number of arguments, expected: mix FOREGROUND [BACKGROUND]");
+                c.op = DocOp::Mix;
+                c.num.push_back(Rop2(t[1]));
+                c.num.push_back(t.size() == 3 ? Rop2(t[2]) : c.num[0]);
+            } else if (cmd == "rop") {
+                inDocument("rop");
+                Need(t, 2, "rop HEX (a ROP3 of two hex digits)");
+                if (t[1].size() != 2 || strspn(t[1].c_str(), "0123456789abcdefABCDEF") != 2)
+                    Fail("rop must be two hex digits: " + t[1]);
+                LONG rop3 = (LONG)strtoul(t[1].c_str(), nullptr, 16);
+                // A rectangle has no source: a ROP that reads one cannot be drawn.
+                if ((((rop3 >> 2) ^ rop3) & 0x33) != 0)
+                    Fail("rop " + t[1] + " uses a source, which a rectangle fill does not have");
+                c.op = DocOp::Rop;
+                c.num.push_back(rop3);
+            } else if (cmd == "transform") {
+                inDocument("transform");
+                if (t.size() < 2)
+                    Fail("missing arguments, expected: transform none|scale|rotate|translate ...");
+                c.op = DocOp::Transform;
+                if (t[1] == "none") {
+                    Need(t, 2, "transform none");
+                    c.transform = DocTransform::None;
+                } else if (t[1] == "scale") {
+                    if (t.size() != 3 && t.size() != 4)
+                        Fail("wrong number of arguments, expected: transform scale SX [SY]");
+                    c.transform = DocTransform::Scale;
+                    for (size_t i = 2; i < t.size(); i++) {
+                        double v = Number(t[i], -1000, 1000, "scale");
+                        if (std::fabs(v) < 0.001)
+                            Fail("scale too small (at least 0.001 either way): " + t[i]);
+                        c.real.push_back(v);
+                    }
+                    if (c.real.size() == 1)
+                        c.real.push_back(c.real[0]);
+                } else if (t[1] == "rotate") {
+                    Need(t, 3, "transform rotate DEGREES");
+                    c.transform = DocTransform::Rotate;
+                    c.real.push_back(Number(t[2], -360, 360, "angle"));
+                } else if (t[1] == "translate") {
+                    Need(t, 4, "transform translate DX DY");
+                    c.transform = DocTransform::Translate;
+                    c.real.push_back(Number(t[2], -kMaxCoord, kMaxCoord, "offset"));
+                    c.real.push_back(Number(t[3], -kMaxCoord, kMaxCoord, "offset"));
+                } else {
+                    Fail("unknown transform: " + t[1]);
                 }
             } else if (cmd == "fillmode") {
                 inDocument("fillmode");

@@ -2,6 +2,7 @@
 // an application's drawing would cause, through the engine's dispatch (the
 // driver's hooked entry, or the engine's own drawing).
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/eng_objects.h"
@@ -14,7 +15,29 @@ namespace zvplat {
 
 namespace {
 
-constexpr MIX kMixCopy = 0x0D0D; // R2_COPYPEN for foreground and background
+constexpr MIX kMixCopy = 0x0D0D;     // R2_COPYPEN for foreground and background
+constexpr ROP4 kRopPatCopy = 0xF0F0; // the brush over the target
+constexpr double kMaxCoord = 1000000.0;
+constexpr double kPi = 3.14159265358979323846;
+
+// World to device: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
+struct Matrix
+{
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    // This step applied first, then the matrix m.
+    Matrix Then(const Matrix &m) const
+    {
+        return Matrix{m11 * m.m11 + m12 * m.m21,      m11 * m.m12 + m12 * m.m22,
+                      m21 * m.m11 + m22 * m.m21,      m21 * m.m12 + m22 * m.m22,
+                      dx * m.m11 + dy * m.m21 + m.dx, dx * m.m12 + dy * m.m22 + m.dy};
+    }
+    bool AxisAligned() const { return std::fabs(m12) < 1e-12 && std::fabs(m21) < 1e-12; }
+    FLOATOBJ_XFORM Float() const
+    {
+        return FLOATOBJ_XFORM{(FLOATOBJ)m11, (FLOATOBJ)m12, (FLOATOBJ)m21,
+                              (FLOATOBJ)m22, (FLOATOBJ)dx,  (FLOATOBJ)dy};
+    }
+};
 
 class Player
 {
@@ -103,15 +126,41 @@ class Player
         return !(m_pen.fl & (LA_GEOMETRIC | LA_ALTERNATE)) && m_pen.style.empty();
     }
 
+    // Points (28.4 pairs) of the world through the transform in force onto
+    // the device; false (last error 87) for a point the device cannot hold.
+    bool Map(const std::vector<FIX> &fix, size_t first, std::vector<POINTFIX> &pts)
+    {
+        for (size_t i = first; i + 1 < fix.size(); i += 2) {
+            double x = fix[i] / 16.0, y = fix[i + 1] / 16.0;
+            double dx = x * m_m.m11 + y * m_m.m21 + m_m.dx, dy = x * m_m.m12 + y * m_m.m22 + m_m.dy;
+            if (!(std::fabs(dx) <= kMaxCoord && std::fabs(dy) <= kMaxCoord)) {
+                m_what += " (a point leaves the page's coordinates under the transform)";
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return false;
+            }
+            pts.push_back(POINTFIX{(FIX)std::lround(dx * 16), (FIX)std::lround(dy * 16)});
+        }
+        return true;
+    }
+
+    void SetTransform(const Matrix &m)
+    {
+        m_m = m;
+        if (m_pxo)
+            DeleteEngineXform(m_pxo);
+        m_pxo = CreateXformObj(m.Float());
+    }
+
     PATHOBJ *NewPath(const std::vector<FIX> &fix, bool bClose)
     {
+        std::vector<POINTFIX> all;
+        if (!Map(fix, 0, all) || all.empty())
+            return nullptr;
         PATHOBJ *ppo = EngCreatePath();
         if (ppo == nullptr)
             return nullptr;
-        std::vector<POINTFIX> pts;
-        for (size_t i = 2; i + 1 < fix.size(); i += 2)
-            pts.push_back(POINTFIX{fix[i], fix[i + 1]});
-        if (!PATHOBJ_bMoveTo(ppo, POINTFIX{fix[0], fix[1]}) ||
+        std::vector<POINTFIX> pts(all.begin() + 1, all.end());
+        if (!PATHOBJ_bMoveTo(ppo, all[0]) ||
             !PATHOBJ_bPolyLineTo(ppo, pts.data(), (ULONG)pts.size()) ||
             (bClose && !PATHOBJ_bCloseFigure(ppo))) {
             EngDeletePath(ppo);
@@ -129,12 +178,11 @@ class Player
         bFill = bFill && m_pboFill;
         if (bStroke && bFill)
             return EngineStrokeAndFillPath(Surface(), ppo, Clip(), m_pxo, m_pboPen, Attrs(),
-                                           m_pboFill, &org, kMixCopy, m_flFillMode);
+                                           m_pboFill, &org, m_mix, m_flFillMode);
         if (bFill)
-            return EngineFillPath(Surface(), ppo, Clip(), m_pboFill, &org, kMixCopy, m_flFillMode);
+            return EngineFillPath(Surface(), ppo, Clip(), m_pboFill, &org, m_mix, m_flFillMode);
         if (bStroke)
-            return EngineStrokePath(Surface(), ppo, Clip(), m_pxo, m_pboPen, &org, Attrs(),
-                                    kMixCopy);
+            return EngineStrokePath(Surface(), ppo, Clip(), m_pxo, m_pboPen, &org, Attrs(), m_mix);
         return true;
     }
 
@@ -161,7 +209,11 @@ class Player
         switch (c.op) {
         case DocOp::Document:
             m_what = "document";
-            return m_session.StartDoc(Utf8ToUtf16(c.text), m_dwJobId);
+            // Mix, ROP and transform start afresh with each document.
+            m_mix = kMixCopy;
+            m_rop4 = kRopPatCopy;
+            SetTransform(Matrix{});
+            return m_pxo && m_session.StartDoc(Utf8ToUtf16(c.text), m_dwJobId);
         case DocOp::EndDocument: m_what = "end-document"; return m_session.EndDoc();
         case DocOp::Page: {
             m_what = "page";
@@ -177,7 +229,7 @@ class Player
             m_pcoPage = CreateTrivialClipObj(page);
             m_rclPage = page;
             if (!m_pxo)
-                m_pxo = CreateXformObj(FLOATOBJ_XFORM{1, 0, 0, 1, 0, 0});
+                SetTransform(m_m);
             return m_pcoPage && m_pxo && m_session.StartPage();
         }
         case DocOp::EndPage: m_what = "end-page"; return m_session.SendPage();
@@ -199,17 +251,45 @@ class Player
             m_what = "brush";
             SetBrush(CreatePatternBrushObj(c.pattern, c.colors[0], c.colors[1], pso));
             return m_pboFill != nullptr;
+        case DocOp::ImageBrush:
+            m_what = "brush";
+            SetBrush(
+                CreateImageBrushObj(c.image.cx, c.image.cy, c.image.pixels, c.image.iFormat, pso));
+            return m_pboFill != nullptr;
         case DocOp::NoBrush: SetBrush(nullptr); return true;
+        case DocOp::Mix: m_mix = (MIX)(c.num[0] | (c.num[1] << 8)); return true;
+        case DocOp::Rop: m_rop4 = (ROP4)(c.num[0] | (c.num[0] << 8)); return true;
+        case DocOp::Transform: {
+            m_what = "transform";
+            Matrix step;
+            switch (c.transform) {
+            case DocTransform::None: SetTransform(Matrix{}); return m_pxo != nullptr;
+            case DocTransform::Scale: step.m11 = c.real[0], step.m22 = c.real[1]; break;
+            case DocTransform::Rotate: {
+                double a = c.real[0] * kPi / 180;
+                step.m11 = std::cos(a), step.m12 = std::sin(a);
+                step.m21 = -std::sin(a), step.m22 = std::cos(a);
+                break;
+            }
+            case DocTransform::Translate: step.dx = c.real[0], step.dy = c.real[1]; break;
+            }
+            SetTransform(step.Then(m_m));
+            return m_pxo != nullptr;
+        }
         case DocOp::FillMode: m_flFillMode = (FLONG)c.num[0]; return true;
         case DocOp::Line: {
             m_what = "line";
             if (!m_pboPen)
                 return true;
             if (CosmeticSolid()) {
-                RECTL bounds = eng::Normalized(RECTL{c.num[0], c.num[1], c.num[2], c.num[3]});
+                std::vector<POINTFIX> ends;
+                if (!Map({c.num[0] * 16, c.num[1] * 16, c.num[2] * 16, c.num[3] * 16}, 0, ends))
+                    return false;
+                LONG x1 = (ends[0].x + 8) >> 4, y1 = (ends[0].y + 8) >> 4;
+                LONG x2 = (ends[1].x + 8) >> 4, y2 = (ends[1].y + 8) >> 4;
+                RECTL bounds = eng::Normalized(RECTL{x1, y1, x2, y2});
                 bounds.right++, bounds.bottom++;
-                return EngineLineTo(pso, Clip(), m_pboPen, c.num[0], c.num[1], c.num[2], c.num[3],
-                                    &bounds, kMixCopy);
+                return EngineLineTo(pso, Clip(), m_pboPen, x1, y1, x2, y2, &bounds, m_mix);
             }
             std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(
                 NewPath({c.num[0] * 16, c.num[1] * 16, c.num[2] * 16, c.num[3] * 16}, false),
@@ -219,16 +299,30 @@ class Player
         case DocOp::Rect: {
             m_what = "rect";
             RECTL r = eng::Normalized(RECTL{c.num[0], c.num[1], c.num[2], c.num[3]});
-            if (m_pboFill && !EngineBitBlt(pso, NULL, NULL, Clip(), NULL, &r, NULL, NULL, m_pboFill,
-                                           &org, 0xF0F0))
+            std::vector<FIX> corners = {r.left * 16,  r.top * 16,    r.right * 16, r.top * 16,
+                                        r.right * 16, r.bottom * 16, r.left * 16,  r.bottom * 16};
+            // Turned or sheared, the rectangle is a polygon: filled and
+            // outlined as one, under the mix.
+            if (!m_m.AxisAligned()) {
+                std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(NewPath(corners, true),
+                                                                  EngDeletePath);
+                return ppo && DrawPath(ppo.get(), true, true);
+            }
+            std::vector<POINTFIX> d;
+            if (!Map({r.left * 16, r.top * 16, r.right * 16, r.bottom * 16}, 0, d))
+                return false;
+            RECTL rd = eng::Normalized(
+                RECTL{(d[0].x + 8) >> 4, (d[0].y + 8) >> 4, (d[1].x + 8) >> 4, (d[1].y + 8) >> 4});
+            // A ROP that does not read the brush paints without one.
+            bool bPattern = eng::RopUsesPattern((BYTE)m_rop4);
+            if ((m_pboFill || !bPattern) &&
+                !EngineBitBlt(pso, NULL, NULL, Clip(), NULL, &rd, NULL, NULL,
+                              bPattern ? m_pboFill : NULL, &org, m_rop4))
                 return false;
             if (!m_pboPen)
                 return true;
-            std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(
-                NewPath({r.left * 16, r.top * 16, r.right * 16, r.top * 16, r.right * 16,
-                         r.bottom * 16, r.left * 16, r.bottom * 16},
-                        true),
-                EngDeletePath);
+            std::unique_ptr<PATHOBJ, void (*)(PATHOBJ *)> ppo(NewPath(corners, true),
+                                                              EngDeletePath);
             return ppo && DrawPath(ppo.get(), true, false);
         }
         case DocOp::Polyline:
@@ -244,15 +338,17 @@ class Player
                 EngDeletePath(m_ppo);
             m_ppo = EngCreatePath();
             return m_ppo != nullptr;
-        case DocOp::MoveTo:
+        case DocOp::MoveTo: {
             m_what = "moveto";
-            return PATHOBJ_bMoveTo(m_ppo, POINTFIX{c.fix[0], c.fix[1]});
+            std::vector<POINTFIX> pts;
+            return Map(c.fix, 0, pts) && PATHOBJ_bMoveTo(m_ppo, pts[0]);
+        }
         case DocOp::LineTo:
         case DocOp::BezierTo: {
             m_what = c.op == DocOp::LineTo ? "lineto" : "bezierto";
             std::vector<POINTFIX> pts;
-            for (size_t i = 0; i + 1 < c.fix.size(); i += 2)
-                pts.push_back(POINTFIX{c.fix[i], c.fix[i + 1]});
+            if (!Map(c.fix, 0, pts))
+                return false;
             return c.op == DocOp::LineTo
                        ? PATHOBJ_bPolyLineTo(m_ppo, pts.data(), (ULONG)pts.size())
                        : PATHOBJ_bPolyBezierTo(m_ppo, pts.data(), (ULONG)pts.size());
@@ -310,6 +406,9 @@ class Player
     bool m_bClipEmpty = false;
     RECTL m_rclPage = {};
     XFORMOBJ *m_pxo = nullptr;
+    Matrix m_m;
+    MIX m_mix = kMixCopy;
+    ROP4 m_rop4 = kRopPatCopy;
     PATHOBJ *m_ppo = nullptr;
     FLONG m_flFillMode = FP_ALTERNATEMODE;
     LINEATTRS m_la = {};

@@ -64,6 +64,12 @@ bool BrushPaintOf(BRUSHOBJ *pbo, const POINTL *pptlOrg, BrushPaint &paint)
         return true;
     }
     paint.bSolid = false;
+    if (b->kind == BrushKind::Image) {
+        paint.pImage = &b->image;
+        paint.cxImage = b->cxImage;
+        paint.cyImage = b->cyImage;
+        return true;
+    }
     paint.fore = b->clrFore;
     paint.back = b->clrBack;
     memcpy(paint.rows, b->rows, 8);
@@ -223,6 +229,106 @@ BRUSHOBJ *CreatePatternBrushObj(const BYTE abRows[8], ULONG clrFore, ULONG clrBa
     }
     return CreateTwoColourBrush(BrushKind::Pattern, HS_DDI_MAX, abRows, clrFore, clrBack,
                                 psoTarget);
+}
+
+namespace {
+
+// A palette handle that goes with the scope.
+struct ScopedPalette
+{
+    HPALETTE h;
+    ~ScopedPalette()
+    {
+        if (h)
+            EngDeletePalette(h);
+    }
+};
+
+// The pattern's pixels in the bitmap's format, and the translation the
+// engine gives a bitmap of that format: a colour table for 1, 4 and 8 bits,
+// 5-5-5 bit fields for 16 bits, blue-green-red for 24 and 32 bits.
+bool FillImagePattern(Brush *b, ULONG iFormat, SURFOBJ *pso)
+{
+    BYTE *pbScan0 = (BYTE *)pso->pvScan0;
+    std::vector<ULONG> table;
+    ULONG bpp = FormatBits(iFormat);
+    for (LONG y = 0; y < b->cyImage; y++) {
+        BYTE *row = pbScan0 + (ptrdiff_t)y * pso->lDelta;
+        for (LONG x = 0; x < b->cxImage; x++) {
+            ULONG c = b->image[size_t(y) * size_t(b->cxImage) + size_t(x)] & 0x00FFFFFF;
+            if (bpp <= 8) {
+                auto it = std::find(table.begin(), table.end(), c);
+                ULONG i = (ULONG)(it - table.begin());
+                if (it == table.end()) {
+                    if (table.size() >= (1u << bpp))
+                        return false;
+                    table.push_back(c);
+                }
+                ULONG perByte = 8 / bpp, shift = (perByte - 1 - x % perByte) * bpp;
+                row[x / perByte] = (BYTE)(row[x / perByte] | (i << shift));
+            } else if (bpp == 16) {
+                ULONG r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, bl = c & 0xFF;
+                USHORT v = (USHORT)(((r >> 3) << 10) | ((g >> 3) << 5) | (bl >> 3));
+                memcpy(row + 2 * x, &v, 2);
+            } else if (bpp == 24) {
+                row[3 * x] = (BYTE)c;
+                row[3 * x + 1] = (BYTE)(c >> 8);
+                row[3 * x + 2] = (BYTE)(c >> 16);
+            } else {
+                memcpy(row + 4 * x, &c, 4);
+            }
+        }
+    }
+    if (bpp <= 8) {
+        table.resize(size_t(1) << bpp, 0);
+        b->pxlo = CreateTableXlateObj(table, 0, PAL_BGR);
+        return b->pxlo != nullptr;
+    }
+    ScopedPalette dst{EngCreatePalette(PAL_BGR, 0, NULL, 0, 0, 0)};
+    ScopedPalette src{bpp == 16 ? EngCreatePalette(PAL_BITFIELDS, 0, NULL, 0x7C00, 0x03E0, 0x001F)
+                                : EngCreatePalette(PAL_BGR, 0, NULL, 0, 0, 0)};
+    if (!dst.h || !src.h)
+        return false;
+    b->pxlo = CreatePaletteXlateObj(src.h, dst.h);
+    return b->pxlo != nullptr;
+}
+
+} // namespace
+
+BRUSHOBJ *CreateImageBrushObj(LONG cx, LONG cy, const std::vector<ULONG> &pixels, ULONG iFormat,
+                              SURFOBJ *psoTarget)
+{
+    ULONG bpp = FormatBits(iFormat);
+    if (cx <= 0 || cy <= 0 || cx > 1024 || cy > 1024 || pixels.size() != size_t(cx) * size_t(cy) ||
+        bpp == 0 || iFormat == BMF_4RLE || iFormat == BMF_8RLE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    try {
+        auto b = std::make_unique<Brush>();
+        b->kind = BrushKind::Image;
+        b->bo.iSolidColor = BR_NOT_SOLID;
+        b->iHatch = HS_DDI_MAX;
+        b->cxImage = cx;
+        b->cyImage = cy;
+        b->image = pixels;
+        for (ULONG &c : b->image)
+            c &= 0x00FFFFFF;
+        b->psoTarget = psoTarget;
+        b->hsurfPattern = EngCreateBitmap(SIZEL{cx, cy}, 0, iFormat, BMF_TOPDOWN, NULL);
+        SURFOBJ *pso = b->hsurfPattern ? EngLockSurface(b->hsurfPattern) : NULL;
+        if (pso == NULL)
+            return nullptr;
+        if (!FillImagePattern(b.get(), iFormat, pso)) {
+            EngDeleteSurface(b->hsurfPattern);
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        return RegisterBrush(std::move(b));
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
 }
 
 void DeleteEngineBrush(BRUSHOBJ *pbo)

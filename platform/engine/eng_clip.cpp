@@ -201,6 +201,26 @@ CLIPOBJ *CreateRegionClipObj(const std::vector<RECTL> &rects)
     }
 }
 
+CLIPOBJ *CreateRegionClipObj(const std::vector<RECTL> &rects, PATHOBJ *ppoOutline, FLONG flFillMode)
+{
+    CLIPOBJ *pco = CreateRegionClipObj(rects);
+    Path *src = PathOf(ppoOutline);
+    if (pco == nullptr || src == nullptr)
+        return pco;
+    try {
+        Clip *c = ClipOf(pco);
+        c->path = std::make_unique<Path>();
+        c->path->figures = src->figures;
+        c->path->po = src->po;
+        c->flFillMode = flFillMode;
+        return pco;
+    } catch (...) {
+        DeleteEngineClip(pco);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+}
+
 CLIPOBJ *CreatePathClipObj(PATHOBJ *ppo, FLONG flFillMode, const RECTL &rclLimit)
 {
     try {

@@ -115,7 +115,8 @@ enum class BrushKind
 {
     Solid,
     Hatch,
-    Pattern
+    Pattern,
+    Image // a pattern bitmap of any depth
 };
 struct Brush
 {
@@ -125,6 +126,9 @@ struct Brush
     ULONG clrBack = 0;
     ULONG iHatch = 0;
     BYTE rows[8] = {}; // bit 7 = left pixel, 1 = foreground
+    LONG cxImage = 0;  // image patterns: size and colours, 0x00RRGGBB
+    LONG cyImage = 0;
+    std::vector<ULONG> image;
     SURFOBJ *psoTarget = nullptr;
     HSURF hsurfPattern = nullptr; // 8x8 1-bpp bitmap of rows
     XLATEOBJ *pxlo = nullptr;     // {back, fore}
@@ -228,6 +232,9 @@ struct BrushPaint
     ULONG fore = 0;
     ULONG back = 0;
     BYTE rows[8] = {};
+    const std::vector<ULONG> *pImage = nullptr; // image patterns: every pixel a colour
+    LONG cxImage = 0;
+    LONG cyImage = 0;
     POINTL org = {};
     // Value at a pixel and whether it is a foreground pixel (background pixels
     // of a hatch take the mix's background ROP2).
@@ -236,6 +243,12 @@ struct BrushPaint
         if (bSolid) {
             bFore = true;
             return color;
+        }
+        if (pImage != nullptr) {
+            LONG ix = ((x - org.x) % cxImage + cxImage) % cxImage;
+            LONG iy = ((y - org.y) % cyImage + cyImage) % cyImage;
+            bFore = true;
+            return (*pImage)[size_t(iy) * size_t(cxImage) + size_t(ix)];
         }
         LONG px = ((x - org.x) % 8 + 8) % 8;
         LONG py = ((y - org.y) % 8 + 8) % 8;

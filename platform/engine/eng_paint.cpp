@@ -27,8 +27,9 @@ bool CheckMix(MIX mix, BYTE &fore, BYTE &back)
 }
 
 // The pixel box a path can touch, grown by pad pixels, within the surface and
-// the clip bounds. false when nothing is left.
-bool PathArea(PATHOBJ *ppo, SURFOBJ *pso, CLIPOBJ *pco, LONG pad, RECTL &area)
+// the clip bounds. false when nothing is left, or (bLimit) when the box is
+// larger than the engine draws in one piece.
+bool PathArea(PATHOBJ *ppo, SURFOBJ *pso, CLIPOBJ *pco, LONG pad, RECTL &area, bool bLimit = true)
 {
     RECTFX b;
     PATHOBJ_vGetBounds(ppo, &b);
@@ -43,7 +44,8 @@ bool PathArea(PATHOBJ *ppo, SURFOBJ *pso, CLIPOBJ *pco, LONG pad, RECTL &area)
             return false;
         area = c;
     }
-    return (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top) <= kMaxPixels;
+    return !bLimit ||
+           (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top) <= kMaxPixels;
 }
 
 LONG StrokePad(const LINEATTRS *pla, XFORMOBJ *pxo)
@@ -245,10 +247,12 @@ BOOL EngineStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, B
     return EngStrokePath(pso, ppo, pco, pxo, pbo, pptlBrushOrg, pla, mix);
 }
 
-// A refused fill: the covered area, within the clip, as one DrvBitBlt (or
-// engine blit) per rectangle with the brush and no clip.
-static BOOL FillByBlts(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
-                       POINTL *pptlBrushOrg, MIX mix, FLONG flOptions)
+// A refused fill, drawn as the graphics engine draws it: the covered area
+// within the caller's clip becomes a region, and one DrvBitBlt (or engine
+// blit) over the region's bounds paints it with the brush, the region as the
+// clip. A driver sees one call and may enumerate the region or take its path.
+static BOOL FillByRegion(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
+                         POINTL *pptlBrushOrg, MIX mix, FLONG flOptions)
 {
     try {
         Path *path = CheckedPath(pso, ppo);
@@ -262,25 +266,44 @@ static BOOL FillByBlts(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
         if (!CheckMix(mix, fore, back))
             return FALSE;
         RECTL area;
-        if (path->figures.empty() || !PathArea(ppo, pso, pco, 1, area))
+        if (path->figures.empty() || !PathArea(ppo, pso, pco, 1, area, false))
             return TRUE;
-        Mask mask;
-        if (!RasterFill(*path, flOptions, area, mask)) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return FALSE;
-        }
+        // A large area (a page at a high resolution) is rasterised in bands,
+        // so that no fill is too large to be drawn.
         std::vector<RECTL> visible = VisibleRects(pco, area);
-        ROP4 rop4 = RopOfMix(mix);
-        for (RECTL span : MaskRects(mask))
-            for (const RECTL &v : visible) {
-                RECTL r;
-                if (!Intersect(span, v, r))
-                    continue;
-                if (!EngineBitBlt(pso, NULL, NULL, NULL, NULL, &r, NULL, NULL, pbo, pptlBrushOrg,
-                                  rop4))
-                    return FALSE;
+        std::vector<RECTL> covered;
+        LONG cx = area.right - area.left;
+        LONG cyBand = (LONG)std::max<uint64_t>(1, kMaxPixels / 4 / (uint64_t)cx);
+        for (LONG top = area.top; top < area.bottom; top += cyBand) {
+            RECTL band = {area.left, top, area.right, std::min(area.bottom, top + cyBand)};
+            Mask mask;
+            if (!RasterFill(*path, flOptions, band, mask)) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return FALSE;
             }
-        return TRUE;
+            for (RECTL span : MaskRects(mask))
+                for (const RECTL &v : visible) {
+                    RECTL r;
+                    if (Intersect(span, v, r))
+                        covered.push_back(r);
+                }
+        }
+        if (covered.empty())
+            return TRUE;
+        // The region keeps the path as its outline when nothing else cut it
+        // and the outline reads the same under either fill mode's reading of
+        // a clip path (alternate); otherwise its outline is its rectangles.
+        bool bOutline =
+            (pco == NULL || pco->iDComplexity == DC_TRIVIAL) && flOptions == FP_ALTERNATEMODE;
+        CLIPOBJ *pcoFill =
+            bOutline ? CreateRegionClipObj(covered, ppo, flOptions) : CreateRegionClipObj(covered);
+        if (pcoFill == NULL)
+            return FALSE;
+        RECTL bounds = pcoFill->rclBounds;
+        BOOL bOk = EngineBitBlt(pso, NULL, NULL, pcoFill, NULL, &bounds, NULL, NULL, pbo,
+                                pptlBrushOrg, RopOfMix(mix));
+        DeleteEngineClip(pcoFill);
+        return bOk;
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
@@ -293,7 +316,7 @@ BOOL EngineFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POI
     if (auto pfn = HookedEntry<PFN_DrvFillPath>(pso, HOOK_FILLPATH, INDEX_DrvFillPath)) {
         if (pfn(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions))
             return TRUE;
-        return FillByBlts(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
+        return FillByRegion(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
     }
     return EngFillPath(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
 }
@@ -310,7 +333,7 @@ BOOL EngineStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ 
     if (pfn(pso, ppo, pco, pxo, pboStroke, pla, pboFill, pptlBrushOrg, mixFill, flOptions))
         return TRUE;
     MIX mixStroke = (mixFill & 0xFF) | ((mixFill & 0xFF) << 8);
-    return FillByBlts(pso, ppo, pco, pboFill, pptlBrushOrg, mixFill, flOptions) &&
+    return FillByRegion(pso, ppo, pco, pboFill, pptlBrushOrg, mixFill, flOptions) &&
            EngineStrokePath(pso, ppo, pco, pxo, pboStroke, pptlBrushOrg, pla, mixStroke);
 }
 

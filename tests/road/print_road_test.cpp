@@ -1,5 +1,5 @@
 // The whole print road through the print command: the sample document
-// becomes a VOLTRA stream that the strict reader accepts.
+// becomes a VOLTRA stream that the strict reader accepts on every model.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "journal/reader/jnl_reader.h"
 #include "tools/voltra/voltra_reader.h"
 
 namespace fs = std::filesystem;
@@ -84,30 +87,156 @@ class PrintRoad : public ::testing::Test
 
 } // namespace
 
-TEST_F(PrintRoad, TheSampleBecomesAStrictVoltraStream)
+// Every model prints the sample as a stream the strict reader accepts, and
+// each of the generator's slots that the sample reaches leaves its kind of
+// command in it.
+TEST_F(PrintRoad, TheSampleBecomesAStrictVoltraStreamOnEveryModel)
 {
-    RunResult run = RunPrint(Args({}, ZV_SOURCE_DIR "/examples/sample.zvd"), m_work);
-    ASSERT_EQ(run.status, 0) << run.err;
-    zvvoltra::Result result = zvvoltra::Read(Output(), true);
-    ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
-    EXPECT_EQ(result.pages, 3u);
-    ASSERT_FALSE(result.items.empty());
-    // The job-language bracket opens and closes the stream.
-    EXPECT_EQ(result.items.front().kind, zvvoltra::Kind::Zjl);
-    EXPECT_EQ(result.items.back().kind, zvvoltra::Kind::Zjl);
-    // The page setup (paper size) comes before the first page ends.
-    bool paper = false;
-    for (const zvvoltra::Item &item : result.items) {
-        if (item.kind == zvvoltra::Kind::FormFeed)
-            break;
-        paper = paper || (item.kind == zvvoltra::Kind::Command && item.terminator == "psE");
+    // Per slot, groups of terminators: each group needs one of its members,
+    // plain or packed.
+    struct Slot
+    {
+        const char *name;
+        std::vector<std::vector<std::string>> groups;
+    } slots[] = {
+        {"document end (1)", {{"rhE"}}},
+        {"path begin and end (6, 7)", {{"bgpG"}, {"enpG"}, {"drpG"}}},
+        {"points (13)", {{"mvpG"}, {"lnpG", "lG"}, {"bzpG"}}},
+        {"block transfers (14)", {{"rG", "rrpG"}}},
+        {"clip (17)", {{"caE", "capG"}}},
+        {"pen (18)", {{"lwG"}, {"lpG"}}},
+        {"brush (19)", {{"spE"}, {"sp{E"}, {"ccE"}}},
+        {"mix (21)", {{"wfE"}}},
+    };
+    for (const char *model :
+         {"ZV Desk 1200", "ZV Office 5500C", "ZV Desk 1200J", "ZV Office 6600C"}) {
+        SCOPED_TRACE(model);
+        RunResult run = RunPrint(Args({"-m", model}, ZV_SOURCE_DIR "/examples/sample.zvd"), m_work);
+        ASSERT_EQ(run.status, 0) << run.err;
+        zvvoltra::Result result = zvvoltra::Read(Output(), true);
+        ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
+        EXPECT_EQ(result.pages, 4u);
+        ASSERT_FALSE(result.items.empty());
+        // The job-language bracket opens and closes the stream.
+        EXPECT_EQ(result.items.front().kind, zvvoltra::Kind::Zjl);
+        EXPECT_EQ(result.items.back().kind, zvvoltra::Kind::Zjl);
+        // The page setup (paper size) comes before the first page ends.
+        bool paper = false;
+        for (const zvvoltra::Item &item : result.items) {
+            if (item.kind == zvvoltra::Kind::FormFeed)
+                break;
+            paper = paper || (item.kind == zvvoltra::Kind::Command && item.terminator == "psE");
+        }
+        EXPECT_TRUE(paper);
+        std::set<std::string> seen;
+        size_t cPacked = 0;
+        for (const zvvoltra::Item &item : result.items) {
+            if (item.kind == zvvoltra::Kind::Command || item.kind == zvvoltra::Kind::Packed)
+                seen.insert(item.terminator);
+            cPacked += item.kind == zvvoltra::Kind::Packed;
+        }
+        for (const Slot &slot : slots)
+            for (const std::vector<std::string> &group : slot.groups) {
+                bool found = false;
+                for (const std::string &t : group)
+                    found = found || seen.count(t) != 0;
+                EXPECT_TRUE(found) << slot.name << ": none of " << group.front() << "...";
+            }
+        // Only the model that allows packed vector commands declares and sends them.
+        bool bPackedModel = std::string(model) == "ZV Office 6600C";
+        EXPECT_EQ(seen.count("ec{E") != 0, bPackedModel);
+        EXPECT_EQ(cPacked != 0, bPackedModel);
     }
-    EXPECT_TRUE(paper) << zvvoltra::List(result);
+}
+
+// The colour model's stream of the sample stays within a small factor of the
+// monochrome model's: fills reach it as paths, not as a rectangle per band.
+TEST_F(PrintRoad, TheColourStreamStaysNearTheMonochromeOne)
+{
+    std::map<std::string, size_t> size;
+    for (const char *model : {"ZV Desk 1200", "ZV Office 5500C"}) {
+        RunResult run = RunPrint(Args({"-m", model}, ZV_SOURCE_DIR "/examples/sample.zvd"), m_work);
+        ASSERT_EQ(run.status, 0) << run.err;
+        size[model] = Output().size();
+    }
+    EXPECT_LE(size["ZV Office 5500C"], 2 * size["ZV Desk 1200"])
+        << size["ZV Office 5500C"] << " bytes against " << size["ZV Desk 1200"];
+}
+
+// Mixes, raster operations, the transform and pattern brushes of every depth
+// reach the journal stream as their own records.
+TEST_F(PrintRoad, TheFourthPageReachesTheJournal)
+{
+    RunResult run =
+        RunPrint(Args({"-m", "ZV Office 5500C"}, ZV_SOURCE_DIR "/examples/sample.zvd"), m_work);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream in(m_work / "root" / "spooler" / "spool" / "ZV Sample.spl", std::ios::binary);
+    std::string spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(spool.empty());
+    std::vector<std::string> records;
+    const BYTE *pb = (const BYTE *)spool.data();
+    for (size_t pos = 0; pos < spool.size();) {
+        DWORD cb = ZVJnlRecordSize(pb + pos, (DWORD)(spool.size() - pos));
+        ASSERT_NE(cb, 0u) << "at " << pos;
+        records.push_back(ZVJnlDescribeRecord(pb + pos, cb));
+        pos += cb;
+    }
+    auto count = [&](const std::string &start) {
+        size_t n = 0;
+        for (const std::string &r : records)
+            n += r.rfind(start, 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(count("SETROP2MIX mix=0707"), 1u); // xorpen
+    EXPECT_EQ(count("SETROP2MIX mix=0909"), 1u); // maskpen
+    EXPECT_EQ(count("SETROP2MIX mix=0B0D"), 1u); // copypen over, nop under
+    EXPECT_GE(count("BITBLT rop=5A5A"), 1u);
+    EXPECT_GE(count("BITBLT rop=5555"), 1u);
+    // One pattern of each depth, and the 8-bit one again under the transform.
+    std::set<std::string> patterns;
+    for (const std::string &r : records)
+        if (r.rfind("SETBRUSH pattern", 0) == 0)
+            patterns.insert(r);
+    EXPECT_GE(patterns.size(), 6u);
+    // The 6-pixel pen under a scale of 2 is 12 pixels wide on the device.
+    EXPECT_GE(count("SETPEN style=10 joincap=20 miter=10 width=12"), 1u);
+}
+
+// Two documents of one file are two spool jobs, each with its own job
+// bracket and all its pages, as an application's two documents would be.
+TEST_F(PrintRoad, EachDocumentIsAJobOfItsOwn)
+{
+    fs::path two = m_work / "two.zvd";
+    std::ofstream(two) << "document One\npage\npen black 0\nline 0 0 100 100\nend-page\n"
+                          "end-document\n"
+                          "document Two\npage\nbrush solid red\nrect 0 0 50 50\nend-page\n"
+                          "page\nline 0 0 10 10\nend-page\nend-document\n";
+    fs::path one = m_work / "one.zvd";
+    std::ofstream(one) << "document One\npage\npen black 0\nline 0 0 100 100\nend-page\n"
+                          "end-document\n";
+    auto jobs = [&](const fs::path &document, size_t *pcPages) {
+        RunResult run = RunPrint(Args({}, document.string()), m_work);
+        EXPECT_EQ(run.status, 0) << run.err;
+        zvvoltra::Result result = zvvoltra::Read(Output(), true);
+        EXPECT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
+        size_t n = 0;
+        for (const zvvoltra::Item &item : result.items)
+            n += item.kind == zvvoltra::Kind::Zjl && item.text.rfind("@ZJL EOJ", 0) == 0;
+        *pcPages = result.pages;
+        return n;
+    };
+    size_t cPagesOne = 0, cPagesTwo = 0;
+    size_t cEndsOne = jobs(one, &cPagesOne);
+    size_t cEndsTwo = jobs(two, &cPagesTwo);
+    ASSERT_GT(cEndsOne, 0u);
+    EXPECT_EQ(cEndsTwo, 2 * cEndsOne);
+    EXPECT_EQ(cPagesOne, 1u);
+    EXPECT_EQ(cPagesTwo, 3u);
 }
 
 TEST_F(PrintRoad, OptionsReachThePrinterStream)
 {
-    for (const char *model : {"ZV Office 5500C", "ZV Desk 1200J"}) {
+    for (const char *model : {"ZV Office 5500C", "ZV Desk 1200J", "ZV Office 6600C"}) {
         SCOPED_TRACE(model);
         RunResult run = RunPrint(Args({"-m", model, "--orientation", "landscape", "--copies", "2"},
                                       ZV_SOURCE_DIR "/examples/sample.zvd"),

@@ -1,4 +1,4 @@
-// The three models of the resource module: each is found by its driver
+// The models of the resource module: each is found by its driver
 // name, and its defaults pass its own validation unchanged.
 #include <cstring>
 
@@ -25,7 +25,8 @@ TEST_P(ModelDefaults, DefaultsPassTheModelsOwnValidationUnchanged)
     EXPECT_EQ(memcmp(&prop, &m_prop, sizeof prop), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ModelDefaults, ::testing::Values(DESK, OFFICE, DESKJ));
+INSTANTIATE_TEST_SUITE_P(Models, ModelDefaults,
+                         ::testing::Values(DESK, OFFICE, DESKJ, "ZV Office 6600C"));
 
 TEST_F(SettingsTest, ModelsDifferWhereTheSettingsBranch)
 {

@@ -48,6 +48,35 @@ bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *
     return true;
 }
 
+bool ZVRoadSpoolJobs(const std::string &spool, std::vector<ZVRoadJob> *pJobs, bool bProgress)
+{
+    const BYTE *pb = (const BYTE *)spool.data();
+    size_t cb = spool.size(), start = 0;
+    int cPages = 0;
+    while (start < cb) {
+        // The job runs to the next record that starts a document.
+        size_t end = start;
+        bool bFirst = true;
+        while (end < cb) {
+            DWORD cbRecord = ZVJnlRecordSize(pb + end, (DWORD)(cb - end));
+            if (cbRecord == 0)
+                return false;
+            if (pb[end] == JNL_STARTDOC && !bFirst)
+                break;
+            bFirst = false;
+            end += cbRecord;
+        }
+        ZVRoadJob job;
+        if (!ZVRoadSpoolSteps(spool.substr(start, end - start), &job.steps, &job.cPages, false))
+            return false;
+        for (int i = 0; bProgress && i < job.cPages; i++)
+            fprintf(stderr, "zvprint: page %d spooled\n", ++cPages);
+        pJobs->push_back(std::move(job));
+        start = end;
+    }
+    return true;
+}
+
 std::string ZVRoadDriverMessages()
 {
     // The message program runs on its own: its log is given a moment to appear.

@@ -23,7 +23,11 @@ enum class DocOp
     SolidBrush,
     HatchBrush,
     PatternBrush,
+    ImageBrush,
     NoBrush,
+    Mix,
+    Rop,
+    Transform,
     FillMode,
     Line,
     Rect,
@@ -54,13 +58,35 @@ struct DocPen
     std::vector<LONG> style; // dash and gap lengths
 };
 
+// A pattern read from an image file: its colours (0x00RRGGBB, row by row
+// from the top) and the depth of the bitmap the brush is given as.
+struct DocImage
+{
+    LONG cx = 0;
+    LONG cy = 0;
+    ULONG iFormat = 0; // BMF_1BPP ... BMF_32BPP
+    std::vector<ULONG> pixels;
+};
+
+// How a transform command changes the transform in force.
+enum class DocTransform
+{
+    None,      // back to the identity
+    Scale,     // real: sx, sy
+    Rotate,    // real: degrees, clockwise on the page
+    Translate, // real: dx, dy (pixels)
+};
+
 struct DocCommand
 {
     DocOp op;
-    int line = 0;          // where it was written
-    std::string text;      // document name
-    std::vector<FIX> fix;  // points (28.4), or rectangles as four values
-    std::vector<LONG> num; // page size, hatch index, fill mode
+    int line = 0;             // where it was written
+    std::string text;         // document name
+    std::vector<FIX> fix;     // points (28.4), or rectangles as four values
+    std::vector<LONG> num;    // page size, hatch index, fill mode, mix, ROP3
+    std::vector<double> real; // transform values
+    DocTransform transform = DocTransform::None;
+    DocImage image;
     ULONG colors[2] = {};
     BYTE pattern[8] = {};
     DocPen pen;
@@ -74,8 +100,15 @@ struct DocParseResult
     std::vector<DocCommand> commands;
 };
 
-// Parses a whole document. Never throws; the first error stops it.
-DocParseResult ParseDocument(const std::string &text);
+// Parses a whole document. Never throws; the first error stops it. Image
+// files are read while parsing, relative names from baseFolder ("": the
+// current folder).
+DocParseResult ParseDocument(const std::string &text, const std::string &baseFolder = "");
+
+// Reads a PNG file as colours 0x00RRGGBB, row by row from the top; a
+// transparent pixel counts as white. false with a message.
+bool ReadPngColors(const std::string &path, LONG *pcx, LONG *pcy, std::vector<ULONG> *pColors,
+                   std::string *pError);
 
 // Plays parsed commands through an enabled session. false with a message on
 // the first call that fails.

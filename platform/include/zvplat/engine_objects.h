@@ -30,6 +30,12 @@ BRUSHOBJ *CreateHatchBrushObj(ULONG iHatch, ULONG clrFore, ULONG clrBack, SURFOB
 // bit takes the foreground colour.
 BRUSHOBJ *CreatePatternBrushObj(const BYTE abRows[8], ULONG clrFore, ULONG clrBack,
                                 SURFOBJ *psoTarget);
+// A pattern of any size and depth: cx x cy colours (0x00RRGGBB, row by row
+// from the top) held as a top-down bitmap of the format (BMF_1BPP to
+// BMF_32BPP) with the translation the engine gives such a bitmap. NULL (last
+// error 87) when a 1-, 4- or 8-bit bitmap cannot hold that many colours.
+BRUSHOBJ *CreateImageBrushObj(LONG cx, LONG cy, const std::vector<ULONG> &pixels, ULONG iFormat,
+                              SURFOBJ *psoTarget);
 void DeleteEngineBrush(BRUSHOBJ *pbo);
 // How many times the engine asked the driver to realise this brush.
 ULONG BrushRealizeCalls(BRUSHOBJ *pbo);
@@ -39,6 +45,10 @@ CLIPOBJ *CreateTrivialClipObj(const RECTL &rclBounds);
 // The union of the rectangles (empty ones dropped): DC_RECT for one
 // rectangle, DC_COMPLEX for more. NULL for none left.
 CLIPOBJ *CreateRegionClipObj(const std::vector<RECTL> &rects);
+// The same region with a path as its outline (what CLIPOBJ_ppoGetPath gives),
+// for a region the engine made from that path under the fill mode.
+CLIPOBJ *CreateRegionClipObj(const std::vector<RECTL> &rects, PATHOBJ *ppoOutline,
+                             FLONG flFillMode);
 // The inside of a path under a fill mode, limited to rclLimit.
 CLIPOBJ *CreatePathClipObj(PATHOBJ *ppo, FLONG flFillMode, const RECTL &rclLimit);
 void DeleteEngineClip(CLIPOBJ *pco);
@@ -59,7 +69,9 @@ void DeleteEngineXform(XFORMOBJ *pxo);
 // The engine's dispatch of one drawing call on a surface: the driver's entry
 // when the device surface hooks it, the engine's fallback otherwise. A fill
 // or stroke-and-fill the driver refuses (FALSE) is drawn by other calls: the
-// fill as DrvBitBlt rectangles with the brush, the outline as a stroke.
+// fill as one DrvBitBlt with the brush over the fill's region, the region as
+// a complex clip (a rectangle clip when it is one rectangle), and the outline
+// as a stroke.
 BOOL EngineBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
                   RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo,
                   POINTL *pptlBrush, ROP4 rop4);

@@ -93,3 +93,23 @@ TEST_F(DocPlay, AnEmptyClipMakesNoCalls)
     EXPECT_EQ(log, "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 3\nStartPage\n"
                    "BitBlt F0F0 0,0,10,10\nSendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
 }
+
+// The ROP reaches the rectangle's DrvBitBlt, also without a brush when it
+// does not read one; the transform moves and scales the rectangle, and a
+// turning transform makes it a filled polygon.
+TEST_F(DocPlay, RopAndTransformReachTheDriver)
+{
+    std::string log = Play("document d\npage\nbrush solid red\n"
+                           "rop 5A\nrect 0 0 10 10\n"
+                           "brush none\nrop 55\nrect 0 0 10 10\n"
+                           "rop F0\nrect 0 0 10 10\n" // reads the brush: no brush, no call
+                           "brush solid red\n"
+                           "transform translate 100 50\ntransform scale 2 3\nrect 0 0 10 10\n"
+                           "transform rotate 45\nrect 0 0 10 10\n"
+                           "transform none\nrect 0 0 10 10\n"
+                           "end-page\nend-document\n");
+    EXPECT_EQ(log, "ZvEnable\nEnablePDEV\nEnableSurface\nStartDoc 3\nStartPage\n"
+                   "BitBlt 5A5A 0,0,10,10\nBitBlt 5555 0,0,10,10\n"
+                   "BitBlt F0F0 100,50,120,80\nFillPath\nBitBlt F0F0 0,0,10,10\n"
+                   "SendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
+}

@@ -4,6 +4,18 @@
 #include "fake_device.h"
 #include "support/platform_fixture.h"
 
+namespace {
+
+struct Bitmap32Fill
+{
+    Bitmap32Fill(LONG cx, LONG cy, ULONG fill) { h = MakeBitmap32(cx, cy, fill, &pso); }
+    ~Bitmap32Fill() { EngDeleteSurface(h); }
+    HSURF h = nullptr;
+    SURFOBJ *pso = nullptr;
+};
+
+} // namespace
+
 TEST(EngBrush, AHatchIsRealisedOnceThroughTheDriverAndKept)
 {
     FakeDevice dev(0);
@@ -52,6 +64,39 @@ TEST(EngBrush, RealisationCasesTable)
         EXPECT_EQ(FakeDevice::calls[0], c.call);
         zvplat::DeleteEngineBrush(pbo);
     }
+}
+
+// A pattern of each depth reaches DrvRealizeBrush as a bitmap of that format
+// whose translation gives the picture's colours back, and the engine paints
+// the picture itself where it draws.
+TEST(EngBrush, ImagePatternsOfEveryDepth)
+{
+    const std::vector<ULONG> picture = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    const std::vector<ULONG> twoColours = {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000};
+    for (ULONG iFormat : {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP}) {
+        SCOPED_TRACE(iFormat);
+        FakeDevice dev(0);
+        const std::vector<ULONG> &pixels = iFormat == BMF_1BPP ? twoColours : picture;
+        BRUSHOBJ *pbo = zvplat::CreateImageBrushObj(2, 2, pixels, iFormat, dev.pso);
+        ASSERT_NE(pbo, nullptr);
+        EXPECT_EQ(pbo->iSolidColor, BR_NOT_SOLID);
+        ASSERT_NE(BRUSHOBJ_pvGetRbrush(pbo), nullptr);
+        EXPECT_EQ(FakeDevice::patternFormat, iFormat);
+        EXPECT_EQ(FakeDevice::patternPixel1, pixels[1]);
+
+        Bitmap32Fill target(4, 4, 0x123456);
+        RECTL all = {0, 0, 4, 4};
+        ASSERT_TRUE(
+            EngBitBlt(target.pso, NULL, NULL, NULL, NULL, &all, NULL, NULL, pbo, NULL, 0xF0F0));
+        EXPECT_EQ(Pixel32(target.pso, 1, 0), pixels[1]);
+        EXPECT_EQ(Pixel32(target.pso, 2, 3), pixels[2]); // the picture repeats
+        zvplat::DeleteEngineBrush(pbo);
+    }
+    // More colours than a 1-bit bitmap holds, or a size the engine does not take.
+    FakeDevice dev(0);
+    EXPECT_EQ(zvplat::CreateImageBrushObj(2, 2, picture, BMF_1BPP, dev.pso), nullptr);
+    EXPECT_EQ(zvplat::CreateImageBrushObj(3, 2, picture, BMF_24BPP, dev.pso), nullptr);
+    EXPECT_EQ(zvplat::CreateImageBrushObj(2, 2, picture, BMF_8RLE, dev.pso), nullptr);
 }
 
 TEST(EngBrush, ADriverBuiltBrushIsNeverRealised)

@@ -239,28 +239,51 @@ TEST(EngFallback, DrawingOnADeviceSurfaceGoesThroughDrvCopyBits)
     zvplat::DeleteEngineBrush(pbo);
 }
 
-TEST(EngFallback, ARefusedFillIsDrawnAsBitBlts)
+// A refused fill reaches the driver as the graphics engine sends it: one
+// DrvBitBlt over the fill's bounds with the fill's region as the clip, never
+// one call per span.
+TEST(EngFallback, ARefusedFillIsOneBitBltClippedToItsRegion)
 {
     FakeDevice dev(HOOK_BITBLT | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_STROKEPATH |
                    HOOK_COPYBITS);
     FakeDevice::bFillPathResult = FALSE;
     BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0x0000FF, dev.pso);
     BRUSHOBJ *pboPen = zvplat::CreateSolidBrushObj(0, dev.pso);
-    // An L shape: two rectangles of spans.
+    // An L shape: a region of two rectangles.
     PATHOBJ *ppo = Polygon({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}});
     ASSERT_TRUE(zvplat::EngineFillPath(dev.pso, ppo, NULL, pbo, NULL, 0x0D0D, FP_WINDINGMODE));
-    std::vector<std::string> expected = {"FillPath 2", "BitBlt F0F0 0,0,10,4",
-                                         "BitBlt F0F0 0,4,4,10"};
+    std::vector<std::string> expected = {"FillPath 2", "BitBlt F0F0 0,0,10,10 complex"};
     EXPECT_EQ(FakeDevice::calls, expected);
+    ASSERT_EQ(FakeDevice::blitClipRects.size(), 2u);
+    EXPECT_EQ(fake::Rect(&FakeDevice::blitClipRects[0]), "0,0,10,4");
+    EXPECT_EQ(fake::Rect(&FakeDevice::blitClipRects[1]), "0,4,4,10");
     EXPECT_EQ(Pixel32(dev.psoBacking, 3, 9), 0x0000FFu);
     EXPECT_EQ(Pixel32(dev.psoBacking, 5, 5), 0xFFFFFFu);
 
-    // Stroke and fill: the fill as blits, then the outline as a stroke.
+    // Stroke and fill: the fill as one blit, then the outline as a stroke.
     FakeDevice::calls.clear();
     ASSERT_TRUE(zvplat::EngineStrokeAndFillPath(dev.pso, ppo, NULL, NULL, pboPen, NULL, pbo, NULL,
                                                 0x0D0D, FP_ALTERNATEMODE));
-    expected = {"StrokeAndFillPath", "BitBlt F0F0 0,0,10,4", "BitBlt F0F0 0,4,4,10", "StrokePath"};
+    expected = {"StrokeAndFillPath", "BitBlt F0F0 0,0,10,10 complex", "StrokePath"};
     EXPECT_EQ(FakeDevice::calls, expected);
+
+    // Under a caller's clip the region is the covered part of the clip: a
+    // rectangle clip that leaves one rectangle gives a rectangle clip.
+    FakeDevice::calls.clear();
+    CLIPOBJ *pco = zvplat::CreateRegionClipObj({RECTL{0, 5, 3, 9}, RECTL{6, 0, 9, 3}});
+    ASSERT_TRUE(zvplat::EngineFillPath(dev.pso, ppo, pco, pbo, NULL, 0x0D0D, FP_ALTERNATEMODE));
+    expected = {"FillPath 1", "BitBlt F0F0 0,0,9,9 complex"};
+    EXPECT_EQ(FakeDevice::calls, expected);
+    ASSERT_EQ(FakeDevice::blitClipRects.size(), 2u);
+    EXPECT_EQ(fake::Rect(&FakeDevice::blitClipRects[0]), "6,0,9,3");
+    EXPECT_EQ(fake::Rect(&FakeDevice::blitClipRects[1]), "0,5,3,9");
+    zvplat::DeleteEngineClip(pco);
+    FakeDevice::calls.clear();
+    pco = zvplat::CreateRegionClipObj({RECTL{1, 1, 3, 3}});
+    ASSERT_TRUE(zvplat::EngineFillPath(dev.pso, ppo, pco, pbo, NULL, 0x0D0D, FP_ALTERNATEMODE));
+    expected = {"FillPath 1", "BitBlt F0F0 1,1,3,3 clipped"};
+    EXPECT_EQ(FakeDevice::calls, expected);
+    zvplat::DeleteEngineClip(pco);
 
     // A fill the driver takes is not drawn again.
     FakeDevice::bFillPathResult = TRUE;
@@ -270,6 +293,23 @@ TEST(EngFallback, ARefusedFillIsDrawnAsBitBlts)
     EngDeletePath(ppo);
     zvplat::DeleteEngineBrush(pbo);
     zvplat::DeleteEngineBrush(pboPen);
+}
+
+// A refused fill larger than the engine rasterises in one piece (a page at a
+// high resolution) is still drawn, not dropped.
+TEST(EngFallback, ARefusedFillOfAWholeLargePageIsDrawn)
+{
+    const LONG cx = 12000, cy = 6000; // 72 million pixels
+    FakeDevice dev(HOOK_BITBLT | HOOK_FILLPATH, cx, cy);
+    FakeDevice::bFillPathResult = FALSE;
+    FakeDevice::bPaintBlits = false;
+    BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0, dev.pso);
+    PATHOBJ *ppo = Polygon({{0, 0}, {cx, 0}, {cx, cy}, {0, cy}});
+    ASSERT_TRUE(zvplat::EngineFillPath(dev.pso, ppo, NULL, pbo, NULL, 0x0D0D, FP_ALTERNATEMODE));
+    std::vector<std::string> expected = {"FillPath 1", "BitBlt F0F0 0,0,12000,6000 clipped"};
+    EXPECT_EQ(FakeDevice::calls, expected);
+    EngDeletePath(ppo);
+    zvplat::DeleteEngineBrush(pbo);
 }
 
 // HALFTONE onto the device: one write of a 1-bpp dithered picture, no read-back;

@@ -3,6 +3,7 @@
 // their calls. Header only, since the test program is built from *_test.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ struct FakeDevice
     static inline BOOL bFillPathResult = TRUE;
     static inline BOOL bRealizeResult = TRUE;
     static inline bool bReadBackWhite = false; // answer read-backs with white, as a journal does
+    static inline bool bPaintBlits = true;     // DrvBitBlt paints into the backing bitmap
+    // The rectangles of the last complex clip DrvBitBlt was given, enumerated.
+    static inline std::vector<RECTL> blitClipRects;
+    // The last pattern DrvRealizeBrush was given: its format, and pixel
+    // (1, 0) of the top row through the brush's translation.
+    static inline ULONG patternFormat = 0;
+    static inline ULONG patternPixel1 = 0;
 };
 
 namespace fake {
@@ -59,8 +67,24 @@ inline BOOL FakeBitBlt(SURFOBJ *, SURFOBJ *, SURFOBJ *, CLIPOBJ *pco, XLATEOBJ *
     char b[32];
     snprintf(b, sizeof(b), "BitBlt %04X ", (unsigned)rop4);
     FakeDevice::calls.push_back(b + Rect(prclTrg) +
-                                (pco && pco->iDComplexity != DC_TRIVIAL ? " clipped" : ""));
+                                (pco && pco->iDComplexity == DC_COMPLEX ? " complex"
+                                 : pco && pco->iDComplexity == DC_RECT  ? " clipped"
+                                                                        : ""));
+    if (pco && pco->iDComplexity == DC_COMPLEX) {
+        FakeDevice::blitClipRects.clear();
+        ULONG buf[1 + 4 * 8];
+        CLIPOBJ_cEnumStart(pco, TRUE, CT_RECTANGLES, CD_RIGHTDOWN, 0);
+        BOOL bMore;
+        do {
+            bMore = CLIPOBJ_bEnum(pco, sizeof(buf), buf);
+            auto *per = reinterpret_cast<ENUMRECTS *>(buf);
+            FakeDevice::blitClipRects.insert(FakeDevice::blitClipRects.end(), per->arcl,
+                                             per->arcl + per->c);
+        } while (bMore);
+    }
     // Paint the rectangle into the backing bitmap so the result can be seen.
+    if (!FakeDevice::bPaintBlits)
+        return TRUE;
     return EngBitBlt(g_pDevice->psoBacking, NULL, NULL, pco, NULL, prclTrg, NULL, NULL, pbo, NULL,
                      rop4);
 }
@@ -94,6 +118,20 @@ inline BOOL FakeRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPatt
              psoPattern ? "yes" : "no", pxlo ? (unsigned long)pxlo->cEntries : 0ul);
     FakeDevice::calls.push_back(b);
     (void)psoTarget;
+    if (psoPattern != NULL) {
+        FakeDevice::patternFormat = psoPattern->iBitmapFormat;
+        const BYTE *row = (const BYTE *)psoPattern->pvScan0;
+        ULONG raw = 0;
+        switch (psoPattern->iBitmapFormat) {
+        case BMF_1BPP: raw = (row[0] >> 6) & 1; break;
+        case BMF_4BPP: raw = row[0] & 0x0F; break;
+        case BMF_8BPP: raw = row[1]; break;
+        case BMF_16BPP: raw = (ULONG)(row[2] | (row[3] << 8)); break;
+        case BMF_24BPP: raw = (ULONG)(row[3] | (row[4] << 8) | (row[5] << 16)); break;
+        case BMF_32BPP: raw = (ULONG)(row[4] | (row[5] << 8) | (row[6] << 16)); break;
+        }
+        FakeDevice::patternPixel1 = pxlo ? XLATEOBJ_iXlate(pxlo, raw) : raw;
+    }
     if (!FakeDevice::bRealizeResult)
         return FALSE;
     ULONG *pul = (ULONG *)BRUSHOBJ_pvAllocRbrush(pbo, 8);
@@ -128,6 +166,7 @@ inline FakeDevice::FakeDevice(FLONG flHooks, LONG cx, LONG cy)
     bFillPathResult = TRUE;
     bRealizeResult = TRUE;
     bReadBackWhite = false;
+    bPaintBlits = true;
     fake::g_pDevice = this;
     hdev = zvplat::CreateEngineDevice(zvplat::EngineDeviceSetup{});
     PFN entries[INDEX_LAST] = {};
@@ -139,7 +178,9 @@ inline FakeDevice::FakeDevice(FLONG flHooks, LONG cx, LONG cy)
     entries[INDEX_DrvRealizeBrush] = (PFN)fake::FakeRealizeBrush;
     zvplat::BindEngineDriver(hdev, entries, INDEX_LAST);
     zvplat::SetEngineDriverPDev(hdev, reinterpret_cast<DHPDEV>(this));
-    hsurfBacking = MakeBitmap32(cx, cy, 0xFFFFFF, &psoBacking);
+    // What the device printed; a very large device keeps only its top left.
+    hsurfBacking =
+        MakeBitmap32(std::min<LONG>(cx, 2048), std::min<LONG>(cy, 2048), 0xFFFFFF, &psoBacking);
     hsurf = EngCreateDeviceSurface(NULL, SIZEL{cx, cy}, BMF_32BPP);
     EngAssociateSurface(hsurf, hdev, flHooks);
     pso = EngLockSurface(hsurf);
