@@ -70,7 +70,7 @@ BOOL SendSetTextColor(PDEV *pPDev, DWORD dwColor);
 BOOL SendSetRop2Mix(PDEV *pPDev, MIX mix);
 BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo);
 BOOL SendSetBrush(PDEV *pPDev, BRUSHOBJ *pbo);
-LONG TransCoordinate(XFORMOBJ *pxo, LONG lLength);
+LONG TransCoordinate(XFORMOBJ *pxo, FLOATL eLength);
 BOOL JnlStartPageState(PDEV *pPDev);
 void JnlEndPageState(PDEV *pPDev);
 

@@ -234,6 +234,65 @@ TEST_F(JournalRecords, StyledPensCarryTheirArray)
     EXPECT_EQ(Listing(), "");
 }
 
+// Geometric pens: the width and the style lengths go through the transform
+// with their fractions, and a style array is carried whatever the alternate
+// bit of the attributes says (only a cosmetic pen is alternate).
+TEST_F(JournalRecords, GeometricPensTransformTheirExactLengths)
+{
+    BRUSHOBJ black = Solid(0);
+    FLOATOBJ_XFORM m = {};
+    m.eM11 = 4;
+    m.eM22 = 4;
+    XFORMOBJ *pxo = zvplat::CreateXformObj(m);
+    FLOAT_LONG styles[3];
+    styles[0].e = 2.5f;
+    styles[1].e = 1.5f;
+    styles[2].e = 1.0f;
+    struct Case
+    {
+        const char *what;
+        FLONG fl;
+        ULONG cstyle;
+        const char *listing;
+        std::vector<LONG> entries;
+    } cases[] = {
+        {"plain",
+         LA_GEOMETRIC,
+         0,
+         "SETPEN style=10 joincap=00 miter=0 width=10 color=000000\n",
+         {}},
+        {"styled",
+         LA_GEOMETRIC,
+         3,
+         "SETPEN style=17 joincap=00 miter=0 width=10 color=000000 entries=6\n",
+         {10, 6, 4, 10, 6, 4}},
+        {"styled with the alternate bit",
+         LA_GEOMETRIC | LA_ALTERNATE,
+         2,
+         "SETPEN style=17 joincap=00 miter=0 width=10 color=000000 entries=2\n",
+         {10, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LINEATTRS la;
+        memset(&la, 0, sizeof(la));
+        la.fl = c.fl;
+        la.elWidth.e = 2.5f;
+        la.cstyle = c.cstyle;
+        la.pstyle = c.cstyle ? styles : nullptr;
+        ASSERT_TRUE(SendSetPen(m_pdev, &la, pxo, &black));
+        std::vector<BYTE> rec = m_capture.bytes;
+        ASSERT_EQ(rec.size(), c.entries.empty() ? 16u : 20u + 4 * c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); i++) {
+            LONG l;
+            memcpy(&l, &rec[20 + 4 * i], 4);
+            EXPECT_EQ(l, c.entries[i]) << "entry " << i;
+        }
+        EXPECT_EQ(Listing(), c.listing);
+    }
+    zvplat::DeleteEngineXform(pxo);
+}
+
 TEST_F(JournalRecords, FillsGoToTheEngineWhenClipsAreSplit)
 {
     Jnl()->dwFlags |= JNLF_SPLITCLIP;
