@@ -195,3 +195,40 @@ TEST_F(DriverFolder, ADamagedResourceModuleFailsDeviceSetup)
     ASSERT_TRUE(session.Open("ZV Test"));
     EXPECT_TRUE(session.EnableDevice(nullptr));
 }
+
+// A user size beyond the model's limits: the page comes from the clamped size
+// (the Desk 1200 takes 90 x 148 mm to 216 x 356 mm), in dots and in the
+// device mode the job carries.
+TEST_F(DriverFolder, AUserSizeOutsideTheLimitsGivesTheClampedPage)
+{
+    struct Case
+    {
+        SHORT sWidth, sLength;
+        LONG lPageWidth, lPageLength;
+        SHORT sClampedWidth, sClampedLength;
+    } cases[] = {
+        {500, 9000, 2126, 8409, 900, 3560}, // 50 x 900 mm
+        {1500, 2000, 3543, 4724, 1500, 2000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.sWidth) + " x " + std::to_string(c.sLength));
+        DEVMODEW dm;
+        memset(&dm, 0, sizeof(dm));
+        dm.dmSpecVersion = 0x0401;
+        dm.dmDriverVersion = 0x0300;
+        dm.dmSize = sizeof(dm);
+        dm.dmFields = DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+        dm.dmPaperSize = 256;
+        dm.dmPaperWidth = c.sWidth;
+        dm.dmPaperLength = c.sLength;
+        zvplat::EngineSession session;
+        ASSERT_TRUE(session.Open("ZV Test"));
+        ASSERT_TRUE(session.EnableDevice(&dm));
+        const PDEV *pPDev = (const PDEV *)session.PDev();
+        EXPECT_EQ(pPDev->lPageWidth, c.lPageWidth);
+        EXPECT_EQ(pPDev->lPageLength, c.lPageLength);
+        EXPECT_EQ(pPDev->dm.dm.dmPaperWidth, c.sClampedWidth);
+        EXPECT_EQ(pPDev->dm.dm.dmPaperLength, c.sClampedLength);
+        session.DisableDevice();
+    }
+}
