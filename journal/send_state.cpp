@@ -245,11 +245,15 @@ BOOL SendSetBrush(PDEV *pPDev, BRUSHOBJ *pbo)
     if (!CheckCurrentBrush(pPDev, pbRecord, cbRecord))
         return TRUE;
 
+    // Without its copy the record could not be compared later: nothing is
+    // written and the last brush stays.
+    PBYTE pbCopy = (PBYTE)ZVMemAlloc(cbRecord);
+    if (pbCopy == NULL)
+        return FALSE;
+    memcpy(pbCopy, pbRecord, cbRecord);
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
     ZVMemFree(pJnl->pbLastBrush);
-    pJnl->pbLastBrush = (PBYTE)ZVMemAlloc(cbRecord);
-    if (pJnl->pbLastBrush != NULL)
-        memcpy(pJnl->pbLastBrush, pbRecord, cbRecord);
+    pJnl->pbLastBrush = pbCopy;
     JnlWrite(pPDev, pbRecord, cbRecord);
     return TRUE;
 }

@@ -293,6 +293,26 @@ TEST_F(JournalRecords, GeometricPensTransformTheirExactLengths)
     zvplat::DeleteEngineXform(pxo);
 }
 
+// A realised brush whose copy cannot be made is not written: the call fails
+// and the last brush of the page stays what it was.
+TEST_F(JournalRecords, ABrushWithoutItsCopyIsNotWritten)
+{
+    // A pattern record announcing a part too large for any copy.
+    BYTE abRealised[16] = {JNL_SETBRUSH, 0, JNL_BRUSH_PATTERN, 0};
+    const DWORD cbPart = 0x7FFFFFF0;
+    memcpy(abRealised + 12, &cbPart, 4);
+    BRUSHOBJ bo = Solid(BR_NOT_SOLID);
+    bo.pvRbrush = abRealised;
+    const BYTE *pbLast = Jnl()->pbLastBrush;
+    EXPECT_FALSE(SendSetBrush(m_pdev, &bo));
+    EXPECT_TRUE(m_capture.bytes.empty());
+    EXPECT_EQ(Jnl()->pbLastBrush, pbLast);
+    // A solid brush afterwards is written as usual.
+    BRUSHOBJ red = Solid(EngineColor(255, 0, 0));
+    EXPECT_TRUE(SendSetBrush(m_pdev, &red));
+    EXPECT_EQ(m_capture.bytes.size(), (size_t)JNL_SETBRUSH_SIZE);
+}
+
 TEST_F(JournalRecords, FillsGoToTheEngineWhenClipsAreSplit)
 {
     Jnl()->dwFlags |= JNLF_SPLITCLIP;
