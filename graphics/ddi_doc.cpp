@@ -40,6 +40,20 @@ ZVEXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJob
         pPDev->szDocName[cb < 63 ? cb : 63] = 0;
     }
 
+    // The page slot is settled before the record is written, so that a
+    // missing entry leaves no record and no open document behind.
+    PFN_DrvStartDoc pfn = NULL;
+    switch (pPDev->dwDriverMode & DRVMODE_PAGEMASK) {
+    case DRVMODE_IMAGEPAGE: break;
+    case DRVMODE_PRINTERPAGE:
+    case DRVMODE_JOURNAL:
+        pfn = (PFN_DrvStartDoc)ZVPageEntry(pPDev, IDX_STARTDOC);
+        if (pfn == NULL)
+            return FALSE;
+        break;
+    default: ZVSetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    }
+
     if (pPDev->dwFlags & PDEVF_DOCOPEN) {
         // A second document on one PDEV is refused, unless this PDEV replaced a reset one.
         if (!(pPDev->dwFlags & PDEVF_RESETREPLACED)) {
@@ -56,17 +70,6 @@ ZVEXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJob
         pPDev->dwFlags &= ~PDEVF_RESETREPLACED;
     }
 
-    PFN_DrvStartDoc pfn = NULL;
-    switch (pPDev->dwDriverMode & DRVMODE_PAGEMASK) {
-    case DRVMODE_IMAGEPAGE: break;
-    case DRVMODE_PRINTERPAGE:
-    case DRVMODE_JOURNAL:
-        pfn = (PFN_DrvStartDoc)ZVPageEntry(pPDev, IDX_STARTDOC);
-        if (pfn == NULL)
-            return FALSE;
-        break;
-    default: ZVSetLastError(ERROR_INVALID_PARAMETER); return FALSE;
-    }
     if ((pPDev->dwDriverMode & DRVMODE_DEVICEFONTS) && (pPDev->dwFlags & PDEVF_TTSUBST))
         LoadTTSubstTable(pPDev);
     return pfn ? pfn(pso, pwszDocName, dwJobId) : TRUE;

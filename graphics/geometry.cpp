@@ -242,6 +242,8 @@ int ZVSetPDevice(HANDLE /*hPrinter*/, PDEV *pPDev, PMODELINFO pmi, PDEVICEPROPER
             LONG lOutId =
                 (pOutput->wPaperId == PAPER_527 && !bPortrait) ? PAPER_A4 : pOutput->wPaperId;
             ULONG_PTR ulInfo = ZVGetPaperInfo(pTable, (SHORT)lOutId, 2, lDpiX);
+            if (ulInfo == 0)
+                return 0; // an output paper the paper table lacks
             LONG lW = (LONG)((ulInfo >> 16) & 0xFFFF), lL = (LONG)(ulInfo & 0xFFFF);
             pPDev->lOutPrintableWidth = bPortrait ? lW : lL;
             pPDev->lOutPrintableLength = bPortrait ? lL : lW;

@@ -30,10 +30,12 @@ void FillUserEntry(FORMBASEENTRY *pe, WORD wFormId, LONG lWidth, LONG lLength, P
     pe->lTop = DotsToMM(MIWord(pmi, MI_MARGIN_Y), lBase);
     pe->lRight = lWidth - DotsToMM(MIWord(pmi, MI_MARGIN_R), lBase);
     pe->lBottom = lLength - DotsToMM(MIWord(pmi, MI_MARGIN_B), lBase);
-    // Inside or outside the model's size limits (dots at the base resolution).
+    // Inside or outside the model's size limits, in dots at the model's base
+    // resolution (widths at base X, lengths at base Y).
     PCMODELINFO pLimits = MITable(pmi, MI_LIMITS_OFF);
-    LONG lMinW = DotsToMM(MIWord(pLimits, 0), lBase), lMinL = DotsToMM(MIWord(pLimits, 2), lBase);
-    LONG lMaxW = DotsToMM(MIWord(pLimits, 4), lBase), lMaxL = DotsToMM(MIWord(pLimits, 6), lBase);
+    LONG lBaseX = MIWord(pmi, MI_BASERES_X), lBaseY = MIWord(pmi, MI_BASERES_Y);
+    LONG lMinW = DotsToMM(MIWord(pLimits, 0), lBaseX), lMinL = DotsToMM(MIWord(pLimits, 2), lBaseY);
+    LONG lMaxW = DotsToMM(MIWord(pLimits, 4), lBaseX), lMaxL = DotsToMM(MIWord(pLimits, 6), lBaseY);
     BOOL bInside = lWidth >= lMinW && lWidth <= lMaxW && lLength >= lMinL && lLength <= lMaxL;
     pe->wFlags = (WORD)((bInside ? FBF_INSIDE : FBF_OUTSIDE) | FBF_USER_MM);
 }
@@ -66,11 +68,12 @@ PFORMBASE AddedFormBase(const FORMBASE *pfb, PCMODELINFO pmi, const DRIVERDEVMOD
         pe->szName[31] = 0;
     }
     if (bOutput) {
-        // The output size is in 0.1 mm, or 0.01 inch when its unit is 0.
+        // The output size is in 0.1 mm, or 0.01 inch when its unit is 0,
+        // converted with rounding as every user size is.
         LONG lW = pdm->ex.wUserWidth2, lL = pdm->ex.wUserLength2;
         if (pdm->ex.sUserUnit2 == USERUNIT_INCH) {
-            lW = lW * 254 / 100;
-            lL = lL * 254 / 100;
+            lW = Convertmminch(pdm->ex.wUserWidth2, FALSE);
+            lL = Convertmminch(pdm->ex.wUserLength2, FALSE);
         }
         FORMBASEENTRY *pe = &pNew->aEntry[n++];
         FillUserEntry(pe, (WORD)pdm->ex.sOutputPaper, lW, lL, pmi, pTable);
@@ -85,7 +88,9 @@ SHORT ZVChangeSource(const DEVICEPROPERTY *pdp, const DRIVERDEVMODE *pdm, WORD w
                      PCMODELINFO /*pmi*/)
 {
     SHORT sSource = pdm->dm.dmDefaultSource;
-    DWORD cRows = pdp->wTrayRows < DP_MAX_TRAYROWS ? pdp->wTrayRows : DP_MAX_TRAYROWS;
+    // Only the valid rows: the repair packs the kept rows to the front and
+    // leaves the dropped ones behind them.
+    DWORD cRows = pdp->wValidRows < DP_MAX_TRAYROWS ? pdp->wValidRows : DP_MAX_TRAYROWS;
     if (cRows == 0)
         return sSource;
     for (DWORD i = 0; i < cRows; i++)

@@ -13,10 +13,11 @@ ZVEXPORT HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev)
         return NULL;
     if (!ZVOpenOutput(pPDev))
         return NULL;
+    // Without a surface from the page module the output does not stay open.
     PFN_PageEnableSurface pfn = (PFN_PageEnableSurface)ZVPageEntry(pPDev, IDX_ENABLESURFACE);
-    if (pfn == NULL)
-        return NULL;
-    pPDev->hsurf = pfn(pPDev);
+    pPDev->hsurf = pfn != NULL ? pfn(pPDev) : NULL;
+    if (pPDev->hsurf == NULL)
+        ZVCloseOutput(pPDev);
     return pPDev->hsurf;
 }
 

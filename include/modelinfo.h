@@ -49,6 +49,7 @@ typedef const MODELINFO *PCMODELINFO;
 #define MI_MAILBOX_COUNT  156
 #define MI_MEMORY_COUNT   160
 #define MI_SLOT2_COUNT    162
+#define MI_FORMMEM_COUNT  164
 #define MI_PKIND_COUNT    166
 #define MI_RES_OFF        194 // s16 shift per resolution
 #define MI_FONTLIST_OFF   198 // u16 font list ids (type 516)
@@ -64,6 +65,7 @@ typedef const MODELINFO *PCMODELINFO;
 #define MI_POSLIMITS_OFF  218 // s16 min X, max X, min Y, max Y
 #define MI_MEMORY_OFF     220 // s32 values
 #define MI_SLOT2_OFF      222
+#define MI_FORMMEM_OFF    224 // u16 form memory levels
 #define MI_PKIND_OFF      226 // 10-byte rows, s16 kind id first
 #define MI_HEAD_SIZE      256 // sub-tables start after this
 

@@ -59,6 +59,11 @@ HANDLE ZVLoadResDLL(HANDLE hPrinter);
 void ZVFreeResDLL(HANDLE hModule);
 PVOID ZVGetResource(HANDLE hModule, WORD wId, WORD wType);
 void ZVFreeResource(PVOID pv);
+// TRUE when every count and offset of a model record, or the paper table's row
+// count, stays inside the resource's cb bytes. ZVGetResource refuses a record
+// that fails, with the last error ERROR_INVALID_DATA.
+BOOL ZVCheckModelInfo(PCMODELINFO pmi, DWORD cb);
+BOOL ZVCheckPaperTable(const PAPERTABLE *pTable, DWORD cb);
 int ZVGetPrinterID(HANDLE hModule, LPCSTR pszModelName);
 ULONG_PTR ZVGetPaperInfo(const PAPERTABLE *pTable, SHORT sPaperId, int iKind, int iResolution);
 SHORT ZVGetPaperID(HANDLE hModule, const PAPERTABLE *pTable, LPCWSTR pszName, BOOL bBaseIds);

@@ -5,8 +5,9 @@
 #include "journal/journal.h"
 
 // ---- Pattern brushes ----------------------------------------------------------
-// Size of the whole surface's bitmap part, 0 for a format the records lack.
-DWORD BitmapObj_GetFullSize(SURFOBJ *pso);
+// Size of the whole surface's bitmap part under the rules of the source
+// images, 0 when the surface and its translation cannot be recorded.
+DWORD BitmapObj_GetFullSize(SURFOBJ *pso, XLATEOBJ *pxlo);
 // Fills exactly that many bytes: head, colour table (colour or grey), rows.
 BOOL BitmapObj_Fill(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, PBYTE pb, DWORD cb);
 

@@ -50,7 +50,7 @@ BOOL MakeHatch(PDEV *pPDev, BRUSHOBJ *pbo, XLATEOBJ *pxlo, ULONG iHatch)
 
 BOOL MakePattern(PDEV *pPDev, BRUSHOBJ *pbo, SURFOBJ *psoPattern, XLATEOBJ *pxlo)
 {
-    DWORD cbPart = BitmapObj_GetFullSize(psoPattern);
+    DWORD cbPart = BitmapObj_GetFullSize(psoPattern, pxlo);
     if (cbPart == 0)
         return FALSE;
     PBYTE pb = AllocRecord(pbo, JNL_SETBRUSH_PATTERN_SIZE + cbPart);

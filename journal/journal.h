@@ -66,11 +66,10 @@ BOOL JnlWritePoints(PDEV *pPDev, const POINTL *pptl, DWORD c, BOOL bLong);
 // ---- Colour and state records ---------------------------------------------------
 DWORD BrushObj_TransColor(PDEV *pPDev, DWORD dwColor);
 DWORD JnlDeviceColor(PDEV *pPDev, ULONG iSolidColor); // engine colour to the record's colour value
-BOOL SendSetTextColor(PDEV *pPDev, DWORD dwColor);
 BOOL SendSetRop2Mix(PDEV *pPDev, MIX mix);
 BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo);
 BOOL SendSetBrush(PDEV *pPDev, BRUSHOBJ *pbo);
-LONG TransCoordinate(XFORMOBJ *pxo, LONG lLength);
+LONG TransCoordinate(XFORMOBJ *pxo, FLOATL eLength);
 BOOL JnlStartPageState(PDEV *pPDev);
 void JnlEndPageState(PDEV *pPDev);
 
@@ -88,8 +87,6 @@ BOOL SendEndPath(PDEV *pPDev, FLONG flFillMode, BRUSHOBJ *pboStroke, XFORMOBJ *p
                  BRUSHOBJ *pboFill);
 BOOL SendLine(PDEV *pPDev, BRUSHOBJ *pbo, POINTL ptlStart, POINTL ptlEnd, LINEATTRS *pla,
               XFORMOBJ *pxo, MIX mix);
-BOOL SendRects(PDEV *pPDev, BRUSHOBJ *pbo, const RECTL *prcl, BOOL bSingle, MIX mix);
-DWORD GetExtraRects(const RECTL *prcl);
 DWORD CheckPathCount(PATHOBJ *ppo, POINTFIX *pptfxFirst, POINTFIX *pptfxSecond);
 
 // ---- Glyph bank -------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// Pen, brush, text colour and mix records. Each is written only when it
-// differs from the last one of its kind on the page; the page starts with an
-// implicit pen and brush that are never written.
+// Pen, brush and mix records. Each is written only when it differs from the
+// last one of its kind on the page; the page starts with an implicit pen and
+// brush that are never written.
 #include <cstring>
 
 #include "journal/journal.h"
@@ -25,18 +25,6 @@ DWORD JnlDeviceColor(PDEV *pPDev, ULONG iSolidColor)
     return BrushObj_TransColor(pPDev, dwRgb);
 }
 
-BOOL SendSetTextColor(PDEV *pPDev, DWORD dwColor)
-{
-    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
-    if (dwColor == pJnl->dwLastTextColor)
-        return TRUE;
-    const BYTE ab[4] = {JNL_SETTEXTCOLOR, (BYTE)dwColor, (BYTE)(dwColor >> 8),
-                        (BYTE)(dwColor >> 16)};
-    JnlWrite(pPDev, ab, sizeof(ab));
-    pJnl->dwLastTextColor = dwColor;
-    return TRUE;
-}
-
 BOOL SendSetRop2Mix(PDEV *pPDev, MIX mix)
 {
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
@@ -48,15 +36,19 @@ BOOL SendSetRop2Mix(PDEV *pPDev, MIX mix)
     return TRUE;
 }
 
-LONG TransCoordinate(XFORMOBJ *pxo, LONG lLength)
+// A length of the line attributes on the device: the integer parts of the
+// transform's first row times the length, as a vector length. The length is
+// transformed as the engine gives it, fraction included.
+LONG TransCoordinate(XFORMOBJ *pxo, FLOATL eLength)
 {
+    LONG lPlain = (LONG)eLength;
     if (pxo == NULL)
-        return lLength ? lLength : 1;
+        return lPlain ? lPlain : 1;
     FLOATOBJ_XFORM fx;
     if (XFORMOBJ_iGetFloatObjXform(pxo, &fx) == DDI_ERROR)
-        return lLength ? lLength : 1;
-    LONG x = (LONG)(fx.eM11 * (FLOAT)lLength);
-    LONG y = (LONG)(fx.eM12 * (FLOAT)lLength);
+        return lPlain ? lPlain : 1;
+    LONG x = (LONG)(fx.eM11 * eLength);
+    LONG y = (LONG)(fx.eM12 * eLength);
     LONG l = ZVHypot(x, y);
     return l ? l : 1;
 }
@@ -69,10 +61,20 @@ static DWORD PenColor(PDEV *pPDev, ULONG iSolidColor)
     return JnlDeviceColor(pPDev, iSolidColor);
 }
 
+// Whether the pen record carries a style array: a style is given and the
+// record is not marked alternate, which only a cosmetic pen can be. The size
+// and the writer both follow this one rule.
+static BOOL PenHasStyleArray(const LINEATTRS *pla)
+{
+    if (pla == NULL || pla->pstyle == NULL || pla->cstyle == 0)
+        return FALSE;
+    return (pla->fl & LA_GEOMETRIC) || !(pla->fl & LA_ALTERNATE);
+}
+
 // Size of the pen record for these attributes; 0 when the style cannot be carried.
 static DWORD PenObj_GetFullSize(LINEATTRS *pla)
 {
-    if (pla == NULL || pla->pstyle == NULL || pla->cstyle == 0 || (pla->fl & LA_ALTERNATE))
+    if (!PenHasStyleArray(pla))
         return JNL_SETPEN_SIZE;
     DWORD n = pla->cstyle * ((pla->cstyle & 1) ? 2 : 1);
     if (pla->cstyle > PEN_STYLES_MAX)
@@ -131,7 +133,7 @@ BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo)
             else if (pla->iEndCap == ENDCAP_BUTT)
                 bJoinCap |= JNL_PEN_CAP_FLAT;
             sMiter = (SHORT)pla->eMiterLimit;
-            sWidth = (SHORT)TransCoordinate(pxo, (LONG)pla->elWidth.e);
+            sWidth = (SHORT)TransCoordinate(pxo, pla->elWidth.e);
         } else {
             if (pla->fl & LA_ALTERNATE)
                 bStyle |= JNL_PEN_ALTERNATE;
@@ -141,16 +143,15 @@ BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo)
             bStyle |= JNL_PEN_STYLED;
             if (pla->fl & LA_STARTGAP)
                 bStyle |= JNL_PEN_STARTGAP;
-            if (!(bStyle & JNL_PEN_ALTERNATE)) {
+            if (PenHasStyleArray(pla)) {
                 // An odd style array is written twice in a row.
                 DWORD nRepeat = (pla->cstyle & 1) ? 2 : 1;
                 DWORD n = pla->cstyle * nRepeat;
                 memcpy(pb + 16, &n, 4);
                 for (DWORD r = 0; r < nRepeat; r++)
                     for (DWORD i = 0; i < pla->cstyle; i++) {
-                        LONG l = (pla->fl & LA_GEOMETRIC)
-                                     ? TransCoordinate(pxo, (LONG)pla->pstyle[i].e)
-                                     : pla->pstyle[i].l;
+                        LONG l = (pla->fl & LA_GEOMETRIC) ? TransCoordinate(pxo, pla->pstyle[i].e)
+                                                          : pla->pstyle[i].l;
                         memcpy(pb + 20 + 4 * (r * pla->cstyle + i), &l, 4);
                     }
             }
@@ -232,11 +233,15 @@ BOOL SendSetBrush(PDEV *pPDev, BRUSHOBJ *pbo)
     if (!CheckCurrentBrush(pPDev, pbRecord, cbRecord))
         return TRUE;
 
+    // Without its copy the record could not be compared later: nothing is
+    // written and the last brush stays.
+    PBYTE pbCopy = (PBYTE)ZVMemAlloc(cbRecord);
+    if (pbCopy == NULL)
+        return FALSE;
+    memcpy(pbCopy, pbRecord, cbRecord);
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
     ZVMemFree(pJnl->pbLastBrush);
-    pJnl->pbLastBrush = (PBYTE)ZVMemAlloc(cbRecord);
-    if (pJnl->pbLastBrush != NULL)
-        memcpy(pJnl->pbLastBrush, pbRecord, cbRecord);
+    pJnl->pbLastBrush = pbCopy;
     JnlWrite(pPDev, pbRecord, cbRecord);
     return TRUE;
 }

@@ -161,6 +161,33 @@ static void PutUserSize(FORMBASEENTRY *pe, SHORT sUnit, WORD wWidth, WORD wLengt
     pe->lBottom = pe->lLength - 50;
 }
 
+// A job on the user size prints its public size, which the first entry of
+// form 256 carries to the page geometry (device setup places one for the
+// job's paper ahead of the user-size entry). A public size outside the
+// model's limits is clamped as the private one is, in that entry too, whose
+// printable insets stay.
+static void ClampPublicUserSize(VALIDATECTX *pv)
+{
+    DEVMODEW *pdm = &pv->pdm->dm;
+    SHORT sUnit = 1;
+    WORD wWidth = (WORD)(pdm->dmPaperWidth < 0 ? 0 : pdm->dmPaperWidth);
+    WORD wLength = (WORD)(pdm->dmPaperLength < 0 ? 0 : pdm->dmPaperLength);
+    ValidateFreeSizeMember(pv->pmi, &sUnit, &wWidth, &wLength);
+    if (wWidth == (WORD)pdm->dmPaperWidth && wLength == (WORD)pdm->dmPaperLength)
+        return;
+    pdm->dmPaperWidth = (SHORT)wWidth;
+    pdm->dmPaperLength = (SHORT)wLength;
+    FORMBASEENTRY *pe = (FORMBASEENTRY *)ZVFindFormEntry(pv->pfb, ZV_PAPER_USER);
+    if (pe == NULL || pe == &pv->pfb->aEntry[pv->pfb->cEntries - 1])
+        return;
+    LONG lRightInset = pe->lWidth - pe->lRight, lBottomInset = pe->lLength - pe->lBottom;
+    pe->lWidth = wWidth;
+    pe->lLength = wLength;
+    pe->lRight = pe->lWidth - lRightInset;
+    pe->lBottom = pe->lLength - lBottomInset;
+    pe->wFlags = (WORD)((pe->wFlags & ~FBF_OUTSIDE) | FBF_INSIDE);
+}
+
 static void ValidateFreeSize(VALIDATECTX *pv)
 {
     DRIVEREXTRA *px = &pv->pdm->ex;
@@ -168,6 +195,8 @@ static void ValidateFreeSize(VALIDATECTX *pv)
     if (pv->pfb != NULL && pv->pfb->cEntries > 0)
         PutUserSize(&pv->pfb->aEntry[pv->pfb->cEntries - 1], px->sUserUnit, px->wUserWidth,
                     px->wUserLength);
+    if (pv->pdm->dm.dmPaperSize == ZV_PAPER_USER)
+        ClampPublicUserSize(pv);
     if ((px->wLayout & LAYOUT_FIT) && !IsModelPaper(px->sOutputPaper)) {
         ValidateFreeSizeMember(pv->pmi, &px->sUserUnit2, &px->wUserWidth2, &px->wUserLength2);
         FORMBASEENTRY *pe = (FORMBASEENTRY *)ZVFindFormEntry(pv->pfb, (WORD)px->sOutputPaper);

@@ -3,6 +3,7 @@
 #include "include/settings.h"
 #include "settings/build.h"
 #include "settings/internal.h"
+#include "include/zvlasterr.h"
 #include "win/loader.h"
 
 #if defined(ZV_KERNEL_MODE)
@@ -73,6 +74,13 @@ PVOID ZVGetResource(HANDLE hModule, WORD wId, WORD wType)
         return NULL;
     if (wType == RES_DEFAULTS && cb < RES_DEFAULTS_MIN)
         return NULL;
+    // A model record or paper table whose tables reach past its own bytes is
+    // damaged; no reader gets a copy of it.
+    if ((wType == RES_MODELINFO && !ZVCheckModelInfo((PCMODELINFO)pv, cb)) ||
+        (wType == RES_PAPERTABLE && !ZVCheckPaperTable((const PAPERTABLE *)pv, cb))) {
+        ZVSetLastError(ERROR_INVALID_DATA);
+        return NULL;
+    }
     if (wType == RES_TTSUBST && kZvBuild != ZVKB_S76) {
         // Converted to the wide form; a table shorter than its count is refused.
         const TTSUBSTTABLERES *pRes = (const TTSUBSTTABLERES *)pv;

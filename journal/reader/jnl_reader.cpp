@@ -111,8 +111,12 @@ DWORD SizeTextOut(Cursor &c, BYTE bType, BYTE bFlags)
     DWORD dwNegCount;
     if (!c.U32(&dwNegCount))
         return 0;
-    DWORD cGlyphs = (DWORD)(-(LONG)dwNegCount);
-    if ((LONG)dwNegCount > 0 || cGlyphs > 0x00FFFFFF)
+    // Negated in unsigned arithmetic: a hostile count of -2^31 has no
+    // positive LONG.
+    if ((LONG)dwNegCount > 0)
+        return 0;
+    DWORD cGlyphs = 0u - dwNegCount;
+    if (cGlyphs > 0x00FFFFFF)
         return 0;
     if (!c.Skip(Coords(2, bLong)) || !c.Has(cGlyphs * (4 + Coords(2, bLong))))
         return 0;

@@ -8,6 +8,7 @@
 
 #include "graphics/ddi.h"
 #include "graphics/graphics.h"
+#include "include/outputops.h"
 
 namespace {
 
@@ -310,4 +311,72 @@ TEST_F(DriverEntry, InitKernelModuleRefusesBadTypes)
     EXPECT_EQ(InitKernelModule(&m_pdev, KMTYPE_JOURNAL, nullptr),
               0); // page modules need the tail size
     EXPECT_EQ(InitKernelModule(nullptr, KMTYPE_OUTPUT, nullptr), 0);
+}
+
+namespace {
+
+std::vector<std::string> g_output; // calls the fake output module received
+int g_context;
+
+LONG FakeOpen(OUTPUTPARAM *, PVOID *ppContext)
+{
+    g_output.push_back("open");
+    *ppContext = &g_context;
+    return 1;
+}
+BOOL FakeClose(PVOID)
+{
+    g_output.push_back("close");
+    return TRUE;
+}
+BOOL FakeWrite(PVOID, LPCVOID, DWORD)
+{
+    g_output.push_back("write");
+    return TRUE;
+}
+BOOL FakeCommit(PVOID)
+{
+    g_output.push_back("commit");
+    return TRUE;
+}
+HSURF NoSurface(PDEV *)
+{
+    g_calls.push_back("EnableSurface");
+    return NULL;
+}
+
+} // namespace
+
+// A device whose page module cannot make a surface or start a document is
+// left as it was: the output closed again, no record and no open document.
+TEST_F(DriverEntry, FailedSetUpStepsLeaveNothingHalfOpen)
+{
+    ZVPFN *out = m_pdev.aModules[KMSLOT_OUTPUT].apfn;
+    out[OUTIDX_OPEN] = (ZVPFN)FakeOpen;
+    out[OUTIDX_CLOSE] = (ZVPFN)FakeClose;
+    out[OUTIDX_WRITE] = (ZVPFN)FakeWrite;
+    out[OUTIDX_COMMIT] = (ZVPFN)FakeCommit;
+    struct Case
+    {
+        const char *what;
+        ZVPFN pfnSurface;
+    } cases[] = {
+        {"no surface entry", nullptr},
+        {"the entry fails", (ZVPFN)NoSurface},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        g_output.clear();
+        m_pdev.aModules[KMSLOT_JOURNAL].apfn[IDX_ENABLESURFACE] = c.pfnSurface;
+        EXPECT_EQ(DrvEnableSurface((DHPDEV)&m_pdev), nullptr);
+        EXPECT_EQ(g_output, (std::vector<std::string>{"open", "close"}));
+        EXPECT_EQ(m_pdev.pOutputContext, nullptr);
+    }
+
+    // An open output and a journal slot without its StartDoc entry.
+    m_pdev.pOutputContext = &g_context;
+    g_output.clear();
+    EXPECT_FALSE(DrvStartDoc(&m_device, nullptr, 1));
+    EXPECT_TRUE(g_output.empty());
+    EXPECT_EQ(m_pdev.dwFlags & PDEVF_DOCOPEN, 0u);
 }

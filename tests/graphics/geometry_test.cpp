@@ -164,10 +164,12 @@ TEST(Geometry, ChangeSourceFindsTheTrayHoldingTheForm)
     DEVICEPROPERTY dp = {};
     DRIVERDEVMODE dm = {};
     std::vector<BYTE> mi = Model();
-    dp.wTrayRows = 3;
+    dp.wTrayRows = 4;
+    dp.wValidRows = 3;
     dp.aTray[0] = {257, 0, {}};
     dp.aTray[1] = {258, 9, {}};
     dp.aTray[2] = {259, 11, {}};
+    dp.aTray[3] = {260, 13, {}}; // dropped by the repair, left behind the valid rows
     struct Case
     {
         SHORT current;
@@ -177,13 +179,15 @@ TEST(Geometry, ChangeSourceFindsTheTrayHoldingTheForm)
         {259, 11, 259}, // the current tray holds it
         {257, 11, 259}, // the first tray that holds it
         {257, 5, 258},  // none holds it: the first tray with paper
+        {260, 13, 258}, // only a dropped row holds it
+        {257, 13, 258},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);
         dm.dm.dmDefaultSource = c.current;
         EXPECT_EQ(ZVChangeSource(&dp, &dm, c.form, mi.data()), c.expected);
     }
-    dp.wTrayRows = 0;
+    dp.wValidRows = 0;
     dm.dm.dmDefaultSource = 261;
     EXPECT_EQ(ZVChangeSource(&dp, &dm, 9, mi.data()), 261);
 }
@@ -235,4 +239,88 @@ TEST(Geometry, DevInfoAnnouncesNoDeviceFonts)
     pdev.dm.ex.dwJobFlags = JOB_NOJOURNAL;
     ZVSetDevInfo(&pdev, sizeof(di), &di);
     EXPECT_EQ(di.flGraphicsCaps, 0x253Fu);
+}
+
+namespace {
+
+// A paper table of one A4 row (paper 9) at the given base resolution.
+std::vector<BYTE> A4Table(WORD wBase)
+{
+    std::vector<BYTE> b(PAPERTABLE_HEAD + sizeof(PAPERINFO), 0);
+    PAPERTABLE *pt = (PAPERTABLE *)b.data();
+    pt->cRows = 1;
+    pt->wBaseRes = wBase;
+    PAPERINFO row = {9, 1, 1009, 2100, 2970, 2380, 3408, "A4", "A4"};
+    memcpy(&pt->aRows[0], &row, sizeof row);
+    return b;
+}
+
+} // namespace
+
+// Fit onto a model paper takes its printable size from the paper table; an
+// output paper the table lacks fails the geometry instead of a 0 x 0 area.
+TEST(Geometry, FitOntoAModelPaperNeedsItInThePaperTable)
+{
+    struct Case
+    {
+        const char *what;
+        WORD wOutput;
+        int expected;
+        LONG lOutWidth, lOutLength;
+    } cases[] = {
+        {"in the table", 9, 1, 4760, 6816},
+        {"missing from the table", 11, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PageSetup s;
+        FORMBASE *pfb = (FORMBASE *)s.forms.data();
+        pfb->aEntry[1] = {c.wOutput, c.wOutput, 2100, 2970, 42, 42, 2058, 2928, {}, FBF_INSIDE};
+        s.dm.ex.wLayout = LAYOUT_FIT;
+        s.dm.ex.sOutputPaper = (SHORT)c.wOutput;
+        std::vector<BYTE> table = A4Table(300);
+        EXPECT_EQ(ZVSetPDevice(NULL, &s.pdev, s.model.data(), &s.dp, &s.dm, pfb,
+                               (const PAPERTABLE *)table.data()),
+                  c.expected);
+        if (c.expected) {
+            EXPECT_EQ(s.pdev.lOutPrintableWidth, c.lOutWidth); // 2380 dots at 300 dpi, at 600
+            EXPECT_EQ(s.pdev.lOutPrintableLength, c.lOutLength);
+        }
+    }
+}
+
+// The entries added for user papers: limits at the model's base resolution
+// (the paper table's may differ), and an output size in 0.01 inch rounded to
+// 0.1 mm as every user size is.
+TEST(Geometry, AddedEntriesUseTheModelsResolutionAndRound)
+{
+    std::vector<BYTE> mi = Model();
+    const WORD awLimits[4] = {2126, 3496, 5102, 8409}; // 90 x 148 to 216 x 356 mm at 600 dpi
+    memcpy(mi.data() + 300, awLimits, sizeof awLimits);
+    std::vector<BYTE> table = A4Table(300);
+    std::vector<BYTE> fb(FORMBASE_SIZE(2), 0);
+    FORMBASE *pfb = (FORMBASE *)fb.data();
+    pfb->cEntries = 2;
+    pfb->aEntry[0] = {9, 9, 2100, 2970, 42, 42, 2058, 2928, {}, FBF_INSIDE};
+    pfb->aEntry[1] = {256, 256, 0, 0, 0, 0, 0, 0, {}, FBF_USER_MM};
+    DRIVERDEVMODE dm = {};
+    dm.dm.dmPaperSize = 256;
+    dm.dm.dmPaperWidth = 1000; // 100 x 200 mm: inside the limits
+    dm.dm.dmPaperLength = 2000;
+    dm.ex.sOutputPaper = 1001;
+    dm.ex.sUserUnit2 = 0;
+    dm.ex.wUserWidth2 = 827; // 8.27 x 11.69 inch
+    dm.ex.wUserLength2 = 1169;
+    PFORMBASE pNew = AddedFormBase(pfb, mi.data(), &dm, (const PAPERTABLE *)table.data());
+    ASSERT_NE(pNew, nullptr);
+    ASSERT_EQ(pNew->cEntries, 4);
+    const FORMBASEENTRY &paper = pNew->aEntry[1], &output = pNew->aEntry[2];
+    EXPECT_EQ(paper.wFormId, 256);
+    EXPECT_EQ(paper.wFlags & (FBF_INSIDE | FBF_OUTSIDE), FBF_INSIDE);
+    EXPECT_EQ(paper.lLeft, 84); // margins at the paper table's resolution: 100 dots at 300 dpi
+    EXPECT_EQ(output.wFormId, 1001);
+    EXPECT_EQ(output.lWidth, 2101); // (827 x 254 + 50) / 100
+    EXPECT_EQ(output.lLength, 2969);
+    EXPECT_EQ(pNew->aEntry[3].wFormId, 256);
+    ZVMemFree(pNew);
 }

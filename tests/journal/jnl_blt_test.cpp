@@ -813,3 +813,91 @@ TEST_F(ImageRecords, OddSurfacesAreReadOnlyWithinTheirRows)
     EXPECT_EQ(b.head.lRowBytes, 4);
     EXPECT_EQ(b.data, (Bytes{Grey(16, 15, 14), 0, 0, 0, Grey(6, 5, 4), 0, 0, 0, 0, 0, 0, 0}));
 }
+
+namespace {
+
+// The pattern and translation the realisation below hands to the journal.
+SURFOBJ *g_psoPattern;
+XLATEOBJ *g_pxloPattern;
+
+BOOL RealizeTestPattern(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG)
+{
+    return JnlRealizeBrush(pbo, psoTarget, g_psoPattern, nullptr, g_pxloPattern, HS_DDI_MAX);
+}
+
+} // namespace
+
+// Pattern brushes carry their image under the rules of the source images:
+// the colour table by the translation (RGB entries with red and blue
+// exchanged, none without a translation), bit-field masks by the source.
+TEST_F(ImageRecords, PatternBrushesFollowTheImageRules)
+{
+    HDEV hdev = zvplat::CreateEngineDevice(zvplat::EngineDeviceSetup{});
+    PFN entries[INDEX_LAST] = {};
+    entries[INDEX_DrvRealizeBrush] = (PFN)RealizeTestPattern;
+    zvplat::BindEngineDriver(hdev, entries, INDEX_LAST);
+    zvplat::SetEngineDriverPDev(hdev, (DHPDEV)m_pdev);
+    HSURF hsurf = EngCreateDeviceSurface(NULL, SIZEL{64, 64}, BMF_24BPP);
+    ASSERT_TRUE(EngAssociateSurface(hsurf, hdev, 0));
+    SURFOBJ *pso = EngLockSurface(hsurf);
+    ASSERT_NE(pso, nullptr);
+
+    Colour();
+    HPALETTE hpal32 = EngCreatePalette(PAL_BITFIELDS, 0, NULL, 0xFF0000, 0x00FF00, 0x0000FF);
+    HPALETTE hpalDev = EngCreatePalette(PAL_BGR, 0, NULL, 0, 0, 0);
+    XLATEOBJ *pxlo32 = zvplat::CreatePaletteXlateObj(hpal32, hpalDev);
+    // Red and white with red in the low byte.
+    XLATEOBJ *pxloRgb = zvplat::CreateTableXlateObj({0x0000FF, 0xFFFFFF}, PAL_RGB, PAL_BGR);
+    Xlate none(XK_NONE), trivial(XK_TRIVIAL), four(XK_TABLE4);
+    struct Case
+    {
+        const char *name;
+        ULONG iFormat;
+        XLATEOBJ *pxlo;
+        WORD format, encoding;
+        DWORD cbTable;
+        std::vector<DWORD> table; // checked when given
+    } cases[] = {
+        {"1 bpp, RGB entries", BMF_1BPP, pxloRgb, 0, 0, 8, {0xFF0000, 0xFFFFFF}},
+        {"1 bpp, trivial", BMF_1BPP, trivial.pxlo, 0, 0, 8, {0x000000, 0xFFFFFF}},
+        {"1 bpp, no translation", BMF_1BPP, none.pxlo, 0, 0, 0, {}},
+        {"4 bpp, four entries", BMF_4BPP, four.pxlo, 1, 0, 16, {}},
+        {"16 bpp, trivial", BMF_16BPP, trivial.pxlo, 4, 0, 0, {}},
+        {"32 bpp, bit fields", BMF_32BPP, pxlo32, 7, 3, 12, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap bm(c.iFormat, 8, 8, {{0xA5, 0x5A, 0x11, 0x22}});
+        g_psoPattern = bm.pso;
+        g_pxloPattern = c.pxlo;
+        BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0, pso);
+        ASSERT_NE(pbo, nullptr);
+        const BYTE *pb = (const BYTE *)BRUSHOBJ_pvGetRbrush(pbo);
+        ASSERT_NE(pb, nullptr);
+        EXPECT_EQ(pb[2], JNL_BRUSH_PATTERN);
+        DWORD cbPart;
+        memcpy(&cbPart, pb + 12, 4);
+        JNLBITMAPHEAD head;
+        memcpy(&head, pb + 16, sizeof(head));
+        EXPECT_EQ(head.wFormat, c.format);
+        EXPECT_EQ(head.wEncoding, c.encoding);
+        EXPECT_EQ(head.cbTable, c.cbTable);
+        EXPECT_EQ(cbPart, sizeof(head) + head.cbTable + head.cbData);
+        if (!c.table.empty() && head.cbTable == 4 * c.table.size()) {
+            std::vector<DWORD> table(c.table.size());
+            memcpy(table.data(), pb + 16 + sizeof(head), head.cbTable);
+            EXPECT_EQ(table, c.table);
+        }
+        // The record reads back whole.
+        EXPECT_EQ(ZVJnlRecordSize(pb, 16 + cbPart), 16 + cbPart);
+        zvplat::DeleteEngineBrush(pbo);
+    }
+    zvplat::DeleteEngineXlate(pxloRgb);
+    zvplat::DeleteEngineXlate(pxlo32);
+    EngDeletePalette(hpal32);
+    EngDeletePalette(hpalDev);
+    EngUnlockSurface(pso);
+    EngDeleteSurface(hsurf);
+    zvplat::UnbindEngineDriver(hdev);
+    zvplat::DeleteEngineDevice(hdev);
+}

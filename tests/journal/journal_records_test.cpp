@@ -234,6 +234,85 @@ TEST_F(JournalRecords, StyledPensCarryTheirArray)
     EXPECT_EQ(Listing(), "");
 }
 
+// Geometric pens: the width and the style lengths go through the transform
+// with their fractions, and a style array is carried whatever the alternate
+// bit of the attributes says (only a cosmetic pen is alternate).
+TEST_F(JournalRecords, GeometricPensTransformTheirExactLengths)
+{
+    BRUSHOBJ black = Solid(0);
+    FLOATOBJ_XFORM m = {};
+    m.eM11 = 4;
+    m.eM22 = 4;
+    XFORMOBJ *pxo = zvplat::CreateXformObj(m);
+    FLOAT_LONG styles[3];
+    styles[0].e = 2.5f;
+    styles[1].e = 1.5f;
+    styles[2].e = 1.0f;
+    struct Case
+    {
+        const char *what;
+        FLONG fl;
+        ULONG cstyle;
+        const char *listing;
+        std::vector<LONG> entries;
+    } cases[] = {
+        {"plain",
+         LA_GEOMETRIC,
+         0,
+         "SETPEN style=10 joincap=00 miter=0 width=10 color=000000\n",
+         {}},
+        {"styled",
+         LA_GEOMETRIC,
+         3,
+         "SETPEN style=17 joincap=00 miter=0 width=10 color=000000 entries=6\n",
+         {10, 6, 4, 10, 6, 4}},
+        {"styled with the alternate bit",
+         LA_GEOMETRIC | LA_ALTERNATE,
+         2,
+         "SETPEN style=17 joincap=00 miter=0 width=10 color=000000 entries=2\n",
+         {10, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LINEATTRS la;
+        memset(&la, 0, sizeof(la));
+        la.fl = c.fl;
+        la.elWidth.e = 2.5f;
+        la.cstyle = c.cstyle;
+        la.pstyle = c.cstyle ? styles : nullptr;
+        ASSERT_TRUE(SendSetPen(m_pdev, &la, pxo, &black));
+        std::vector<BYTE> rec = m_capture.bytes;
+        ASSERT_EQ(rec.size(), c.entries.empty() ? 16u : 20u + 4 * c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); i++) {
+            LONG l;
+            memcpy(&l, &rec[20 + 4 * i], 4);
+            EXPECT_EQ(l, c.entries[i]) << "entry " << i;
+        }
+        EXPECT_EQ(Listing(), c.listing);
+    }
+    zvplat::DeleteEngineXform(pxo);
+}
+
+// A realised brush whose copy cannot be made is not written: the call fails
+// and the last brush of the page stays what it was.
+TEST_F(JournalRecords, ABrushWithoutItsCopyIsNotWritten)
+{
+    // A pattern record announcing a part too large for any copy.
+    BYTE abRealised[16] = {JNL_SETBRUSH, 0, JNL_BRUSH_PATTERN, 0};
+    const DWORD cbPart = 0x7FFFFFF0;
+    memcpy(abRealised + 12, &cbPart, 4);
+    BRUSHOBJ bo = Solid(BR_NOT_SOLID);
+    bo.pvRbrush = abRealised;
+    const BYTE *pbLast = Jnl()->pbLastBrush;
+    EXPECT_FALSE(SendSetBrush(m_pdev, &bo));
+    EXPECT_TRUE(m_capture.bytes.empty());
+    EXPECT_EQ(Jnl()->pbLastBrush, pbLast);
+    // A solid brush afterwards is written as usual.
+    BRUSHOBJ red = Solid(EngineColor(255, 0, 0));
+    EXPECT_TRUE(SendSetBrush(m_pdev, &red));
+    EXPECT_EQ(m_capture.bytes.size(), (size_t)JNL_SETBRUSH_SIZE);
+}
+
 TEST_F(JournalRecords, FillsGoToTheEngineWhenClipsAreSplit)
 {
     Jnl()->dwFlags |= JNLF_SPLITCLIP;

@@ -143,14 +143,20 @@ INSTANTIATE_TEST_SUITE_P(Models, EveryModel,
 TEST_F(JournalRoad, AForeignDeviceModeLendsOnlyItsPublicPart)
 {
     ASSERT_TRUE(InstallDriverPrinter("ZV Road"));
-    DEVMODEW dm;
-    memset(&dm, 0, sizeof(dm));
+    // Another driver's record with a private part of the driver's own size,
+    // its carried bytes marked: none of them may reach the job.
+    DRIVERDEVMODE foreign;
+    memset(&foreign, 0, sizeof(foreign));
+    DEVMODEW &dm = foreign.dm;
     dm.dmSpecVersion = 0x0401;
     dm.dmDriverVersion = 0x0500; // another driver's record: older versions contribute nothing
     dm.dmSize = sizeof(DEVMODEW);
-    dm.dmDriverExtra = 0;
+    dm.dmDriverExtra = sizeof(DRIVEREXTRA);
     dm.dmFields = DM_ORIENTATION;
     dm.dmOrientation = 2;
+    foreign.ex.wPrivSize = sizeof(DRIVEREXTRA);
+    memset(foreign.ex.abCarried712, 0x5A, sizeof(foreign.ex.abCarried712));
+    memset(foreign.ex.szReserveUser, 'X', sizeof(foreign.ex.szReserveUser) - 1);
     zvplat::EngineSession session;
     ASSERT_TRUE(session.Open("ZV Road"));
     ASSERT_TRUE(session.EnableDevice(&dm));
@@ -162,6 +168,8 @@ TEST_F(JournalRoad, AForeignDeviceModeLendsOnlyItsPublicPart)
     const STARTDOCRECORD *rec = (const STARTDOCRECORD *)spool.data();
     EXPECT_EQ(rec->js.wOrientation, 2);
     EXPECT_EQ(rec->js.ex.wPrivSize, 672); // the private part is the model's own
+    EXPECT_EQ(rec->js.ex.abCarried712[0], 0);
+    EXPECT_EQ(rec->js.ex.szReserveUser[0], 0);
     EXPECT_GT(rec->js.dwSurfaceWidth, rec->js.dwSurfaceLength);
 }
 

@@ -105,19 +105,6 @@ TEST_F(SettingsTest, OptionRepairsFollowTheModel)
              EXPECT_EQ(+p->awOptIds[0], 0);
              EXPECT_EQ(+p->wOptSrcCount, 0);
          }},
-        {"counts past their arrays are held to them",
-         [](DEVICEPROPERTY *p) {
-             p->wFontCount = 0xFFFF;
-             p->wSlot2Count = 0xFFFF;
-             p->wOptSrcCount = 0xFFFF;
-             p->wUnitCount = 0xFFFF;
-         },
-         [](const DEVICEPROPERTY *p) {
-             EXPECT_LE(+p->wFontCount, DP_MAX_FONTS);
-             EXPECT_LE(+p->wOptSrcCount, DP_MAX_OPTSOURCES);
-             EXPECT_LE(+p->wValidRows, DP_MAX_TRAYROWS);
-             EXPECT_LE(+p->wTrayRows, DP_MAX_TRAYROWS);
-         }},
         {"tray rows: 263 dropped, an unknown form loses its paper",
          [](DEVICEPROPERTY *p) {
              TRAYFORM t{};
@@ -149,6 +136,35 @@ TEST_F(SettingsTest, OptionRepairsFollowTheModel)
         ZVValidateProperty(m_hRes, m_pmi, &dp, m_hPrinter, m_pfb);
         c.check(&dp);
     }
+}
+
+// Counts that run past their arrays are read no further than the arrays:
+// words stored behind them are neither taken as ids nor cleared.
+TEST_F(SettingsTest, CountsPastTheirArraysReadOnlyTheArrays)
+{
+    ASSERT_TRUE(Setup(OFFICE));
+    // Slots enough for any count, so that the font ids are checked one by one.
+    m_pmi[MI_OPTSLOTS] = 255;
+    DEVICEPROPERTY dp = m_prop;
+    dp.wFontCount = 200;
+    memset(dp.awFontIds, 0, sizeof dp.awFontIds);
+    dp.awFontIds[0] = 2101; // a card of the model's slot table
+    dp.wSlot2Count = 0;
+    dp.wUnitCount = 1;
+    dp.awUnits[0] = 371; // behind the id arrays; no slot id
+    ZVValidateProperty(m_hRes, m_pmi, &dp, m_hPrinter, m_pfb);
+    EXPECT_EQ(+dp.wFontCount, 1);
+    EXPECT_EQ(+dp.awFontIds[0], 2101);
+    EXPECT_EQ(+dp.awUnits[0], 371);
+
+    // Units: the word behind the ten unit ids holds a mailbox unit, which is
+    // not one of the installed units.
+    dp = m_prop;
+    dp.wUnitCount = 0xFFFF;
+    memset(dp.awUnits, 0, sizeof dp.awUnits);
+    dp.wTrayRows = 372;
+    EXPECT_EQ(ZVGetMailboxRange(m_pmi, &dp, TRUE), 99);
+    EXPECT_EQ(ZVGetMailboxRange(m_pmi, &dp, FALSE), 1);
 }
 
 TEST_F(SettingsTest, EmptyTrayNameFollowsTheBuildsRule)

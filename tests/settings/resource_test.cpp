@@ -2,8 +2,10 @@
 // table, strings under the two-language rule and the substitution table.
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "res_writer.h"
+#include "settings/internal.h"
 #include "settings_fixture.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
@@ -296,4 +298,91 @@ TEST_F(ResourceFile, StringBlocksAreWalkedToTheirEntry)
     EXPECT_EQ(ZVLoadString(h, 14, sz, 32, TRUE), 0);
     EXPECT_EQ(ZVLoadString(h, 60000, sz, 32, FALSE), 0); // past the last id
     FreeContainer(h);
+}
+
+// A model record or paper table whose counts or offsets reach past the
+// resource's own bytes is refused whole: no reader gets a copy to walk.
+TEST_F(SettingsTest, DamagedModelRecordsAndPaperTablesAreRefused)
+{
+    ASSERT_TRUE(Setup(OFFICE));
+    DWORD cbModel = 0, cbTable = 0;
+    const BYTE *pModel =
+        (const BYTE *)ZVFindResourceData(m_hRes, (WORD)m_iModel, RES_MODELINFO, &cbModel);
+    const BYTE *pTable =
+        (const BYTE *)ZVFindResourceData(m_hRes, RESID_PAPERTABLE, RES_PAPERTABLE, &cbTable);
+    ASSERT_NE(pModel, nullptr);
+    ASSERT_NE(pTable, nullptr);
+    const std::vector<uint8_t> model(pModel, pModel + cbModel), table(pTable, pTable + cbTable);
+    ASSERT_GT(MIWord(pModel, MI_OPTGROUP_COUNT), 0);
+    ASSERT_GT(MIWord(pModel, MI_DEST1_COUNT), 0);
+    const WORD cb = (WORD)cbModel;
+    const WORD offSources = MIWord(pModel, MI_SOURCE_OFF);
+    const WORD offGroup = MIWord(pModel, MI_OPTGROUP_OFF);
+    const WORD offDest = MIWord(pModel, MI_DEST1_OFF);
+    auto Put = [](std::vector<uint8_t> *pb, size_t off, WORD w) { memcpy(&(*pb)[off], &w, 2); };
+
+    struct Case
+    {
+        const char *what;
+        WORD type;
+        std::function<void(std::vector<uint8_t> *)> damage;
+        bool refused;
+    } cases[] = {
+        {"intact model", RES_MODELINFO, [](auto *) {}, false},
+        {"shorter than the head", RES_MODELINFO, [](auto *p) { p->resize(MI_HEAD_SIZE - 1); },
+         true},
+        {"paper rows past the end", RES_MODELINFO,
+         [&](auto *p) {
+             Put(p, MI_PAPER_COUNT, (WORD)((cb - MIWord(pModel, MI_PAPER_OFF)) / 8 + 1));
+         },
+         true},
+        {"size limits at the end", RES_MODELINFO, [&](auto *p) { Put(p, MI_LIMITS_OFF, cb - 6); },
+         true},
+        {"position limits past the end", RES_MODELINFO,
+         [&](auto *p) { Put(p, MI_POSLIMITS_OFF, 0xFFF0); }, true},
+        {"source header at the end", RES_MODELINFO, [&](auto *p) { Put(p, MI_SOURCE_OFF, cb - 4); },
+         true},
+        {"source rows past the end", RES_MODELINFO,
+         [&](auto *p) { Put(p, offSources + 6, cb - 8); }, true},
+        {"resolution shifts past the end", RES_MODELINFO,
+         [&](auto *p) { Put(p, MI_RES_OFF, cb - 1); }, true},
+        {"memory values past the end", RES_MODELINFO,
+         [&](auto *p) { Put(p, MI_MEMORY_COUNT, 0x4000); }, true},
+        {"form memory levels past the end", RES_MODELINFO,
+         [&](auto *p) { Put(p, MI_FORMMEM_COUNT, 0x8000); }, true},
+        {"option group longer than the record", RES_MODELINFO,
+         [&](auto *p) { Put(p, offGroup + 4, 0x7FFF); }, true},
+        {"option group rows past the end", RES_MODELINFO,
+         [&](auto *p) { Put(p, offGroup + 6, cb - 8); }, true},
+        {"more option groups than the record holds", RES_MODELINFO,
+         [&](auto *p) { Put(p, MI_OPTGROUP_COUNT, 0xFFFF); }, true},
+        {"destination group longer than the record", RES_MODELINFO,
+         [&](auto *p) { Put(p, offDest + 4, 0x7FFF); }, true},
+        {"intact paper table", RES_PAPERTABLE, [](auto *) {}, false},
+        {"one paper row more than the table holds", RES_PAPERTABLE,
+         [&](auto *p) { Put(p, 0, (WORD)((cbTable - PAPERTABLE_HEAD) / sizeof(PAPERINFO) + 1)); },
+         true},
+        {"paper table without its head", RES_PAPERTABLE, [](auto *p) { p->resize(5); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b = c.type == RES_MODELINFO ? model : table;
+        c.damage(&b);
+        WORD wId = c.type == RES_MODELINFO ? (WORD)m_iModel : (WORD)RESID_PAPERTABLE;
+        zvres::ContainerWriter w;
+        w.AddRaw(c.type, wId, b);
+        std::string host = zvplat::HostPath("C:\\fixtures\\damaged.rsc");
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+        w.WriteFile(host);
+        HANDLE h = LoadContainer("C:\\fixtures\\damaged.rsc");
+        ASSERT_NE(h, nullptr);
+        SetLastError(0);
+        PVOID pv = ZVGetResource(h, wId, c.type);
+        EXPECT_EQ(pv == nullptr, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_DATA);
+        }
+        ZVFreeResource(pv);
+        FreeContainer(h);
+    }
 }
