@@ -170,7 +170,14 @@ TEST_F(PrintRoad, TheFourthPageReachesTheJournal)
     RunResult run =
         RunPrint(Args({"-m", "ZV Office 5500C"}, ZV_SOURCE_DIR "/examples/sample.zvd"), m_work);
     ASSERT_EQ(run.status, 0) << run.err;
-    std::ifstream in(m_work / "root" / "spooler" / "spool" / "ZV Sample.spl", std::ios::binary);
+    // The machine has one printer, so its spool folder holds one spool file.
+    std::filesystem::path spoolFile;
+    for (const auto &entry :
+         std::filesystem::directory_iterator(m_work / "root" / "spooler" / "spool"))
+        if (entry.path().extension() == ".spl")
+            spoolFile = entry.path();
+    ASSERT_FALSE(spoolFile.empty());
+    std::ifstream in(spoolFile, std::ios::binary);
     std::string spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(spool.empty());
     std::vector<std::string> records;
