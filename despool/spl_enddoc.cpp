@@ -44,8 +44,13 @@ ZVEXPORT void DrvSplEndDoc(HANDLE hDriver)
         DsplSetFlags(pJob, DSPL_FAILED);
     DsplJoinReplay(pJob);
     if ((lFlags & DSPL_PASSTHROUGH) && pJob->pOps != NULL) {
-        pJob->pOps->pfnFinish(pJob->pOps);
+        // Raw data that did not reach the printer whole fails the job.
+        BOOL bFinished = pJob->pOps->pfnFinish(pJob->pOps);
         pJob->pOps = NULL;
+        if (!bFinished && !DsplHasFlag(pJob, DSPL_FAILED)) {
+            DsplMessage(pJob, DSPMSG_DESPOOL);
+            DsplSetFlags(pJob, DSPL_FAILED);
+        }
     }
 }
 

@@ -331,3 +331,26 @@ TEST_F(DespoolTest, MessageProgramPathWithBlank)
 }
 
 } // namespace
+
+namespace {
+
+// Output that cannot reach the printer whole (the port's disk is full) fails
+// the job with message 505, though every write seemed to go through until
+// the output module's finish.
+TEST_F(DespoolTest, OutputThatCannotBeFinishedFailsTheJob)
+{
+    std::string port = zvplat::HostPath(m_port);
+    std::filesystem::remove(port);
+    std::filesystem::create_symlink("/dev/full", port);
+    JobStream job;
+    job.Settings(JNL_STARTDOC).Page(PageData(1, 100)).Page(PageData(2, 100));
+    auto result = Play(job);
+    std::filesystem::remove(port);
+    EXPECT_FALSE(result.failed); // the spooler's side had taken every page
+    auto messages = Messages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "ZVMSGBX\tZORVA/PrinterDriver\t505\t0\tzvdsp.ini");
+    EXPECT_TRUE(JobFilesLeft().empty());
+}
+
+} // namespace
