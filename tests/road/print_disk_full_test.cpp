@@ -109,6 +109,16 @@ TEST_F(PrintDiskFull, AShortJobFailsAndLeavesNoOutput)
         }
     }
 
+    // A message that cannot be logged still reaches the user.
+    fs::path log = m_work / "root" / "dispmsg.log";
+    fs::remove(log);
+    fs::create_directory(log);
+    RunResult unlogged = RunPrint(Args(), m_work, good.size() - 1);
+    EXPECT_NE(unlogged.status, 0);
+    EXPECT_NE(unlogged.err.find("ZVMSGBX\tZORVA/PrinterDriver\t505"), std::string::npos)
+        << unlogged.err;
+    fs::remove(log);
+
     // The machine prints as before.
     RunResult again = RunPrint(Args(), m_work);
     ASSERT_EQ(again.status, 0) << again.err;
