@@ -111,6 +111,15 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
     }
     if (IsChangedDevmode(pJob, &pRec->js) == 0)
         return TRUE;
+    if (DsplHasFlag(pJob, DSPL_PASSTHROUGH)) {
+        // No page of a pass-through job reads a settings file and no sheet
+        // is tagged: the new settings take the place of the old file.
+        if (pJob->szSettingsFile[0]) {
+            MyDeleteFile(pJob, pJob->szSettingsFile);
+            pJob->szSettingsFile[0] = 0;
+        }
+        return InitDevmode(pJob, pRec, FALSE);
+    }
     if (!DsplHasFlag(pJob, DSPL_ORIENTONLY)) {
         BOOL bEnded =
             DsplHasFlag(pJob, DSPL_BOOKLET) ? CreateTag_NPBOOK(pJob) : InsertNullPages(pJob);

@@ -320,3 +320,35 @@ TEST_F(DespoolTest, KeepFilesSwitch)
 }
 
 } // namespace
+
+namespace {
+
+void ChangePaper(JOBSETTINGS &js, WORD wPaper)
+{
+    js.wPaper = wPaper;
+}
+
+// A pass-through job whose settings change between its pages prints its raw
+// data and leaves no settings file, whether or not a page went before the
+// first marker.
+TEST_F(DespoolTest, PassThroughJobWithSettingsChangesLeavesNoFile)
+{
+    for (bool bPageFirst : {false, true}) {
+        SCOPED_TRACE(bPageFirst ? "a page before the raw data" : "raw data only");
+        std::filesystem::remove(zvplat::HostPath(m_port));
+        JobStream job;
+        job.Settings(JNL_STARTDOC);
+        if (bPageFirst)
+            job.Page(PageData(1, 100));
+        job.PassThroughPage(Bytes("RAW1"));
+        job.Settings(JNL_RESTARTDOC, [](JOBSETTINGS &js) { ChangePaper(js, 11); });
+        job.PassThroughPage(Bytes("RAW2"));
+        job.Settings(JNL_RESTARTDOC, [](JOBSETTINGS &js) { ChangePaper(js, 13); });
+        job.PassThroughPage(Bytes("RAW3"));
+        EXPECT_FALSE(Play(job).failed);
+        EXPECT_NE(Port().find("RAW1RAW2RAW3"), std::string::npos) << Port();
+        EXPECT_TRUE(JobFilesLeft().empty()) << JobFilesLeft().size();
+    }
+}
+
+} // namespace
