@@ -204,6 +204,20 @@ INSTANTIATE_TEST_SUITE_P(
                       j.Settings(JNL_STARTDOC).Raw(zvplat::SpoolStep::Write, {0x42, 1, 2, 3});
                   },
                   true, 0},
+        // A document starts once: a start after a page is refused; one
+        // before any page replaces the start before it.
+        BadStream{"StartDocAfterPage",
+                  [](JobStream &j) {
+                      j.Settings(JNL_STARTDOC).Page(PageData(1, 10));
+                      j.Settings(JNL_STARTDOC, [](JOBSETTINGS &js) { js.sCopies = 3; });
+                      j.Page(PageData(2, 10));
+                  },
+                  true, 1},
+        BadStream{"StartDocTwiceBeforePages",
+                  [](JobStream &j) {
+                      j.Settings(JNL_STARTDOC).Settings(JNL_STARTDOC).Page(PageData(1, 10));
+                  },
+                  false, 0},
         BadStream{"PageWithoutSettings", [](JobStream &j) { j.Page(PageData(1, 10)); }, true, 0},
         BadStream{
             "StreamEndsMidPage",
