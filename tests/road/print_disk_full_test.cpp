@@ -85,8 +85,8 @@ TEST_F(PrintDiskFull, AShortJobFailsAndLeavesNoOutput)
     auto registry = Snapshot(m_work / "root" / "registry");
     ASSERT_FALSE(registry.empty());
 
-    // Limits that stop the job in the spool file, in the despooler's files,
-    // at the printer's port and one byte before its end.
+    // Limits that stop the job in the spool file, at the printer's port, and
+    // one byte before the port has the whole stream.
     std::vector<rlim_t> limits = {1200, 2000, (rlim_t)good.size() * 3 / 4, (rlim_t)good.size() - 1};
     for (bool bEarlierOutput : {false, true}) {
         for (rlim_t limit : limits) {
