@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -88,7 +87,17 @@ inline std::string ReadFile(const fs::path &path)
 // job's stream that depends on the jobs the machine had before.
 inline std::string WithoutJobId(const std::string &stream)
 {
-    return std::regex_replace(stream, std::regex("JOBID=[0-9]+"), "JOBID=#");
+    const std::string key = "JOBID=";
+    std::string out;
+    size_t pos = 0;
+    for (size_t at; (at = stream.find(key, pos)) != std::string::npos;) {
+        size_t end = at + key.size();
+        while (end < stream.size() && stream[end] >= '0' && stream[end] <= '9')
+            end++;
+        out.append(stream, pos, at - pos).append(key).append("#");
+        pos = end;
+    }
+    return out.append(stream, pos, std::string::npos);
 }
 
 class WorkFolderTest : public ::testing::Test
