@@ -39,22 +39,27 @@ static BOOL SamePath(LPCSTR psz1, LPCSTR psz2)
     }
 }
 
+static BOOL IdentityOf(HANDLE hFile, DSPLOWNEDFILE *pId)
+{
+    BY_HANDLE_FILE_INFORMATION bhfi;
+    if (!GetFileInformationByHandle(hFile, &bhfi))
+        return FALSE;
+    pId->dwVolume = bhfi.dwVolumeSerialNumber;
+    pId->dwIndexHigh = bhfi.nFileIndexHigh;
+    pId->dwIndexLow = bhfi.nFileIndexLow;
+    return TRUE;
+}
+
 // Opens the file a name reaches now, without access to its data and sharing
 // everything, and reads its identity. INVALID_HANDLE_VALUE when there is none.
 static HANDLE OpenIdentity(LPCSTR pszPath, DSPLOWNEDFILE *pId)
 {
     HANDLE hFile = CreateFileA(pszPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return INVALID_HANDLE_VALUE;
-    BY_HANDLE_FILE_INFORMATION bhfi;
-    if (!GetFileInformationByHandle(hFile, &bhfi)) {
+    if (hFile != INVALID_HANDLE_VALUE && !IdentityOf(hFile, pId)) {
         CloseHandle(hFile);
         return INVALID_HANDLE_VALUE;
     }
-    pId->dwVolume = bhfi.dwVolumeSerialNumber;
-    pId->dwIndexHigh = bhfi.nFileIndexHigh;
-    pId->dwIndexLow = bhfi.nFileIndexLow;
     return hFile;
 }
 
@@ -245,6 +250,12 @@ HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR
         pszPath[0] = 0;
         DsplMessage(pJob, DSPMSG_TEMPFILE);
         return INVALID_HANDLE_VALUE;
+    }
+    // The job's file is the one it writes through this handle.
+    DSPLOWNEDFILE own;
+    if (IdentityOf(hFile, &own)) {
+        strcpy(own.szPath, pszPath);
+        AddOwned(pJob->pFiles, &own);
     }
     if (bSignature) {
         DWORD cbWritten = 0;

@@ -394,7 +394,9 @@ class JobFileNames : public DespoolTest
 TEST_F(JobFileNames, AFreedNameIsNotDeletedAgain)
 {
     JobStream job;
-    job.Settings(JNL_STARTDOC).Page(PageData(1, 100)).Pause(600);
+    job.Settings(JNL_STARTDOC).Raw(zvplat::SpoolStep::StartPage);
+    job.Raw(zvplat::SpoolStep::Write, PageData(1, 100)).Pause(300); // its files are seen
+    job.Raw(zvplat::SpoolStep::EndPage).Pause(600);
     std::set<std::string> seen, foreign;
     auto result = PlayWhile(job, [&] {
         std::vector<std::string> now = JobFilesLeft();
@@ -423,6 +425,7 @@ TEST_F(JobFileNames, AFileInTheJobsPlaceIsNotDeleted)
     job.Settings(JNL_STARTDOC).Page(PageData(1, 100)).Pause(600);
     job.Settings(JNL_RESTARTDOC, [](JOBSETTINGS &js) { js.wPaper = 11; }).Pause(600);
     std::set<std::string> before;
+    std::error_code ec;
     bool bPlayed = false;
     std::string replaced;
     auto result = PlayWhile(job, [&] {
@@ -436,7 +439,8 @@ TEST_F(JobFileNames, AFileInTheJobsPlaceIsNotDeleted)
             return;
         }
         for (const std::string &name : now)
-            if (!before.count(name)) { // the changed settings' file, which no page used
+            // The changed settings' file, which no page uses, once it is written.
+            if (!before.count(name) && std::filesystem::file_size(TempHost(name), ec) == 1328) {
                 std::string part = zvplat::HostPath(TempFolder() + "foreign.part");
                 std::ofstream(part) << kForeign;
                 std::filesystem::rename(part, TempHost(name));
