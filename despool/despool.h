@@ -47,6 +47,9 @@ BOOL MyGetTempFileName(PDESPOOLJOB pJob, LPSTR pszPath);
 HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR pszPath);
 HANDLE MyOpenFile(PDESPOOLJOB pJob, LPCSTR pszName);
 BOOL MyDeleteFile(PDESPOOLJOB pJob, LPCSTR pszPath);
+BOOL DsplOpenFileList(PDESPOOLJOB pJob);
+void DsplDeleteJobFiles(PDESPOOLJOB pJob);
+void DsplCloseFileList(PDESPOOLJOB pJob);
 PBYTE MyCreateFileMapping(HANDLE hFile, DWORD cbFile, BOOL bWrite, HANDLE *phMapping);
 void MyCloseFileMapping(PBYTE pbView, HANDLE hMapping);
 BOOL DsplJobPath(PDESPOOLJOB pJob, LPCSTR pszName, LPSTR pszPath);
@@ -59,7 +62,6 @@ void DsplCloseFile(HANDLE *phFile);
 #define TAGFILE_HOLD    2
 BOOL DsplCreateTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag);
 BOOL WriteReplayTag(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, int iWhich);
-void DeleteAllTempFiles(PDESPOOLJOB pJob, DSPLTAGFILE *pTag);
 // Length of the tag at pb (limit bytes available): 0 when incomplete, -1 when no tag.
 LONG DsplTagLength(const BYTE *pb, DWORD cbLeft);
 

@@ -1,10 +1,178 @@
 // The job's files: unique "DSP" names in the job's folder, creation with or
 // without the signature, reading past the signature, mappings and deletion.
+//
+// The folder is shared with other jobs, which are given the names this job
+// has freed. So the job keeps a list of the files it made and has not
+// deleted, each with the identity (volume and file index) it had when made:
+// a file is deleted once, and only while its name still reaches that file.
 #include <cstring>
 
 #include "despool.h"
 
 static const BYTE s_abSignature[ZV_SIGNATURE_SIZE + 1] = ZV_FILE_SIGNATURE;
+
+struct DSPLOWNEDFILE
+{
+    CHAR szPath[MAX_PATH];
+    DWORD dwVolume;
+    DWORD dwIndexHigh;
+    DWORD dwIndexLow;
+};
+
+struct DSPLFILELIST
+{
+    CRITICAL_SECTION cs; // the spooler's thread and the replay thread both delete
+    DSPLOWNEDFILE *pa;
+    DWORD c;
+    DWORD cMax;
+};
+
+static BOOL SamePath(LPCSTR psz1, LPCSTR psz2)
+{
+    for (;; psz1++, psz2++) {
+        CHAR c1 = (*psz1 >= 'a' && *psz1 <= 'z') ? (CHAR)(*psz1 - 32) : *psz1;
+        CHAR c2 = (*psz2 >= 'a' && *psz2 <= 'z') ? (CHAR)(*psz2 - 32) : *psz2;
+        if (c1 != c2)
+            return FALSE;
+        if (c1 == 0)
+            return TRUE;
+    }
+}
+
+static BOOL IdentityOf(HANDLE hFile, DSPLOWNEDFILE *pId)
+{
+    BY_HANDLE_FILE_INFORMATION bhfi;
+    if (!GetFileInformationByHandle(hFile, &bhfi))
+        return FALSE;
+    pId->dwVolume = bhfi.dwVolumeSerialNumber;
+    pId->dwIndexHigh = bhfi.nFileIndexHigh;
+    pId->dwIndexLow = bhfi.nFileIndexLow;
+    return TRUE;
+}
+
+// Opens the file a name reaches now, without access to its data and sharing
+// everything, and reads its identity. INVALID_HANDLE_VALUE when there is none.
+static HANDLE OpenIdentity(LPCSTR pszPath, DSPLOWNEDFILE *pId)
+{
+    HANDLE hFile = CreateFileA(pszPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile != INVALID_HANDLE_VALUE && !IdentityOf(hFile, pId)) {
+        CloseHandle(hFile);
+        return INVALID_HANDLE_VALUE;
+    }
+    return hFile;
+}
+
+static LONG FindOwned(DSPLFILELIST *pList, LPCSTR pszPath)
+{
+    for (DWORD i = 0; i < pList->c; i++)
+        if (SamePath(pList->pa[i].szPath, pszPath))
+            return (LONG)i;
+    return -1;
+}
+
+// Adds a file to the list (a name given anew replaces its old entry).
+static BOOL AddOwned(DSPLFILELIST *pList, const DSPLOWNEDFILE *pFile)
+{
+    EnterCriticalSection(&pList->cs);
+    LONG i = FindOwned(pList, pFile->szPath);
+    BOOL bOk = TRUE;
+    if (i < 0 && pList->c == pList->cMax) {
+        DWORD cMax = pList->cMax ? 2 * pList->cMax : 16;
+        SIZE_T cb = (SIZE_T)cMax * sizeof(DSPLOWNEDFILE);
+        HGLOBAL h = pList->pa ? GlobalReAlloc(pList->pa, cb, GMEM_MOVEABLE) : GlobalAlloc(GPTR, cb);
+        if (h == NULL) {
+            bOk = FALSE;
+        } else {
+            pList->pa = (DSPLOWNEDFILE *)h;
+            pList->cMax = cMax;
+        }
+    }
+    if (bOk)
+        pList->pa[i < 0 ? pList->c++ : (DWORD)i] = *pFile;
+    LeaveCriticalSection(&pList->cs);
+    return bOk;
+}
+
+// Takes a file off the list; FALSE when the job does not own it (any more).
+static BOOL TakeOwned(DSPLFILELIST *pList, LPCSTR pszPath, DSPLOWNEDFILE *pFile)
+{
+    EnterCriticalSection(&pList->cs);
+    LONG i = FindOwned(pList, pszPath);
+    if (i >= 0) {
+        *pFile = pList->pa[i];
+        pList->pa[i] = pList->pa[--pList->c];
+    }
+    LeaveCriticalSection(&pList->cs);
+    return i >= 0;
+}
+
+// Deletes an owned file when its name still reaches it. A file gone, or a
+// name that now reaches another file, is no longer the job's to delete.
+static BOOL DeleteOwned(PDESPOOLJOB pJob, LPCSTR pszPath)
+{
+    DSPLOWNEDFILE own;
+    if (pJob->pFiles == NULL || !TakeOwned(pJob->pFiles, pszPath, &own))
+        return TRUE;
+    DSPLOWNEDFILE now;
+    HANDLE hFile = OpenIdentity(own.szPath, &now);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return TRUE;
+    BOOL bOk = TRUE;
+    if (now.dwVolume == own.dwVolume && now.dwIndexHigh == own.dwIndexHigh &&
+        now.dwIndexLow == own.dwIndexLow) {
+        // Held open meanwhile, the file cannot be replaced before it goes.
+        bOk = DeleteFileA(own.szPath);
+        if (!bOk)
+            AddOwned(pJob->pFiles, &own); // still the job's: tried again at the end
+    }
+    CloseHandle(hFile);
+    return bOk;
+}
+
+BOOL DsplOpenFileList(PDESPOOLJOB pJob)
+{
+    pJob->pFiles = (DSPLFILELIST *)GlobalAlloc(GPTR, sizeof(DSPLFILELIST));
+    if (pJob->pFiles == NULL)
+        return FALSE;
+    InitializeCriticalSection(&pJob->pFiles->cs);
+    return TRUE;
+}
+
+// Deletes every file the job still owns (none with keep-files on).
+void DsplDeleteJobFiles(PDESPOOLJOB pJob)
+{
+    DSPLFILELIST *pList = pJob->pFiles;
+    if (pList == NULL || DsplHasFlag(pJob, DSPL_KEEPFILES))
+        return;
+    for (DWORD cLeft = pList->c; cLeft > 0; cLeft--) {
+        CHAR szPath[MAX_PATH];
+        EnterCriticalSection(&pList->cs);
+        BOOL bAny = pList->c > 0;
+        if (bAny)
+            strcpy(szPath, pList->pa[pList->c - 1].szPath);
+        LeaveCriticalSection(&pList->cs);
+        if (!bAny)
+            break;
+        if (!DeleteOwned(pJob, szPath)) {
+            // Not deletable now (still open elsewhere): dropped from the list.
+            DSPLOWNEDFILE own;
+            TakeOwned(pList, szPath, &own);
+        }
+    }
+}
+
+void DsplCloseFileList(PDESPOOLJOB pJob)
+{
+    DSPLFILELIST *pList = pJob->pFiles;
+    if (pList == NULL)
+        return;
+    DeleteCriticalSection(&pList->cs);
+    if (pList->pa)
+        GlobalFree(pList->pa);
+    GlobalFree(pList);
+    pJob->pFiles = NULL;
+}
 
 LPCSTR DsplFileName(LPCSTR pszPath)
 {
@@ -44,7 +212,25 @@ BOOL MyGetTempFileName(PDESPOOLJOB pJob, LPSTR pszPath)
     memcpy(szFolder, pJob->szTempFolder, cch + 1);
     if (szFolder[cch - 1] == ':')
         strcpy(szFolder + cch, "\\");
-    return GetTempFileNameA(szFolder, "DSP", 0, pszPath) != 0;
+    if (GetTempFileNameA(szFolder, "DSP", 0, pszPath) == 0)
+        return FALSE;
+    // The name's file is the job's from here until the job deletes it.
+    DSPLOWNEDFILE own;
+    HANDLE hFile = OpenIdentity(pszPath, &own);
+    BOOL bOwned = hFile != INVALID_HANDLE_VALUE && pJob->pFiles != NULL &&
+                  strlen(pszPath) < sizeof own.szPath;
+    if (bOwned) {
+        strcpy(own.szPath, pszPath);
+        bOwned = AddOwned(pJob->pFiles, &own);
+    }
+    if (hFile != INVALID_HANDLE_VALUE)
+        CloseHandle(hFile);
+    if (!bOwned) {
+        DeleteFileA(pszPath);
+        pszPath[0] = 0;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // Creates a job file (create always, no sharing, temporary attribute) and
@@ -60,17 +246,23 @@ HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR
     HANDLE hFile =
         CreateFileA(pszPath, dwAccess, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, NULL);
     if (hFile == INVALID_HANDLE_VALUE) {
-        DeleteFileA(pszPath);
+        DeleteOwned(pJob, pszPath);
         pszPath[0] = 0;
         DsplMessage(pJob, DSPMSG_TEMPFILE);
         return INVALID_HANDLE_VALUE;
+    }
+    // The job's file is the one it writes through this handle.
+    DSPLOWNEDFILE own;
+    if (IdentityOf(hFile, &own)) {
+        strcpy(own.szPath, pszPath);
+        AddOwned(pJob->pFiles, &own);
     }
     if (bSignature) {
         DWORD cbWritten = 0;
         if (!WriteFile(hFile, s_abSignature, ZV_SIGNATURE_SIZE, &cbWritten, NULL) ||
             cbWritten != ZV_SIGNATURE_SIZE) {
             CloseHandle(hFile);
-            DeleteFileA(pszPath);
+            DeleteOwned(pJob, pszPath);
             pszPath[0] = 0;
             DsplMessage(pJob, DSPMSG_TEMPFILE);
             return INVALID_HANDLE_VALUE;
@@ -99,14 +291,15 @@ HANDLE MyOpenFile(PDESPOOLJOB pJob, LPCSTR pszName)
     return hFile;
 }
 
-// Deletes a job file; with keep-files on nothing is deleted and the answer is TRUE.
+// Deletes a job file: once, and only while the name reaches the file the
+// job made. With keep-files on nothing is deleted and the answer is TRUE.
 BOOL MyDeleteFile(PDESPOOLJOB pJob, LPCSTR pszPath)
 {
     if (DsplHasFlag(pJob, DSPL_KEEPFILES))
         return TRUE;
     if (pszPath == NULL || *pszPath == 0)
         return TRUE;
-    return DeleteFileA(pszPath);
+    return DeleteOwned(pJob, pszPath);
 }
 
 // Maps the first cbFile bytes of a file; refused (NULL) for 16 bytes or

@@ -285,7 +285,10 @@ static void CloseJobCon(PDESPOOLJOB pJob)
     }
 }
 
-static void EndReplay(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
+// The job's end: page total, the job-language end and the output module's
+// finish. FALSE when the output could not be finished whole (a write that
+// failed on its way to the printer).
+static BOOL EndReplay(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
 {
     SHORT sCopies = pCur->bHeader ? pCur->js.sCopies : pJob->jsFirst.sCopies;
     JOBINFO *pji = DsplJobInfo(pJob);
@@ -293,14 +296,16 @@ static void EndReplay(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
                             ? pJob->dwSheetsPlayed
                             : pJob->dwSheetsPlayed * (DWORD)(sCopies > 0 ? sCopies : 1);
     CallZJLGen(pJob, FALSE);
+    BOOL bFinished = TRUE;
     if (pJob->pOps != NULL && pJob->pOps->pfnFinish != NULL)
-        pJob->pOps->pfnFinish(pJob->pOps);
+        bFinished = pJob->pOps->pfnFinish(pJob->pOps);
     pJob->pOps = NULL;
     // A form job writes into its form file, which ends with the replay.
     if (DsplHasFlag(pJob, DSPL_FORMJOB) && pJob->hPrinter != NULL) {
         CloseHandle(pJob->hPrinter);
         pJob->hPrinter = NULL;
     }
+    return bFinished;
 }
 
 DWORD WINAPI ReplayJob(LPVOID pv)
@@ -394,14 +399,22 @@ DWORD WINAPI ReplayJob(LPVOID pv)
         DsplSetFlags(pJob, DSPL_FAILED);
         CloseJobCon(pJob);
     }
+    BOOL bFinished;
     if (pCur) {
         DeleteKeptSettings(pJob, pCur);
-        EndReplay(pJob, pCur);
+        bFinished = EndReplay(pJob, pCur);
         GlobalFree(pCur);
     } else {
         REPLAYCURSOR cur;
         memset(&cur, 0, sizeof cur);
-        EndReplay(pJob, &cur);
+        bFinished = EndReplay(pJob, &cur);
+    }
+    // Output that did not reach the printer whole fails the job, and the
+    // user hears of it unless the failure that stopped the replay was told.
+    if (!bFinished) {
+        if (iEnd != SHEET_FAILED)
+            DsplMessage(pJob, DSPMSG_DESPOOL);
+        DsplSetFlags(pJob, DSPL_FAILED);
     }
     return 0;
 }

@@ -44,8 +44,13 @@ ZVEXPORT void DrvSplEndDoc(HANDLE hDriver)
         DsplSetFlags(pJob, DSPL_FAILED);
     DsplJoinReplay(pJob);
     if ((lFlags & DSPL_PASSTHROUGH) && pJob->pOps != NULL) {
-        pJob->pOps->pfnFinish(pJob->pOps);
+        // Raw data that did not reach the printer whole fails the job.
+        BOOL bFinished = pJob->pOps->pfnFinish(pJob->pOps);
         pJob->pOps = NULL;
+        if (!bFinished && !DsplHasFlag(pJob, DSPL_FAILED)) {
+            DsplMessage(pJob, DSPMSG_DESPOOL);
+            DsplSetFlags(pJob, DSPL_FAILED);
+        }
     }
 }
 
@@ -74,21 +79,15 @@ ZVEXPORT void DrvSplClose(HANDLE hDriver)
         pJob->pOps = NULL;
     }
     FreeZVLibrary(pJob);
-    DSPLTAGFILE *apTags[2] = {&pJob->tag1, &pJob->tag2};
-    for (DSPLTAGFILE *pTag : apTags) {
-        if (pTag->hFile == NULL)
-            continue;
-        DeleteAllTempFiles(pJob, pTag);
-        DsplCloseFile(&pTag->hFile);
-        MyDeleteFile(pJob, pTag->szPath);
-    }
+    DsplCloseFile(&pJob->tag1.hFile);
+    DsplCloseFile(&pJob->tag2.hFile);
     DsplCloseFile(&pJob->hPageFile);
-    if (pJob->szPageFile[0])
-        MyDeleteFile(pJob, pJob->szPageFile);
-    if (pJob->szSettingsFile[0])
-        MyDeleteFile(pJob, pJob->szSettingsFile);
-    if (pJob->szWatermarkCopy[0])
-        MyDeleteFile(pJob, pJob->szWatermarkCopy);
+    // What the job made and has not deleted yet (pages not played, settings
+    // files, the tag files, a watermark copy) goes, each file once; the
+    // names the tags hold are not read again, since the replay may have
+    // freed them for other jobs.
+    DsplDeleteJobFiles(pJob);
+    DsplCloseFileList(pJob);
     DsplCloseFile(&pJob->hCapture);
     if (DsplHasFlag(pJob, DSPL_FORMJOB) && pJob->hPrinter != NULL)
         CloseHandle(pJob->hPrinter); // the form file, when no replay closed it

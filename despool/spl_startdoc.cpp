@@ -6,7 +6,9 @@
 ZVEXPORT HANDLE DrvSplStartDoc(HANDLE hPrinter, DWORD dwJobId)
 {
     PDESPOOLJOB pJob = (PDESPOOLJOB)GlobalAlloc(GPTR, sizeof(DESPOOLJOB));
-    if (pJob == NULL) {
+    if (pJob == NULL || !DsplOpenFileList(pJob)) {
+        if (pJob)
+            GlobalFree(pJob);
         ZVSetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
     }
@@ -18,6 +20,7 @@ ZVEXPORT HANDLE DrvSplStartDoc(HANDLE hPrinter, DWORD dwJobId)
 
     InitInfo(pJob);
     if (!DsplSettleTempFolder(pJob) || !DsplJobFolderServices(pJob)) {
+        DsplCloseFileList(pJob);
         GlobalFree(pJob);
         ZVSetLastError(ERROR_PATH_NOT_FOUND);
         return NULL;

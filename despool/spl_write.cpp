@@ -90,6 +90,20 @@ static BOOL WritePassThrough(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, LPDWORD
 static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
 {
     if (pRec->head.bType == JNL_STARTDOC) {
+        // A document starts once: what follows its first page continues it
+        // (record 18). A start after a page is no stream the driver writes,
+        // and would change the job's first settings under a running replay.
+        if (pJob->dwRunPages != 0 || pJob->dwEarlierSheets != 0 || pJob->tag1.hFile != NULL ||
+            DsplHasFlag(pJob, DSPL_PASSTHROUGH)) {
+            DsplMessage(pJob, DSPMSG_DESPOOL);
+            ZVSetLastError(ERROR_INVALID_DATA);
+            return FALSE;
+        }
+        // A start before any page replaces the one before it, and its file.
+        if (pJob->szSettingsFile[0]) {
+            MyDeleteFile(pJob, pJob->szSettingsFile);
+            pJob->szSettingsFile[0] = 0;
+        }
         if (!InitDevmode(pJob, pRec, TRUE))
             return FALSE;
         memcpy(&pJob->jsFirst, &pRec->js, sizeof pJob->jsFirst);
@@ -111,6 +125,15 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
     }
     if (IsChangedDevmode(pJob, &pRec->js) == 0)
         return TRUE;
+    if (DsplHasFlag(pJob, DSPL_PASSTHROUGH)) {
+        // No page of a pass-through job reads a settings file and no sheet
+        // is tagged: the new settings take the place of the old file.
+        if (pJob->szSettingsFile[0]) {
+            MyDeleteFile(pJob, pJob->szSettingsFile);
+            pJob->szSettingsFile[0] = 0;
+        }
+        return InitDevmode(pJob, pRec, FALSE);
+    }
     if (!DsplHasFlag(pJob, DSPL_ORIENTONLY)) {
         BOOL bEnded =
             DsplHasFlag(pJob, DSPL_BOOKLET) ? CreateTag_NPBOOK(pJob) : InsertNullPages(pJob);

@@ -168,6 +168,8 @@ struct DESPOOLJOB
     DWORD cbRecordSkip;  // extra bytes still to skip
     DWORD dwRecordTotal; // extra bytes of the record being assembled
 
+    struct DSPLFILELIST *pFiles; // the job's own files not deleted yet (despool/job_files.cpp)
+
     DSPLZJLINFO zi; // ZJLGENPARAM, then JOBINFO: keep last
 };
 typedef DESPOOLJOB *PDESPOOLJOB;

@@ -5,9 +5,21 @@
 // it to the despooler, whose replay runs the job-control module and the page
 // command generator; the VOLTRA stream that reaches the printer's port is
 // copied into the output file.
+//
+// The machine root is kept from run to run: the printer is installed when it
+// is missing, and nothing the command did not make is removed. Print commands
+// on one root take turns (a lock held for the job), so each prints its own job
+// whole through the printer's one spool file and port. The output appears
+// under its name only when the whole job is in it.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +37,7 @@
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 #include "zvplat/spoolside.h"
+#include "win/spooler.h"
 
 namespace fs = std::filesystem;
 
@@ -47,14 +60,15 @@ struct Options
 
 int Usage()
 {
-    fprintf(stderr, "usage: zvprint [options] -o output document.zvd\n"
-                    "  -m MODEL         printer model (driver name), default \"ZV Desk 1200\"\n"
-                    "  -p PRINTER       printer name, default \"ZV Sample\"\n"
-                    "  --paper ID       paper (form id, 9 = A4)\n"
-                    "  --orientation portrait|landscape\n"
-                    "  --copies N       --collate on|off     --resolution DPI\n"
-                    "  -d FOLDER        driver folder, default the build's\n"
-                    "  -r FOLDER        machine root, default <output folder>/zvprint-root\n");
+    fprintf(stderr,
+            "usage: zvprint [options] -o output document.zvd\n"
+            "  -m MODEL         printer model (driver name), default \"ZV Desk 1200\"\n"
+            "  -p PRINTER       printer name, default \"ZV Sample\"\n"
+            "  --paper ID       paper (form id, 9 = A4)\n"
+            "  --orientation portrait|landscape\n"
+            "  --copies N       --collate on|off     --resolution DPI\n"
+            "  -d FOLDER        driver folder, default the build's\n"
+            "  -r FOLDER        machine root (kept), default <output folder>/zvprint-root\n");
     return 2;
 }
 
@@ -62,6 +76,16 @@ int Fail(const std::string &what)
 {
     fprintf(stderr, "zvprint: %s\n", what.c_str());
     return 1;
+}
+
+// A Windows error with what it means, for the errors a print can meet.
+std::string ErrorText(DWORD dwError)
+{
+    const char *what = dwError == ERROR_DISK_FULL       ? ": the disk is full"
+                       : dwError == ERROR_WRITE_FAULT   ? ": a write failed"
+                       : dwError == ERROR_ACCESS_DENIED ? ": access denied"
+                                                        : "";
+    return "error " + std::to_string(dwError) + what;
 }
 
 bool ParseInt(const char *s, int lo, int hi, int *out)
@@ -153,6 +177,199 @@ bool JobDevmode(const Options &o, DRIVERDEVMODE *pdm)
     return true;
 }
 
+// Print commands on one machine root take turns: the lock is held until the
+// command ends, and the system drops it with the process.
+bool LockRoot(const std::string &root, std::string *pError)
+{
+    std::string path = root + "/zvprint.lock";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int rc = fd < 0 ? -1 : 0;
+    while (fd >= 0 && (rc = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+    if (rc != 0) {
+        *pError = "cannot lock the machine root " + root + ": " + strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    return true; // the descriptor stays open: it holds the lock
+}
+
+// The driver name of an installed printer; "" when it cannot be read.
+std::string InstalledDriver(const std::string &printer)
+{
+    std::string name = zvplat::Utf8ToAnsi(printer);
+    HANDLE hPrinter = NULL;
+    if (!OpenPrinterA(name.data(), &hPrinter, NULL))
+        return "";
+    DWORD cb = 0;
+    GetPrinterA(hPrinter, 2, NULL, 0, &cb);
+    std::vector<BYTE> buffer(cb ? cb : 1);
+    std::string driver;
+    if (cb && GetPrinterA(hPrinter, 2, buffer.data(), cb, &cb)) {
+        const PRINTER_INFO_2A *pInfo = (const PRINTER_INFO_2A *)buffer.data();
+        driver = pInfo->pDriverName ? zvplat::AnsiToUtf8(pInfo->pDriverName) : "";
+    }
+    ClosePrinter(hPrinter);
+    return driver;
+}
+
+// Whether the machine's driver files are those of the driver folder. Files
+// that are not links are taken as they are.
+bool DriverFilesFrom(const std::string &driverFolder)
+{
+    std::error_code ec;
+    fs::path link = zvplat::HostPath(std::string(ZV_DRIVER_FOLDER) + "zvdrv.ini");
+    fs::path target = fs::read_symlink(link, ec);
+    if (ec)
+        return fs::exists(link, ec);
+    return fs::equivalent(target.parent_path(), driverFolder, ec);
+}
+
+// The job's printer: the machine's own when it has one of that name with the
+// job's model and driver, else installed (anew).
+bool EnsurePrinter(const Options &o, std::string *pError)
+{
+    std::string port = zvplat::PrinterPortPath(o.printer);
+    if (!port.empty()) {
+        if (InstalledDriver(o.printer) == o.model && DriverFilesFrom(o.driverFolder)) {
+            std::error_code ec;
+            fs::create_directories(fs::path(zvplat::HostPath(port)).parent_path(), ec);
+            return true;
+        }
+        if (!zvplat::RemovePrinter(o.printer)) {
+            *pError =
+                "cannot replace printer \"" + o.printer + "\" (" + ErrorText(GetLastError()) + ")";
+            return false;
+        }
+    }
+    zvplat::PrinterSetup setup;
+    setup.printerName = o.printer;
+    setup.driverName = o.model;
+    setup.driverHostFolder = o.driverFolder;
+    setup.dataFile = "zvdrv.ini";
+    setup.graphicsDll = "zvgraph3.so";
+    if (!zvplat::InstallPrinter(setup)) {
+        *pError = "cannot install printer \"" + o.printer + "\" on " + o.driverFolder + " (" +
+                  ErrorText(GetLastError()) + ")";
+        return false;
+    }
+    return true;
+}
+
+// Empties a file of the printer (its spool file, its port) for the next job.
+bool Empty(const std::string &path, std::string *pError)
+{
+    if (path.empty())
+        return true;
+    if (truncate(path.c_str(), 0) == 0 || errno == ENOENT)
+        return true;
+    *pError = "cannot empty " + path + ": " + strerror(errno);
+    return false;
+}
+
+size_t CountLines(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    size_t c = 0;
+    std::string line;
+    while (std::getline(in, line))
+        c++;
+    return c;
+}
+
+// The driver's messages of this job: those logged after the first cSeen lines.
+std::string JobMessages(const std::string &log, size_t cSeen)
+{
+    std::error_code ec;
+    if (!fs::exists(log, ec))
+        return "";
+    std::string all = ZVRoadDriverMessages(), out;
+    size_t pos = 0;
+    for (size_t i = 0; pos != std::string::npos; i++) {
+        size_t next = all.find("; ", pos);
+        std::string one = all.substr(pos, next == std::string::npos ? next : next - pos);
+        if (i >= cSeen && !one.empty())
+            out += (out.empty() ? "" : "; ") + one;
+        pos = next == std::string::npos ? next : next + 2;
+    }
+    return out;
+}
+
+// The message programs the despooler starts are not waited for by it. Each
+// inherits the write end of this pipe; once every one has ended, reading
+// sees the end, and the messages of the job are all logged.
+struct MessageWait
+{
+    int fd[2] = {-1, -1};
+    bool Open()
+    {
+        if (pipe2(fd, O_CLOEXEC) != 0)
+            return false;
+        return fcntl(fd[1], F_SETFD, 0) == 0;
+    }
+    void Wait(int timeoutMs)
+    {
+        if (fd[1] >= 0)
+            close(fd[1]);
+        fd[1] = -1;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (fd[0] >= 0) {
+            int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+                           until - std::chrono::steady_clock::now())
+                           .count();
+            struct pollfd p = {fd[0], POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, left) == 0)
+                break;
+            char c;
+            ssize_t n = read(fd[0], &c, 1);
+            if (n == 0 || (n < 0 && errno != EINTR))
+                break;
+        }
+    }
+    ~MessageWait()
+    {
+        for (int f : fd)
+            if (f >= 0)
+                close(f);
+    }
+};
+
+// Writes the output under a temporary name beside it and renames it into
+// place, so that the name holds a whole job or what it held before.
+bool WriteOutput(const std::string &output, const std::string &bytes, std::string *pError)
+{
+    std::string tmp = output + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        *pError = "cannot write " + output + ": " + strerror(errno);
+        return false;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    int err = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+    for (size_t done = 0; err == 0 && done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            err = n < 0 ? errno : ENOSPC;
+        else
+            done += (size_t)n;
+    }
+    if (err == 0 && fsync(fd) != 0)
+        err = errno;
+    if (close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && rename(tmp.c_str(), output.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        unlink(tmp.c_str());
+        *pError = "cannot write " + output + ": " + strerror(err);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -161,6 +378,8 @@ int main(int argc, char **argv)
     if (!ParseArgs(argc, argv, &o))
         return Usage();
     auto t0 = std::chrono::steady_clock::now();
+    // A file-size limit makes writes fail with their error, to be reported.
+    signal(SIGXFSZ, SIG_IGN);
 
     // The document is read and checked before any machine is touched.
     std::ifstream in(o.document, std::ios::binary);
@@ -174,33 +393,38 @@ int main(int argc, char **argv)
     if (o.root.empty())
         o.root = (fs::path(o.output).parent_path() / "zvprint-root").string();
 
-    // A fresh machine each run, so port and spool hold this document only.
+    // The machine: kept from run to run, one job on it at a time.
     std::error_code ec;
-    fs::remove_all(o.root, ec);
-    zvplat::SetRootFolder(fs::absolute(o.root).string());
-    zvplat::PrinterSetup setup;
-    setup.printerName = o.printer;
-    setup.driverName = o.model;
-    setup.driverHostFolder = o.driverFolder;
-    setup.dataFile = "zvdrv.ini";
-    setup.graphicsDll = "zvgraph3.so";
-    if (!zvplat::InstallPrinter(setup))
-        return Fail("cannot install printer \"" + o.printer + "\" on " + o.driverFolder +
-                    " (error " + std::to_string(GetLastError()) + ")");
+    std::string root = fs::absolute(o.root).string();
+    fs::create_directories(root, ec);
+    if (!fs::is_directory(root, ec))
+        return Fail("cannot make the machine root " + root);
+    std::string error;
+    if (!LockRoot(root, &error))
+        return Fail(error);
+    zvplat::SetRootFolder(root);
+    if (!EnsurePrinter(o, &error))
+        return Fail(error);
     DRIVERDEVMODE dm;
     memset(&dm, 0, sizeof(dm));
     if (!JobDevmode(o, &dm))
         return Fail("no model \"" + o.model + "\" in the driver's resource module");
+    // The printer's spool file and port hold this job only.
+    std::string spoolPath = zvplat::PrinterSpoolHostPath(o.printer);
+    std::string portPath = zvplat::HostPath(zvplat::PrinterPortPath(o.printer));
+    if (!Empty(spoolPath, &error) || !Empty(portPath, &error))
+        return Fail(error);
+    std::string log = root + "/dispmsg.log";
+    size_t cSeen = CountLines(log);
 
     // 1. The document through the graphics DLL and the journal module into the spool file.
     {
         zvplat::EngineSession session;
         if (!session.Open(o.printer))
-            return Fail("cannot load the printer's graphics DLL (error " +
-                        std::to_string(GetLastError()) + ")");
+            return Fail("cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) +
+                        ")");
         if (!session.EnableDevice(&dm.dm))
             return Fail("device setup failed for model \"" + o.model + "\"");
-        std::string error;
         bool ok = zvplat::PlayDocument(session, parsed.commands, 1, &error);
         session.DisableDevice();
         if (!ok)
@@ -211,9 +435,12 @@ int main(int argc, char **argv)
     // writes the printer stream.
     std::vector<ZVRoadJob> jobs;
     int cPages = 0;
-    std::string spool = ReadWhole(zvplat::PrinterSpoolHostPath(o.printer));
-    if (spool.empty() || !ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
+    std::string spool = ReadWhole(spoolPath);
+    if (spool.empty())
+        return Fail("nothing was spooled for printer \"" + o.printer + "\"");
+    if (!ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
         return Fail("the spooled journal stream is malformed");
+    std::string messages;
     for (const ZVRoadJob &spooled : jobs) {
         zvplat::SpoolJobRecord job;
         job.printerName = o.printer;
@@ -221,26 +448,32 @@ int main(int argc, char **argv)
         job.totalPages = (DWORD)spooled.cPages;
         DWORD dwJob = zvplat::AddSpoolJob(job);
         if (dwJob == 0)
-            return Fail("the spooler refused the job");
+            return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
+        MessageWait wait;
+        bool bWait = wait.Open();
         zvplat::DespoolResult result = zvplat::PlaySpooledJob(
             std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", o.printer, dwJob, spooled.steps);
+        DWORD dwError = GetLastError();
         zvplat::RemoveSpoolJob(dwJob);
+        if (bWait)
+            wait.Wait(10000);
+        messages = JobMessages(log, cSeen);
         if (!result.started || result.failed)
-            return Fail("despooling failed at step " + std::to_string(result.failedStep));
+            return Fail("despooling failed at step " + std::to_string(result.failedStep) + " (" +
+                        ErrorText(dwError) + ")" + (messages.empty() ? "" : "; " + messages));
+        if (!messages.empty())
+            break;
         cPages += spooled.cPages;
     }
-    std::string messages = ZVRoadDriverMessages();
     if (!messages.empty())
         return Fail(o.document + ": " + messages);
 
     // 3. The printer stream.
-    std::string port = ReadWhole(zvplat::HostPath(zvplat::PrinterPortPath(o.printer)));
+    std::string port = ReadWhole(portPath);
     if (port.empty())
         return Fail("nothing reached the printer's port");
-    std::ofstream out(o.output, std::ios::binary | std::ios::trunc);
-    out.write(port.data(), (std::streamsize)port.size());
-    if (!out)
-        return Fail("cannot write " + o.output);
+    if (!WriteOutput(o.output, port, &error))
+        return Fail(error);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
            cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);

@@ -19,9 +19,12 @@ int main(int argc, char **argv)
     line += '\n';
     std::string path = std::string(root) + "/dispmsg.log";
     FILE *f = std::fopen(path.c_str(), "a");
-    if (f == nullptr)
-        return 1;
-    std::fputs(line.c_str(), f);
-    std::fclose(f);
-    return 0;
+    bool logged = f != nullptr && std::fputs(line.c_str(), f) >= 0;
+    if (f != nullptr && std::fclose(f) != 0)
+        logged = false;
+    if (logged)
+        return 0;
+    // A message that cannot be logged (a full disk) is still shown.
+    std::fputs(line.c_str(), stderr);
+    return 1;
 }

@@ -1,6 +1,15 @@
 // User-mode output module stand-in: ordinal 1 opens the printer's port file
 // (or, in a form job, takes the form file it is given) and hands out the
 // OUTPUTOPS record whose entries append to it in order.
+//
+// Every write is checked. Once one fails (a full disk, a file-size limit)
+// every later entry fails too, the job's bytes are cut from the port again
+// so that no short job is left in it looking whole, and the cause is told
+// on the error output, as a port tells the spooler's user.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +22,17 @@
 
 namespace {
 
+const size_t kBufferSize = 64 * 1024;
+
 struct UserOutput
 {
-    OUTPUTOPS ops; // first, so the record's address is the context's
-    FILE *file;    // the printer's port, or NULL in a form job
-    HANDLE hForm;  // a form job's form file, owned by the despooler
+    OUTPUTOPS ops;     // first, so the record's address is the context's
+    int fd;            // the printer's port, or -1 in a form job
+    off_t start;       // the port's size when the job began
+    std::string path;  // the port's host path
+    std::string queue; // port bytes not written yet
+    HANDLE hForm;      // a form job's form file, owned by the despooler
+    bool failed;
 };
 
 UserOutput *ContextOf(OUTPUTOPS *pOps)
@@ -25,17 +40,64 @@ UserOutput *ContextOf(OUTPUTOPS *pOps)
     return reinterpret_cast<UserOutput *>(pOps);
 }
 
+DWORD ErrorOf(int err)
+{
+    return err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+}
+
+// The job's output is lost: its bytes leave the port, later entries fail.
+BOOL Fail(UserOutput *ctx, int err)
+{
+    if (!ctx->failed) {
+        ctx->failed = true;
+        ctx->queue.clear();
+        if (ctx->fd >= 0) {
+            fprintf(stderr, "zvumout: the printer's port %s cannot be written: %s\n",
+                    ctx->path.c_str(), strerror(err));
+            if (ftruncate(ctx->fd, ctx->start) != 0)
+                fprintf(stderr, "zvumout: the port %s keeps a short job: %s\n", ctx->path.c_str(),
+                        strerror(errno));
+        }
+    }
+    SetLastError(ErrorOf(err));
+    return FALSE;
+}
+
+// Writes the queued port bytes.
+BOOL Drain(UserOutput *ctx)
+{
+    size_t done = 0;
+    while (done < ctx->queue.size()) {
+        ssize_t n = write(ctx->fd, ctx->queue.data() + done, ctx->queue.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fail(ctx, n < 0 ? errno : ENOSPC);
+        done += (size_t)n;
+    }
+    ctx->queue.clear();
+    return TRUE;
+}
+
 BOOL OpsWrite(OUTPUTOPS *pOps, LPCVOID pData, DWORD cbData)
 {
     if (pOps == NULL || (pData == NULL && cbData != 0))
         return FALSE;
     UserOutput *ctx = ContextOf(pOps);
-    if (ctx->file == NULL) {
-        DWORD cbWritten = 0;
-        return cbData == 0 ||
-               (WriteFile(ctx->hForm, pData, cbData, &cbWritten, NULL) && cbWritten == cbData);
+    if (ctx->failed) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
     }
-    return fwrite(pData, 1, cbData, ctx->file) == cbData;
+    if (ctx->fd < 0) {
+        DWORD cbWritten = 0;
+        if (cbData == 0 ||
+            (WriteFile(ctx->hForm, pData, cbData, &cbWritten, NULL) && cbWritten == cbData))
+            return TRUE;
+        ctx->failed = true;
+        return FALSE;
+    }
+    ctx->queue.append((const char *)pData, cbData);
+    return ctx->queue.size() < kBufferSize || Drain(ctx);
 }
 
 BOOL OpsWriteString(OUTPUTOPS *pOps, LPCSTR pszText)
@@ -87,15 +149,31 @@ BOOL OpsFlush(OUTPUTOPS *pOps)
     if (pOps == NULL)
         return FALSE;
     UserOutput *ctx = ContextOf(pOps);
-    return ctx->file == NULL ? FlushFileBuffers(ctx->hForm) : fflush(ctx->file) == 0;
+    if (ctx->failed) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    if (ctx->fd < 0)
+        return FlushFileBuffers(ctx->hForm);
+    return Drain(ctx);
 }
 
+// The end of the job: everything written and on the disk, or the job failed
+// (and its bytes are gone from the port).
 BOOL OpsFinish(OUTPUTOPS *pOps)
 {
     if (pOps == NULL)
         return FALSE;
     UserOutput *ctx = ContextOf(pOps);
-    BOOL bOk = ctx->file == NULL || fclose(ctx->file) == 0; // the form file stays the despooler's
+    BOOL bOk = !ctx->failed;
+    if (ctx->fd >= 0) {
+        if (bOk)
+            bOk = Drain(ctx);
+        if (bOk && fsync(ctx->fd) != 0 && errno != EINVAL)
+            bOk = Fail(ctx, errno);
+        if (close(ctx->fd) != 0 && bOk)
+            bOk = Fail(ctx, errno);
+    } // the form file stays the despooler's
     delete ctx;
     return bOk;
 }
@@ -109,12 +187,20 @@ ZVEXPORT LONG ZVOutputOpen(OUTPUTPARAM *pParam, OUTPUTOPS **ppOps)
 {
     if (pParam == NULL || ppOps == NULL)
         return -1;
-    FILE *file = NULL;
+    int fd = -1;
+    off_t start = 0;
+    std::string path;
     if (pParam->dwMode != OUTPUT_MODE_FORM) {
-        std::string path = zvplat::PrinterPortHostPath(pParam->hPrinter);
-        file = path.empty() ? NULL : fopen(path.c_str(), "ab");
-        if (file == NULL)
+        path = zvplat::PrinterPortHostPath(pParam->hPrinter);
+        fd =
+            path.empty() ? -1 : open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
             return -1;
+        start = lseek(fd, 0, SEEK_END);
+        if (start < 0) {
+            close(fd);
+            return -1;
+        }
     } else if (pParam->hPrinter == NULL || pParam->hPrinter == INVALID_HANDLE_VALUE) {
         return -1;
     }
@@ -125,8 +211,11 @@ ZVEXPORT LONG ZVOutputOpen(OUTPUTPARAM *pParam, OUTPUTOPS **ppOps)
     ctx->ops.pfnWriteString = OpsWriteString;
     ctx->ops.pfnPrintf = OpsPrintf;
     ctx->ops.pfnFlush = OpsFlush;
-    ctx->file = file;
-    ctx->hForm = file == NULL ? pParam->hPrinter : NULL;
+    ctx->fd = fd;
+    ctx->start = start;
+    ctx->path = path;
+    ctx->hForm = fd < 0 ? pParam->hPrinter : NULL;
+    ctx->failed = false;
     *ppOps = &ctx->ops;
     return 1;
 }

@@ -324,3 +324,35 @@ ZVAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME *, const FILETIME *lp
     }
     return TRUE;
 }
+
+// The file's identity is the host's: the device as the volume's serial
+// number and the inode as the file index, so that two handles (or a handle
+// and a name opened later) show whether they reach the same file.
+ZVAPI BOOL WINAPI GetFileInformationByHandle(HANDLE hFile,
+                                             LPBY_HANDLE_FILE_INFORMATION lpInformation) noexcept
+{
+    std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (!file)
+        return FALSE;
+    if (lpInformation == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, file->hostPath));
+        return FALSE;
+    }
+    uint64_t dev = (uint64_t)st.st_dev, ino = (uint64_t)st.st_ino, size = (uint64_t)st.st_size;
+    lpInformation->dwFileAttributes = AttributesOf(file->hostPath, st);
+    lpInformation->ftCreationTime = FileTimeFromTimespec(st.st_ctim);
+    lpInformation->ftLastAccessTime = FileTimeFromTimespec(st.st_atim);
+    lpInformation->ftLastWriteTime = FileTimeFromTimespec(st.st_mtim);
+    lpInformation->dwVolumeSerialNumber = (DWORD)(dev ^ (dev >> 32));
+    lpInformation->nFileSizeHigh = (DWORD)(size >> 32);
+    lpInformation->nFileSizeLow = (DWORD)size;
+    lpInformation->nNumberOfLinks = (DWORD)st.st_nlink;
+    lpInformation->nFileIndexHigh = (DWORD)(ino >> 32);
+    lpInformation->nFileIndexLow = (DWORD)ino;
+    return TRUE;
+}

@@ -1,5 +1,9 @@
 // The failures of a despooled job, each with its message code and the end
 // of the job-language bracket where it belongs; and malformed streams.
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -204,6 +208,20 @@ INSTANTIATE_TEST_SUITE_P(
                       j.Settings(JNL_STARTDOC).Raw(zvplat::SpoolStep::Write, {0x42, 1, 2, 3});
                   },
                   true, 0},
+        // A document starts once: a start after a page is refused; one
+        // before any page replaces the start before it.
+        BadStream{"StartDocAfterPage",
+                  [](JobStream &j) {
+                      j.Settings(JNL_STARTDOC).Page(PageData(1, 10));
+                      j.Settings(JNL_STARTDOC, [](JOBSETTINGS &js) { js.sCopies = 3; });
+                      j.Page(PageData(2, 10));
+                  },
+                  true, 1},
+        BadStream{"StartDocTwiceBeforePages",
+                  [](JobStream &j) {
+                      j.Settings(JNL_STARTDOC).Settings(JNL_STARTDOC).Page(PageData(1, 10));
+                  },
+                  false, 0},
         BadStream{"PageWithoutSettings", [](JobStream &j) { j.Page(PageData(1, 10)); }, true, 0},
         BadStream{
             "StreamEndsMidPage",
@@ -339,6 +357,42 @@ TEST_F(DespoolTest, MessageProgramPathWithBlank)
     auto messages = Messages(1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "ZVMSGBX\tZORVA/PrinterDriver\t505\t0\tzv dsp.ini");
+}
+
+} // namespace
+
+namespace {
+
+// Output that cannot reach the printer whole (the port's disk is full) fails
+// the job with message 505, though every write seemed to go through until
+// the output module's finish. The port file is filled up to just below a
+// file-size limit, so only the port's last writes go past it.
+TEST_F(DespoolTest, OutputThatCannotBeFinishedFailsTheJob)
+{
+    const rlim_t cbLimit = 1 << 20;
+    std::string port = zvplat::HostPath(m_port);
+    {
+        std::ofstream filler(port, std::ios::binary | std::ios::trunc);
+        filler << std::string(cbLimit - 16, 'x');
+    }
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limit = saved;
+    limit.rlim_cur = cbLimit;
+    void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    JobStream job;
+    job.Settings(JNL_STARTDOC).Page(PageData(1, 100)).Page(PageData(2, 100));
+    auto result = Play(job);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+    EXPECT_FALSE(result.failed); // the spooler's side had taken every page
+    auto messages = Messages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "ZVMSGBX\tZORVA/PrinterDriver\t505\t0\tzvdsp.ini");
+    EXPECT_TRUE(JobFilesLeft().empty());
+    // The job's part is cut back: the port holds only what was there before.
+    EXPECT_EQ(std::filesystem::file_size(port), cbLimit - 16);
 }
 
 } // namespace

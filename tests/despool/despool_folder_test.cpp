@@ -3,12 +3,15 @@
 // that sends one job's stream into a file or keeps every job file.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "despool/despool_support.h"
 #include "win/files.h"
@@ -317,6 +320,138 @@ TEST_F(DespoolTest, KeepFilesSwitch)
         EXPECT_EQ(JobFilesLeft().size(), c.kept ? 4u : 0u);
         EXPECT_EQ(Value(kSwitchKey, "ZVCLUE"), DwordBytes(c.value));
     }
+}
+
+} // namespace
+
+namespace {
+
+void ChangePaper(JOBSETTINGS &js, WORD wPaper)
+{
+    js.wPaper = wPaper;
+}
+
+// A pass-through job whose settings change between its pages prints its raw
+// data and leaves no settings file, whether or not a page went before the
+// first marker.
+TEST_F(DespoolTest, PassThroughJobWithSettingsChangesLeavesNoFile)
+{
+    for (bool bPageFirst : {false, true}) {
+        SCOPED_TRACE(bPageFirst ? "a page before the raw data" : "raw data only");
+        std::filesystem::remove(zvplat::HostPath(m_port));
+        JobStream job;
+        job.Settings(JNL_STARTDOC);
+        if (bPageFirst)
+            job.Page(PageData(1, 100));
+        job.PassThroughPage(Bytes("RAW1"));
+        job.Settings(JNL_RESTARTDOC, [](JOBSETTINGS &js) { ChangePaper(js, 11); });
+        job.PassThroughPage(Bytes("RAW2"));
+        job.Settings(JNL_RESTARTDOC, [](JOBSETTINGS &js) { ChangePaper(js, 13); });
+        job.PassThroughPage(Bytes("RAW3"));
+        EXPECT_FALSE(Play(job).failed);
+        EXPECT_NE(Port().find("RAW1RAW2RAW3"), std::string::npos) << Port();
+        EXPECT_TRUE(JobFilesLeft().empty()) << JobFilesLeft().size();
+    }
+}
+
+} // namespace
+
+namespace {
+
+const char kForeign[] = "another job's file";
+
+// The host path of a file of the temporary folder.
+std::string TempHost(const std::string &name)
+{
+    return zvplat::HostPath(TempFolder() + name);
+}
+
+class JobFileNames : public DespoolTest
+{
+  protected:
+    // Plays a job on a thread of its own; watch() runs on the test's thread
+    // until the job has ended.
+    zvplat::DespoolResult PlayWhile(const JobStream &job, const std::function<void()> &watch)
+    {
+        std::atomic<bool> done{false};
+        zvplat::DespoolResult result;
+        std::thread player([&] {
+            result = Play(job);
+            done = true;
+        });
+        while (!done) {
+            watch();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        player.join();
+        return result;
+    }
+};
+
+// The names a job frees go to other jobs at once. A job deletes each of its
+// files once: a file that another job makes under a name this job has freed
+// stays, through the end of the replay and the job's close.
+TEST_F(JobFileNames, AFreedNameIsNotDeletedAgain)
+{
+    JobStream job;
+    job.Settings(JNL_STARTDOC).Raw(zvplat::SpoolStep::StartPage);
+    job.Raw(zvplat::SpoolStep::Write, PageData(1, 100)).Pause(300); // its files are seen
+    job.Raw(zvplat::SpoolStep::EndPage).Pause(600);
+    std::set<std::string> seen, foreign;
+    auto result = PlayWhile(job, [&] {
+        std::vector<std::string> now = JobFilesLeft();
+        std::set<std::string> nowSet(now.begin(), now.end());
+        for (const std::string &name : seen)
+            if (!nowSet.count(name) && !foreign.count(name)) {
+                std::ofstream(TempHost(name)) << kForeign;
+                foreign.insert(name);
+            }
+        seen.insert(now.begin(), now.end());
+    });
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(LinesStarting(Log("jobcon.log"), "page ").size(), 1u);
+    ASSERT_FALSE(foreign.empty()); // the replay freed the page's and the settings' names
+    for (const std::string &name : foreign)
+        EXPECT_EQ(HostFile(TempFolder() + name), kForeign) << name;
+    EXPECT_TRUE(Messages(0).empty());
+    EXPECT_EQ(JobFilesLeft().size(), foreign.size());
+}
+
+// A file put in the place of one of the job's files (under its name, while
+// the job still owns it) is not the job's: the job's close leaves it.
+TEST_F(JobFileNames, AFileInTheJobsPlaceIsNotDeleted)
+{
+    JobStream job;
+    job.Settings(JNL_STARTDOC).Page(PageData(1, 100)).Pause(600);
+    job.Settings(JNL_RESTARTDOC, [](JOBSETTINGS &js) { js.wPaper = 11; }).Pause(600);
+    std::set<std::string> before;
+    std::error_code ec;
+    bool bPlayed = false;
+    std::string replaced;
+    auto result = PlayWhile(job, [&] {
+        if (!replaced.empty())
+            return;
+        std::vector<std::string> now = JobFilesLeft();
+        if (!bPlayed) {
+            // After the first page was played only its names are about.
+            bPlayed = !LinesStarting(Log("jobcon.log"), "page ").empty();
+            before.insert(now.begin(), now.end());
+            return;
+        }
+        for (const std::string &name : now)
+            // The changed settings' file, which no page uses, once it is written.
+            if (!before.count(name) && std::filesystem::file_size(TempHost(name), ec) == 1328) {
+                std::string part = zvplat::HostPath(TempFolder() + "foreign.part");
+                std::ofstream(part) << kForeign;
+                std::filesystem::rename(part, TempHost(name));
+                replaced = name;
+                return;
+            }
+    });
+    EXPECT_FALSE(result.failed);
+    ASSERT_FALSE(replaced.empty());
+    EXPECT_EQ(HostFile(TempFolder() + replaced), kForeign);
+    EXPECT_EQ(JobFilesLeft(), std::vector<std::string>{replaced});
 }
 
 } // namespace

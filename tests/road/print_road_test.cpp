@@ -1,9 +1,5 @@
 // The whole print road through the print command: the sample document
 // becomes a VOLTRA stream that the strict reader accepts on every model.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,65 +11,18 @@
 #include <gtest/gtest.h>
 
 #include "journal/reader/jnl_reader.h"
+#include "road/print_run.h"
 #include "tools/voltra/voltra_reader.h"
 
 namespace fs = std::filesystem;
+using namespace zvroadtest;
 
 namespace {
 
-struct RunResult
-{
-    int status = -1;
-    std::string err;
-};
-
-// Runs the print command with the arguments, without a shell; its error
-// output is kept.
-RunResult RunPrint(const std::vector<std::string> &args, const fs::path &work)
-{
-    fs::path errFile = work / "stderr.txt";
-    std::vector<std::string> all = {ZV_ZVPRINT};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    RunResult run;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0)
-            dup2(fd, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return run;
-}
-
-class PrintRoad : public ::testing::Test
+class PrintRoad : public WorkFolderTest
 {
   protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "zvroad-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_work = tmpl;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_work, ec);
-    }
-    std::string Output() const
-    {
-        std::ifstream in(m_work / "out.prn", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string Output() const { return ReadFile(m_work / "out.prn"); }
     std::vector<std::string> Args(std::vector<std::string> extra, const std::string &document) const
     {
         std::vector<std::string> args = {"-r", (m_work / "root").string(), "-o",
@@ -82,7 +31,6 @@ class PrintRoad : public ::testing::Test
         args.push_back(document);
         return args;
     }
-    fs::path m_work;
 };
 
 } // namespace
@@ -277,4 +225,30 @@ TEST_F(PrintRoad, FailuresNameTheFileAndTheCause)
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find(c.expect), std::string::npos) << run.err;
     }
+}
+
+// A machine root that exists is the machine: it is used as it is, its
+// printer is installed anew only for another model, and nothing in it that
+// the print command did not make goes away.
+TEST_F(PrintRoad, AnExistingRootIsKept)
+{
+    fs::path root = m_work / "root";
+    fs::create_directories(root / "mine");
+    std::ofstream(root / "mine" / "notes.txt") << "the user's own";
+    std::ofstream(root / "top.txt") << "also the user's";
+    const char *sample = ZV_SOURCE_DIR "/examples/sample.zvd";
+
+    std::string first;
+    for (const char *model : {"ZV Desk 1200", "ZV Desk 1200", "ZV Office 5500C", "ZV Desk 1200"}) {
+        SCOPED_TRACE(model);
+        RunResult run = RunPrint(Args({"-m", model}, sample), m_work);
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (std::string(model) == "ZV Desk 1200") {
+            if (first.empty())
+                first = WithoutJobId(Output());
+            EXPECT_EQ(WithoutJobId(Output()), first); // the printer's files hold one job each
+        }
+    }
+    EXPECT_EQ(ReadFile(root / "mine" / "notes.txt"), "the user's own");
+    EXPECT_EQ(ReadFile(root / "top.txt"), "also the user's");
 }

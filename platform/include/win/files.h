@@ -133,6 +133,26 @@ ZVAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME *lpCreationTime,
                               const FILETIME *lpLastAccessTime,
                               const FILETIME *lpLastWriteTime) noexcept;
 
+// What a handle's file is: attributes, times, size, links and the identity
+// (volume serial number and file index) that tells whether two opens reach
+// the same file.
+struct BY_HANDLE_FILE_INFORMATION
+{
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+typedef BY_HANDLE_FILE_INFORMATION *LPBY_HANDLE_FILE_INFORMATION;
+ZVAPI BOOL WINAPI GetFileInformationByHandle(HANDLE hFile,
+                                             LPBY_HANDLE_FILE_INFORMATION lpInformation) noexcept;
+
 // Files and folders by name.
 ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName) noexcept;
 ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) noexcept;
