@@ -94,7 +94,8 @@ std::string ZVRoadDriverMessages()
         const char *what = code == "503"   ? "out of memory, or a page file could not be mapped"
                            : code == "504" ? "a temporary file could not be created or written"
                            : code == "505"
-                               ? "despooling or replay failed (a missing module or resource?)"
+                               ? "despooling or replay failed (a malformed stream, a missing "
+                                 "module, or output that could not be written whole)"
                            : code == "507" ? "the output could not be opened"
                            : code == "508" ? "a form file was not created"
                                            : "a driver message";
