@@ -9,6 +9,7 @@
 
 #include "win/base.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -89,12 +90,12 @@ Heap *heapOf(HANDLE h)
 
 ZVAPI HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
 {
-    if (zvplat::TakeInjectedFailure("GlobalAlloc"))
-        return NULL;
-    void *p = allocBlock(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
-    if (p == nullptr)
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return p;
+    return zvplat::Entry(__func__, (HGLOBAL)NULL, [&]() -> HGLOBAL {
+        void *p = allocBlock(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
+        if (p == nullptr)
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return p;
+    });
 }
 
 ZVAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
@@ -139,12 +140,12 @@ ZVAPI SIZE_T WINAPI GlobalSize(HGLOBAL hMem)
 
 ZVAPI HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes)
 {
-    if (zvplat::TakeInjectedFailure("LocalAlloc"))
-        return NULL;
-    void *p = allocBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
-    if (p == nullptr)
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return p;
+    return zvplat::Entry(__func__, (HLOCAL)NULL, [&]() -> HLOCAL {
+        void *p = allocBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
+        if (p == nullptr)
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return p;
+    });
 }
 
 ZVAPI HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags)
@@ -163,9 +164,8 @@ ZVAPI SIZE_T WINAPI LocalSize(HLOCAL hMem)
 
 ZVAPI HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T)
 {
-    if (zvplat::TakeInjectedFailure("HeapCreate"))
-        return NULL;
-    return new (std::nothrow) Heap;
+    return zvplat::Entry(__func__, (HANDLE)NULL,
+                         [&]() -> HANDLE { return new (std::nothrow) Heap; });
 }
 
 ZVAPI BOOL WINAPI HeapDestroy(HANDLE hHeap)
@@ -184,14 +184,16 @@ ZVAPI BOOL WINAPI HeapDestroy(HANDLE hHeap)
 ZVAPI LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
 {
     Heap *heap = heapOf(hHeap);
-    if (heap == nullptr || zvplat::TakeInjectedFailure("HeapAlloc"))
+    if (heap == nullptr)
         return NULL;
-    void *p = allocBlock(dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
-    if (p == nullptr)
-        return NULL;
-    std::lock_guard<std::mutex> guard(heap->lock);
-    heap->blocks.insert(p);
-    return p;
+    return zvplat::Entry(__func__, (LPVOID)NULL, [&]() -> LPVOID {
+        void *p = allocBlock(dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
+        if (p == nullptr)
+            return NULL;
+        std::lock_guard<std::mutex> guard(heap->lock);
+        heap->blocks.insert(p);
+        return p;
+    });
 }
 
 ZVAPI LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes)

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "file_object.h"
+#include "base/entry.h"
 #include "zvplat/machine.h"
 
 namespace {
@@ -54,11 +55,9 @@ int64_t movePointer(FileObject &file, int64_t distance, DWORD method)
 ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
                            LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) noexcept
 {
-    try {
-        if (lpNumberOfBytesRead != NULL)
-            *lpNumberOfBytesRead = 0;
-        if (zvplat::TakeInjectedFailure("ReadFile"))
-            return FALSE;
+    if (lpNumberOfBytesRead != NULL)
+        *lpNumberOfBytesRead = 0;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::shared_ptr<FileObject> file = fileOf(hFile);
         if (!file)
             return FALSE;
@@ -94,20 +93,15 @@ ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesTo
         file->position += done;
         *lpNumberOfBytesRead = done;
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                             LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) noexcept
 {
-    try {
-        if (lpNumberOfBytesWritten != NULL)
-            *lpNumberOfBytesWritten = 0;
-        if (zvplat::TakeInjectedFailure("WriteFile"))
-            return FALSE;
+    if (lpNumberOfBytesWritten != NULL)
+        *lpNumberOfBytesWritten = 0;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::shared_ptr<FileObject> file = fileOf(hFile);
         if (!file)
             return FALSE;
@@ -143,10 +137,7 @@ ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytes
         file->position += done;
         *lpNumberOfBytesWritten = done;
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 // Without a high part the distance is a signed 32-bit value and the new

@@ -15,6 +15,7 @@
 #include "win/process.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 extern char **environ;
 
@@ -130,14 +131,8 @@ ZVAPI BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return FALSE;
     }
-    try {
-        if (zvplat::TakeInjectedFailure("CreateProcessA"))
-            return FALSE;
-        return createProcess(lpApplicationName, lpCommandLine, pi);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    return zvplat::Entry(__func__, FALSE,
+                         [&] { return createProcess(lpApplicationName, lpCommandLine, pi); });
 }
 
 ZVAPI BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) noexcept

@@ -12,6 +12,7 @@
 #include "ini_file.h"
 #include "win/profile.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -110,9 +111,7 @@ ZVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, 
                                             LPSTR lpReturnedString, DWORD nSize,
                                             LPCSTR lpFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrivateProfileStringA"))
-            return 0;
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         std::u16string app, key;
         if (lpAppName)
             app = wideOf(lpAppName);
@@ -123,19 +122,14 @@ ZVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, 
         Result r = lookup(ini, lpAppName ? &app : nullptr, lpKeyName ? &key : nullptr,
                           lpDefault ? wideOf(lpDefault) : u"");
         return deliver(zvplat::Utf16ToAnsi(r.text), r.list, lpReturnedString, nSize);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
                                             LPWSTR lpReturnedString, DWORD nSize,
                                             LPCWSTR lpFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrivateProfileStringW"))
-            return 0;
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         std::u16string app = lpAppName ? lpAppName : u"";
         std::u16string key = lpKeyName ? lpKeyName : u"";
         std::string host = lpFileName ? ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)) : "";
@@ -143,10 +137,7 @@ ZVAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName
         Result r = lookup(ini, lpAppName ? &app : nullptr, lpKeyName ? &key : nullptr,
                           lpDefault ? std::u16string(lpDefault) : u"");
         return deliver(r.text, r.list, lpReturnedString, nSize);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 namespace {
@@ -200,36 +191,30 @@ UINT readInt(const std::u16string &app, const std::u16string &key, INT nDefault,
 ZVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault,
                                         LPCSTR lpFileName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, (UINT)nDefault, [&]() -> UINT {
         if (lpAppName == NULL || lpKeyName == NULL || lpFileName == NULL)
             return (UINT)nDefault;
         return readInt(wideOf(lpAppName), wideOf(lpKeyName), nDefault,
                        ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)));
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return (UINT)nDefault;
-    }
+    });
 }
 
 ZVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault,
                                         LPCWSTR lpFileName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, (UINT)nDefault, [&]() -> UINT {
         if (lpAppName == NULL || lpKeyName == NULL || lpFileName == NULL)
             return (UINT)nDefault;
         return readInt(lpAppName, lpKeyName, nDefault,
                        ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)));
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return (UINT)nDefault;
-    }
+    });
 }
 
 // The section's "key=value" lines as a list; the list rule for the size.
 ZVAPI DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize,
                                              LPCSTR lpFileName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         if (lpAppName == NULL || lpFileName == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
@@ -245,8 +230,5 @@ ZVAPI DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedS
                     text += Trim(ini.lines[i]) + u'\0';
         }
         return deliver(zvplat::Utf16ToAnsi(text), true, lpReturnedString, nSize);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }

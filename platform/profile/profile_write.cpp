@@ -6,6 +6,7 @@
 #include "ini_file.h"
 #include "win/profile.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -68,9 +69,7 @@ BOOL write(const std::string &host, Change &change)
 ZVAPI BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                                              LPCSTR lpFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("WritePrivateProfileStringA"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (lpAppName == NULL || lpFileName == NULL) {
             // All NULL asks to flush a cache; there is none.
             if (lpAppName == NULL && lpKeyName == NULL && lpString == NULL && lpFileName == NULL)
@@ -82,18 +81,13 @@ ZVAPI BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName,
             zvplat::AnsiToUtf16(lpAppName), lpKeyName ? zvplat::AnsiToUtf16(lpKeyName) : u"",
             lpString ? zvplat::AnsiToUtf16(lpString) : u"", lpKeyName != NULL, lpString != NULL};
         return write(ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)), change);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString,
                                              LPCWSTR lpFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("WritePrivateProfileStringW"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (lpAppName == NULL || lpFileName == NULL) {
             if (lpAppName == NULL && lpKeyName == NULL && lpString == NULL && lpFileName == NULL)
                 return TRUE;
@@ -103,8 +97,5 @@ ZVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyNam
         Change change{lpAppName, lpKeyName ? lpKeyName : u"", lpString ? lpString : u"",
                       lpKeyName != NULL, lpString != NULL};
         return write(ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)), change);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }

@@ -11,6 +11,7 @@
 #include "../files/file_object.h"
 #include "reg_store.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 
@@ -164,7 +165,7 @@ FILETIME writeTimeOf(const std::string &dir)
 ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                                 PHKEY phkResult) noexcept
 {
-    return Guarded("RegOpenKeyExA", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult);
     });
 }
@@ -172,7 +173,7 @@ ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REG
 ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                                 PHKEY phkResult) noexcept
 {
-    return Guarded("RegOpenKeyExW", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult);
     });
 }
@@ -181,7 +182,7 @@ ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWOR
                                   REGSAM samDesired, LPSECURITY_ATTRIBUTES, PHKEY phkResult,
                                   LPDWORD lpdwDisposition) noexcept
 {
-    return Guarded("RegCreateKeyExA", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
     });
 }
@@ -190,7 +191,7 @@ ZVAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DW
                                   REGSAM samDesired, LPSECURITY_ATTRIBUTES, PHKEY phkResult,
                                   LPDWORD lpdwDisposition) noexcept
 {
-    return Guarded("RegCreateKeyExW", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
     });
 }
@@ -207,14 +208,14 @@ ZVAPI LONG WINAPI RegCloseKey(HKEY hKey) noexcept
 
 ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) noexcept
 {
-    return Guarded("RegDeleteKeyA", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER;
     });
 }
 
 ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) noexcept
 {
-    return Guarded("RegDeleteKeyW", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER;
     });
 }
@@ -226,7 +227,7 @@ ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD 
                                 LPSTR lpClass, LPDWORD lpcchClass,
                                 PFILETIME lpftLastWriteTime) noexcept
 {
-    return Guarded("RegEnumKeyExA", [&]() -> LONG {
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
         if (lpName == NULL || lpcchName == NULL)
             return ERROR_INVALID_PARAMETER;
         std::string dir;
@@ -262,7 +263,7 @@ ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass,
                                    LPDWORD lpcbSecurityDescriptor,
                                    PFILETIME lpftLastWriteTime) noexcept
 {
-    return Guarded("RegQueryInfoKeyA", [&]() -> LONG {
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
         std::string dir;
         REGSAM access;
         LONG err = ResolveKey(hKey, dir, access);
@@ -307,7 +308,7 @@ ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass,
 // Every change is written when it is made: nothing waits to be flushed.
 ZVAPI LONG WINAPI RegFlushKey(HKEY hKey) noexcept
 {
-    return Guarded("RegFlushKey", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         std::string dir;
         REGSAM access;
         return ResolveKey(hKey, dir, access);

@@ -60,18 +60,4 @@ bool IsStringType(DWORD type);
 std::string Utf16DataToAnsi(const std::string &data);
 std::string AnsiDataToUtf16(const BYTE *data, DWORD size);
 
-// Runs the body of an exported call: an injected failure gives the error it
-// was given, an exception ERROR_NOT_ENOUGH_MEMORY.
-template <typename Fn>
-LONG Guarded(const char *name, Fn fn) noexcept
-{
-    try {
-        if (TakeInjectedFailure(name))
-            return (LONG)GetLastError();
-        return fn();
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-}
-
 } // namespace zvplat::registry

@@ -6,6 +6,7 @@
 
 #include "reg_store.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ std::u16string nameOf(LPCWSTR s)
 ZVAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType,
                                    LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
-    return Guarded("RegQueryValueExA", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return queryValue(hKey, nameOf(lpValueName), true, lpType, lpData, lpcbData);
     });
 }
@@ -139,7 +140,7 @@ ZVAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWO
 ZVAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType,
                                    LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
-    return Guarded("RegQueryValueExW", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return queryValue(hKey, nameOf(lpValueName), false, lpType, lpData, lpcbData);
     });
 }
@@ -147,7 +148,7 @@ ZVAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDW
 ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType,
                                  const BYTE *lpData, DWORD cbData) noexcept
 {
-    return Guarded("RegSetValueExA", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, true);
     });
 }
@@ -155,19 +156,19 @@ ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwT
 ZVAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType,
                                  const BYTE *lpData, DWORD cbData) noexcept
 {
-    return Guarded("RegSetValueExW", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, false);
     });
 }
 
 ZVAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) noexcept
 {
-    return Guarded("RegDeleteValueA", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
+    return zvplat::StatusEntry(__func__, [&] { return deleteValue(hKey, nameOf(lpValueName)); });
 }
 
 ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) noexcept
 {
-    return Guarded("RegDeleteValueW", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
+    return zvplat::StatusEntry(__func__, [&] { return deleteValue(hKey, nameOf(lpValueName)); });
 }
 
 // Values in the order they were first set. The name buffer's size is in
@@ -176,7 +177,7 @@ ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) noexcept
 ZVAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
                                 LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
-    return Guarded("RegEnumValueA", [&]() -> LONG {
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
         if (lpValueName == NULL || lpcchValueName == NULL)
             return ERROR_INVALID_PARAMETER;
         std::string dir;

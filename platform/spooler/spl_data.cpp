@@ -6,6 +6,7 @@
 #include "spl_store.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;
@@ -150,69 +151,43 @@ struct Name
 ZVAPI DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData,
                                    DWORD nSize, LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterDataA"))
-            return GetLastError();
+    return zvplat::StatusEntry(__func__, [&]() -> DWORD {
         return getData(hPrinter, Name(pValueName).get(), pType, pData, nSize, pcbNeeded, true);
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
                                    DWORD nSize, LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterDataW"))
-            return GetLastError();
+    return zvplat::StatusEntry(__func__, [&]() -> DWORD {
         return getData(hPrinter, Name(pValueName).get(), pType, pData, nSize, pcbNeeded, false);
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type, LPBYTE pData,
                                    DWORD cbData) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("SetPrinterDataA"))
-            return GetLastError();
+    return zvplat::StatusEntry(__func__, [&]() -> DWORD {
         return setData(hPrinter, Name(pValueName).get(), Type, pData, cbData, true);
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData,
                                    DWORD cbData) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("SetPrinterDataW"))
-            return GetLastError();
+    return zvplat::StatusEntry(__func__, [&]() -> DWORD {
         return setData(hPrinter, Name(pValueName).get(), Type, pData, cbData, false);
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI DeletePrinterDataA(HANDLE hPrinter, LPSTR pValueName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("DeletePrinterDataA"))
-            return GetLastError();
-        return deleteData(hPrinter, Name(pValueName).get());
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    return zvplat::StatusEntry(
+        __func__, [&]() -> DWORD { return deleteData(hPrinter, Name(pValueName).get()); });
 }
 
 ZVAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("DeletePrinterDataW"))
-            return GetLastError();
-        return deleteData(hPrinter, Name(pValueName).get());
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    return zvplat::StatusEntry(
+        __func__, [&]() -> DWORD { return deleteData(hPrinter, Name(pValueName).get()); });
 }

@@ -7,6 +7,7 @@
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
+#include "base/entry.h"
 
 using namespace zvplat::spooler;
 
@@ -97,31 +98,21 @@ BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDri
 ZVAPI BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level,
                                     LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterDriverA"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::string env = pEnvironment ? zvplat::AnsiToUtf8(pEnvironment) : std::string();
         return getDriver<DRIVER_INFO_2A>(
             hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
             [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
                                     LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterDriverW"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::string env = pEnvironment ? zvplat::Utf16ToUtf8(pEnvironment) : std::string();
         return getDriver<DRIVER_INFO_2W>(
             hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
             [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }

@@ -20,6 +20,7 @@
 #include "../base/shared_file.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;
@@ -483,26 +484,10 @@ struct Name
 
 } // namespace
 
-namespace {
-// Every entry: injected failures first, and no exception leaves the platform.
-template <typename F>
-BOOL guarded(const char *pszFunction, F body) noexcept
-{
-    try {
-        if (zvplat::TakeInjectedFailure(pszFunction))
-            return FALSE;
-        return body();
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-}
-} // namespace
-
 ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
                              LPDWORD pcbNeeded, LPDWORD pcReturned) noexcept
 {
-    return guarded("EnumFormsA", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         return enumForms<FORM_INFO_1A, char>(hPrinter, Level, pForm, cbBuf, pcbNeeded, pcReturned);
     });
 }
@@ -510,7 +495,7 @@ ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD c
 ZVAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
                              LPDWORD pcbNeeded, LPDWORD pcReturned) noexcept
 {
-    return guarded("EnumFormsW", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         return enumForms<FORM_INFO_1W, char16_t>(hPrinter, Level, pForm, cbBuf, pcbNeeded,
                                                  pcReturned);
     });
@@ -519,7 +504,7 @@ ZVAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD c
 ZVAPI BOOL WINAPI GetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
                            LPDWORD pcbNeeded) noexcept
 {
-    return guarded("GetFormA", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         Name n(pFormName);
         return getForm<FORM_INFO_1A, char>(hPrinter, n.get(), Level, pForm, cbBuf, pcbNeeded);
     });
@@ -528,7 +513,7 @@ ZVAPI BOOL WINAPI GetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE
 ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm,
                            DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
-    return guarded("GetFormW", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         Name n(pFormName);
         return getForm<FORM_INFO_1W, char16_t>(hPrinter, n.get(), Level, pForm, cbBuf, pcbNeeded);
     });
@@ -536,19 +521,19 @@ ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYT
 
 ZVAPI BOOL WINAPI AddFormA(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("AddFormA",
-                   [&] { return addForm<FORM_INFO_1A>(hPrinter, Level, pForm, nameA); });
+    return zvplat::Entry(__func__, FALSE,
+                         [&] { return addForm<FORM_INFO_1A>(hPrinter, Level, pForm, nameA); });
 }
 
 ZVAPI BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("AddFormW",
-                   [&] { return addForm<FORM_INFO_1W>(hPrinter, Level, pForm, nameW); });
+    return zvplat::Entry(__func__, FALSE,
+                         [&] { return addForm<FORM_INFO_1W>(hPrinter, Level, pForm, nameW); });
 }
 
 ZVAPI BOOL WINAPI SetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("SetFormA", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         Name n(pFormName);
         return setForm<FORM_INFO_1A>(hPrinter, n.get(), Level, pForm, nameA);
     });
@@ -556,7 +541,7 @@ ZVAPI BOOL WINAPI SetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE
 
 ZVAPI BOOL WINAPI SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("SetFormW", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         Name n(pFormName);
         return setForm<FORM_INFO_1W>(hPrinter, n.get(), Level, pForm, nameW);
     });
@@ -564,7 +549,7 @@ ZVAPI BOOL WINAPI SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYT
 
 ZVAPI BOOL WINAPI DeleteFormA(HANDLE hPrinter, LPSTR pFormName) noexcept
 {
-    return guarded("DeleteFormA", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         Name n(pFormName);
         return deleteForm(hPrinter, n.get());
     });
@@ -572,7 +557,7 @@ ZVAPI BOOL WINAPI DeleteFormA(HANDLE hPrinter, LPSTR pFormName) noexcept
 
 ZVAPI BOOL WINAPI DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) noexcept
 {
-    return guarded("DeleteFormW", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         Name n(pFormName);
         return deleteForm(hPrinter, n.get());
     });

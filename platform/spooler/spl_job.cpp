@@ -14,6 +14,7 @@
 #include "win/threads.h"
 #include "zvplat/machine.h"
 #include "zvplat/spoolside.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;
@@ -207,25 +208,19 @@ bool RemoveSpoolJob(DWORD jobId)
 ZVAPI BOOL WINAPI GetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
                           LPDWORD pcbNeeded) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         return getJob<JOB_INFO_1A, JOB_INFO_2A>(
             hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
             [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
                           LPDWORD pcbNeeded) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         return getJob<JOB_INFO_1W, JOB_INFO_2W>(
             hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
             [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }

@@ -8,6 +8,7 @@
 #include "codec.h"
 #include "win/strings.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvplat::codec {
 namespace {
@@ -74,7 +75,7 @@ char mapAnsiChar(UINT cp, char c, bool upper)
 
 LPSTR mapAnsi(LPSTR lpsz, bool upper)
 {
-    try {
+    {
         UINT cp = zvplat::codec::Resolve(CP_ACP);
         if (IS_INTRESOURCE(lpsz)) {
             // One character in the low word; the result carries it the same way.
@@ -90,8 +91,6 @@ LPSTR mapAnsi(LPSTR lpsz, bool upper)
             }
             *p = mapAnsiChar(cp, *p, upper);
         }
-        return lpsz;
-    } catch (...) {
         return lpsz;
     }
 }
@@ -133,11 +132,11 @@ ZVAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent) noexcept
 
 ZVAPI LPSTR WINAPI CharUpperA(LPSTR lpsz) noexcept
 {
-    return mapAnsi(lpsz, true);
+    return zvplat::QuietEntry(__func__, lpsz, [&] { return mapAnsi(lpsz, true); });
 }
 ZVAPI LPSTR WINAPI CharLowerA(LPSTR lpsz) noexcept
 {
-    return mapAnsi(lpsz, false);
+    return zvplat::QuietEntry(__func__, lpsz, [&] { return mapAnsi(lpsz, false); });
 }
 ZVAPI LPWSTR WINAPI CharUpperW(LPWSTR lpsz) noexcept
 {

@@ -8,6 +8,7 @@
 
 #include "win/strings.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -203,13 +204,11 @@ ZVAPI int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) noexcept
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    try {
-        return format(lpOut, lpFmt, arglist);
-    } catch (...) {
-        lpOut[0] = '\0';
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    // A format that fails leaves the empty text.
+    int n = zvplat::Entry(__func__, -1, [&] { return format(lpOut, lpFmt, arglist); });
+    if (n < 0)
+        lpOut[0] = 0;
+    return n < 0 ? 0 : n;
 }
 
 ZVAPI int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist) noexcept
@@ -218,13 +217,11 @@ ZVAPI int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist) noexce
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    try {
-        return format(lpOut, lpFmt, arglist);
-    } catch (...) {
+    // A format that fails leaves the empty text.
+    int n = zvplat::Entry(__func__, -1, [&] { return format(lpOut, lpFmt, arglist); });
+    if (n < 0)
         lpOut[0] = 0;
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    return n < 0 ? 0 : n;
 }
 
 ZVAPI int CDECL wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...) noexcept

@@ -6,6 +6,7 @@
 #include "waitable.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 using namespace zvplat::threads;
 
@@ -31,7 +32,7 @@ std::map<std::string, std::weak_ptr<EventObject>> g_named; // under WaitLock
 ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL bInitialState,
                                  LPCSTR lpName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HANDLE {
         std::lock_guard<std::mutex> lock(WaitLock());
         HANDLE hExisting = NULL;
         if (OpenExistingNamed(g_named, lpName, &hExisting))
@@ -46,10 +47,7 @@ ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL 
             g_named[lpName] = object;
         SetLastError(ERROR_SUCCESS);
         return h;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 namespace {

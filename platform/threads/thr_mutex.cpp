@@ -4,6 +4,7 @@
 
 #include "waitable.h"
 #include "win/threads.h"
+#include "base/entry.h"
 
 using namespace zvplat::threads;
 
@@ -28,7 +29,7 @@ std::map<std::string, std::weak_ptr<MutexObject>> g_named; // under WaitLock
 
 ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCSTR lpName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HANDLE {
         DWORD tid = GetCurrentThreadId();
         std::lock_guard<std::mutex> lock(WaitLock());
         HANDLE hExisting = NULL;
@@ -44,10 +45,7 @@ ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCS
             g_named[lpName] = object;
         SetLastError(ERROR_SUCCESS);
         return h;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) noexcept

@@ -6,6 +6,7 @@
 #include "waitable.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 using namespace zvplat::threads;
 
@@ -44,9 +45,7 @@ ZVAPI HANDLE WINAPI CreateThread(SECURITY_ATTRIBUTES *, SIZE_T,
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return NULL;
     }
-    try {
-        if (zvplat::TakeInjectedFailure("CreateThread"))
-            return NULL;
+    return zvplat::Entry(__func__, (HANDLE)NULL, [&]() -> HANDLE {
         auto object = std::make_shared<ThreadObject>();
         object->threadId = g_nextThreadId.fetch_add(1);
         HANDLE h = zvplat::NewHandle(object);
@@ -63,10 +62,7 @@ ZVAPI HANDLE WINAPI CreateThread(SECURITY_ATTRIBUTES *, SIZE_T,
         if (lpThreadId)
             *lpThreadId = object->threadId;
         return h;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) noexcept

@@ -1,0 +1,88 @@
+// The wall around every exported platform entry. No exception may leave an
+// entry (the callers are C code and driver modules), and a test may make any
+// entry fail by its name. An entry passes its own name (__func__) and its
+// failure result; the body runs inside the wall:
+//
+//     ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) noexcept
+//     {
+//         return zvplat::Entry(__func__, FALSE, [&] { return deleteFile(...); });
+//     }
+//
+// Three kinds of result:
+// - Entry: a failure result with last error set; an injected failure sets the
+//   error it was given, an exception ERROR_NOT_ENOUGH_MEMORY.
+// - StatusEntry: the error code is the result (registry, printer data); an
+//   injected failure returns the error it was given, an exception
+//   ERROR_NOT_ENOUGH_MEMORY (and sets it as last error too).
+// - QuietEntry: a fallback result and last error untouched, for the entries
+//   that Windows documents as never failing (case mapping, comparisons,
+//   locale queries).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "win/base.h"
+#include "zvplat/machine.h"
+
+namespace zvplat {
+
+template <typename Fn, typename R = std::invoke_result_t<Fn &>>
+R Entry(const char *name, std::type_identity_t<R> failure, Fn &&body) noexcept
+{
+    try {
+        if (TakeInjectedFailure(name))
+            return failure;
+        return body();
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return failure;
+    }
+}
+
+template <typename Fn, typename R = std::invoke_result_t<Fn &>>
+R StatusEntry(const char *name, Fn &&body) noexcept
+{
+    try {
+        if (TakeInjectedFailure(name))
+            return (R)GetLastError();
+        return body();
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return (R)ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+template <typename Fn, typename R = std::invoke_result_t<Fn &>>
+R QuietEntry(const char *name, std::type_identity_t<R> fallback, Fn &&body) noexcept
+{
+    try {
+        if (TakeInjectedFailure(name))
+            return fallback;
+        return body();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+// An ANSI argument as the wide-character string of its wide twin: the A
+// entries convert what they are given and call the W entries. NULL stays NULL.
+class WideArg
+{
+  public:
+    explicit WideArg(const char *ansi) : null_(ansi == nullptr)
+    {
+        if (ansi != nullptr)
+            text_ = AnsiToUtf16(ansi);
+    }
+    operator LPCWSTR() const { return null_ ? nullptr : text_.c_str(); }
+    // For the entries whose wide form takes a non-const string it does not change.
+    LPWSTR get() { return null_ ? nullptr : text_.data(); }
+
+  private:
+    std::u16string text_;
+    bool null_;
+};
+
+} // namespace zvplat
