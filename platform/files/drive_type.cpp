@@ -56,9 +56,8 @@ UINT driveType(const std::string &root)
 
 ZVAPI UINT WINAPI GetDriveTypeA(LPCSTR lpRootPathName) noexcept
 {
-    return zvplat::Entry(__func__, (UINT)DRIVE_UNKNOWN, [&] {
-        return driveType(lpRootPathName ? zvplat::AnsiToUtf8(lpRootPathName) : "C:\\");
-    });
+    return zvplat::Entry(__func__, (UINT)DRIVE_UNKNOWN,
+                         [&] { return GetDriveTypeW(zvplat::WideArg(lpRootPathName)); });
 }
 
 ZVAPI UINT WINAPI GetDriveTypeW(LPCWSTR lpRootPathName) noexcept

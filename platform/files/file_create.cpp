@@ -135,13 +135,16 @@ HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareM
 
 } // namespace
 
+// The ANSI form converts the name and calls the wide one.
 ZVAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                                LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
-                                DWORD dwFlagsAndAttributes, HANDLE) noexcept
+                                LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                                DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                                HANDLE hTemplateFile) noexcept
 {
-    return zvplat::Entry(__func__, INVALID_HANDLE_VALUE, [&]() -> HANDLE {
-        return createFile(HostFromAnsi(lpFileName), dwDesiredAccess, dwShareMode,
-                          dwCreationDisposition, dwFlagsAndAttributes);
+    return zvplat::Entry(__func__, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(zvplat::WideArg(lpFileName), dwDesiredAccess, dwShareMode,
+                           lpSecurityAttributes, dwCreationDisposition, dwFlagsAndAttributes,
+                           hTemplateFile);
     });
 }
 

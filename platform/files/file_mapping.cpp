@@ -336,14 +336,13 @@ HANDLE openMapping(DWORD dwDesiredAccess, const std::string &name)
 
 } // namespace
 
-ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect,
-                                       DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
-                                       LPCSTR lpName) noexcept
+ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES lpAttributes,
+                                       DWORD flProtect, DWORD dwMaximumSizeHigh,
+                                       DWORD dwMaximumSizeLow, LPCSTR lpName) noexcept
 {
     return zvplat::Entry(__func__, (HANDLE)NULL, [&] {
-        std::string name = lpName ? zvplat::AnsiToUtf8(lpName) : "";
-        uint64_t size = ((uint64_t)dwMaximumSizeHigh << 32) | dwMaximumSizeLow;
-        return createMapping(hFile, flProtect, size, lpName && *lpName ? &name : nullptr);
+        return CreateFileMappingW(hFile, lpAttributes, flProtect, dwMaximumSizeHigh,
+                                  dwMaximumSizeLow, zvplat::WideArg(lpName));
     });
 }
 

@@ -228,20 +228,12 @@ DWORD fileAttributes(const std::string &host)
     return AttributesOf(host, st);
 }
 
-std::string givenUtf8(LPCSTR s)
-{
-    return s ? zvplat::AnsiToUtf8(s) : "";
-}
-std::string givenUtf8(LPCWSTR s)
-{
-    return s ? zvplat::Utf16ToUtf8(s) : "";
-}
-
 } // namespace
 
+// The ANSI forms convert their names and call the wide ones.
 ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&] { return deleteFile(HostFromAnsi(lpFileName)); });
+    return zvplat::Entry(__func__, FALSE, [&] { return DeleteFileW(zvplat::WideArg(lpFileName)); });
 }
 
 ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) noexcept
@@ -253,8 +245,8 @@ ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName,
                             BOOL bFailIfExists) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&] {
-        std::string from = HostFromAnsi(lpExistingFileName);
-        return from.empty() ? FALSE : copyFile(from, HostFromAnsi(lpNewFileName), bFailIfExists);
+        return CopyFileW(zvplat::WideArg(lpExistingFileName), zvplat::WideArg(lpNewFileName),
+                         bFailIfExists);
     });
 }
 
@@ -270,11 +262,7 @@ ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
 ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&] {
-        std::string from = HostFromAnsi(lpExistingFileName);
-        if (from.empty())
-            return FALSE;
-        std::string to = HostFromAnsi(lpNewFileName);
-        return moveFile(from, to, FullWindowsPath(givenUtf8(lpNewFileName)));
+        return MoveFileW(zvplat::WideArg(lpExistingFileName), zvplat::WideArg(lpNewFileName));
     });
 }
 
@@ -285,14 +273,16 @@ ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) n
         if (from.empty())
             return FALSE;
         std::string to = HostFromWide(lpNewFileName);
-        return moveFile(from, to, FullWindowsPath(givenUtf8(lpNewFileName)));
+        std::string given = lpNewFileName ? zvplat::Utf16ToUtf8(lpNewFileName) : "";
+        return moveFile(from, to, FullWindowsPath(given));
     });
 }
 
-ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) noexcept
+ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpAttributes) noexcept
 {
-    return zvplat::Entry(__func__, FALSE,
-                         [&] { return createDirectory(HostFromAnsi(lpPathName)); });
+    return zvplat::Entry(__func__, FALSE, [&] {
+        return CreateDirectoryW(zvplat::WideArg(lpPathName), lpAttributes);
+    });
 }
 
 ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) noexcept
@@ -304,7 +294,7 @@ ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) no
 ZVAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) noexcept
 {
     return zvplat::Entry(__func__, FALSE,
-                         [&] { return removeDirectory(HostFromAnsi(lpPathName)); });
+                         [&] { return RemoveDirectoryW(zvplat::WideArg(lpPathName)); });
 }
 
 ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) noexcept
@@ -316,7 +306,7 @@ ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) noexcept
 ZVAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) noexcept
 {
     return zvplat::Entry(__func__, INVALID_FILE_ATTRIBUTES,
-                         [&] { return fileAttributes(HostFromAnsi(lpFileName)); });
+                         [&] { return GetFileAttributesW(zvplat::WideArg(lpFileName)); });
 }
 
 ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) noexcept

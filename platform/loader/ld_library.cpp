@@ -236,15 +236,11 @@ std::shared_ptr<const ResourceContainer> ModuleResources(HMODULE hModule, DWORD 
 
 using namespace zvplat::loader;
 
+// The ANSI forms convert the name and call the wide ones.
 ZVAPI HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) noexcept
 {
-    return zvplat::Entry(__func__, NULL, [&]() -> HMODULE {
-        if (lpLibFileName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return NULL;
-        }
-        return load(zvplat::AnsiToUtf8(lpLibFileName), false);
-    });
+    return zvplat::Entry(__func__, NULL,
+                         [&] { return LoadLibraryW(zvplat::WideArg(lpLibFileName)); });
 }
 
 ZVAPI HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) noexcept
@@ -260,12 +256,8 @@ ZVAPI HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) noexcept
 
 ZVAPI HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) noexcept
 {
-    return zvplat::Entry(__func__, NULL, [&]() -> HMODULE {
-        if (lpLibFileName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return NULL;
-        }
-        return loadEx(zvplat::AnsiToUtf8(lpLibFileName), hFile, dwFlags);
+    return zvplat::Entry(__func__, NULL, [&] {
+        return LoadLibraryExW(zvplat::WideArg(lpLibFileName), hFile, dwFlags);
     });
 }
 

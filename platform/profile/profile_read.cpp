@@ -100,27 +100,29 @@ DWORD deliver(const std::basic_string<T> &text, bool list, T *out, DWORD nSize)
     return nSize - 2;
 }
 
-std::u16string wideOf(LPCSTR s)
+// The text of a lookup: NULL names select the section or key lists; the
+// file is read when it has a name.
+Result readString(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault, LPCWSTR lpFileName)
 {
-    return zvplat::AnsiToUtf16(s);
+    std::u16string app = lpAppName ? lpAppName : u"";
+    std::u16string key = lpKeyName ? lpKeyName : u"";
+    std::string host = lpFileName ? ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)) : "";
+    IniFile ini = host.empty() ? IniFile() : ReadIni(host);
+    return lookup(ini, lpAppName ? &app : nullptr, lpKeyName ? &key : nullptr,
+                  lpDefault ? std::u16string(lpDefault) : u"");
 }
 
 } // namespace
 
+// The ANSI form cuts its result in ANSI bytes, so it converts the names,
+// looks up as the wide form does and delivers the converted text.
 ZVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                                             LPSTR lpReturnedString, DWORD nSize,
                                             LPCSTR lpFileName) noexcept
 {
     return zvplat::Entry(__func__, 0, [&]() -> DWORD {
-        std::u16string app, key;
-        if (lpAppName)
-            app = wideOf(lpAppName);
-        if (lpKeyName)
-            key = wideOf(lpKeyName);
-        std::string host = lpFileName ? ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)) : "";
-        IniFile ini = host.empty() ? IniFile() : ReadIni(host);
-        Result r = lookup(ini, lpAppName ? &app : nullptr, lpKeyName ? &key : nullptr,
-                          lpDefault ? wideOf(lpDefault) : u"");
+        Result r = readString(zvplat::WideArg(lpAppName), zvplat::WideArg(lpKeyName),
+                              zvplat::WideArg(lpDefault), zvplat::WideArg(lpFileName));
         return deliver(zvplat::Utf16ToAnsi(r.text), r.list, lpReturnedString, nSize);
     });
 }
@@ -130,12 +132,7 @@ ZVAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName
                                             LPCWSTR lpFileName) noexcept
 {
     return zvplat::Entry(__func__, 0, [&]() -> DWORD {
-        std::u16string app = lpAppName ? lpAppName : u"";
-        std::u16string key = lpKeyName ? lpKeyName : u"";
-        std::string host = lpFileName ? ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)) : "";
-        IniFile ini = host.empty() ? IniFile() : ReadIni(host);
-        Result r = lookup(ini, lpAppName ? &app : nullptr, lpKeyName ? &key : nullptr,
-                          lpDefault ? std::u16string(lpDefault) : u"");
+        Result r = readString(lpAppName, lpKeyName, lpDefault, lpFileName);
         return deliver(r.text, r.list, lpReturnedString, nSize);
     });
 }
@@ -191,11 +188,9 @@ UINT readInt(const std::u16string &app, const std::u16string &key, INT nDefault,
 ZVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault,
                                         LPCSTR lpFileName) noexcept
 {
-    return zvplat::Entry(__func__, (UINT)nDefault, [&]() -> UINT {
-        if (lpAppName == NULL || lpKeyName == NULL || lpFileName == NULL)
-            return (UINT)nDefault;
-        return readInt(wideOf(lpAppName), wideOf(lpKeyName), nDefault,
-                       ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)));
+    return zvplat::Entry(__func__, (UINT)nDefault, [&] {
+        return GetPrivateProfileIntW(zvplat::WideArg(lpAppName), zvplat::WideArg(lpKeyName),
+                                     nDefault, zvplat::WideArg(lpFileName));
     });
 }
 
@@ -221,7 +216,7 @@ ZVAPI DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedS
         }
         IniFile ini = ReadIni(ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)));
         std::u16string text;
-        int header = ini.FindSection(wideOf(lpAppName));
+        int header = ini.FindSection(zvplat::AnsiToUtf16(lpAppName));
         if (header >= 0) {
             std::u16string k, v;
             int end = ini.SectionEnd(header);

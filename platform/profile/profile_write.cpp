@@ -66,21 +66,13 @@ BOOL write(const std::string &host, Change &change)
 
 } // namespace
 
+// The ANSI form converts its strings and calls the wide one.
 ZVAPI BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                                              LPCSTR lpFileName) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        if (lpAppName == NULL || lpFileName == NULL) {
-            // All NULL asks to flush a cache; there is none.
-            if (lpAppName == NULL && lpKeyName == NULL && lpString == NULL && lpFileName == NULL)
-                return TRUE;
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        Change change{
-            zvplat::AnsiToUtf16(lpAppName), lpKeyName ? zvplat::AnsiToUtf16(lpKeyName) : u"",
-            lpString ? zvplat::AnsiToUtf16(lpString) : u"", lpKeyName != NULL, lpString != NULL};
-        return write(ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)), change);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        return WritePrivateProfileStringW(zvplat::WideArg(lpAppName), zvplat::WideArg(lpKeyName),
+                                          zvplat::WideArg(lpString), zvplat::WideArg(lpFileName));
     });
 }
 
@@ -89,6 +81,7 @@ ZVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyNam
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (lpAppName == NULL || lpFileName == NULL) {
+            // All NULL asks to flush a cache; there is none.
             if (lpAppName == NULL && lpKeyName == NULL && lpString == NULL && lpFileName == NULL)
                 return TRUE;
             SetLastError(ERROR_INVALID_PARAMETER);

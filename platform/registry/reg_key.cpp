@@ -137,15 +137,7 @@ LONG deleteKey(HKEY hKey, const std::u16string &subKey)
     return ERROR_SUCCESS;
 }
 
-template <typename T>
-std::u16string wideOf(const T *s);
-template <>
-std::u16string wideOf<char>(const char *s)
-{
-    return s ? zvplat::AnsiToUtf16(s) : u"";
-}
-template <>
-std::u16string wideOf<char16_t>(const char16_t *s)
+std::u16string wideOf(LPCWSTR s)
 {
     return s ? std::u16string(s) : u"";
 }
@@ -162,11 +154,12 @@ FILETIME writeTimeOf(const std::string &dir)
 
 } // namespace
 
+// The ANSI forms that take names only convert them and call the wide ones.
 ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                                 PHKEY phkResult) noexcept
 {
     return zvplat::StatusEntry(__func__, [&] {
-        return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult);
+        return RegOpenKeyExW(hKey, zvplat::WideArg(lpSubKey), ulOptions, samDesired, phkResult);
     });
 }
 
@@ -178,12 +171,15 @@ ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, RE
     });
 }
 
-ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions,
-                                  REGSAM samDesired, LPSECURITY_ATTRIBUTES, PHKEY phkResult,
+// Keys have no class: the class argument is not kept.
+ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR,
+                                  DWORD dwOptions, REGSAM samDesired,
+                                  LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                                   LPDWORD lpdwDisposition) noexcept
 {
     return zvplat::StatusEntry(__func__, [&] {
-        return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
+        return RegCreateKeyExW(hKey, zvplat::WideArg(lpSubKey), Reserved, NULL, dwOptions,
+                               samDesired, lpSecurityAttributes, phkResult, lpdwDisposition);
     });
 }
 
@@ -208,9 +204,8 @@ ZVAPI LONG WINAPI RegCloseKey(HKEY hKey) noexcept
 
 ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) noexcept
 {
-    return zvplat::StatusEntry(__func__, [&] {
-        return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER;
-    });
+    return zvplat::StatusEntry(__func__,
+                               [&] { return RegDeleteKeyW(hKey, zvplat::WideArg(lpSubKey)); });
 }
 
 ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) noexcept

@@ -90,8 +90,7 @@ LONG writableKey(HKEY hKey, std::string &dir)
     return (access & KEY_SET_VALUE) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
-LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *lpData, DWORD cbData,
-              bool ansi)
+LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *lpData, DWORD cbData)
 {
     if (lpData == NULL && cbData != 0)
         return ERROR_INVALID_PARAMETER;
@@ -102,9 +101,7 @@ LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *l
     SetChange change;
     change.value.name = name;
     change.value.type = dwType;
-    if (ansi && IsStringType(dwType))
-        change.value.data = AnsiDataToUtf16(lpData, cbData);
-    else if (cbData != 0)
+    if (cbData != 0)
         change.value.data.assign((const char *)lpData, cbData);
     return UpdateValues(dir, applySet, &change);
 }
@@ -118,10 +115,6 @@ LONG deleteValue(HKEY hKey, std::u16string name)
     return UpdateValues(dir, applyDelete, &name);
 }
 
-std::u16string nameOf(LPCSTR s)
-{
-    return s ? zvplat::AnsiToUtf16(s) : u"";
-}
 std::u16string nameOf(LPCWSTR s)
 {
     return s ? std::u16string(s) : u"";
@@ -133,7 +126,8 @@ ZVAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWO
                                    LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
     return zvplat::StatusEntry(__func__, [&] {
-        return queryValue(hKey, nameOf(lpValueName), true, lpType, lpData, lpcbData);
+        return queryValue(hKey, nameOf(zvplat::WideArg(lpValueName)), true, lpType, lpData,
+                          lpcbData);
     });
 }
 
@@ -145,25 +139,33 @@ ZVAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDW
     });
 }
 
-ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType,
+// String data is stored as the wide form writes it.
+ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
                                  const BYTE *lpData, DWORD cbData) noexcept
 {
-    return zvplat::StatusEntry(__func__, [&] {
-        return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, true);
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
+        if (lpData == NULL && cbData != 0)
+            return ERROR_INVALID_PARAMETER;
+        if (!IsStringType(dwType))
+            return RegSetValueExW(hKey, zvplat::WideArg(lpValueName), Reserved, dwType, lpData,
+                                  cbData);
+        std::string wide = AnsiDataToUtf16(lpData, cbData);
+        return RegSetValueExW(hKey, zvplat::WideArg(lpValueName), Reserved, dwType,
+                              (const BYTE *)wide.data(), (DWORD)wide.size());
     });
 }
 
 ZVAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType,
                                  const BYTE *lpData, DWORD cbData) noexcept
 {
-    return zvplat::StatusEntry(__func__, [&] {
-        return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, false);
-    });
+    return zvplat::StatusEntry(
+        __func__, [&] { return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData); });
 }
 
 ZVAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) noexcept
 {
-    return zvplat::StatusEntry(__func__, [&] { return deleteValue(hKey, nameOf(lpValueName)); });
+    return zvplat::StatusEntry(__func__,
+                               [&] { return RegDeleteValueW(hKey, zvplat::WideArg(lpValueName)); });
 }
 
 ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) noexcept

@@ -160,8 +160,11 @@ ZVAPI HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpNa
 ZVAPI HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) noexcept
 {
     return zvplat::Entry(__func__, NULL,
-                         [&]() -> HRSRC { return findResource(hModule, lpType, lpName, 0); });
+                         [&] { return FindResourceExW(hModule, lpType, lpName, 0); });
 }
+
+// The ANSI forms convert names (an integer resource stays as it is) and call
+// the wide ones.
 
 ZVAPI HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName,
                                    WORD wLanguage) noexcept
@@ -171,19 +174,14 @@ ZVAPI HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
         }
-        return findResource(hModule, WideKey(lpType).get(), WideKey(lpName).get(), wLanguage);
+        return FindResourceExW(hModule, WideKey(lpType).get(), WideKey(lpName).get(), wLanguage);
     });
 }
 
 ZVAPI HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType) noexcept
 {
-    return zvplat::Entry(__func__, NULL, [&]() -> HRSRC {
-        if (lpType == NULL || lpName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return NULL;
-        }
-        return findResource(hModule, WideKey(lpType).get(), WideKey(lpName).get(), 0);
-    });
+    return zvplat::Entry(__func__, NULL,
+                         [&] { return FindResourceExA(hModule, lpType, lpName, 0); });
 }
 
 ZVAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) noexcept

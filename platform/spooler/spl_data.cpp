@@ -83,7 +83,7 @@ DWORD getData(HANDLE hPrinter, const std::string *name, LPDWORD pType, LPBYTE pD
 }
 
 DWORD setData(HANDLE hPrinter, const std::string *name, DWORD dwType, const BYTE *pData,
-              DWORD cbData, bool ansi)
+              DWORD cbData)
 {
     PrinterHandle h;
     if (DWORD dwError = printerOf(hPrinter, &h))
@@ -95,9 +95,7 @@ DWORD setData(HANDLE hPrinter, const std::string *name, DWORD dwType, const BYTE
     std::string path = ValuePath(h.folder, *name);
     if (path.empty())
         return fail(ERROR_INVALID_PARAMETER);
-    std::vector<BYTE> value = (ansi && isStringType(dwType))
-                                  ? ansiToWide(pData, cbData)
-                                  : std::vector<BYTE>(pData, pData + cbData);
+    std::vector<BYTE> value(pData, pData + cbData);
     std::vector<BYTE> file(4 + value.size());
     for (int i = 0; i < 4; i++)
         file[i] = (BYTE)(dwType >> (8 * i));
@@ -164,11 +162,16 @@ ZVAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD p
     });
 }
 
+// String data is kept as the wide form writes it.
 ZVAPI DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type, LPBYTE pData,
                                    DWORD cbData) noexcept
 {
-    return zvplat::StatusEntry(__func__, [&]() -> DWORD {
-        return setData(hPrinter, Name(pValueName).get(), Type, pData, cbData, true);
+    return zvplat::StatusEntry(__func__, [&] {
+        zvplat::WideArg name(pValueName);
+        if (!isStringType(Type) || (pData == NULL && cbData > 0))
+            return SetPrinterDataW(hPrinter, name.get(), Type, pData, cbData);
+        std::vector<BYTE> wide = ansiToWide(pData, cbData);
+        return SetPrinterDataW(hPrinter, name.get(), Type, wide.data(), (DWORD)wide.size());
     });
 }
 
@@ -176,14 +179,16 @@ ZVAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Typ
                                    DWORD cbData) noexcept
 {
     return zvplat::StatusEntry(__func__, [&]() -> DWORD {
-        return setData(hPrinter, Name(pValueName).get(), Type, pData, cbData, false);
+        return setData(hPrinter, Name(pValueName).get(), Type, pData, cbData);
     });
 }
 
 ZVAPI DWORD WINAPI DeletePrinterDataA(HANDLE hPrinter, LPSTR pValueName) noexcept
 {
-    return zvplat::StatusEntry(
-        __func__, [&]() -> DWORD { return deleteData(hPrinter, Name(pValueName).get()); });
+    return zvplat::StatusEntry(__func__, [&] {
+        zvplat::WideArg name(pValueName);
+        return DeletePrinterDataW(hPrinter, name.get());
+    });
 }
 
 ZVAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) noexcept

@@ -346,8 +346,7 @@ BOOL getForm(HANDLE hPrinter, const std::string *name, DWORD Level, LPBYTE pForm
 }
 
 // A caller's form record, checked: a name, a size and an area inside it.
-template <typename INFO>
-bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO *))
+bool readInfo(DWORD Level, LPBYTE pForm, Form *f)
 {
     if (Level != 1) {
         SetLastError(ERROR_INVALID_LEVEL);
@@ -357,13 +356,13 @@ bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    INFO info;
+    FORM_INFO_1W info;
     std::memcpy(&info, pForm, sizeof info);
     if (info.pName == NULL || info.pName[0] == 0) {
         SetLastError(ERROR_INVALID_FORM_NAME);
         return false;
     }
-    f->name = name(&info);
+    f->name = zvplat::Utf16ToUtf8(info.pName);
     // A name with a control character (a line break, a tab) names no form.
     if (HasControlCharacter(f->name)) {
         SetLastError(ERROR_INVALID_FORM_NAME);
@@ -382,14 +381,32 @@ bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO
     return true;
 }
 
-std::string nameA(const FORM_INFO_1A *p)
+// A caller's ANSI form record as the wide one, its name converted. Another
+// level or a NULL record goes through as it is, for the wide form to refuse.
+class WideForm
 {
-    return zvplat::AnsiToUtf8(p->pName);
-}
-std::string nameW(const FORM_INFO_1W *p)
-{
-    return zvplat::Utf16ToUtf8(p->pName);
-}
+  public:
+    WideForm(DWORD Level, LPBYTE pForm) : record_(pForm)
+    {
+        if (Level != 1 || pForm == NULL)
+            return;
+        FORM_INFO_1A ansi;
+        std::memcpy(&ansi, pForm, sizeof ansi);
+        if (ansi.pName != NULL)
+            name_ = zvplat::AnsiToUtf16(ansi.pName);
+        info_ = FORM_INFO_1W{ansi.Flags, ansi.pName ? name_.data() : NULL, ansi.Size,
+                             ansi.ImageableArea};
+        record_ = reinterpret_cast<LPBYTE>(&info_);
+    }
+    WideForm(const WideForm &) = delete;
+    WideForm &operator=(const WideForm &) = delete;
+    LPBYTE get() const { return record_; }
+
+  private:
+    std::u16string name_;
+    FORM_INFO_1W info_{};
+    LPBYTE record_;
+};
 
 bool checkAdmin(HANDLE hPrinter)
 {
@@ -403,13 +420,12 @@ bool checkAdmin(HANDLE hPrinter)
     return true;
 }
 
-template <typename INFO>
-BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm, std::string (*name)(const INFO *))
+BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm)
 {
     if (!checkAdmin(hPrinter))
         return FALSE;
     Form f;
-    if (!readInfo<INFO>(Level, pForm, &f, name))
+    if (!readInfo(Level, pForm, &f))
         return FALSE;
     return changeForms([&](std::vector<Form> &forms) {
         if (findForm(forms, f.name) >= 0)
@@ -419,16 +435,14 @@ BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm, std::string (*name)(con
     });
 }
 
-template <typename INFO>
-BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE pForm,
-             std::string (*name)(const INFO *))
+BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE pForm)
 {
     if (!checkAdmin(hPrinter))
         return FALSE;
     if (formName == nullptr)
         return fail(ERROR_INVALID_PARAMETER);
     Form f;
-    if (!readInfo<INFO>(Level, pForm, &f, name))
+    if (!readInfo(Level, pForm, &f))
         return FALSE;
     return changeForms([&](std::vector<Form> &forms) {
         int i = findForm(forms, *formName);
@@ -519,23 +533,26 @@ ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYT
     });
 }
 
+// The ANSI forms that take names and records convert them and call the wide ones.
 ZVAPI BOOL WINAPI AddFormA(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
 {
-    return zvplat::Entry(__func__, FALSE,
-                         [&] { return addForm<FORM_INFO_1A>(hPrinter, Level, pForm, nameA); });
+    return zvplat::Entry(__func__, FALSE, [&] {
+        WideForm form(Level, pForm);
+        return AddFormW(hPrinter, Level, form.get());
+    });
 }
 
 ZVAPI BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
 {
-    return zvplat::Entry(__func__, FALSE,
-                         [&] { return addForm<FORM_INFO_1W>(hPrinter, Level, pForm, nameW); });
+    return zvplat::Entry(__func__, FALSE, [&] { return addForm(hPrinter, Level, pForm); });
 }
 
 ZVAPI BOOL WINAPI SetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE pForm) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&] {
-        Name n(pFormName);
-        return setForm<FORM_INFO_1A>(hPrinter, n.get(), Level, pForm, nameA);
+        zvplat::WideArg name(pFormName);
+        WideForm form(Level, pForm);
+        return SetFormW(hPrinter, name.get(), Level, form.get());
     });
 }
 
@@ -543,15 +560,15 @@ ZVAPI BOOL WINAPI SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYT
 {
     return zvplat::Entry(__func__, FALSE, [&] {
         Name n(pFormName);
-        return setForm<FORM_INFO_1W>(hPrinter, n.get(), Level, pForm, nameW);
+        return setForm(hPrinter, n.get(), Level, pForm);
     });
 }
 
 ZVAPI BOOL WINAPI DeleteFormA(HANDLE hPrinter, LPSTR pFormName) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&] {
-        Name n(pFormName);
-        return deleteForm(hPrinter, n.get());
+        zvplat::WideArg name(pFormName);
+        return DeleteFormW(hPrinter, name.get());
     });
 }
 
