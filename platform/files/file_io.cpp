@@ -24,6 +24,29 @@ std::shared_ptr<FileObject> fileOf(HANDLE h)
     return file;
 }
 
+// The checks before a read or a write: an open handle, no overlapped
+// transfer, the count pointer and a buffer given, and the handle's access.
+std::shared_ptr<FileObject> transferFile(HANDLE h, LPCVOID buffer, DWORD count, LPDWORD done,
+                                         LPOVERLAPPED overlapped, bool write)
+{
+    std::shared_ptr<FileObject> file = fileOf(h);
+    if (!file)
+        return nullptr;
+    if (overlapped != NULL) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return nullptr;
+    }
+    if (done == NULL || (buffer == NULL && count != 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!(write ? file->canWrite : file->canRead)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return file;
+}
+
 // Moves the position; the result is the new position or -1 with last error set.
 int64_t movePointer(FileObject &file, int64_t distance, DWORD method)
 {
@@ -58,21 +81,10 @@ ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesTo
     if (lpNumberOfBytesRead != NULL)
         *lpNumberOfBytesRead = 0;
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        std::shared_ptr<FileObject> file = fileOf(hFile);
+        std::shared_ptr<FileObject> file = transferFile(hFile, lpBuffer, nNumberOfBytesToRead,
+                                                        lpNumberOfBytesRead, lpOverlapped, false);
         if (!file)
             return FALSE;
-        if (lpOverlapped != NULL) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
-        if (lpNumberOfBytesRead == NULL || (lpBuffer == NULL && nNumberOfBytesToRead != 0)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        if (!file->canRead) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
         std::lock_guard<std::mutex> guard(file->lock);
         DWORD done = 0;
         while (done < nNumberOfBytesToRead) {
@@ -102,21 +114,10 @@ ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytes
     if (lpNumberOfBytesWritten != NULL)
         *lpNumberOfBytesWritten = 0;
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        std::shared_ptr<FileObject> file = fileOf(hFile);
+        std::shared_ptr<FileObject> file = transferFile(hFile, lpBuffer, nNumberOfBytesToWrite,
+                                                        lpNumberOfBytesWritten, lpOverlapped, true);
         if (!file)
             return FALSE;
-        if (lpOverlapped != NULL) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
-        if (lpNumberOfBytesWritten == NULL || (lpBuffer == NULL && nNumberOfBytesToWrite != 0)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        if (!file->canWrite) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
         std::lock_guard<std::mutex> guard(file->lock);
         DWORD done = 0;
         while (done < nNumberOfBytesToWrite) {

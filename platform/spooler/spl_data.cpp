@@ -122,35 +122,13 @@ DWORD deleteData(HANDLE hPrinter, const std::string *name)
     return ERROR_SUCCESS;
 }
 
-// A value name in UTF-8; nullptr for a NULL name.
-struct Name
-{
-    Name(LPSTR p)
-    {
-        if (p) {
-            s = zvplat::AnsiToUtf8(p);
-            ok = true;
-        }
-    }
-    Name(LPWSTR p)
-    {
-        if (p) {
-            s = zvplat::Utf16ToUtf8(p);
-            ok = true;
-        }
-    }
-    const std::string *get() const { return ok ? &s : nullptr; }
-    std::string s;
-    bool ok = false;
-};
-
 } // namespace
 
 ZVAPI DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData,
                                    DWORD nSize, LPDWORD pcbNeeded) noexcept
 {
     return zvplat::StatusEntry(__func__, [&]() -> DWORD {
-        return getData(hPrinter, Name(pValueName).get(), pType, pData, nSize, pcbNeeded, true);
+        return getData(hPrinter, NameArg(pValueName).get(), pType, pData, nSize, pcbNeeded, true);
     });
 }
 
@@ -158,7 +136,7 @@ ZVAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD p
                                    DWORD nSize, LPDWORD pcbNeeded) noexcept
 {
     return zvplat::StatusEntry(__func__, [&]() -> DWORD {
-        return getData(hPrinter, Name(pValueName).get(), pType, pData, nSize, pcbNeeded, false);
+        return getData(hPrinter, NameArg(pValueName).get(), pType, pData, nSize, pcbNeeded, false);
     });
 }
 
@@ -179,7 +157,7 @@ ZVAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Typ
                                    DWORD cbData) noexcept
 {
     return zvplat::StatusEntry(__func__, [&]() -> DWORD {
-        return setData(hPrinter, Name(pValueName).get(), Type, pData, cbData);
+        return setData(hPrinter, NameArg(pValueName).get(), Type, pData, cbData);
     });
 }
 
@@ -194,5 +172,5 @@ ZVAPI DWORD WINAPI DeletePrinterDataA(HANDLE hPrinter, LPSTR pValueName) noexcep
 ZVAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) noexcept
 {
     return zvplat::StatusEntry(
-        __func__, [&]() -> DWORD { return deleteData(hPrinter, Name(pValueName).get()); });
+        __func__, [&]() -> DWORD { return deleteData(hPrinter, NameArg(pValueName).get()); });
 }

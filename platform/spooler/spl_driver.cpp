@@ -56,15 +56,8 @@ BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDri
                DWORD cbBuf, LPDWORD pcbNeeded, Conv conv)
 {
     PrinterHandle h;
-    if (!FindHandle(hPrinter, &h)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!BeginQuery(hPrinter, &h, pcbNeeded))
         return FALSE;
-    }
-    if (pcbNeeded == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *pcbNeeded = 0;
     if (Level != 2) {
         SetLastError(Level >= 1 && Level <= 8 ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_INVALID_LEVEL);
         return FALSE;

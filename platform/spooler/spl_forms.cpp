@@ -475,27 +475,6 @@ BOOL deleteForm(HANDLE hPrinter, const std::string *formName)
     });
 }
 
-struct Name
-{
-    explicit Name(LPSTR p)
-    {
-        if (p) {
-            s = zvplat::AnsiToUtf8(p);
-            ok = true;
-        }
-    }
-    explicit Name(LPWSTR p)
-    {
-        if (p) {
-            s = zvplat::Utf16ToUtf8(p);
-            ok = true;
-        }
-    }
-    const std::string *get() const { return ok ? &s : nullptr; }
-    std::string s;
-    bool ok = false;
-};
-
 } // namespace
 
 ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
@@ -519,7 +498,7 @@ ZVAPI BOOL WINAPI GetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE
                            LPDWORD pcbNeeded) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&] {
-        Name n(pFormName);
+        NameArg n(pFormName);
         return getForm<FORM_INFO_1A, char>(hPrinter, n.get(), Level, pForm, cbBuf, pcbNeeded);
     });
 }
@@ -528,7 +507,7 @@ ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYT
                            DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&] {
-        Name n(pFormName);
+        NameArg n(pFormName);
         return getForm<FORM_INFO_1W, char16_t>(hPrinter, n.get(), Level, pForm, cbBuf, pcbNeeded);
     });
 }
@@ -559,7 +538,7 @@ ZVAPI BOOL WINAPI SetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE
 ZVAPI BOOL WINAPI SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&] {
-        Name n(pFormName);
+        NameArg n(pFormName);
         return setForm(hPrinter, n.get(), Level, pForm);
     });
 }
@@ -575,7 +554,7 @@ ZVAPI BOOL WINAPI DeleteFormA(HANDLE hPrinter, LPSTR pFormName) noexcept
 ZVAPI BOOL WINAPI DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&] {
-        Name n(pFormName);
+        NameArg n(pFormName);
         return deleteForm(hPrinter, n.get());
     });
 }

@@ -100,15 +100,8 @@ BOOL getPrinter(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDW
                 bool ansi, Conv conv)
 {
     PrinterHandle h;
-    if (!FindHandle(hPrinter, &h)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!BeginQuery(hPrinter, &h, pcbNeeded))
         return FALSE;
-    }
-    if (pcbNeeded == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *pcbNeeded = 0;
     if (Level != 2) {
         SetLastError(Level <= 9 ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_INVALID_LEVEL);
         return FALSE;
