@@ -17,5 +17,14 @@ inline void ZVPutBE16(BYTE *pb, WORD w)
     pb[1] = (BYTE)w;
 }
 
+// The 8-byte head of a band or plane record: its size with the head, its width
+// and its number of rows.
+inline void ZVPutBandHeader(BYTE *pb, DWORD cbRecord, DWORD cx, DWORD cRows)
+{
+    ZVPutBE32(pb, cbRecord);
+    ZVPutBE16(pb + 4, (WORD)cx);
+    ZVPutBE16(pb + 6, (WORD)cRows);
+}
+
 // The widths these headers carry are u16: wider rectangles are refused.
 #define ZVBAND_MAX_WIDTH 65535u

@@ -40,9 +40,7 @@ static DWORD Compress021(CompressContext *pcc)
         if (bw.fFull)
             return 0;
         DWORD cRows = pcc->cy - y0 < 4 ? pcc->cy - y0 : 4;
-        ZVPutBE32(pbBand, 8 + bw.ib);
-        ZVPutBE16(pbBand + 4, (WORD)pcc->cx);
-        ZVPutBE16(pbBand + 6, (WORD)cRows);
+        ZVPutBandHeader(pbBand, 8 + bw.ib, pcc->cx, cRows);
         ib += 8 + bw.ib;
     }
     return ib >= pcc->cbOut ? 0 : ib;

@@ -57,9 +57,7 @@ static DWORD Compress022(CompressContext *pcc)
         if (bw.fFull)
             return 0;
         DWORD cRows = pcc->cy - y0 < 8 ? pcc->cy - y0 : 8;
-        ZVPutBE32(pbBand, 8 + bw.ib);
-        ZVPutBE16(pbBand + 4, (WORD)pcc->cx);
-        ZVPutBE16(pbBand + 6, (WORD)cRows);
+        ZVPutBandHeader(pbBand, 8 + bw.ib, pcc->cx, cRows);
         ib += 8 + bw.ib;
     }
     return ib >= pcc->cbOut ? 0 : ib;

@@ -35,10 +35,7 @@ struct FindObject : zvplat::KernelObject
 
 std::u16string folded(const std::string &utf8)
 {
-    std::u16string s = zvplat::Utf8ToUtf16(utf8);
-    for (char16_t &c : s)
-        c = zvplat::codec::ToLower(c);
-    return s;
+    return zvplat::codec::FoldCase(zvplat::Utf8ToUtf16(utf8));
 }
 
 bool globMatch(const char16_t *p, const char16_t *n)

@@ -14,6 +14,7 @@
 #include "zvplat/loader.h"
 #include "zvplat/machine.h"
 #include "base/entry.h"
+#include "strings/codec.h"
 
 namespace fs = std::filesystem;
 
@@ -24,16 +25,6 @@ namespace {
 std::map<HMODULE, std::unique_ptr<Module>> g_modules;
 
 constexpr const char *kSystemFolder = "C:\\WINDOWS\\system32\\";
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
-            return false;
-    return true;
-}
 
 bool hasFolder(std::string_view name)
 {
@@ -331,7 +322,8 @@ ZVAPI HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) noexcept
             if (mod->data)
                 continue;
             if (byPath ? (!host.empty() && mod->hostPath == host)
-                       : equalsNoCase(fs::path(mod->hostPath).filename().string(), name))
+                       : zvplat::codec::EqualNoCaseAscii(
+                             fs::path(mod->hostPath).filename().string(), name))
                 return h;
         }
         SetLastError(ERROR_MOD_NOT_FOUND);

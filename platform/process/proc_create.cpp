@@ -137,14 +137,7 @@ ZVAPI BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
 
 ZVAPI BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) noexcept
 {
-    auto object = zvplat::LookupHandle<ProcessObject>(hProcess);
-    if (!object || lpExitCode == NULL) {
-        SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> lock(WaitLock());
-    *lpExitCode = object->exitCode;
-    return TRUE;
+    return ExitCodeOf<ProcessObject>(hProcess, lpExitCode);
 }
 
 ZVAPI UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT) noexcept

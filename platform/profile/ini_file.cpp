@@ -94,16 +94,6 @@ std::string encode(const IniFile &ini)
 
 } // namespace
 
-bool EqualNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (codec::ToLower(a[i]) != codec::ToLower(b[i]))
-            return false;
-    return true;
-}
-
 std::u16string Trim(std::u16string_view s)
 {
     size_t b = 0, e = s.size();
@@ -147,7 +137,7 @@ int IniFile::FindSection(std::u16string_view name) const
     std::u16string want = Trim(name);
     std::u16string got;
     for (size_t i = 0; i < lines.size(); i++)
-        if (SectionName(lines[i], got) && EqualNoCase(got, want))
+        if (SectionName(lines[i], got) && codec::EqualNoCase(got, want))
             return (int)i;
     return -1;
 }
@@ -167,7 +157,7 @@ int IniFile::FindKey(int header, std::u16string_view key) const
     std::u16string k, v;
     int end = SectionEnd(header);
     for (int i = header + 1; i < end; i++)
-        if (KeyValue(lines[i], k, v) && EqualNoCase(k, want))
+        if (KeyValue(lines[i], k, v) && codec::EqualNoCase(k, want))
             return i;
     return -1;
 }

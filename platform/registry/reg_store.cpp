@@ -197,16 +197,6 @@ bool SplitSubKey(const std::u16string &subKey, std::vector<std::u16string> &name
     return true;
 }
 
-bool EqualNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (codec::ToLower(a[i]) != codec::ToLower(b[i]))
-            return false;
-    return true;
-}
-
 std::string FindChild(const std::string &dir, const std::u16string &name)
 {
     std::error_code ec;
@@ -216,7 +206,7 @@ std::string FindChild(const std::string &dir, const std::u16string &name)
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_directory(ec))
             continue;
-        if (EqualNoCase(unescapeName(it->path().filename().string()), name))
+        if (codec::EqualNoCase(unescapeName(it->path().filename().string()), name))
             return it->path().string();
     }
     return "";
@@ -234,13 +224,8 @@ std::vector<std::u16string> ChildNames(const std::string &dir)
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_directory(ec))
             names.push_back(unescapeName(it->path().filename().string()));
-    auto folded = [](std::u16string s) {
-        for (char16_t &c : s)
-            c = codec::ToLower(c);
-        return s;
-    };
     std::sort(names.begin(), names.end(), [&](const std::u16string &a, const std::u16string &b) {
-        return folded(a) < folded(b);
+        return codec::FoldCase(a) < codec::FoldCase(b);
     });
     return names;
 }
@@ -296,7 +281,7 @@ LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, v
 int FindValue(const std::vector<Value> &values, std::u16string_view name)
 {
     for (size_t i = 0; i < values.size(); i++)
-        if (EqualNoCase(values[i].name, name))
+        if (codec::EqualNoCase(values[i].name, name))
             return (int)i;
     return -1;
 }

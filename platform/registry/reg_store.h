@@ -52,7 +52,6 @@ bool ReadValues(const std::string &dir, std::vector<Value> &values);
 LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, void *),
                   void *context);
 
-bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 int FindValue(const std::vector<Value> &values, std::u16string_view name);
 
 // String data between the stored UTF-16 form and the ANSI form of the A calls.

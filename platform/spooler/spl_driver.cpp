@@ -8,6 +8,7 @@
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 #include "base/entry.h"
+#include "strings/codec.h"
 
 using namespace zvplat::spooler;
 
@@ -17,13 +18,7 @@ bool knownEnvironment(const std::string &env)
 {
     if (env.empty())
         return true;
-    std::string want = ZV_DRIVER_ENVIRONMENT;
-    if (env.size() != want.size())
-        return false;
-    for (size_t i = 0; i < env.size(); i++)
-        if (std::tolower((unsigned char)env[i]) != std::tolower((unsigned char)want[i]))
-            return false;
-    return true;
+    return zvplat::codec::EqualNoCaseAscii(env, ZV_DRIVER_ENVIRONMENT);
 }
 
 template <typename INFO, typename Conv>

@@ -8,21 +8,12 @@
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "base/entry.h"
+#include "strings/codec.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;
 
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
-            return false;
-    return true;
-}
 
 BOOL openPrinter(const std::string &name, LPHANDLE phPrinter, bool hasDefault,
                  const std::string &datatype, DWORD dwAccess)
@@ -42,7 +33,7 @@ BOOL openPrinter(const std::string &name, LPHANDLE phPrinter, bool hasDefault,
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return FALSE;
     }
-    if (hasDefault && !datatype.empty() && !equalsNoCase(datatype, "RAW")) {
+    if (hasDefault && !datatype.empty() && !zvplat::codec::EqualNoCaseAscii(datatype, "RAW")) {
         SetLastError(ERROR_INVALID_DATATYPE);
         return FALSE;
     }

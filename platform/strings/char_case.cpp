@@ -48,6 +48,34 @@ char16_t ToLower(char16_t ch)
     return low <= 0xFFFF ? (char16_t)low : ch;
 }
 
+bool EqualNoCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (ToLower(a[i]) != ToLower(b[i]))
+            return false;
+    return true;
+}
+
+std::u16string FoldCase(std::u16string s)
+{
+    for (char16_t &c : s)
+        c = ToLower(c);
+    return s;
+}
+
+bool EqualNoCaseAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c; };
+    for (size_t i = 0; i < a.size(); i++)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
+
 } // namespace zvplat::codec
 
 namespace {

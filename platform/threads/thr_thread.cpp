@@ -67,12 +67,5 @@ ZVAPI HANDLE WINAPI CreateThread(SECURITY_ATTRIBUTES *, SIZE_T,
 
 ZVAPI BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) noexcept
 {
-    auto object = zvplat::LookupHandle<ThreadObject>(hThread);
-    if (!object || lpExitCode == NULL) {
-        SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> lock(WaitLock());
-    *lpExitCode = object->exitCode;
-    return TRUE;
+    return ExitCodeOf<ThreadObject>(hThread, lpExitCode);
 }

@@ -51,4 +51,19 @@ bool OpenExistingNamed(std::map<std::string, std::weak_ptr<T>> &named, LPCSTR lp
     return true;
 }
 
+// The exit code of a thread or process object (its exitCode, read under
+// WaitLock): GetExitCodeThread and GetExitCodeProcess.
+template <typename T>
+BOOL ExitCodeOf(HANDLE h, LPDWORD lpExitCode)
+{
+    auto object = LookupHandle<T>(h);
+    if (!object || lpExitCode == NULL) {
+        SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(WaitLock());
+    *lpExitCode = object->exitCode;
+    return TRUE;
+}
+
 } // namespace zvplat::threads
