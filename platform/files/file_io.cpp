@@ -24,6 +24,19 @@ std::shared_ptr<FileObject> fileOf(HANDLE h)
     return file;
 }
 
+// The file of a handle with its host status; false with last error set.
+bool statFile(HANDLE h, struct stat *st)
+{
+    std::shared_ptr<FileObject> file = fileOf(h);
+    if (!file)
+        return false;
+    if (::fstat(file->fd, st) != 0) {
+        SetLastError(ErrorFromErrno(errno, file->hostPath));
+        return false;
+    }
+    return true;
+}
+
 // The checks before a read or a write: an open handle, no overlapped
 // transfer, the count pointer and a buffer given, and the handle's access.
 std::shared_ptr<FileObject> transferFile(HANDLE h, LPCVOID buffer, DWORD count, LPDWORD done,
@@ -215,14 +228,9 @@ ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile) noexcept
 // of INVALID_FILE_SIZE that is a real size comes with NO_ERROR.
 ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return INVALID_FILE_SIZE;
     struct stat st;
-    if (::fstat(file->fd, &st) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
+    if (!statFile(hFile, &st))
         return INVALID_FILE_SIZE;
-    }
     uint64_t size = (uint64_t)st.st_size;
     if (lpFileSizeHigh != NULL)
         *lpFileSizeHigh = (DWORD)(size >> 32);
@@ -233,16 +241,11 @@ ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) noexcept
 
 ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
+    struct stat st;
+    if (!statFile(hFile, &st))
         return FALSE;
     if (lpFileSize == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    struct stat st;
-    if (::fstat(file->fd, &st) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
         return FALSE;
     }
     lpFileSize->QuadPart = st.st_size;
@@ -271,14 +274,9 @@ ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) noexcept
 ZVAPI BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
                               LPFILETIME lpLastWriteTime) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
     struct stat st;
-    if (::fstat(file->fd, &st) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
+    if (!statFile(hFile, &st))
         return FALSE;
-    }
     if (lpCreationTime != NULL)
         *lpCreationTime = FileTimeFromTimespec(st.st_ctim);
     if (lpLastAccessTime != NULL)

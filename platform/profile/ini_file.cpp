@@ -25,21 +25,6 @@ bool isBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v';
 }
 
-bool readAll(int fd, std::string &bytes)
-{
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof(buf));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(buf, (size_t)n);
-    }
-}
-
 // Decodes the bytes of a file; false for a binary file.
 bool decode(const std::string &bytes, IniFile &ini)
 {
@@ -184,7 +169,7 @@ IniFile ReadIni(const std::string &hostPath)
     struct stat st;
     std::string bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (!readAll(fd, bytes))
+        if (!ReadWholeFile(fd, bytes))
             bytes.clear();
     }
     ::close(fd);
@@ -222,7 +207,7 @@ BOOL UpdateIni(const std::string &hostPath, bool (*change)(IniFile &, void *), v
     std::string bytes;
     if (existed) {
         int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-        bool read = fd >= 0 && readAll(fd, bytes);
+        bool read = fd >= 0 && ReadWholeFile(fd, bytes);
         if (fd >= 0)
             ::close(fd);
         if (!read) {

@@ -42,6 +42,16 @@ std::string walk(std::string dir, const std::vector<std::u16string> &names)
     return dir;
 }
 
+// The folder and rights of a key handle and the names of a sub-key path below it.
+LONG resolvePath(HKEY hKey, const std::u16string &subKey, std::string &dir, REGSAM &access,
+                 std::vector<std::u16string> &names)
+{
+    LONG err = ResolveKey(hKey, dir, access);
+    if (err != ERROR_SUCCESS)
+        return err;
+    return SplitSubKey(subKey, names) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
 LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM samDesired,
              PHKEY phkResult)
 {
@@ -52,12 +62,9 @@ LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM sa
         return ERROR_CALL_NOT_IMPLEMENTED;
     std::string dir;
     REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
-        return err;
     std::vector<std::u16string> names;
-    if (!SplitSubKey(subKey, names))
-        return ERROR_INVALID_PARAMETER;
+    if (LONG err = resolvePath(hKey, subKey, dir, access, names))
+        return err;
     std::string found = walk(dir, names);
     if (found.empty())
         return ERROR_FILE_NOT_FOUND;
@@ -75,12 +82,9 @@ LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM 
         return ERROR_CALL_NOT_IMPLEMENTED;
     std::string dir;
     REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
-        return err;
     std::vector<std::u16string> names;
-    if (!SplitSubKey(subKey, names))
-        return ERROR_INVALID_PARAMETER;
+    if (LONG err = resolvePath(hKey, subKey, dir, access, names))
+        return err;
     bool created = false;
     for (const auto &name : names) {
         std::string child = FindChild(dir, name);
@@ -106,7 +110,7 @@ LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM 
         dir = child;
         access = KEY_ALL_ACCESS; // the keys on the way are reached through the one handle
     }
-    err = newKeyHandle(dir, samDesired, phkResult);
+    LONG err = newKeyHandle(dir, samDesired, phkResult);
     if (err == ERROR_SUCCESS && lpdwDisposition != NULL)
         *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return err;
@@ -117,12 +121,9 @@ LONG deleteKey(HKEY hKey, const std::u16string &subKey)
 {
     std::string dir;
     REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
-        return err;
     std::vector<std::u16string> names;
-    if (!SplitSubKey(subKey, names))
-        return ERROR_INVALID_PARAMETER;
+    if (LONG err = resolvePath(hKey, subKey, dir, access, names))
+        return err;
     if (names.empty())
         return IsPredefined(hKey) ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER;
     std::string found = walk(dir, names);
@@ -226,12 +227,8 @@ ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD 
         if (lpName == NULL || lpcchName == NULL)
             return ERROR_INVALID_PARAMETER;
         std::string dir;
-        REGSAM access;
-        LONG err = ResolveKey(hKey, dir, access);
-        if (err != ERROR_SUCCESS)
+        if (LONG err = ResolveKeyFor(hKey, KEY_ENUMERATE_SUB_KEYS, dir))
             return err;
-        if (!(access & KEY_ENUMERATE_SUB_KEYS))
-            return ERROR_ACCESS_DENIED;
         std::vector<std::u16string> names = ChildNames(dir);
         if (dwIndex >= names.size())
             return ERROR_NO_MORE_ITEMS;
@@ -260,12 +257,8 @@ ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass,
 {
     return zvplat::StatusEntry(__func__, [&]() -> LONG {
         std::string dir;
-        REGSAM access;
-        LONG err = ResolveKey(hKey, dir, access);
-        if (err != ERROR_SUCCESS)
+        if (LONG err = ResolveKeyFor(hKey, KEY_QUERY_VALUE, dir))
             return err;
-        if (!(access & KEY_QUERY_VALUE))
-            return ERROR_ACCESS_DENIED;
         std::vector<std::u16string> names = ChildNames(dir);
         std::vector<Value> values;
         ReadValues(dir, values);

@@ -136,22 +136,16 @@ std::string serialize(const std::vector<Value> &values)
     return out;
 }
 
-bool readAll(int fd, std::string &bytes)
-{
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::pread(fd, buf, sizeof(buf), (off_t)bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(buf, (size_t)n);
-    }
-}
-
 } // namespace
+
+LONG ResolveKeyFor(HKEY hKey, REGSAM need, std::string &hostDir)
+{
+    REGSAM access;
+    LONG err = ResolveKey(hKey, hostDir, access);
+    if (err != ERROR_SUCCESS)
+        return err;
+    return (access & need) == need ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
 
 bool IsPredefined(HKEY hKey)
 {
@@ -238,7 +232,7 @@ bool ReadValues(const std::string &dir, std::vector<Value> &values)
     if (fd < 0)
         return errno == ENOENT;
     std::string bytes;
-    bool ok = readAll(fd, bytes) && parse(bytes, values);
+    bool ok = ReadWholeFile(fd, bytes) && parse(bytes, values);
     ::close(fd);
     if (!ok)
         values.clear();
@@ -263,7 +257,7 @@ LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, v
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT)
         return ERROR_CANTREAD;
-    bool read = fd < 0 || readAll(fd, bytes);
+    bool read = fd < 0 || ReadWholeFile(fd, bytes);
     if (fd >= 0)
         ::close(fd);
     if (!read)

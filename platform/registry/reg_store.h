@@ -25,6 +25,9 @@ struct KeyObject : KernelObject
 // The folder and the rights of a key handle (predefined or opened), or an
 // error: ERROR_INVALID_HANDLE, or ERROR_KEY_DELETED when the key has gone.
 LONG ResolveKey(HKEY hKey, std::string &hostDir, REGSAM &access);
+// The same for a call that needs the right `need`: ERROR_ACCESS_DENIED
+// when the handle was opened without it.
+LONG ResolveKeyFor(HKEY hKey, REGSAM need, std::string &hostDir);
 bool IsPredefined(HKEY hKey);
 
 // Splits "a\b\c" into names; false for a name longer than 255 characters.

@@ -42,12 +42,8 @@ LONG queryValue(HKEY hKey, const std::u16string &name, bool ansi, LPDWORD lpType
                 LPDWORD lpcbData)
 {
     std::string dir;
-    REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
+    if (LONG err = ResolveKeyFor(hKey, KEY_QUERY_VALUE, dir))
         return err;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::vector<Value> values;
     ReadValues(dir, values);
     int at = FindValue(values, name);
@@ -81,21 +77,12 @@ LONG applyDelete(std::vector<Value> &values, void *context)
     return ERROR_SUCCESS;
 }
 
-LONG writableKey(HKEY hKey, std::string &dir)
-{
-    REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
-        return err;
-    return (access & KEY_SET_VALUE) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-}
-
 LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *lpData, DWORD cbData)
 {
     if (lpData == NULL && cbData != 0)
         return ERROR_INVALID_PARAMETER;
     std::string dir;
-    LONG err = writableKey(hKey, dir);
+    LONG err = ResolveKeyFor(hKey, KEY_SET_VALUE, dir);
     if (err != ERROR_SUCCESS)
         return err;
     SetChange change;
@@ -109,7 +96,7 @@ LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *l
 LONG deleteValue(HKEY hKey, std::u16string name)
 {
     std::string dir;
-    LONG err = writableKey(hKey, dir);
+    LONG err = ResolveKeyFor(hKey, KEY_SET_VALUE, dir);
     if (err != ERROR_SUCCESS)
         return err;
     return UpdateValues(dir, applyDelete, &name);
@@ -183,12 +170,8 @@ ZVAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPD
         if (lpValueName == NULL || lpcchValueName == NULL)
             return ERROR_INVALID_PARAMETER;
         std::string dir;
-        REGSAM access;
-        LONG err = ResolveKey(hKey, dir, access);
-        if (err != ERROR_SUCCESS)
+        if (LONG err = ResolveKeyFor(hKey, KEY_QUERY_VALUE, dir))
             return err;
-        if (!(access & KEY_QUERY_VALUE))
-            return ERROR_ACCESS_DENIED;
         std::vector<Value> values;
         ReadValues(dir, values);
         if (dwIndex >= values.size())

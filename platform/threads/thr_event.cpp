@@ -40,13 +40,7 @@ ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL 
         auto object = std::make_shared<EventObject>();
         object->manual = bManualReset != FALSE;
         object->set = bInitialState != FALSE;
-        HANDLE h = zvplat::NewHandle(object);
-        if (h == NULL)
-            return NULL;
-        if (lpName != NULL && *lpName)
-            g_named[lpName] = object;
-        SetLastError(ERROR_SUCCESS);
-        return h;
+        return PublishNamed(g_named, lpName, object);
     });
 }
 

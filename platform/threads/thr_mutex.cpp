@@ -38,13 +38,7 @@ ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCS
         auto object = std::make_shared<MutexObject>();
         if (bInitialOwner)
             object->Take(tid);
-        HANDLE h = zvplat::NewHandle(object);
-        if (h == NULL)
-            return NULL;
-        if (lpName != NULL && *lpName)
-            g_named[lpName] = object;
-        SetLastError(ERROR_SUCCESS);
-        return h;
+        return PublishNamed(g_named, lpName, object);
     });
 }
 
