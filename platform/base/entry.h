@@ -28,42 +28,55 @@
 
 namespace zvplat {
 
-template <typename Fn, typename R = std::invoke_result_t<Fn &>>
-R Entry(const char *name, std::type_identity_t<R> failure, Fn &&body) noexcept
+namespace entry {
+// The wall itself: `injected` and `thrown` are the results of an injected
+// failure and of an exception; `raise` reports the exception.
+template <typename R, typename Fn, typename Raise>
+R Run(const char *name, Fn &body, R (*injected)(R), R thrown, Raise raise) noexcept
 {
     try {
         if (TakeInjectedFailure(name))
-            return failure;
+            return injected(thrown);
         return body();
     } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return failure;
+        raise();
+        return thrown;
     }
+}
+template <typename R>
+R Same(R failure)
+{
+    return failure;
+}
+template <typename R>
+R LastError(R)
+{
+    return (R)GetLastError();
+}
+inline void OutOfMemory()
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+}
+inline void Quiet() {}
+} // namespace entry
+
+template <typename Fn, typename R = std::invoke_result_t<Fn &>>
+R Entry(const char *name, std::type_identity_t<R> failure, Fn &&body) noexcept
+{
+    return entry::Run<R>(name, body, entry::Same<R>, failure, entry::OutOfMemory);
 }
 
 template <typename Fn, typename R = std::invoke_result_t<Fn &>>
 R StatusEntry(const char *name, Fn &&body) noexcept
 {
-    try {
-        if (TakeInjectedFailure(name))
-            return (R)GetLastError();
-        return body();
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return (R)ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return entry::Run<R>(name, body, entry::LastError<R>, (R)ERROR_NOT_ENOUGH_MEMORY,
+                         entry::OutOfMemory);
 }
 
 template <typename Fn, typename R = std::invoke_result_t<Fn &>>
 R QuietEntry(const char *name, std::type_identity_t<R> fallback, Fn &&body) noexcept
 {
-    try {
-        if (TakeInjectedFailure(name))
-            return fallback;
-        return body();
-    } catch (...) {
-        return fallback;
-    }
+    return entry::Run<R>(name, body, entry::Same<R>, fallback, entry::Quiet);
 }
 
 // An ANSI argument as the wide-character string of its wide twin: the A

@@ -142,52 +142,64 @@ ZVAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) noexcept
                          [&] { return DeliverWide(tempFolder(), lpBuffer, nBufferLength); });
 }
 
-// lpTempFileName holds MAX_PATH characters; a longer name fails with ERROR_BUFFER_OVERFLOW.
+namespace {
+
+std::string utf8Of(LPCSTR s)
+{
+    return zvplat::AnsiToUtf8(s);
+}
+std::string utf8Of(LPCWSTR s)
+{
+    return zvplat::Utf16ToUtf8(s);
+}
+std::string callerText(const std::string &utf8, LPSTR)
+{
+    return zvplat::Utf8ToAnsi(utf8);
+}
+std::u16string callerText(const std::string &utf8, LPWSTR)
+{
+    return zvplat::Utf8ToUtf16(utf8);
+}
+
+// The body of both entries. lpTempFileName holds MAX_PATH characters; a
+// longer name fails with ERROR_BUFFER_OVERFLOW.
+template <typename CharT>
+UINT tempFileEntry(const CharT *lpPathName, const CharT *lpPrefixString, UINT uUnique,
+                   CharT *lpTempFileName)
+{
+    if (lpPathName == NULL || lpTempFileName == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::string name;
+    UINT unique = tempFileName(utf8Of(lpPathName), lpPrefixString ? utf8Of(lpPrefixString) : "",
+                               uUnique, name);
+    if (unique == 0)
+        return 0;
+    auto text = callerText(name, lpTempFileName);
+    if (text.size() >= MAX_PATH) {
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return 0;
+    }
+    std::memcpy(lpTempFileName, text.c_str(), (text.size() + 1) * sizeof(CharT));
+    return unique;
+}
+
+} // namespace
+
 ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique,
                                    LPSTR lpTempFileName) noexcept
 {
-    return zvplat::Entry(__func__, (UINT)0, [&]() -> UINT {
-        if (lpPathName == NULL || lpTempFileName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        std::string name;
-        UINT unique =
-            tempFileName(zvplat::AnsiToUtf8(lpPathName),
-                         lpPrefixString ? zvplat::AnsiToUtf8(lpPrefixString) : "", uUnique, name);
-        if (unique == 0)
-            return 0;
-        std::string ansi = zvplat::Utf8ToAnsi(name);
-        if (ansi.size() >= MAX_PATH) {
-            SetLastError(ERROR_BUFFER_OVERFLOW);
-            return 0;
-        }
-        std::memcpy(lpTempFileName, ansi.c_str(), ansi.size() + 1);
-        return unique;
+    return zvplat::Entry(__func__, (UINT)0, [&] {
+        return tempFileEntry(lpPathName, lpPrefixString, uUnique, lpTempFileName);
     });
 }
 
 ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique,
                                    LPWSTR lpTempFileName) noexcept
 {
-    return zvplat::Entry(__func__, (UINT)0, [&]() -> UINT {
-        if (lpPathName == NULL || lpTempFileName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        std::string name;
-        UINT unique =
-            tempFileName(zvplat::Utf16ToUtf8(lpPathName),
-                         lpPrefixString ? zvplat::Utf16ToUtf8(lpPrefixString) : "", uUnique, name);
-        if (unique == 0)
-            return 0;
-        std::u16string wide = zvplat::Utf8ToUtf16(name);
-        if (wide.size() >= MAX_PATH) {
-            SetLastError(ERROR_BUFFER_OVERFLOW);
-            return 0;
-        }
-        std::memcpy(lpTempFileName, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
-        return unique;
+    return zvplat::Entry(__func__, (UINT)0, [&] {
+        return tempFileEntry(lpPathName, lpPrefixString, uUnique, lpTempFileName);
     });
 }
 

@@ -294,6 +294,20 @@ size_t layoutForms(const std::vector<const Form *> &forms, BYTE *pBuf)
     return pack.Used();
 }
 
+// Lays the forms out in a caller's buffer; too small a buffer gives
+// ERROR_INSUFFICIENT_BUFFER with the size it needs in *pcbNeeded.
+template <typename INFO, typename CharT>
+BOOL deliverForms(const std::vector<const Form *> &list, LPBYTE pForm, DWORD cbBuf,
+                  LPDWORD pcbNeeded)
+{
+    size_t cb = layoutForms<INFO, CharT>(list, nullptr);
+    *pcbNeeded = (DWORD)cb;
+    if (pForm == NULL || cbBuf < cb)
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    layoutForms<INFO, CharT>(list, pForm);
+    return TRUE;
+}
+
 template <typename INFO, typename CharT>
 BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
                LPDWORD pcReturned)
@@ -311,11 +325,8 @@ BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD 
     std::vector<const Form *> all;
     for (const Form &f : forms)
         all.push_back(&f);
-    size_t cb = layoutForms<INFO, CharT>(all, nullptr);
-    *pcbNeeded = (DWORD)cb;
-    if (pForm == NULL || cbBuf < cb)
-        return fail(ERROR_INSUFFICIENT_BUFFER);
-    layoutForms<INFO, CharT>(all, pForm);
+    if (!deliverForms<INFO, CharT>(all, pForm, cbBuf, pcbNeeded))
+        return FALSE;
     *pcReturned = (DWORD)forms.size();
     return TRUE;
 }
@@ -337,12 +348,7 @@ BOOL getForm(HANDLE hPrinter, const std::string *name, DWORD Level, LPBYTE pForm
     if (i < 0)
         return fail(ERROR_INVALID_FORM_NAME);
     std::vector<const Form *> one{&forms[i]};
-    size_t cb = layoutForms<INFO, CharT>(one, nullptr);
-    *pcbNeeded = (DWORD)cb;
-    if (pForm == NULL || cbBuf < cb)
-        return fail(ERROR_INSUFFICIENT_BUFFER);
-    layoutForms<INFO, CharT>(one, pForm);
-    return TRUE;
+    return deliverForms<INFO, CharT>(one, pForm, cbBuf, pcbNeeded);
 }
 
 // A caller's form record, checked: a name, a size and an area inside it.
