@@ -17,6 +17,9 @@
 // - QuietEntry: a fallback result and last error untouched, for the entries
 //   that Windows documents as never failing (case mapping, comparisons,
 //   locale queries).
+// Entries with no failure result and nothing that can throw (last error
+// itself, interlocked operations, critical sections, string copies and
+// lengths, the clock) stand outside the wall.
 #pragma once
 
 #include <string>

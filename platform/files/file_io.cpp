@@ -161,112 +161,124 @@ ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytes
 ZVAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
                                   DWORD dwMoveMethod) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return INVALID_SET_FILE_POINTER;
-    int64_t distance = lpDistanceToMoveHigh != NULL
-                           ? (int64_t)(((uint64_t)(uint32_t)*lpDistanceToMoveHigh << 32) |
-                                       (uint32_t)lDistanceToMove)
-                           : (int64_t)lDistanceToMove;
-    std::lock_guard<std::mutex> guard(file->lock);
-    int64_t pos = movePointer(*file, distance, dwMoveMethod);
-    if (pos < 0)
-        return INVALID_SET_FILE_POINTER;
-    if (lpDistanceToMoveHigh == NULL && pos > (int64_t)0xFFFFFFFF) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    file->position = (uint64_t)pos;
-    if (lpDistanceToMoveHigh != NULL)
-        *lpDistanceToMoveHigh = (LONG)(pos >> 32);
-    if ((DWORD)pos == INVALID_SET_FILE_POINTER)
-        SetLastError(NO_ERROR);
-    return (DWORD)pos;
+    return zvplat::Entry(__func__, INVALID_SET_FILE_POINTER, [&]() -> DWORD {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return INVALID_SET_FILE_POINTER;
+        int64_t distance = lpDistanceToMoveHigh != NULL
+                               ? (int64_t)(((uint64_t)(uint32_t)*lpDistanceToMoveHigh << 32) |
+                                           (uint32_t)lDistanceToMove)
+                               : (int64_t)lDistanceToMove;
+        std::lock_guard<std::mutex> guard(file->lock);
+        int64_t pos = movePointer(*file, distance, dwMoveMethod);
+        if (pos < 0)
+            return INVALID_SET_FILE_POINTER;
+        if (lpDistanceToMoveHigh == NULL && pos > (int64_t)0xFFFFFFFF) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_SET_FILE_POINTER;
+        }
+        file->position = (uint64_t)pos;
+        if (lpDistanceToMoveHigh != NULL)
+            *lpDistanceToMoveHigh = (LONG)(pos >> 32);
+        if ((DWORD)pos == INVALID_SET_FILE_POINTER)
+            SetLastError(NO_ERROR);
+        return (DWORD)pos;
+    });
 }
 
 ZVAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
                                    PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    std::lock_guard<std::mutex> guard(file->lock);
-    int64_t pos = movePointer(*file, liDistanceToMove.QuadPart, dwMoveMethod);
-    if (pos < 0)
-        return FALSE;
-    file->position = (uint64_t)pos;
-    if (lpNewFilePointer != NULL)
-        lpNewFilePointer->QuadPart = pos;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        std::lock_guard<std::mutex> guard(file->lock);
+        int64_t pos = movePointer(*file, liDistanceToMove.QuadPart, dwMoveMethod);
+        if (pos < 0)
+            return FALSE;
+        file->position = (uint64_t)pos;
+        if (lpNewFilePointer != NULL)
+            lpNewFilePointer->QuadPart = pos;
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> guard(file->lock);
-    // A mapped view past the new end would fault: Windows refuses to shrink a mapped file.
-    struct stat st;
-    if (file->sections > 0 && ::fstat(file->fd, &st) == 0 &&
-        (uint64_t)st.st_size > file->position) {
-        SetLastError(ERROR_USER_MAPPED_FILE);
-        return FALSE;
-    }
-    if (::ftruncate(file->fd, (off_t)file->position) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
-        return FALSE;
-    }
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        if (!file->canWrite) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        std::lock_guard<std::mutex> guard(file->lock);
+        // A mapped view past the new end would fault: Windows refuses to shrink a mapped file.
+        struct stat st;
+        if (file->sections > 0 && ::fstat(file->fd, &st) == 0 &&
+            (uint64_t)st.st_size > file->position) {
+            SetLastError(ERROR_USER_MAPPED_FILE);
+            return FALSE;
+        }
+        if (::ftruncate(file->fd, (off_t)file->position) != 0) {
+            SetLastError(ErrorFromErrno(errno, file->hostPath));
+            return FALSE;
+        }
+        return TRUE;
+    });
 }
 
 // The low part of the size; the high part goes to lpFileSizeHigh. A low part
 // of INVALID_FILE_SIZE that is a real size comes with NO_ERROR.
 ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) noexcept
 {
-    struct stat st;
-    if (!statFile(hFile, &st))
-        return INVALID_FILE_SIZE;
-    uint64_t size = (uint64_t)st.st_size;
-    if (lpFileSizeHigh != NULL)
-        *lpFileSizeHigh = (DWORD)(size >> 32);
-    if ((DWORD)size == INVALID_FILE_SIZE)
-        SetLastError(NO_ERROR);
-    return (DWORD)size;
+    return zvplat::Entry(__func__, INVALID_FILE_SIZE, [&]() -> DWORD {
+        struct stat st;
+        if (!statFile(hFile, &st))
+            return INVALID_FILE_SIZE;
+        uint64_t size = (uint64_t)st.st_size;
+        if (lpFileSizeHigh != NULL)
+            *lpFileSizeHigh = (DWORD)(size >> 32);
+        if ((DWORD)size == INVALID_FILE_SIZE)
+            SetLastError(NO_ERROR);
+        return (DWORD)size;
+    });
 }
 
 ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) noexcept
 {
-    struct stat st;
-    if (!statFile(hFile, &st))
-        return FALSE;
-    if (lpFileSize == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    lpFileSize->QuadPart = st.st_size;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        struct stat st;
+        if (!statFile(hFile, &st))
+            return FALSE;
+        if (lpFileSize == NULL) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        lpFileSize->QuadPart = st.st_size;
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (::fsync(file->fd) != 0) {
-        // A full disk can show first here, where the host writes back.
-        SetLastError(errno == EIO ? ERROR_WRITE_FAULT : ErrorFromErrno(errno, file->hostPath));
-        return FALSE;
-    }
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        if (!file->canWrite) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        if (::fsync(file->fd) != 0) {
+            // A full disk can show first here, where the host writes back.
+            SetLastError(errno == EIO ? ERROR_WRITE_FAULT : ErrorFromErrno(errno, file->hostPath));
+            return FALSE;
+        }
+        return TRUE;
+    });
 }
 
 // The host keeps no creation time that can be set; creation reads as the
@@ -274,43 +286,47 @@ ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) noexcept
 ZVAPI BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
                               LPFILETIME lpLastWriteTime) noexcept
 {
-    struct stat st;
-    if (!statFile(hFile, &st))
-        return FALSE;
-    if (lpCreationTime != NULL)
-        *lpCreationTime = FileTimeFromTimespec(st.st_ctim);
-    if (lpLastAccessTime != NULL)
-        *lpLastAccessTime = FileTimeFromTimespec(st.st_atim);
-    if (lpLastWriteTime != NULL)
-        *lpLastWriteTime = FileTimeFromTimespec(st.st_mtim);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        struct stat st;
+        if (!statFile(hFile, &st))
+            return FALSE;
+        if (lpCreationTime != NULL)
+            *lpCreationTime = FileTimeFromTimespec(st.st_ctim);
+        if (lpLastAccessTime != NULL)
+            *lpLastAccessTime = FileTimeFromTimespec(st.st_atim);
+        if (lpLastWriteTime != NULL)
+            *lpLastWriteTime = FileTimeFromTimespec(st.st_mtim);
+        return TRUE;
+    });
 }
 
 // A NULL or zero time leaves that time as it is; a creation time is ignored.
 ZVAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME *, const FILETIME *lpLastAccessTime,
                               const FILETIME *lpLastWriteTime) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    auto pick = [](const FILETIME *ft) {
-        struct timespec ts;
-        if (ft == NULL || (ft->dwLowDateTime == 0 && ft->dwHighDateTime == 0) ||
-            (ft->dwLowDateTime == 0xFFFFFFFF && ft->dwHighDateTime == 0xFFFFFFFF)) {
-            ts.tv_sec = 0;
-            ts.tv_nsec = UTIME_OMIT;
-            return ts;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        if (!file->canWrite) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
         }
-        return TimespecFromFileTime(*ft);
-    };
-    struct timespec times[2] = {pick(lpLastAccessTime), pick(lpLastWriteTime)};
-    if (::futimens(file->fd, times) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
-        return FALSE;
-    }
-    return TRUE;
+        auto pick = [](const FILETIME *ft) {
+            struct timespec ts;
+            if (ft == NULL || (ft->dwLowDateTime == 0 && ft->dwHighDateTime == 0) ||
+                (ft->dwLowDateTime == 0xFFFFFFFF && ft->dwHighDateTime == 0xFFFFFFFF)) {
+                ts.tv_sec = 0;
+                ts.tv_nsec = UTIME_OMIT;
+                return ts;
+            }
+            return TimespecFromFileTime(*ft);
+        };
+        struct timespec times[2] = {pick(lpLastAccessTime), pick(lpLastWriteTime)};
+        if (::futimens(file->fd, times) != 0) {
+            SetLastError(ErrorFromErrno(errno, file->hostPath));
+            return FALSE;
+        }
+        return TRUE;
+    });
 }

@@ -236,10 +236,12 @@ ZVAPI BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileD
 
 ZVAPI BOOL WINAPI FindClose(HANDLE hFindFile) noexcept
 {
-    if (!zvplat::LookupHandle<FindObject>(hFindFile)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    zvplat::ReleaseHandle(hFindFile);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (!zvplat::LookupHandle<FindObject>(hFindFile)) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        zvplat::ReleaseHandle(hFindFile);
+        return TRUE;
+    });
 }

@@ -142,13 +142,15 @@ ZVAPI BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) noexce
 
 ZVAPI UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT) noexcept
 {
-    if (lpCmdLine == NULL)
-        return 0;
-    std::string line = lpCmdLine;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, NULL, &pi))
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? 2 : 0;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return 33;
+    return zvplat::Entry(__func__, (UINT)0, [&]() -> UINT {
+        if (lpCmdLine == NULL)
+            return 0;
+        std::string line = lpCmdLine;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, NULL, &pi))
+            return GetLastError() == ERROR_FILE_NOT_FOUND ? 2 : 0;
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return 33;
+    });
 }

@@ -195,12 +195,14 @@ ZVAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DW
 
 ZVAPI LONG WINAPI RegCloseKey(HKEY hKey) noexcept
 {
-    if (IsPredefined(hKey))
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
+        if (IsPredefined(hKey))
+            return ERROR_SUCCESS;
+        if (!zvplat::LookupHandle<KeyObject>(hKey))
+            return ERROR_INVALID_HANDLE;
+        zvplat::ReleaseHandle(hKey);
         return ERROR_SUCCESS;
-    if (!zvplat::LookupHandle<KeyObject>(hKey))
-        return ERROR_INVALID_HANDLE;
-    zvplat::ReleaseHandle(hKey);
-    return ERROR_SUCCESS;
+    });
 }
 
 ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) noexcept

@@ -61,9 +61,9 @@ BOOL setState(HANDLE hEvent, bool state)
 
 ZVAPI BOOL WINAPI SetEvent(HANDLE hEvent) noexcept
 {
-    return setState(hEvent, true);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL { return setState(hEvent, true); });
 }
 ZVAPI BOOL WINAPI ResetEvent(HANDLE hEvent) noexcept
 {
-    return setState(hEvent, false);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL { return setState(hEvent, false); });
 }

@@ -44,20 +44,22 @@ ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCS
 
 ZVAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) noexcept
 {
-    auto object = zvplat::LookupHandle<MutexObject>(hMutex);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    DWORD tid = GetCurrentThreadId();
-    std::lock_guard<std::mutex> lock(WaitLock());
-    if (object->owner != tid || object->count == 0) {
-        SetLastError(ERROR_NOT_OWNER);
-        return FALSE;
-    }
-    if (--object->count == 0) {
-        object->owner = 0;
-        NotifyWaiters();
-    }
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto object = zvplat::LookupHandle<MutexObject>(hMutex);
+        if (!object) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        DWORD tid = GetCurrentThreadId();
+        std::lock_guard<std::mutex> lock(WaitLock());
+        if (object->owner != tid || object->count == 0) {
+            SetLastError(ERROR_NOT_OWNER);
+            return FALSE;
+        }
+        if (--object->count == 0) {
+            object->owner = 0;
+            NotifyWaiters();
+        }
+        return TRUE;
+    });
 }
