@@ -87,18 +87,18 @@ R QuietEntry(const char *name, std::type_identity_t<R> fallback, Fn &&body) noex
 class WideArg
 {
   public:
-    explicit WideArg(const char *ansi) : null_(ansi == nullptr)
+    explicit WideArg(const char *ansi) : m_null(ansi == nullptr)
     {
         if (ansi != nullptr)
-            text_ = AnsiToUtf16(ansi);
+            m_text = AnsiToUtf16(ansi);
     }
-    operator LPCWSTR() const { return null_ ? nullptr : text_.c_str(); }
+    operator LPCWSTR() const { return m_null ? nullptr : m_text.c_str(); }
     // For the entries whose wide form takes a non-const string it does not change.
-    LPWSTR get() { return null_ ? nullptr : text_.data(); }
+    LPWSTR get() { return m_null ? nullptr : m_text.data(); }
 
   private:
-    std::u16string text_;
-    bool null_;
+    std::u16string m_text;
+    bool m_null;
 };
 
 } // namespace zvplat

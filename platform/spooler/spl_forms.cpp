@@ -392,26 +392,26 @@ bool readInfo(DWORD Level, LPBYTE pForm, Form *f)
 class WideForm
 {
   public:
-    WideForm(DWORD Level, LPBYTE pForm) : record_(pForm)
+    WideForm(DWORD Level, LPBYTE pForm) : m_record(pForm)
     {
         if (Level != 1 || pForm == NULL)
             return;
         FORM_INFO_1A ansi;
         std::memcpy(&ansi, pForm, sizeof ansi);
         if (ansi.pName != NULL)
-            name_ = zvplat::AnsiToUtf16(ansi.pName);
-        info_ = FORM_INFO_1W{ansi.Flags, ansi.pName ? name_.data() : NULL, ansi.Size,
-                             ansi.ImageableArea};
-        record_ = reinterpret_cast<LPBYTE>(&info_);
+            m_name = zvplat::AnsiToUtf16(ansi.pName);
+        m_info = FORM_INFO_1W{ansi.Flags, ansi.pName ? m_name.data() : NULL, ansi.Size,
+                              ansi.ImageableArea};
+        m_record = reinterpret_cast<LPBYTE>(&m_info);
     }
     WideForm(const WideForm &) = delete;
     WideForm &operator=(const WideForm &) = delete;
-    LPBYTE get() const { return record_; }
+    LPBYTE get() const { return m_record; }
 
   private:
-    std::u16string name_;
-    FORM_INFO_1W info_{};
-    LPBYTE record_;
+    std::u16string m_name;
+    FORM_INFO_1W m_info{};
+    LPBYTE m_record;
 };
 
 bool checkAdmin(HANDLE hPrinter)

@@ -284,16 +284,16 @@ bool BeginQuery(HANDLE hPrinter, PrinterHandle *h, LPDWORD pcbNeeded)
     return true;
 }
 
-NameArg::NameArg(LPCSTR p) : given_(p != NULL)
+NameArg::NameArg(LPCSTR p) : m_given(p != NULL)
 {
     if (p)
-        utf8_ = AnsiToUtf8(p);
+        m_utf8 = AnsiToUtf8(p);
 }
 
-NameArg::NameArg(LPCWSTR p) : given_(p != NULL)
+NameArg::NameArg(LPCWSTR p) : m_given(p != NULL)
 {
     if (p)
-        utf8_ = Utf16ToUtf8(p);
+        m_utf8 = Utf16ToUtf8(p);
 }
 
 } // namespace zvplat::spooler

@@ -78,11 +78,11 @@ class NameArg
   public:
     explicit NameArg(LPCSTR p);
     explicit NameArg(LPCWSTR p);
-    const std::string *get() const { return given_ ? &utf8_ : nullptr; }
+    const std::string *get() const { return m_given ? &m_utf8 : nullptr; }
 
   private:
-    std::string utf8_;
-    bool given_ = false;
+    std::string m_utf8;
+    bool m_given = false;
 };
 
 } // namespace zvplat::spooler
