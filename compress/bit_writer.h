@@ -3,26 +3,20 @@
 // and the writer remembers that it overflowed.
 #pragma once
 
-#include "win/base.h"
+#include "compress/byte_writer.h"
 
-struct BITWRITER
+// The bytes go out through the bounded byte writer it extends.
+struct BITWRITER : BYTEWRITER
 {
-    BYTE *pb;    // output
-    DWORD cb;    // output size
-    DWORD ib;    // bytes written
     DWORD dwAcc; // bits not yet written, lowest first
     DWORD cBits; // number of bits held (0..7 between calls)
-    BOOL fFull;  // a byte did not fit
 };
 
 inline void ZVBitWriterOpen(BITWRITER *pbw, BYTE *pb, DWORD cb)
 {
-    pbw->pb = pb;
-    pbw->cb = cb;
-    pbw->ib = 0;
+    ZVByteWriterOpen(pbw, pb, cb);
     pbw->dwAcc = 0;
     pbw->cBits = 0;
-    pbw->fFull = FALSE;
 }
 
 // Appends the low cBits bits of dwCode (cBits <= 24).
@@ -31,10 +25,7 @@ inline void ZVPutBits(BITWRITER *pbw, DWORD dwCode, DWORD cBits)
     pbw->dwAcc |= dwCode << pbw->cBits;
     pbw->cBits += cBits;
     while (pbw->cBits >= 8) {
-        if (pbw->ib < pbw->cb)
-            pbw->pb[pbw->ib++] = (BYTE)pbw->dwAcc;
-        else
-            pbw->fFull = TRUE;
+        ZVPutByte(pbw, (BYTE)pbw->dwAcc);
         pbw->dwAcc >>= 8;
         pbw->cBits -= 8;
     }
@@ -43,12 +34,8 @@ inline void ZVPutBits(BITWRITER *pbw, DWORD dwCode, DWORD cBits)
 // Writes a partly filled byte with its high bits zero.
 inline void ZVFlushBits(BITWRITER *pbw)
 {
-    if (pbw->cBits > 0) {
-        if (pbw->ib < pbw->cb)
-            pbw->pb[pbw->ib++] = (BYTE)pbw->dwAcc;
-        else
-            pbw->fFull = TRUE;
-    }
+    if (pbw->cBits > 0)
+        ZVPutByte(pbw, (BYTE)pbw->dwAcc);
     pbw->dwAcc = 0;
     pbw->cBits = 0;
 }

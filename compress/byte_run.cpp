@@ -1,31 +1,18 @@
 // The byte-run scheme: runs are cut at 257 bytes (the pair plus a count of 255).
 #include "compress/byte_run.h"
 
-static BOOL PutByte(BYTERUN *pbr, BYTE b)
-{
-    if (pbr->ib >= pbr->cb) {
-        pbr->fFull = TRUE;
-        return FALSE;
-    }
-    pbr->pb[pbr->ib++] = b;
-    return TRUE;
-}
-
 void ZVByteRunOpen(BYTERUN *pbr, BYTE *pb, DWORD cb)
 {
-    pbr->pb = pb;
-    pbr->cb = cb;
-    pbr->ib = 0;
+    ZVByteWriterOpen(&pbr->out, pb, cb);
     pbr->cRun = 0;
     pbr->bPrev = 0;
     pbr->fStarted = FALSE;
-    pbr->fFull = FALSE;
 }
 
 BOOL ZVByteRunFeed(BYTERUN *pbr, const BYTE *pbIn, DWORD cbIn)
 {
-    if (cbIn == 0 || pbr->fFull)
-        return !pbr->fFull;
+    if (cbIn == 0 || pbr->out.fFull)
+        return !pbr->out.fFull;
     if (!pbr->fStarted) {
         // The previous byte starts as the complement of the first, so the first differs.
         pbr->bPrev = (BYTE)~pbIn[0];
@@ -37,16 +24,16 @@ BOOL ZVByteRunFeed(BYTERUN *pbr, const BYTE *pbIn, DWORD cbIn)
             if (pbr->cRun <= 256)
                 pbr->cRun++;
             else {
-                if (!PutByte(pbr, 255))
+                if (!ZVPutByte(&pbr->out, 255))
                     return FALSE;
                 pbr->cRun = 1;
             }
         } else {
-            if (pbr->cRun >= 2 && !PutByte(pbr, (BYTE)(pbr->cRun - 2)))
+            if (pbr->cRun >= 2 && !ZVPutByte(&pbr->out, (BYTE)(pbr->cRun - 2)))
                 return FALSE;
             pbr->cRun = 1;
         }
-        if (pbr->cRun <= 2 && !PutByte(pbr, b))
+        if (pbr->cRun <= 2 && !ZVPutByte(&pbr->out, b))
             return FALSE;
         pbr->bPrev = b;
     }
@@ -55,8 +42,8 @@ BOOL ZVByteRunFeed(BYTERUN *pbr, const BYTE *pbIn, DWORD cbIn)
 
 DWORD ZVByteRunClose(BYTERUN *pbr)
 {
-    if (!pbr->fFull && pbr->cRun >= 2)
-        PutByte(pbr, (BYTE)(pbr->cRun - 2));
+    if (!pbr->out.fFull && pbr->cRun >= 2)
+        ZVPutByte(&pbr->out, (BYTE)(pbr->cRun - 2));
     pbr->cRun = 0;
-    return pbr->fFull ? 0 : pbr->ib;
+    return pbr->out.fFull ? 0 : pbr->out.ib;
 }

@@ -2,17 +2,14 @@
 // written and followed by a count of further repeats (0..255).
 #pragma once
 
-#include "win/base.h"
+#include "compress/byte_writer.h"
 
 struct BYTERUN
 {
-    BYTE *pb;      // output
-    DWORD cb;      // output size
-    DWORD ib;      // bytes written
+    BYTEWRITER out;
     DWORD cRun;    // length of the current run
     BYTE bPrev;    // previous byte
     BOOL fStarted; // a byte has been seen
-    BOOL fFull;    // a write found the output full
 };
 
 void ZVByteRunOpen(BYTERUN *pbr, BYTE *pb, DWORD cb);

@@ -2,42 +2,28 @@
 // above (same-as-above runs, repeat runs, literal groups with a mask), ended by 0x80.
 // The encoder is greedy: a same-as-above run first, then a repeat run of two or more,
 // else a literal group of up to 8 positions; any encoding within the grammar decodes.
+#include "compress/byte_writer.h"
 #include "compress/method.h"
 #include "compress/row_fetch.h"
 
-struct ROWOUT
-{
-    BYTE *pb;
-    DWORD cb;
-    DWORD ib;
-    BOOL fFull;
-};
-
-static void PutByte(ROWOUT *pro, BYTE b)
-{
-    if (pro->ib < pro->cb)
-        pro->pb[pro->ib++] = b;
-    else
-        pro->fFull = TRUE;
-}
-
 // A count of 63 or more: the control byte carries 0x3F, then 255s and a last byte below 255.
-static void PutCount(ROWOUT *pro, BYTE bBase, DWORD cCount)
+static void PutCount(BYTEWRITER *pro, BYTE bBase, DWORD cCount)
 {
     if (cCount < 63) {
-        PutByte(pro, (BYTE)(bBase | cCount));
+        ZVPutByte(pro, (BYTE)(bBase | cCount));
         return;
     }
-    PutByte(pro, (BYTE)(bBase | 0x3F));
+    ZVPutByte(pro, (BYTE)(bBase | 0x3F));
     cCount -= 63;
     while (cCount >= 255) {
-        PutByte(pro, 255);
+        ZVPutByte(pro, 255);
         cCount -= 255;
     }
-    PutByte(pro, (BYTE)cCount);
+    ZVPutByte(pro, (BYTE)cCount);
 }
 
-static void EncodeRow(ROWOUT *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD cb, BOOL fFirst)
+static void EncodeRow(BYTEWRITER *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD cb,
+                      BOOL fFirst)
 {
     DWORD i = 0;
     while (i < cb) {
@@ -58,7 +44,7 @@ static void EncodeRow(ROWOUT *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD
                 while (e < cb && pbCur[e] == pbCur[i])
                     e++;
                 PutCount(pro, 0xC0, e - i);
-                PutByte(pro, pbCur[i]);
+                ZVPutByte(pro, pbCur[i]);
                 i = e;
                 continue;
             }
@@ -71,7 +57,7 @@ static void EncodeRow(ROWOUT *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD
             while (j < cb && pbCur[j] == pbCur[i])
                 j++;
             PutCount(pro, 0xC0, j - i);
-            PutByte(pro, pbCur[i]);
+            ZVPutByte(pro, pbCur[i]);
             i = j;
             continue;
         }
@@ -82,14 +68,14 @@ static void EncodeRow(ROWOUT *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD
         for (DWORD k = 1; k < cPos; k++)
             if (fFirst || pbCur[i + k] != pbAbove[i + k])
                 bMask |= (BYTE)(1u << (k - 1));
-        PutByte(pro, bMask);
-        PutByte(pro, pbCur[i]);
+        ZVPutByte(pro, bMask);
+        ZVPutByte(pro, pbCur[i]);
         for (DWORD k = 1; k < cPos; k++)
             if (bMask & (1u << (k - 1)))
-                PutByte(pro, pbCur[i + k]);
+                ZVPutByte(pro, pbCur[i + k]);
         i += cPos;
     }
-    PutByte(pro, 0x80);
+    ZVPutByte(pro, 0x80);
 }
 
 static DWORD WorkSize004(DWORD cx, DWORD /*dwBpp*/)
@@ -104,7 +90,8 @@ static DWORD Compress004(CompressContext *pcc)
     DWORD cbRow = (pcc->cx + 7) / 8;
     BYTE *pbCur = ZVWorkState(pcc);
     BYTE *pbAbove = pbCur + cbRow;
-    ROWOUT ro = {pcc->pbOut, pcc->cbOut, 0, FALSE};
+    BYTEWRITER ro;
+    ZVByteWriterOpen(&ro, pcc->pbOut, pcc->cbOut);
     for (DWORD y = 0; y < pcc->cy; y++) {
         ZVFetchRow(pcc, y, pbCur, FALSE, FALSE);
         EncodeRow(&ro, pbCur, pbAbove, cbRow, y == 0);

@@ -70,9 +70,7 @@ static DWORD Compress020(CompressContext *pcc)
                         *pb++ = pbRow[ZVPixelOffset(pcc, i, cbPixel) + iByte];
                 }
             }
-            ZVPutBE32(pbRecord, cbRecord);
-            ZVPutBE16(pbRecord + 4, (WORD)pcc->cx);
-            ZVPutBE16(pbRecord + 6, (WORD)cRows);
+            ZVPutBandHeader(pbRecord, cbRecord, pcc->cx, cRows);
             ib += cbRecord;
         }
     }

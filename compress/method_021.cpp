@@ -21,11 +21,9 @@ static DWORD Compress021(CompressContext *pcc)
     HADCODER coder = {NULL, pCat};
     DWORD ib = 0;
     for (DWORD y0 = 0; y0 < pcc->cy; y0 += 4) {
-        if (pcc->cbOut - ib < 9)
-            return 0;
-        BYTE *pbBand = pcc->pbOut + ib;
         BITWRITER bw;
-        ZVBitWriterOpen(&bw, pbBand + 8, pcc->cbOut - ib - 8);
+        if (!ZVBandBegin(pcc, ib, &bw))
+            return 0;
         HADPRED predU = {0, 0}, predV = {0, 0}, predY = {0, 0};
         for (DWORD x0 = 0; x0 < pcc->cx; x0 += 4) {
             SHORT au[16], av[16], ay[16];
@@ -36,14 +34,10 @@ static DWORD Compress021(CompressContext *pcc)
             WriteHadamardBlock(&bw, &coder, av, s_abShift021, &predV);
             WriteHadamardBlock(&bw, &coder, ay, s_abShift021, &predY);
         }
-        ZVFlushBits(&bw);
-        if (bw.fFull)
+        DWORD cbBand = ZVBandEnd(pcc, ib, &bw, pcc->cy - y0 < 4 ? pcc->cy - y0 : 4);
+        if (cbBand == 0)
             return 0;
-        DWORD cRows = pcc->cy - y0 < 4 ? pcc->cy - y0 : 4;
-        ZVPutBE32(pbBand, 8 + bw.ib);
-        ZVPutBE16(pbBand + 4, (WORD)pcc->cx);
-        ZVPutBE16(pbBand + 6, (WORD)cRows);
-        ib += 8 + bw.ib;
+        ib += cbBand;
     }
     return ib >= pcc->cbOut ? 0 : ib;
 }

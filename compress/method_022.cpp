@@ -24,11 +24,9 @@ static DWORD Compress022(CompressContext *pcc)
         abShift[k] = (BYTE)(s_abShift022[k] + (k > 0 ? pcc->wParam : 0));
     DWORD ib = 0;
     for (DWORD y0 = 0; y0 < pcc->cy; y0 += 8) {
-        if (pcc->cbOut - ib < 9)
-            return 0;
-        BYTE *pbBand = pcc->pbOut + ib;
         BITWRITER bw;
-        ZVBitWriterOpen(&bw, pbBand + 8, pcc->cbOut - ib - 8);
+        if (!ZVBandBegin(pcc, ib, &bw))
+            return 0;
         HADPRED predU = {0, 0}, predV = {0, 0}, predUpper = {0, 0}, predLower = {0, 0};
         for (DWORD x0 = 0; x0 < pcc->cx; x0 += 8) {
             SHORT au[64], av[64], ay[64];
@@ -53,14 +51,10 @@ static DWORD Compress022(CompressContext *pcc)
             WriteHadamardBlock(&bw, &coder, ay4[2], abShift, &predLower);
             WriteHadamardBlock(&bw, &coder, ay4[3], abShift, &predLower);
         }
-        ZVFlushBits(&bw);
-        if (bw.fFull)
+        DWORD cbBand = ZVBandEnd(pcc, ib, &bw, pcc->cy - y0 < 8 ? pcc->cy - y0 : 8);
+        if (cbBand == 0)
             return 0;
-        DWORD cRows = pcc->cy - y0 < 8 ? pcc->cy - y0 : 8;
-        ZVPutBE32(pbBand, 8 + bw.ib);
-        ZVPutBE16(pbBand + 4, (WORD)pcc->cx);
-        ZVPutBE16(pbBand + 6, (WORD)cRows);
-        ib += 8 + bw.ib;
+        ib += cbBand;
     }
     return ib >= pcc->cbOut ? 0 : ib;
 }

@@ -1,26 +1,11 @@
 // Method 240: the run-length encodings of device-independent bitmaps, BI_RLE8 for 8-bpp
 // and BI_RLE4 for 4-bpp rectangles. Each row ends with {0, 0}; the last row's pair
 // becomes {0, 1}, the end of the bitmap.
+#include "compress/byte_writer.h"
 #include "compress/method.h"
 #include "compress/row_fetch.h"
 
-struct RLEOUT
-{
-    BYTE *pb;
-    DWORD cb;
-    DWORD ib;
-    BOOL fFull;
-};
-
-static void PutByte(RLEOUT *pro, BYTE b)
-{
-    if (pro->ib < pro->cb)
-        pro->pb[pro->ib++] = b;
-    else
-        pro->fFull = TRUE;
-}
-
-static void EncodeRowRLE8(RLEOUT *pro, const BYTE *p, DWORD n)
+static void EncodeRowRLE8(BYTEWRITER *pro, const BYTE *p, DWORD n)
 {
     DWORD i = 0;
     while (i < n && !pro->fFull) {
@@ -30,8 +15,8 @@ static void EncodeRowRLE8(RLEOUT *pro, const BYTE *p, DWORD n)
         if (j - i >= 2) {
             for (DWORD cLeft = j - i; cLeft > 0;) {
                 DWORD c = cLeft < 255 ? cLeft : 255;
-                PutByte(pro, (BYTE)c);
-                PutByte(pro, p[i]);
+                ZVPutByte(pro, (BYTE)c);
+                ZVPutByte(pro, p[i]);
                 cLeft -= c;
             }
             i = j;
@@ -46,18 +31,18 @@ static void EncodeRowRLE8(RLEOUT *pro, const BYTE *p, DWORD n)
             if (cLeft >= 3) {
                 // Absolute pieces of at most 255 bytes, padded to an even length.
                 DWORD c = cLeft < 255 ? cLeft : 255;
-                PutByte(pro, 0);
-                PutByte(pro, (BYTE)c);
+                ZVPutByte(pro, 0);
+                ZVPutByte(pro, (BYTE)c);
                 for (DWORD k = 0; k < c; k++)
-                    PutByte(pro, p[i + k]);
+                    ZVPutByte(pro, p[i + k]);
                 if (c & 1)
-                    PutByte(pro, 0);
+                    ZVPutByte(pro, 0);
                 i += c;
                 cLeft -= c;
             } else {
                 // One or two bytes (also the rest of a long stretch) go out as runs of 1.
-                PutByte(pro, 1);
-                PutByte(pro, p[i]);
+                ZVPutByte(pro, 1);
+                ZVPutByte(pro, p[i]);
                 i++;
                 cLeft--;
             }
@@ -71,7 +56,7 @@ static BYTE Nibble(const BYTE *pbRow, DWORD dwFirst, DWORD k)
     return (n & 1) ? (BYTE)(pbRow[n >> 1] & 0x0F) : (BYTE)(pbRow[n >> 1] >> 4);
 }
 
-static void EncodeRowRLE4(RLEOUT *pro, const BYTE *pbRow, DWORD dwFirst, DWORD n)
+static void EncodeRowRLE4(BYTEWRITER *pro, const BYTE *pbRow, DWORD dwFirst, DWORD n)
 {
     DWORD i = 0;
     while (i < n && !pro->fFull) {
@@ -81,8 +66,9 @@ static void EncodeRowRLE4(RLEOUT *pro, const BYTE *pbRow, DWORD dwFirst, DWORD n
             while (i + c < n && c < 255 &&
                    Nibble(pbRow, dwFirst, i + c) == Nibble(pbRow, dwFirst, i + c - 2))
                 c++;
-            PutByte(pro, (BYTE)c);
-            PutByte(pro, (BYTE)((Nibble(pbRow, dwFirst, i) << 4) | Nibble(pbRow, dwFirst, i + 1)));
+            ZVPutByte(pro, (BYTE)c);
+            ZVPutByte(pro,
+                      (BYTE)((Nibble(pbRow, dwFirst, i) << 4) | Nibble(pbRow, dwFirst, i + 1)));
             i += c;
             continue;
         }
@@ -94,24 +80,24 @@ static void EncodeRowRLE4(RLEOUT *pro, const BYTE *pbRow, DWORD dwFirst, DWORD n
             if (cLeft >= 4) {
                 // Absolute pieces of at most 255 nibbles, packed, padded to an even byte count.
                 DWORD c = cLeft < 255 ? cLeft : 255;
-                PutByte(pro, 0);
-                PutByte(pro, (BYTE)c);
+                ZVPutByte(pro, 0);
+                ZVPutByte(pro, (BYTE)c);
                 DWORD cb = (c + 1) / 2;
                 for (DWORD k = 0; k < cb; k++) {
                     BYTE bHigh = Nibble(pbRow, dwFirst, i + 2 * k);
                     BYTE bLow = 2 * k + 1 < c ? Nibble(pbRow, dwFirst, i + 2 * k + 1) : 0;
-                    PutByte(pro, (BYTE)((bHigh << 4) | bLow));
+                    ZVPutByte(pro, (BYTE)((bHigh << 4) | bLow));
                 }
                 if (cb & 1)
-                    PutByte(pro, 0);
+                    ZVPutByte(pro, 0);
                 i += c;
                 cLeft -= c;
             } else {
                 // One to three leftover nibbles as encoded runs of 2 and 1.
                 DWORD c = cLeft >= 2 ? 2 : 1;
                 BYTE bLow = c == 2 ? Nibble(pbRow, dwFirst, i + 1) : 0;
-                PutByte(pro, (BYTE)c);
-                PutByte(pro, (BYTE)((Nibble(pbRow, dwFirst, i) << 4) | bLow));
+                ZVPutByte(pro, (BYTE)c);
+                ZVPutByte(pro, (BYTE)((Nibble(pbRow, dwFirst, i) << 4) | bLow));
                 i += c;
                 cLeft -= c;
             }
@@ -128,7 +114,8 @@ static DWORD Compress240(CompressContext *pcc)
 {
     if (pcc->wBpp != 4 && pcc->wBpp != 8)
         return 0;
-    RLEOUT ro = {pcc->pbOut, pcc->cbOut, 0, FALSE};
+    BYTEWRITER ro;
+    ZVByteWriterOpen(&ro, pcc->pbOut, pcc->cbOut);
     for (DWORD y = 0; y < pcc->cy && !ro.fFull; y++) {
         const BYTE *pbRow = ZVRowStart(pcc, y);
         if (pcc->wBpp == 8)
@@ -136,8 +123,8 @@ static DWORD Compress240(CompressContext *pcc)
         else
             EncodeRowRLE4(&ro, pbRow, pcc->wBitPos / 4, pcc->cx);
         // The last row's end-of-line pair becomes the end of the bitmap.
-        PutByte(&ro, 0);
-        PutByte(&ro, y + 1 == pcc->cy ? 1 : 0);
+        ZVPutByte(&ro, 0);
+        ZVPutByte(&ro, y + 1 == pcc->cy ? 1 : 0);
     }
     return ro.fFull ? 0 : ro.ib;
 }

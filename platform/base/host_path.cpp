@@ -8,39 +8,13 @@
 #include <vector>
 
 #include "zvplat/machine.h"
+#include "strings/codec.h"
+#include "base/path_parts.h"
 
 namespace fs = std::filesystem;
 
 namespace zvplat {
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
-            return false;
-    return true;
-}
-
-std::vector<std::string> splitComponents(std::string_view s)
-{
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : s) {
-        if (c == '\\' || c == '/') {
-            if (!cur.empty())
-                parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        parts.push_back(cur);
-    return parts;
-}
 
 // Finds the entry of `dir` that matches `name` ignoring case; the exact name wins.
 std::string matchEntry(const fs::path &dir, const std::string &name)
@@ -50,7 +24,7 @@ std::string matchEntry(const fs::path &dir, const std::string &name)
         return name;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (equalsNoCase(entry, name))
+        if (zvplat::codec::EqualNoCaseAscii(entry, name))
             return entry;
     }
     return name;
@@ -78,17 +52,7 @@ std::string HostPath(std::string_view winPath)
         return "";
     }
 
-    std::vector<std::string> parts;
-    for (auto &part : splitComponents(rest)) {
-        if (part == ".")
-            continue;
-        if (part == "..") {
-            if (parts.size() > fixed)
-                parts.pop_back();
-            continue;
-        }
-        parts.push_back(part);
-    }
+    std::vector<std::string> parts = PathComponents(rest, fixed);
     if (parts.size() < fixed)
         return "";
 
@@ -127,6 +91,29 @@ std::string WindowsPath(std::string_view hostPath)
         if (!it->empty() && it->string() != ".")
             out += "\\" + it->string();
     return out;
+}
+
+std::vector<std::string> PathComponents(std::string_view rest, size_t fixed)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    auto take = [&] {
+        if (cur == "..") {
+            if (parts.size() > fixed)
+                parts.pop_back();
+        } else if (!cur.empty() && cur != ".") {
+            parts.push_back(cur);
+        }
+        cur.clear();
+    };
+    for (char c : rest) {
+        if (c == '\\' || c == '/')
+            take();
+        else
+            cur += c;
+    }
+    take();
+    return parts;
 }
 
 } // namespace zvplat

@@ -1,4 +1,5 @@
 // The machine's root folder, its stored settings and test failure injection.
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,9 @@ struct Injected
     int skip;
 };
 std::map<std::string, Injected, std::less<>> g_injected;
+// Whether g_injected holds anything: every entry asks on every call, so the
+// usual answer (nothing injected) takes no lock.
+std::atomic<bool> g_anyInjected{false};
 std::map<std::string, std::string> g_settings; // cached machine.conf
 bool g_settingsLoaded = false;
 std::vector<void (*)()> g_hooks;
@@ -113,6 +117,7 @@ void SetRootFolder(const std::string &root)
         std::lock_guard<std::mutex> guard(g_lock);
         g_root = root;
         g_injected.clear();
+        g_anyInjected = false;
         g_settingsLoaded = false;
     }
     setenv("ZV_PLATFORM_ROOT", root.c_str(), 1);
@@ -179,16 +184,20 @@ void InjectFailure(std::string_view function, DWORD error, int count, int skip)
 {
     std::lock_guard<std::mutex> guard(g_lock);
     g_injected[std::string(function)] = Injected{error, count, skip};
+    g_anyInjected = true;
 }
 
 void ClearInjectedFailures()
 {
     std::lock_guard<std::mutex> guard(g_lock);
     g_injected.clear();
+    g_anyInjected = false;
 }
 
 bool TakeInjectedFailure(std::string_view function)
 {
+    if (!g_anyInjected)
+        return false;
     std::lock_guard<std::mutex> guard(g_lock);
     if (g_injected.empty())
         return false;
@@ -200,8 +209,10 @@ bool TakeInjectedFailure(std::string_view function)
         return false;
     }
     DWORD error = it->second.error;
-    if (--it->second.count == 0)
+    if (--it->second.count == 0) {
         g_injected.erase(it);
+        g_anyInjected = !g_injected.empty();
+    }
     SetLastError(error);
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "win/base.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -89,39 +90,45 @@ Heap *heapOf(HANDLE h)
 
 ZVAPI HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
 {
-    if (zvplat::TakeInjectedFailure("GlobalAlloc"))
-        return NULL;
-    void *p = allocBlock(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
-    if (p == nullptr)
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return p;
+    return zvplat::Entry(__func__, (HGLOBAL)NULL, [&]() -> HGLOBAL {
+        void *p = allocBlock(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
+        if (p == nullptr)
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return p;
+    });
 }
 
 ZVAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
 {
-    void *p = reallocBlock(hMem, dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
-    if (p == nullptr)
-        SetLastError(hMem == NULL ? ERROR_INVALID_HANDLE : ERROR_NOT_ENOUGH_MEMORY);
-    return p;
+    return zvplat::Entry(__func__, (HGLOBAL)NULL, [&]() -> HGLOBAL {
+        void *p = reallocBlock(hMem, dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
+        if (p == nullptr)
+            SetLastError(hMem == NULL ? ERROR_INVALID_HANDLE : ERROR_NOT_ENOUGH_MEMORY);
+        return p;
+    });
 }
 
 ZVAPI HGLOBAL WINAPI GlobalFree(HGLOBAL hMem)
 {
-    if (hMem != NULL && headOf(hMem) == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return hMem;
-    }
-    freeBlock(hMem);
-    return NULL;
+    return zvplat::Entry(__func__, hMem, [&]() -> HGLOBAL {
+        if (hMem != NULL && headOf(hMem) == nullptr) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return hMem;
+        }
+        freeBlock(hMem);
+        return NULL;
+    });
 }
 
 ZVAPI LPVOID WINAPI GlobalLock(HGLOBAL hMem)
 {
-    if (headOf(hMem) == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return NULL;
-    }
-    return hMem;
+    return zvplat::Entry(__func__, (LPVOID)NULL, [&]() -> LPVOID {
+        if (headOf(hMem) == nullptr) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return NULL;
+        }
+        return hMem;
+    });
 }
 
 ZVAPI BOOL WINAPI GlobalUnlock(HGLOBAL hMem)
@@ -139,12 +146,12 @@ ZVAPI SIZE_T WINAPI GlobalSize(HGLOBAL hMem)
 
 ZVAPI HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes)
 {
-    if (zvplat::TakeInjectedFailure("LocalAlloc"))
-        return NULL;
-    void *p = allocBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
-    if (p == nullptr)
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return p;
+    return zvplat::Entry(__func__, (HLOCAL)NULL, [&]() -> HLOCAL {
+        void *p = allocBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
+        if (p == nullptr)
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return p;
+    });
 }
 
 ZVAPI HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags)
@@ -163,67 +170,74 @@ ZVAPI SIZE_T WINAPI LocalSize(HLOCAL hMem)
 
 ZVAPI HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T)
 {
-    if (zvplat::TakeInjectedFailure("HeapCreate"))
-        return NULL;
-    return new (std::nothrow) Heap;
+    return zvplat::Entry(__func__, (HANDLE)NULL,
+                         [&]() -> HANDLE { return new (std::nothrow) Heap; });
 }
 
 ZVAPI BOOL WINAPI HeapDestroy(HANDLE hHeap)
 {
-    Heap *heap = heapOf(hHeap);
-    if (heap == nullptr || heap == &g_processHeap) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    for (void *p : heap->blocks)
-        freeBlock(p);
-    delete heap;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        Heap *heap = heapOf(hHeap);
+        if (heap == nullptr || heap == &g_processHeap) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        for (void *p : heap->blocks)
+            freeBlock(p);
+        delete heap;
+        return TRUE;
+    });
 }
 
 ZVAPI LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
 {
     Heap *heap = heapOf(hHeap);
-    if (heap == nullptr || zvplat::TakeInjectedFailure("HeapAlloc"))
+    if (heap == nullptr)
         return NULL;
-    void *p = allocBlock(dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
-    if (p == nullptr)
-        return NULL;
-    std::lock_guard<std::mutex> guard(heap->lock);
-    heap->blocks.insert(p);
-    return p;
+    return zvplat::Entry(__func__, (LPVOID)NULL, [&]() -> LPVOID {
+        void *p = allocBlock(dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
+        if (p == nullptr)
+            return NULL;
+        std::lock_guard<std::mutex> guard(heap->lock);
+        heap->blocks.insert(p);
+        return p;
+    });
 }
 
 ZVAPI LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes)
 {
-    Heap *heap = heapOf(hHeap);
-    if (heap == nullptr)
-        return NULL;
-    std::lock_guard<std::mutex> guard(heap->lock);
-    if (heap->blocks.count(lpMem) == 0)
-        return NULL;
-    void *p = reallocBlock(lpMem, dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
-    if (p == nullptr)
-        return NULL;
-    heap->blocks.erase(lpMem);
-    heap->blocks.insert(p);
-    return p;
+    return zvplat::Entry(__func__, (LPVOID)NULL, [&]() -> LPVOID {
+        Heap *heap = heapOf(hHeap);
+        if (heap == nullptr)
+            return NULL;
+        std::lock_guard<std::mutex> guard(heap->lock);
+        if (heap->blocks.count(lpMem) == 0)
+            return NULL;
+        void *p = reallocBlock(lpMem, dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
+        if (p == nullptr)
+            return NULL;
+        heap->blocks.erase(lpMem);
+        heap->blocks.insert(p);
+        return p;
+    });
 }
 
 ZVAPI BOOL WINAPI HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem)
 {
-    Heap *heap = heapOf(hHeap);
-    if (heap == nullptr)
-        return FALSE;
-    if (lpMem == NULL)
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        Heap *heap = heapOf(hHeap);
+        if (heap == nullptr)
+            return FALSE;
+        if (lpMem == NULL)
+            return TRUE;
+        std::lock_guard<std::mutex> guard(heap->lock);
+        if (heap->blocks.erase(lpMem) == 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        freeBlock(lpMem);
         return TRUE;
-    std::lock_guard<std::mutex> guard(heap->lock);
-    if (heap->blocks.erase(lpMem) == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    freeBlock(lpMem);
-    return TRUE;
+    });
 }
 
 ZVAPI SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem)

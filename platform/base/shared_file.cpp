@@ -228,4 +228,20 @@ DWORD WriteErrorFromErrno(int err)
     }
 }
 
+bool ReadWholeFile(int fd, std::string &bytes)
+{
+    char buf[8192];
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, buf, sizeof(buf), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buf, (size_t)n);
+        at += n;
+    }
+}
+
 } // namespace zvplat

@@ -54,6 +54,10 @@ class MachineLock
 // (ERROR_DISK_FULL for a full disk or a file-size limit).
 DWORD ReplaceFileContents(const std::string &hostPath, std::string_view bytes, mode_t mode = 0666);
 
+// Reads an open file from its start to its end, appended to `bytes`; false
+// on a read error.
+bool ReadWholeFile(int fd, std::string &bytes);
+
 // A host errno as the Windows error of the same failure.
 DWORD WriteErrorFromErrno(int err);
 

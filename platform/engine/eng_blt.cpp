@@ -6,6 +6,7 @@
 
 #include "engine/eng_objects.h"
 #include "zvplat/engine_objects.h"
+#include "base/entry.h"
 
 using namespace zvplat::eng;
 
@@ -240,7 +241,7 @@ ZVAPI BOOL APIENTRY EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask
                               XLATEOBJ *pxlo, RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask,
                               BRUSHOBJ *pbo, POINTL *pptlBrush, ROP4 rop4) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (psoTrg == NULL || prclTrg == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
@@ -263,10 +264,7 @@ ZVAPI BOOL APIENTRY EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask
         POINTL ptlMask = pptlMask ? *pptlMask : POINTL{0, 0};
         job.ptlMaskShift = POINTL{ptlMask.x - job.rclTrg.left, ptlMask.y - job.rclTrg.top};
         return RunBlt(job);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL APIENTRY EngCopyBits(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo,
@@ -367,7 +365,7 @@ ZVAPI BOOL APIENTRY EngStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ 
 // Sets a rectangle of the surface to one raw pixel value.
 ZVAPI BOOL APIENTRY EngEraseSurface(SURFOBJ *pso, RECTL *prcl, ULONG iColor) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (pso == NULL || prcl == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
@@ -387,8 +385,5 @@ ZVAPI BOOL APIENTRY EngEraseSurface(SURFOBJ *pso, RECTL *prcl, ULONG iColor) noe
             for (LONG x = r.left; x < r.right; x++)
                 b.Set(x, y, iColor & b.ValueMask());
         return trg.Commit(NULL) ? TRUE : FALSE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }

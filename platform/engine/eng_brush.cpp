@@ -6,6 +6,7 @@
 
 #include "engine/eng_objects.h"
 #include "zvplat/engine_objects.h"
+#include "base/entry.h"
 
 namespace zvplat::eng {
 
@@ -497,7 +498,7 @@ ZVAPI PVOID APIENTRY BRUSHOBJ_pvAllocRbrush(BRUSHOBJ *pbo, ULONG cj) noexcept
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> PVOID {
         b->allocs.reserve(b->allocs.size() + 1);
         PVOID pv = EngAllocMem(FL_ZERO_MEMORY, cj, 0x76627A72); // pool tag "rzbv"
         if (pv == NULL) {
@@ -507,10 +508,7 @@ ZVAPI PVOID APIENTRY BRUSHOBJ_pvAllocRbrush(BRUSHOBJ *pbo, ULONG cj) noexcept
         b->allocs.push_back(pv);
         b->pvPending = pv;
         return pv;
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI ULONG APIENTRY BRUSHOBJ_ulGetBrushColor(BRUSHOBJ *pbo) noexcept

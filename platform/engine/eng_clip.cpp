@@ -5,6 +5,7 @@
 
 #include "engine/eng_objects.h"
 #include "zvplat/engine_objects.h"
+#include "base/entry.h"
 
 namespace zvplat::eng {
 
@@ -279,7 +280,7 @@ ZVAPI ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ *pco, BOOL /*bAll*/, ULONG iType
         EngSetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return DDI_ERROR;
     }
-    try {
+    return zvplat::Entry(__func__, DDI_ERROR, [&]() -> ULONG {
         c->order = c->rects;
         // The list is kept top-down, left to right (CD_RIGHTDOWN, also CD_ANY).
         bool bUp = iDirection == CD_RIGHTUP || iDirection == CD_LEFTUP;
@@ -292,10 +293,7 @@ ZVAPI ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ *pco, BOOL /*bAll*/, ULONG iType
         c->next = 0;
         ULONG n = (ULONG)c->order.size();
         return (cLimit != 0 && n > cLimit) ? DDI_ERROR : n;
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return DDI_ERROR;
-    }
+    });
 }
 
 // Fills an ENUMRECTS of cj bytes with as many rectangles as fit; TRUE while
@@ -328,7 +326,7 @@ ZVAPI PATHOBJ *APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ *pco) noexcept
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> PATHOBJ * {
         Clip *c = ClipOf(pco);
         Path *path = NewPath();
         if (c != nullptr && c->path) {
@@ -342,8 +340,5 @@ ZVAPI PATHOBJ *APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ *pco) noexcept
             AddRect(path, Normalized(pco->rclBounds));
         }
         return &path->po;
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "win/engine_fonts.h"
 #include "zvplat/engine_objects.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -28,11 +29,9 @@ void SetFontObjXform(FONTOBJ *pfo, XFORMOBJ *pxo)
 
 ZVAPI XFORMOBJ *APIENTRY FONTOBJ_pxoGetXform(FONTOBJ *pfo) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, nullptr, [&]() -> XFORMOBJ * {
         std::lock_guard<std::mutex> guard(g_lock);
         auto it = g_fontXforms.find(pfo);
         return it == g_fontXforms.end() ? nullptr : it->second;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }

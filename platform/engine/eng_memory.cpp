@@ -5,15 +5,18 @@
 #include "win/engine.h"
 #include "zvplat/engine.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 static std::atomic<ULONG> g_ulLastTag{0};
 
 ZVAPI PVOID APIENTRY EngAllocMem(ULONG fl, ULONG cj, ULONG ulTag)
 {
     g_ulLastTag = ulTag;
-    if (cj == 0 || zvplat::TakeInjectedFailure("EngAllocMem"))
+    if (cj == 0)
         return NULL;
-    return GlobalAlloc((fl & FL_ZERO_MEMORY) ? GPTR : GMEM_FIXED, cj);
+    return zvplat::Entry(__func__, (PVOID)NULL, [&]() -> PVOID {
+        return GlobalAlloc((fl & FL_ZERO_MEMORY) ? GPTR : GMEM_FIXED, cj);
+    });
 }
 
 ZVAPI void APIENTRY EngFreeMem(PVOID pv)

@@ -11,6 +11,7 @@
 #include "win/engine.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -59,38 +60,41 @@ ZVAPI void APIENTRY EngUnloadImage(HANDLE hModule)
 
 ZVAPI HANDLE APIENTRY EngLoadModule(LPWSTR pwsz)
 {
-    if (pwsz == NULL || zvplat::TakeInjectedFailure("EngLoadModule"))
+    if (pwsz == NULL)
         return NULL;
-    std::string host = zvplat::HostPath(zvplat::Utf16ToUtf8(pwsz));
-    std::ifstream in(host, std::ios::binary);
-    if (host.empty() || !in) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return NULL;
-    }
-    auto *mod = new DataModule;
-    mod->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    DWORD dwSaved = GetLastError();
-    mod->hResources = LoadLibraryExW(pwsz, NULL, LOAD_LIBRARY_AS_DATAFILE);
-    SetLastError(dwSaved);
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_modules.insert(mod);
-    return mod;
+    return zvplat::Entry(__func__, (HANDLE)NULL, [&]() -> HANDLE {
+        std::string host = zvplat::HostPath(zvplat::Utf16ToUtf8(pwsz));
+        std::ifstream in(host, std::ios::binary);
+        if (host.empty() || !in) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return NULL;
+        }
+        auto *mod = new DataModule;
+        mod->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        DWORD dwSaved = GetLastError();
+        mod->hResources = LoadLibraryExW(pwsz, NULL, LOAD_LIBRARY_AS_DATAFILE);
+        SetLastError(dwSaved);
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_modules.insert(mod);
+        return mod;
+    });
 }
 
 ZVAPI PVOID APIENTRY EngMapModule(HANDLE h, PULONG pSize)
 {
-    auto *mod = static_cast<DataModule *>(h);
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_modules.count(mod) == 0 || zvplat::TakeInjectedFailure("EngMapModule")) {
-        if (pSize)
-            *pSize = 0;
-        return NULL;
-    }
     if (pSize)
-        *pSize = (ULONG)mod->bytes.size();
-    // An empty file still maps: hand out a valid address with size 0.
-    static BYTE s_empty = 0;
-    return mod->bytes.empty() ? &s_empty : mod->bytes.data();
+        *pSize = 0;
+    return zvplat::Entry(__func__, (PVOID)NULL, [&]() -> PVOID {
+        auto *mod = static_cast<DataModule *>(h);
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_modules.count(mod) == 0)
+            return NULL;
+        if (pSize)
+            *pSize = (ULONG)mod->bytes.size();
+        // An empty file still maps: hand out a valid address with size 0.
+        static BYTE s_empty = 0;
+        return mod->bytes.empty() ? &s_empty : mod->bytes.data();
+    });
 }
 
 ZVAPI void APIENTRY EngFreeModule(HANDLE h)

@@ -6,6 +6,7 @@
 
 #include "engine/eng_objects.h"
 #include "zvplat/engine_objects.h"
+#include "base/entry.h"
 
 using namespace zvplat::eng;
 
@@ -142,7 +143,7 @@ ROP4 RopOfMix(MIX mix)
 ZVAPI BOOL APIENTRY EngFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
                                 POINTL *pptlBrushOrg, MIX mix, FLONG flOptions) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         Path *path = CheckedPath(pso, ppo);
         if (path == nullptr)
             return FALSE;
@@ -159,17 +160,14 @@ ZVAPI BOOL APIENTRY EngFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHO
             return FALSE;
         }
         return PaintMask(pso, pco, mask, pbo, pptlBrushOrg, mix);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL APIENTRY EngStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,
                                   BRUSHOBJ *pbo, POINTL *pptlBrushOrg, LINEATTRS *plineattrs,
                                   MIX mix) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         Path *path = CheckedPath(pso, ppo);
         if (path == nullptr)
             return FALSE;
@@ -187,10 +185,7 @@ ZVAPI BOOL APIENTRY EngStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFOR
             return FALSE;
         }
         return PaintMask(pso, pco, mask, pbo, pptlBrushOrg, mix);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo,

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/eng_objects.h"
+#include "base/entry.h"
 
 namespace zvplat::eng {
 
@@ -80,12 +81,7 @@ using namespace zvplat::eng;
 
 ZVAPI PATHOBJ *APIENTRY EngCreatePath(void) noexcept
 {
-    try {
-        return &NewPath()->po;
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    return zvplat::Entry(__func__, NULL, [&]() -> PATHOBJ * { return &NewPath()->po; });
 }
 
 ZVAPI void APIENTRY EngDeletePath(PATHOBJ *ppo) noexcept
@@ -100,7 +96,7 @@ ZVAPI BOOL APIENTRY PATHOBJ_bMoveTo(PATHOBJ *ppo, POINTFIX ptfx) noexcept
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         // A move after a move replaces the lone start point.
         if (path->bOpenFigure && !path->figures.empty() && path->figures.back().runs.empty())
             path->figures.back().start = ptfx;
@@ -108,10 +104,7 @@ ZVAPI BOOL APIENTRY PATHOBJ_bMoveTo(PATHOBJ *ppo, POINTFIX ptfx) noexcept
             path->figures.push_back(Figure{ptfx, {}, false});
         path->bOpenFigure = true;
         return TRUE;
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL APIENTRY PATHOBJ_bPolyLineTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG cptfx) noexcept
@@ -121,16 +114,13 @@ ZVAPI BOOL APIENTRY PATHOBJ_bPolyLineTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG cpt
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (cptfx != 0 && !AddPoints(path, pptfx, cptfx, false)) {
             EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return FALSE;
         }
         return TRUE;
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL APIENTRY PATHOBJ_bPolyBezierTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG cptfx) noexcept
@@ -140,16 +130,13 @@ ZVAPI BOOL APIENTRY PATHOBJ_bPolyBezierTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG c
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (cptfx != 0 && !AddPoints(path, pptfx, cptfx, true)) {
             EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return FALSE;
         }
         return TRUE;
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL APIENTRY PATHOBJ_bCloseFigure(PATHOBJ *ppo) noexcept
@@ -192,7 +179,7 @@ ZVAPI BOOL APIENTRY PATHOBJ_bEnum(PATHOBJ *ppo, PATHDATA *ppd) noexcept
     ppd->pptfx = NULL;
     if (path->iFigure >= path->figures.size())
         return FALSE;
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         const Figure &f = path->figures[path->iFigure];
         path->batch.clear();
         if (path->iRun == 0) {
@@ -216,10 +203,7 @@ ZVAPI BOOL APIENTRY PATHOBJ_bEnum(PATHOBJ *ppo, PATHDATA *ppd) noexcept
         ppd->count = (ULONG)path->batch.size();
         ppd->pptfx = path->batch.data();
         return path->iFigure < path->figures.size();
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 // The bounds of every point, control points included; all 0 for an empty path.

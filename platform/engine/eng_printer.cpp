@@ -3,19 +3,20 @@
 #include "win/engine.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 ZVAPI BOOL APIENTRY EngGetPrinter(HANDLE hPrinter, DWORD dwLevel, LPBYTE pPrinter, DWORD cbBuf,
                                   LPDWORD pcbNeeded)
 {
-    if (zvplat::TakeInjectedFailure("EngGetPrinter"))
-        return FALSE;
-    return GetPrinterW(hPrinter, dwLevel, pPrinter, cbBuf, pcbNeeded);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        return GetPrinterW(hPrinter, dwLevel, pPrinter, cbBuf, pcbNeeded);
+    });
 }
 
 ZVAPI DWORD APIENTRY EngGetPrinterData(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType,
                                        LPBYTE pData, DWORD cjSize, LPDWORD pcjNeeded)
 {
-    if (zvplat::TakeInjectedFailure("EngGetPrinterData"))
-        return GetLastError();
-    return GetPrinterDataW(hPrinter, pValueName, pType, pData, cjSize, pcjNeeded);
+    return zvplat::StatusEntry(__func__, [&] {
+        return GetPrinterDataW(hPrinter, pValueName, pType, pData, cjSize, pcjNeeded);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "engine/eng_objects.h"
 #include "zvplat/engine_objects.h"
+#include "base/entry.h"
 
 namespace zvplat::eng {
 
@@ -119,7 +120,7 @@ FLONG SurfaceHooks(const SURFOBJ *pso)
 ZVAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl,
                                        PVOID pvBits) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HBITMAP {
         ULONG bpp = FormatBits(iFormat);
         if (bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || lWidth < 0 || sizl.cx > 0x10000 ||
             sizl.cy > 0x10000) {
@@ -180,16 +181,13 @@ ZVAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, F
         }
         Surface *p = s.release();
         return Register(p);
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 // A surface the driver draws on itself; the engine keeps no bits for it.
 ZVAPI HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HSURF {
         if (sizl.cx <= 0 || sizl.cy <= 0 || FormatBits(iFormatCompat) == 0 ||
             iFormatCompat == BMF_4RLE || iFormatCompat == BMF_8RLE) {
             EngSetLastError(ERROR_INVALID_PARAMETER);
@@ -202,10 +200,7 @@ ZVAPI HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFo
         s->so.iBitmapFormat = iFormatCompat;
         s->iFormatCompat = iFormatCompat;
         return Register(s.release());
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 // Ties a surface to a device: it takes the device's PDEV, and for a device
@@ -267,7 +262,7 @@ ZVAPI BOOL APIENTRY EngDeleteSurface(HSURF hsurf) noexcept
 ZVAPI HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG *pulColors, FLONG flRed,
                                          FLONG flGreen, FLONG flBlue) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HPALETTE {
         auto p = std::make_unique<Palette>();
         p->iMode = iMode;
         switch (iMode) {
@@ -294,10 +289,7 @@ ZVAPI HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG *pulC
         Palette *raw = p.release();
         g_palettes.Add(raw, raw);
         return reinterpret_cast<HPALETTE>(raw);
-    } catch (...) {
-        EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL APIENTRY EngDeletePalette(HPALETTE hpal) noexcept

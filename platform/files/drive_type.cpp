@@ -10,6 +10,7 @@
 
 #include "file_object.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 
@@ -55,16 +56,13 @@ UINT driveType(const std::string &root)
 
 ZVAPI UINT WINAPI GetDriveTypeA(LPCSTR lpRootPathName) noexcept
 {
-    return Guarded(
-        "GetDriveTypeA",
-        [&] { return driveType(lpRootPathName ? zvplat::AnsiToUtf8(lpRootPathName) : "C:\\"); },
-        (UINT)DRIVE_UNKNOWN);
+    return zvplat::Entry(__func__, (UINT)DRIVE_UNKNOWN,
+                         [&] { return GetDriveTypeW(zvplat::WideArg(lpRootPathName)); });
 }
 
 ZVAPI UINT WINAPI GetDriveTypeW(LPCWSTR lpRootPathName) noexcept
 {
-    return Guarded(
-        "GetDriveTypeW",
-        [&] { return driveType(lpRootPathName ? zvplat::Utf16ToUtf8(lpRootPathName) : "C:\\"); },
-        (UINT)DRIVE_UNKNOWN);
+    return zvplat::Entry(__func__, (UINT)DRIVE_UNKNOWN, [&] {
+        return driveType(lpRootPathName ? zvplat::Utf16ToUtf8(lpRootPathName) : "C:\\");
+    });
 }

@@ -9,6 +9,7 @@
 
 #include "file_object.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -134,32 +135,25 @@ HANDLE createFile(const std::string &host, DWORD dwDesiredAccess, DWORD dwShareM
 
 } // namespace
 
+// The ANSI form converts the name and calls the wide one.
 ZVAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                                LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
-                                DWORD dwFlagsAndAttributes, HANDLE) noexcept
+                                LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                                DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                                HANDLE hTemplateFile) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateFileA"))
-            return INVALID_HANDLE_VALUE;
-        return createFile(HostFromAnsi(lpFileName), dwDesiredAccess, dwShareMode,
-                          dwCreationDisposition, dwFlagsAndAttributes);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return INVALID_HANDLE_VALUE;
-    }
+    return zvplat::Entry(__func__, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(zvplat::WideArg(lpFileName), dwDesiredAccess, dwShareMode,
+                           lpSecurityAttributes, dwCreationDisposition, dwFlagsAndAttributes,
+                           hTemplateFile);
+    });
 }
 
 ZVAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                 LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
                                 DWORD dwFlagsAndAttributes, HANDLE) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateFileW"))
-            return INVALID_HANDLE_VALUE;
+    return zvplat::Entry(__func__, INVALID_HANDLE_VALUE, [&]() -> HANDLE {
         return createFile(HostFromWide(lpFileName), dwDesiredAccess, dwShareMode,
                           dwCreationDisposition, dwFlagsAndAttributes);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return INVALID_HANDLE_VALUE;
-    }
+    });
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "file_object.h"
+#include "base/entry.h"
 #include "zvplat/machine.h"
 
 namespace {
@@ -20,6 +21,42 @@ std::shared_ptr<FileObject> fileOf(HANDLE h)
     std::shared_ptr<FileObject> file = zvplat::LookupHandle<FileObject>(h);
     if (!file)
         SetLastError(ERROR_INVALID_HANDLE);
+    return file;
+}
+
+// The file of a handle with its host status; false with last error set.
+bool statFile(HANDLE h, struct stat *st)
+{
+    std::shared_ptr<FileObject> file = fileOf(h);
+    if (!file)
+        return false;
+    if (::fstat(file->fd, st) != 0) {
+        SetLastError(ErrorFromErrno(errno, file->hostPath));
+        return false;
+    }
+    return true;
+}
+
+// The checks before a read or a write: an open handle, no overlapped
+// transfer, the count pointer and a buffer given, and the handle's access.
+std::shared_ptr<FileObject> transferFile(HANDLE h, LPCVOID buffer, DWORD count, LPDWORD done,
+                                         LPOVERLAPPED overlapped, bool write)
+{
+    std::shared_ptr<FileObject> file = fileOf(h);
+    if (!file)
+        return nullptr;
+    if (overlapped != NULL) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return nullptr;
+    }
+    if (done == NULL || (buffer == NULL && count != 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!(write ? file->canWrite : file->canRead)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     return file;
 }
 
@@ -54,26 +91,13 @@ int64_t movePointer(FileObject &file, int64_t distance, DWORD method)
 ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
                            LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) noexcept
 {
-    try {
-        if (lpNumberOfBytesRead != NULL)
-            *lpNumberOfBytesRead = 0;
-        if (zvplat::TakeInjectedFailure("ReadFile"))
-            return FALSE;
-        std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (lpNumberOfBytesRead != NULL)
+        *lpNumberOfBytesRead = 0;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = transferFile(hFile, lpBuffer, nNumberOfBytesToRead,
+                                                        lpNumberOfBytesRead, lpOverlapped, false);
         if (!file)
             return FALSE;
-        if (lpOverlapped != NULL) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
-        if (lpNumberOfBytesRead == NULL || (lpBuffer == NULL && nNumberOfBytesToRead != 0)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        if (!file->canRead) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
         std::lock_guard<std::mutex> guard(file->lock);
         DWORD done = 0;
         while (done < nNumberOfBytesToRead) {
@@ -94,35 +118,19 @@ ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesTo
         file->position += done;
         *lpNumberOfBytesRead = done;
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                             LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) noexcept
 {
-    try {
-        if (lpNumberOfBytesWritten != NULL)
-            *lpNumberOfBytesWritten = 0;
-        if (zvplat::TakeInjectedFailure("WriteFile"))
-            return FALSE;
-        std::shared_ptr<FileObject> file = fileOf(hFile);
+    if (lpNumberOfBytesWritten != NULL)
+        *lpNumberOfBytesWritten = 0;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = transferFile(hFile, lpBuffer, nNumberOfBytesToWrite,
+                                                        lpNumberOfBytesWritten, lpOverlapped, true);
         if (!file)
             return FALSE;
-        if (lpOverlapped != NULL) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
-        if (lpNumberOfBytesWritten == NULL || (lpBuffer == NULL && nNumberOfBytesToWrite != 0)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        if (!file->canWrite) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
         std::lock_guard<std::mutex> guard(file->lock);
         DWORD done = 0;
         while (done < nNumberOfBytesToWrite) {
@@ -143,10 +151,7 @@ ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytes
         file->position += done;
         *lpNumberOfBytesWritten = done;
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 // Without a high part the distance is a signed 32-bit value and the new
@@ -156,122 +161,124 @@ ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytes
 ZVAPI DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
                                   DWORD dwMoveMethod) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return INVALID_SET_FILE_POINTER;
-    int64_t distance = lpDistanceToMoveHigh != NULL
-                           ? (int64_t)(((uint64_t)(uint32_t)*lpDistanceToMoveHigh << 32) |
-                                       (uint32_t)lDistanceToMove)
-                           : (int64_t)lDistanceToMove;
-    std::lock_guard<std::mutex> guard(file->lock);
-    int64_t pos = movePointer(*file, distance, dwMoveMethod);
-    if (pos < 0)
-        return INVALID_SET_FILE_POINTER;
-    if (lpDistanceToMoveHigh == NULL && pos > (int64_t)0xFFFFFFFF) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    file->position = (uint64_t)pos;
-    if (lpDistanceToMoveHigh != NULL)
-        *lpDistanceToMoveHigh = (LONG)(pos >> 32);
-    if ((DWORD)pos == INVALID_SET_FILE_POINTER)
-        SetLastError(NO_ERROR);
-    return (DWORD)pos;
+    return zvplat::Entry(__func__, INVALID_SET_FILE_POINTER, [&]() -> DWORD {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return INVALID_SET_FILE_POINTER;
+        int64_t distance = lpDistanceToMoveHigh != NULL
+                               ? (int64_t)(((uint64_t)(uint32_t)*lpDistanceToMoveHigh << 32) |
+                                           (uint32_t)lDistanceToMove)
+                               : (int64_t)lDistanceToMove;
+        std::lock_guard<std::mutex> guard(file->lock);
+        int64_t pos = movePointer(*file, distance, dwMoveMethod);
+        if (pos < 0)
+            return INVALID_SET_FILE_POINTER;
+        if (lpDistanceToMoveHigh == NULL && pos > (int64_t)0xFFFFFFFF) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_SET_FILE_POINTER;
+        }
+        file->position = (uint64_t)pos;
+        if (lpDistanceToMoveHigh != NULL)
+            *lpDistanceToMoveHigh = (LONG)(pos >> 32);
+        if ((DWORD)pos == INVALID_SET_FILE_POINTER)
+            SetLastError(NO_ERROR);
+        return (DWORD)pos;
+    });
 }
 
 ZVAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
                                    PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    std::lock_guard<std::mutex> guard(file->lock);
-    int64_t pos = movePointer(*file, liDistanceToMove.QuadPart, dwMoveMethod);
-    if (pos < 0)
-        return FALSE;
-    file->position = (uint64_t)pos;
-    if (lpNewFilePointer != NULL)
-        lpNewFilePointer->QuadPart = pos;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        std::lock_guard<std::mutex> guard(file->lock);
+        int64_t pos = movePointer(*file, liDistanceToMove.QuadPart, dwMoveMethod);
+        if (pos < 0)
+            return FALSE;
+        file->position = (uint64_t)pos;
+        if (lpNewFilePointer != NULL)
+            lpNewFilePointer->QuadPart = pos;
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> guard(file->lock);
-    // A mapped view past the new end would fault: Windows refuses to shrink a mapped file.
-    struct stat st;
-    if (file->sections > 0 && ::fstat(file->fd, &st) == 0 &&
-        (uint64_t)st.st_size > file->position) {
-        SetLastError(ERROR_USER_MAPPED_FILE);
-        return FALSE;
-    }
-    if (::ftruncate(file->fd, (off_t)file->position) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
-        return FALSE;
-    }
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        if (!file->canWrite) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        std::lock_guard<std::mutex> guard(file->lock);
+        // A mapped view past the new end would fault: Windows refuses to shrink a mapped file.
+        struct stat st;
+        if (file->sections > 0 && ::fstat(file->fd, &st) == 0 &&
+            (uint64_t)st.st_size > file->position) {
+            SetLastError(ERROR_USER_MAPPED_FILE);
+            return FALSE;
+        }
+        if (::ftruncate(file->fd, (off_t)file->position) != 0) {
+            SetLastError(ErrorFromErrno(errno, file->hostPath));
+            return FALSE;
+        }
+        return TRUE;
+    });
 }
 
 // The low part of the size; the high part goes to lpFileSizeHigh. A low part
 // of INVALID_FILE_SIZE that is a real size comes with NO_ERROR.
 ZVAPI DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return INVALID_FILE_SIZE;
-    struct stat st;
-    if (::fstat(file->fd, &st) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
-        return INVALID_FILE_SIZE;
-    }
-    uint64_t size = (uint64_t)st.st_size;
-    if (lpFileSizeHigh != NULL)
-        *lpFileSizeHigh = (DWORD)(size >> 32);
-    if ((DWORD)size == INVALID_FILE_SIZE)
-        SetLastError(NO_ERROR);
-    return (DWORD)size;
+    return zvplat::Entry(__func__, INVALID_FILE_SIZE, [&]() -> DWORD {
+        struct stat st;
+        if (!statFile(hFile, &st))
+            return INVALID_FILE_SIZE;
+        uint64_t size = (uint64_t)st.st_size;
+        if (lpFileSizeHigh != NULL)
+            *lpFileSizeHigh = (DWORD)(size >> 32);
+        if ((DWORD)size == INVALID_FILE_SIZE)
+            SetLastError(NO_ERROR);
+        return (DWORD)size;
+    });
 }
 
 ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    if (lpFileSize == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    struct stat st;
-    if (::fstat(file->fd, &st) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
-        return FALSE;
-    }
-    lpFileSize->QuadPart = st.st_size;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        struct stat st;
+        if (!statFile(hFile, &st))
+            return FALSE;
+        if (lpFileSize == NULL) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        lpFileSize->QuadPart = st.st_size;
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (::fsync(file->fd) != 0) {
-        // A full disk can show first here, where the host writes back.
-        SetLastError(errno == EIO ? ERROR_WRITE_FAULT : ErrorFromErrno(errno, file->hostPath));
-        return FALSE;
-    }
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        if (!file->canWrite) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        if (::fsync(file->fd) != 0) {
+            // A full disk can show first here, where the host writes back.
+            SetLastError(errno == EIO ? ERROR_WRITE_FAULT : ErrorFromErrno(errno, file->hostPath));
+            return FALSE;
+        }
+        return TRUE;
+    });
 }
 
 // The host keeps no creation time that can be set; creation reads as the
@@ -279,50 +286,49 @@ ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) noexcept
 ZVAPI BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
                               LPFILETIME lpLastWriteTime) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    struct stat st;
-    if (::fstat(file->fd, &st) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
-        return FALSE;
-    }
-    if (lpCreationTime != NULL)
-        *lpCreationTime = FileTimeFromTimespec(st.st_ctim);
-    if (lpLastAccessTime != NULL)
-        *lpLastAccessTime = FileTimeFromTimespec(st.st_atim);
-    if (lpLastWriteTime != NULL)
-        *lpLastWriteTime = FileTimeFromTimespec(st.st_mtim);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        struct stat st;
+        if (!statFile(hFile, &st))
+            return FALSE;
+        if (lpCreationTime != NULL)
+            *lpCreationTime = FileTimeFromTimespec(st.st_ctim);
+        if (lpLastAccessTime != NULL)
+            *lpLastAccessTime = FileTimeFromTimespec(st.st_atim);
+        if (lpLastWriteTime != NULL)
+            *lpLastWriteTime = FileTimeFromTimespec(st.st_mtim);
+        return TRUE;
+    });
 }
 
 // A NULL or zero time leaves that time as it is; a creation time is ignored.
 ZVAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME *, const FILETIME *lpLastAccessTime,
                               const FILETIME *lpLastWriteTime) noexcept
 {
-    std::shared_ptr<FileObject> file = fileOf(hFile);
-    if (!file)
-        return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    auto pick = [](const FILETIME *ft) {
-        struct timespec ts;
-        if (ft == NULL || (ft->dwLowDateTime == 0 && ft->dwHighDateTime == 0) ||
-            (ft->dwLowDateTime == 0xFFFFFFFF && ft->dwHighDateTime == 0xFFFFFFFF)) {
-            ts.tv_sec = 0;
-            ts.tv_nsec = UTIME_OMIT;
-            return ts;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<FileObject> file = fileOf(hFile);
+        if (!file)
+            return FALSE;
+        if (!file->canWrite) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
         }
-        return TimespecFromFileTime(*ft);
-    };
-    struct timespec times[2] = {pick(lpLastAccessTime), pick(lpLastWriteTime)};
-    if (::futimens(file->fd, times) != 0) {
-        SetLastError(ErrorFromErrno(errno, file->hostPath));
-        return FALSE;
-    }
-    return TRUE;
+        auto pick = [](const FILETIME *ft) {
+            struct timespec ts;
+            if (ft == NULL || (ft->dwLowDateTime == 0 && ft->dwHighDateTime == 0) ||
+                (ft->dwLowDateTime == 0xFFFFFFFF && ft->dwHighDateTime == 0xFFFFFFFF)) {
+                ts.tv_sec = 0;
+                ts.tv_nsec = UTIME_OMIT;
+                return ts;
+            }
+            return TimespecFromFileTime(*ft);
+        };
+        struct timespec times[2] = {pick(lpLastAccessTime), pick(lpLastWriteTime)};
+        if (::futimens(file->fd, times) != 0) {
+            SetLastError(ErrorFromErrno(errno, file->hostPath));
+            return FALSE;
+        }
+        return TRUE;
+    });
 }
 
 // The file's identity is the host's: the device as the volume's serial

@@ -20,6 +20,7 @@
 #include "../base/shared_file.h"
 #include "file_object.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 
@@ -335,106 +336,92 @@ HANDLE openMapping(DWORD dwDesiredAccess, const std::string &name)
 
 } // namespace
 
-ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect,
-                                       DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
-                                       LPCSTR lpName) noexcept
+ZVAPI HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES lpAttributes,
+                                       DWORD flProtect, DWORD dwMaximumSizeHigh,
+                                       DWORD dwMaximumSizeLow, LPCSTR lpName) noexcept
 {
-    return Guarded(
-        "CreateFileMappingA",
-        [&] {
-            std::string name = lpName ? zvplat::AnsiToUtf8(lpName) : "";
-            uint64_t size = ((uint64_t)dwMaximumSizeHigh << 32) | dwMaximumSizeLow;
-            return createMapping(hFile, flProtect, size, lpName && *lpName ? &name : nullptr);
-        },
-        (HANDLE)NULL);
+    return zvplat::Entry(__func__, (HANDLE)NULL, [&] {
+        return CreateFileMappingW(hFile, lpAttributes, flProtect, dwMaximumSizeHigh,
+                                  dwMaximumSizeLow, zvplat::WideArg(lpName));
+    });
 }
 
 ZVAPI HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect,
                                        DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
                                        LPCWSTR lpName) noexcept
 {
-    return Guarded(
-        "CreateFileMappingW",
-        [&] {
-            std::string name = lpName ? zvplat::Utf16ToUtf8(lpName) : "";
-            uint64_t size = ((uint64_t)dwMaximumSizeHigh << 32) | dwMaximumSizeLow;
-            return createMapping(hFile, flProtect, size, lpName && *lpName ? &name : nullptr);
-        },
-        (HANDLE)NULL);
+    return zvplat::Entry(__func__, (HANDLE)NULL, [&] {
+        std::string name = lpName ? zvplat::Utf16ToUtf8(lpName) : "";
+        uint64_t size = ((uint64_t)dwMaximumSizeHigh << 32) | dwMaximumSizeLow;
+        return createMapping(hFile, flProtect, size, lpName && *lpName ? &name : nullptr);
+    });
 }
 
 ZVAPI HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL, LPCSTR lpName) noexcept
 {
-    return Guarded(
-        "OpenFileMappingA",
-        [&]() -> HANDLE {
-            if (lpName == NULL || *lpName == '\0') {
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return NULL;
-            }
-            return openMapping(dwDesiredAccess, zvplat::AnsiToUtf8(lpName));
-        },
-        (HANDLE)NULL);
+    return zvplat::Entry(__func__, (HANDLE)NULL, [&]() -> HANDLE {
+        if (lpName == NULL || *lpName == '\0') {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return NULL;
+        }
+        return openMapping(dwDesiredAccess, zvplat::AnsiToUtf8(lpName));
+    });
 }
 
 ZVAPI LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
                                   DWORD dwFileOffsetHigh, DWORD dwFileOffsetLow,
                                   SIZE_T dwNumberOfBytesToMap) noexcept
 {
-    return Guarded(
-        "MapViewOfFile",
-        [&]() -> LPVOID {
-            std::shared_ptr<MappingObject> mapping =
-                zvplat::LookupHandle<MappingObject>(hFileMappingObject);
-            if (!mapping) {
-                SetLastError(ERROR_INVALID_HANDLE);
-                return NULL;
-            }
-            if (dwDesiredAccess == FILE_MAP_COPY || (dwDesiredAccess & FILE_MAP_EXECUTE)) {
-                SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-                return NULL;
-            }
-            bool write = (dwDesiredAccess & FILE_MAP_WRITE) != 0;
-            if (!write && !(dwDesiredAccess & FILE_MAP_READ)) {
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return NULL;
-            }
-            if (write && !mapping->canWrite) {
-                SetLastError(ERROR_ACCESS_DENIED);
-                return NULL;
-            }
-            const std::shared_ptr<Section> &section = mapping->section;
-            uint64_t offset = ((uint64_t)dwFileOffsetHigh << 32) | dwFileOffsetLow;
-            if (offset % kGranularity != 0) {
-                SetLastError(ERROR_MAPPED_ALIGNMENT);
-                return NULL;
-            }
-            if (offset >= section->size) {
-                SetLastError(ERROR_ACCESS_DENIED);
-                return NULL;
-            }
-            uint64_t length =
-                dwNumberOfBytesToMap != 0 ? dwNumberOfBytesToMap : section->size - offset;
-            if (length > section->size - offset) {
-                SetLastError(ERROR_ACCESS_DENIED);
-                return NULL;
-            }
-            void *base = ::mmap(nullptr, (size_t)length, PROT_READ | (write ? PROT_WRITE : 0),
-                                MAP_SHARED, section->fd, (off_t)offset);
-            if (base == MAP_FAILED) {
-                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-                return NULL;
-            }
-            std::lock_guard<std::mutex> guard(g_lock);
-            g_views[(uintptr_t)base] = View{section, (size_t)length};
-            return base;
-        },
-        (LPVOID)NULL);
+    return zvplat::Entry(__func__, (LPVOID)NULL, [&]() -> LPVOID {
+        std::shared_ptr<MappingObject> mapping =
+            zvplat::LookupHandle<MappingObject>(hFileMappingObject);
+        if (!mapping) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return NULL;
+        }
+        if (dwDesiredAccess == FILE_MAP_COPY || (dwDesiredAccess & FILE_MAP_EXECUTE)) {
+            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+            return NULL;
+        }
+        bool write = (dwDesiredAccess & FILE_MAP_WRITE) != 0;
+        if (!write && !(dwDesiredAccess & FILE_MAP_READ)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return NULL;
+        }
+        if (write && !mapping->canWrite) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return NULL;
+        }
+        const std::shared_ptr<Section> &section = mapping->section;
+        uint64_t offset = ((uint64_t)dwFileOffsetHigh << 32) | dwFileOffsetLow;
+        if (offset % kGranularity != 0) {
+            SetLastError(ERROR_MAPPED_ALIGNMENT);
+            return NULL;
+        }
+        if (offset >= section->size) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return NULL;
+        }
+        uint64_t length = dwNumberOfBytesToMap != 0 ? dwNumberOfBytesToMap : section->size - offset;
+        if (length > section->size - offset) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return NULL;
+        }
+        void *base = ::mmap(nullptr, (size_t)length, PROT_READ | (write ? PROT_WRITE : 0),
+                            MAP_SHARED, section->fd, (off_t)offset);
+        if (base == MAP_FAILED) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return NULL;
+        }
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_views[(uintptr_t)base] = View{section, (size_t)length};
+        return base;
+    });
 }
 
 ZVAPI BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::shared_ptr<Section> section;
         {
             std::lock_guard<std::mutex> guard(g_lock);
@@ -448,8 +435,5 @@ ZVAPI BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) noexcept
             g_views.erase(it);
         }
         return TRUE; // the section, when this was its last owner, goes here, outside the lock
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }

@@ -9,29 +9,12 @@
 #include "../base/shared_file.h"
 #include "file_object.h"
 #include "zvplat/machine.h"
+#include "base/path_parts.h"
 
 namespace fs = std::filesystem;
 
 namespace zvplat::files {
 namespace {
-
-std::vector<std::string> splitPath(std::string_view s)
-{
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : s) {
-        if (c == '\\') {
-            if (!cur.empty())
-                parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        parts.push_back(cur);
-    return parts;
-}
 
 // Characters Windows refuses inside a name (after the drive or share prefix).
 bool validName(std::string_view full)
@@ -72,17 +55,7 @@ std::string FullWindowsPath(std::string_view utf8)
         rest = path;
     }
 
-    std::vector<std::string> parts;
-    for (auto &part : splitPath(rest)) {
-        if (part == ".")
-            continue;
-        if (part == "..") {
-            if (parts.size() > fixed)
-                parts.pop_back();
-            continue;
-        }
-        parts.push_back(part);
-    }
+    std::vector<std::string> parts = PathComponents(rest, fixed);
     std::string out = prefix;
     for (auto &part : parts)
         out += "\\" + part;

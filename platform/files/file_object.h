@@ -94,19 +94,4 @@ struct timespec TimespecFromFileTime(const FILETIME &ft);
 DWORD DeliverAnsi(const std::string &utf8, LPSTR buffer, DWORD size);
 DWORD DeliverWide(const std::string &utf8, LPWSTR buffer, DWORD size);
 
-// Runs the body of an exported call: an injected failure (the call's name)
-// or an exception gives the call's failure result.
-template <typename Fn>
-auto Guarded(const char *name, Fn fn, decltype(fn()) failure) noexcept
-{
-    try {
-        if (TakeInjectedFailure(name))
-            return failure;
-        return fn();
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return failure;
-    }
-}
-
 } // namespace zvplat::files

@@ -11,6 +11,7 @@
 
 #include "file_object.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 
@@ -227,139 +228,108 @@ DWORD fileAttributes(const std::string &host)
     return AttributesOf(host, st);
 }
 
-std::string givenUtf8(LPCSTR s)
-{
-    return s ? zvplat::AnsiToUtf8(s) : "";
-}
-std::string givenUtf8(LPCWSTR s)
-{
-    return s ? zvplat::Utf16ToUtf8(s) : "";
-}
-
 } // namespace
 
+// The ANSI forms convert their names and call the wide ones.
 ZVAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName) noexcept
 {
-    return Guarded(
-        "DeleteFileA", [&] { return deleteFile(HostFromAnsi(lpFileName)); }, FALSE);
+    return zvplat::Entry(__func__, FALSE, [&] { return DeleteFileW(zvplat::WideArg(lpFileName)); });
 }
 
 ZVAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) noexcept
 {
-    return Guarded(
-        "DeleteFileW", [&] { return deleteFile(HostFromWide(lpFileName)); }, FALSE);
+    return zvplat::Entry(__func__, FALSE, [&] { return deleteFile(HostFromWide(lpFileName)); });
 }
 
 ZVAPI BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName,
                             BOOL bFailIfExists) noexcept
 {
-    return Guarded(
-        "CopyFileA",
-        [&] {
-            std::string from = HostFromAnsi(lpExistingFileName);
-            return from.empty() ? FALSE
-                                : copyFile(from, HostFromAnsi(lpNewFileName), bFailIfExists);
-        },
-        FALSE);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        return CopyFileW(zvplat::WideArg(lpExistingFileName), zvplat::WideArg(lpNewFileName),
+                         bFailIfExists);
+    });
 }
 
 ZVAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
                             BOOL bFailIfExists) noexcept
 {
-    return Guarded(
-        "CopyFileW",
-        [&] {
-            std::string from = HostFromWide(lpExistingFileName);
-            return from.empty() ? FALSE
-                                : copyFile(from, HostFromWide(lpNewFileName), bFailIfExists);
-        },
-        FALSE);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        std::string from = HostFromWide(lpExistingFileName);
+        return from.empty() ? FALSE : copyFile(from, HostFromWide(lpNewFileName), bFailIfExists);
+    });
 }
 
 ZVAPI BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) noexcept
 {
-    return Guarded(
-        "MoveFileA",
-        [&] {
-            std::string from = HostFromAnsi(lpExistingFileName);
-            if (from.empty())
-                return FALSE;
-            std::string to = HostFromAnsi(lpNewFileName);
-            return moveFile(from, to, FullWindowsPath(givenUtf8(lpNewFileName)));
-        },
-        FALSE);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        return MoveFileW(zvplat::WideArg(lpExistingFileName), zvplat::WideArg(lpNewFileName));
+    });
 }
 
 ZVAPI BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) noexcept
 {
-    return Guarded(
-        "MoveFileW",
-        [&] {
-            std::string from = HostFromWide(lpExistingFileName);
-            if (from.empty())
-                return FALSE;
-            std::string to = HostFromWide(lpNewFileName);
-            return moveFile(from, to, FullWindowsPath(givenUtf8(lpNewFileName)));
-        },
-        FALSE);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        std::string from = HostFromWide(lpExistingFileName);
+        if (from.empty())
+            return FALSE;
+        std::string to = HostFromWide(lpNewFileName);
+        std::string given = lpNewFileName ? zvplat::Utf16ToUtf8(lpNewFileName) : "";
+        return moveFile(from, to, FullWindowsPath(given));
+    });
 }
 
-ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) noexcept
+ZVAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpAttributes) noexcept
 {
-    return Guarded(
-        "CreateDirectoryA", [&] { return createDirectory(HostFromAnsi(lpPathName)); }, FALSE);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        return CreateDirectoryW(zvplat::WideArg(lpPathName), lpAttributes);
+    });
 }
 
 ZVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) noexcept
 {
-    return Guarded(
-        "CreateDirectoryW", [&] { return createDirectory(HostFromWide(lpPathName)); }, FALSE);
+    return zvplat::Entry(__func__, FALSE,
+                         [&] { return createDirectory(HostFromWide(lpPathName)); });
 }
 
 ZVAPI BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) noexcept
 {
-    return Guarded(
-        "RemoveDirectoryA", [&] { return removeDirectory(HostFromAnsi(lpPathName)); }, FALSE);
+    return zvplat::Entry(__func__, FALSE,
+                         [&] { return RemoveDirectoryW(zvplat::WideArg(lpPathName)); });
 }
 
 ZVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) noexcept
 {
-    return Guarded(
-        "RemoveDirectoryW", [&] { return removeDirectory(HostFromWide(lpPathName)); }, FALSE);
+    return zvplat::Entry(__func__, FALSE,
+                         [&] { return removeDirectory(HostFromWide(lpPathName)); });
 }
 
 ZVAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) noexcept
 {
-    return Guarded(
-        "GetFileAttributesA", [&] { return fileAttributes(HostFromAnsi(lpFileName)); },
-        INVALID_FILE_ATTRIBUTES);
+    return zvplat::Entry(__func__, INVALID_FILE_ATTRIBUTES,
+                         [&] { return GetFileAttributesW(zvplat::WideArg(lpFileName)); });
 }
 
 ZVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) noexcept
 {
-    return Guarded(
-        "GetFileAttributesW", [&] { return fileAttributes(HostFromWide(lpFileName)); },
-        INVALID_FILE_ATTRIBUTES);
+    return zvplat::Entry(__func__, INVALID_FILE_ATTRIBUTES,
+                         [&] { return fileAttributes(HostFromWide(lpFileName)); });
 }
 
 // The directory bit cannot be set or cleared; FILE_ATTRIBUTE_NORMAL clears the others.
 ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) noexcept
 {
-    return Guarded(
-        "SetFileAttributesA",
-        [&]() -> BOOL {
-            std::string host = HostFromAnsi(lpFileName);
-            if (host.empty() || !WriteAllowed(host))
-                return FALSE;
-            struct stat st;
-            if (::stat(host.c_str(), &st) != 0) {
-                SetLastError(ErrorFromErrno(errno, host));
-                return FALSE;
-            }
-            StoreAttributes(host, dwFileAttributes & ~(DWORD)FILE_ATTRIBUTE_DIRECTORY);
-            return TRUE;
-        },
-        FALSE);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::string host = HostFromAnsi(lpFileName);
+        if (host.empty() || !WriteAllowed(host))
+            return FALSE;
+        struct stat st;
+        if (::stat(host.c_str(), &st) != 0) {
+            SetLastError(ErrorFromErrno(errno, host));
+            return FALSE;
+        }
+        StoreAttributes(host, dwFileAttributes & ~(DWORD)FILE_ATTRIBUTE_DIRECTORY);
+        return TRUE;
+    });
 }
 
 // The full path of a name, which need not exist. The result is the length
@@ -368,25 +338,22 @@ ZVAPI BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) 
 ZVAPI DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer,
                                     LPSTR *lpFilePart) noexcept
 {
-    return Guarded(
-        "GetFullPathNameA",
-        [&]() -> DWORD {
-            if (lpFileName == NULL || *lpFileName == '\0') {
-                SetLastError(lpFileName == NULL ? ERROR_INVALID_PARAMETER : ERROR_INVALID_NAME);
-                return 0;
-            }
-            std::string fullUtf8 = FullWindowsPath(zvplat::AnsiToUtf8(lpFileName));
-            std::string full = zvplat::Utf8ToAnsi(fullUtf8);
-            if (lpBuffer == NULL || nBufferLength <= full.size())
-                return (DWORD)full.size() + 1;
-            std::memcpy(lpBuffer, full.c_str(), full.size() + 1);
-            if (lpFilePart != NULL) {
-                // Cut in UTF-8: in a double-byte code page a trail byte can be a backslash.
-                std::string last = fullUtf8.substr(fullUtf8.rfind('\\') + 1);
-                size_t lastBytes = zvplat::Utf8ToAnsi(last).size();
-                *lpFilePart = last.empty() ? NULL : lpBuffer + full.size() - lastBytes;
-            }
-            return (DWORD)full.size();
-        },
-        (DWORD)0);
+    return zvplat::Entry(__func__, (DWORD)0, [&]() -> DWORD {
+        if (lpFileName == NULL || *lpFileName == '\0') {
+            SetLastError(lpFileName == NULL ? ERROR_INVALID_PARAMETER : ERROR_INVALID_NAME);
+            return 0;
+        }
+        std::string fullUtf8 = FullWindowsPath(zvplat::AnsiToUtf8(lpFileName));
+        std::string full = zvplat::Utf8ToAnsi(fullUtf8);
+        if (lpBuffer == NULL || nBufferLength <= full.size())
+            return (DWORD)full.size() + 1;
+        std::memcpy(lpBuffer, full.c_str(), full.size() + 1);
+        if (lpFilePart != NULL) {
+            // Cut in UTF-8: in a double-byte code page a trail byte can be a backslash.
+            std::string last = fullUtf8.substr(fullUtf8.rfind('\\') + 1);
+            size_t lastBytes = zvplat::Utf8ToAnsi(last).size();
+            *lpFilePart = last.empty() ? NULL : lpBuffer + full.size() - lastBytes;
+        }
+        return (DWORD)full.size();
+    });
 }

@@ -13,6 +13,7 @@
 #include "../strings/codec.h"
 #include "file_object.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 
@@ -34,10 +35,7 @@ struct FindObject : zvplat::KernelObject
 
 std::u16string folded(const std::string &utf8)
 {
-    std::u16string s = zvplat::Utf8ToUtf16(utf8);
-    for (char16_t &c : s)
-        c = zvplat::codec::ToLower(c);
-    return s;
+    return zvplat::codec::FoldCase(zvplat::Utf8ToUtf16(utf8));
 }
 
 bool globMatch(const char16_t *p, const char16_t *n)
@@ -204,62 +202,46 @@ BOOL findNext(HANDLE hFindFile, Data *data)
 
 ZVAPI HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("FindFirstFileA"))
-            return INVALID_HANDLE_VALUE;
+    return zvplat::Entry(__func__, INVALID_HANDLE_VALUE, [&]() -> HANDLE {
         if (lpFileName == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_HANDLE_VALUE;
         }
         return findFirst(zvplat::AnsiToUtf8(lpFileName), lpFindFileData);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return INVALID_HANDLE_VALUE;
-    }
+    });
 }
 
 ZVAPI HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("FindFirstFileW"))
-            return INVALID_HANDLE_VALUE;
+    return zvplat::Entry(__func__, INVALID_HANDLE_VALUE, [&]() -> HANDLE {
         if (lpFileName == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_HANDLE_VALUE;
         }
         return findFirst(zvplat::Utf16ToUtf8(lpFileName), lpFindFileData);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return INVALID_HANDLE_VALUE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData) noexcept
 {
-    try {
-        return findNext(hFindFile, lpFindFileData);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return findNext(hFindFile, lpFindFileData); });
 }
 
 ZVAPI BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) noexcept
 {
-    try {
-        return findNext(hFindFile, lpFindFileData);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return findNext(hFindFile, lpFindFileData); });
 }
 
 ZVAPI BOOL WINAPI FindClose(HANDLE hFindFile) noexcept
 {
-    if (!zvplat::LookupHandle<FindObject>(hFindFile)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    zvplat::ReleaseHandle(hFindFile);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (!zvplat::LookupHandle<FindObject>(hFindFile)) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        zvplat::ReleaseHandle(hFindFile);
+        return TRUE;
+    });
 }

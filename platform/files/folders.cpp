@@ -16,6 +16,7 @@
 
 #include "file_object.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 
@@ -131,101 +132,101 @@ UINT tempFileName(const std::string &folder, const std::string &prefix, UINT uUn
 
 ZVAPI DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) noexcept
 {
-    return Guarded(
-        "GetTempPathA", [&] { return DeliverAnsi(tempFolder(), lpBuffer, nBufferLength); },
-        (DWORD)0);
+    return zvplat::Entry(__func__, (DWORD)0,
+                         [&] { return DeliverAnsi(tempFolder(), lpBuffer, nBufferLength); });
 }
 
 ZVAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) noexcept
 {
-    return Guarded(
-        "GetTempPathW", [&] { return DeliverWide(tempFolder(), lpBuffer, nBufferLength); },
-        (DWORD)0);
+    return zvplat::Entry(__func__, (DWORD)0,
+                         [&] { return DeliverWide(tempFolder(), lpBuffer, nBufferLength); });
 }
 
-// lpTempFileName holds MAX_PATH characters; a longer name fails with ERROR_BUFFER_OVERFLOW.
+namespace {
+
+std::string utf8Of(LPCSTR s)
+{
+    return zvplat::AnsiToUtf8(s);
+}
+std::string utf8Of(LPCWSTR s)
+{
+    return zvplat::Utf16ToUtf8(s);
+}
+std::string callerText(const std::string &utf8, LPSTR)
+{
+    return zvplat::Utf8ToAnsi(utf8);
+}
+std::u16string callerText(const std::string &utf8, LPWSTR)
+{
+    return zvplat::Utf8ToUtf16(utf8);
+}
+
+// The body of both entries. lpTempFileName holds MAX_PATH characters; a
+// longer name fails with ERROR_BUFFER_OVERFLOW.
+template <typename CharT>
+UINT tempFileEntry(const CharT *lpPathName, const CharT *lpPrefixString, UINT uUnique,
+                   CharT *lpTempFileName)
+{
+    if (lpPathName == NULL || lpTempFileName == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::string name;
+    UINT unique = tempFileName(utf8Of(lpPathName), lpPrefixString ? utf8Of(lpPrefixString) : "",
+                               uUnique, name);
+    if (unique == 0)
+        return 0;
+    auto text = callerText(name, lpTempFileName);
+    if (text.size() >= MAX_PATH) {
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return 0;
+    }
+    std::memcpy(lpTempFileName, text.c_str(), (text.size() + 1) * sizeof(CharT));
+    return unique;
+}
+
+} // namespace
+
 ZVAPI UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique,
                                    LPSTR lpTempFileName) noexcept
 {
-    return Guarded(
-        "GetTempFileNameA",
-        [&]() -> UINT {
-            if (lpPathName == NULL || lpTempFileName == NULL) {
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return 0;
-            }
-            std::string name;
-            UINT unique = tempFileName(zvplat::AnsiToUtf8(lpPathName),
-                                       lpPrefixString ? zvplat::AnsiToUtf8(lpPrefixString) : "",
-                                       uUnique, name);
-            if (unique == 0)
-                return 0;
-            std::string ansi = zvplat::Utf8ToAnsi(name);
-            if (ansi.size() >= MAX_PATH) {
-                SetLastError(ERROR_BUFFER_OVERFLOW);
-                return 0;
-            }
-            std::memcpy(lpTempFileName, ansi.c_str(), ansi.size() + 1);
-            return unique;
-        },
-        (UINT)0);
+    return zvplat::Entry(__func__, (UINT)0, [&] {
+        return tempFileEntry(lpPathName, lpPrefixString, uUnique, lpTempFileName);
+    });
 }
 
 ZVAPI UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique,
                                    LPWSTR lpTempFileName) noexcept
 {
-    return Guarded(
-        "GetTempFileNameW",
-        [&]() -> UINT {
-            if (lpPathName == NULL || lpTempFileName == NULL) {
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return 0;
-            }
-            std::string name;
-            UINT unique = tempFileName(zvplat::Utf16ToUtf8(lpPathName),
-                                       lpPrefixString ? zvplat::Utf16ToUtf8(lpPrefixString) : "",
-                                       uUnique, name);
-            if (unique == 0)
-                return 0;
-            std::u16string wide = zvplat::Utf8ToUtf16(name);
-            if (wide.size() >= MAX_PATH) {
-                SetLastError(ERROR_BUFFER_OVERFLOW);
-                return 0;
-            }
-            std::memcpy(lpTempFileName, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
-            return unique;
-        },
-        (UINT)0);
+    return zvplat::Entry(__func__, (UINT)0, [&] {
+        return tempFileEntry(lpPathName, lpPrefixString, uUnique, lpTempFileName);
+    });
 }
 
 ZVAPI UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) noexcept
 {
-    return Guarded(
-        "GetWindowsDirectoryA",
-        [&] { return (UINT)DeliverAnsi(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); },
-        (UINT)0);
+    return zvplat::Entry(__func__, (UINT)0, [&] {
+        return (UINT)DeliverAnsi(ensureFolder(kWindowsFolder, false), lpBuffer, uSize);
+    });
 }
 
 ZVAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) noexcept
 {
-    return Guarded(
-        "GetWindowsDirectoryW",
-        [&] { return (UINT)DeliverWide(ensureFolder(kWindowsFolder, false), lpBuffer, uSize); },
-        (UINT)0);
+    return zvplat::Entry(__func__, (UINT)0, [&] {
+        return (UINT)DeliverWide(ensureFolder(kWindowsFolder, false), lpBuffer, uSize);
+    });
 }
 
 ZVAPI UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) noexcept
 {
-    return Guarded(
-        "GetSystemDirectoryA",
-        [&] { return (UINT)DeliverAnsi(ensureFolder(kSystemFolder, false), lpBuffer, uSize); },
-        (UINT)0);
+    return zvplat::Entry(__func__, (UINT)0, [&] {
+        return (UINT)DeliverAnsi(ensureFolder(kSystemFolder, false), lpBuffer, uSize);
+    });
 }
 
 ZVAPI UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) noexcept
 {
-    return Guarded(
-        "GetSystemDirectoryW",
-        [&] { return (UINT)DeliverWide(ensureFolder(kSystemFolder, false), lpBuffer, uSize); },
-        (UINT)0);
+    return zvplat::Entry(__func__, (UINT)0, [&] {
+        return (UINT)DeliverWide(ensureFolder(kSystemFolder, false), lpBuffer, uSize);
+    });
 }

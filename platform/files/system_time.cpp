@@ -9,6 +9,7 @@
 
 #include "win/time.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -116,67 +117,75 @@ ZVAPI void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime) noe
 ZVAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *lpSystemTime,
                                        LPFILETIME lpFileTime) noexcept
 {
-    if (lpSystemTime == NULL || lpFileTime == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const SYSTEMTIME &st = *lpSystemTime;
-    static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (st.wYear < 1601 || st.wYear > 30827 || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 ||
-        st.wDay > kDays[st.wMonth - 1] + (st.wMonth == 2 && isLeap(st.wYear)) || st.wHour > 23 ||
-        st.wMinute > 59 || st.wSecond > 59 || st.wMilliseconds > 999) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    int64_t days = daysFromCivil(st.wYear, st.wMonth, st.wDay);
-    int64_t seconds = days * 86400 + st.wHour * 3600 + st.wMinute * 60 + st.wSecond;
-    *lpFileTime = fileTimeOf(seconds * kTicksPerSecond + st.wMilliseconds * 10000LL);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (lpSystemTime == NULL || lpFileTime == NULL) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        const SYSTEMTIME &st = *lpSystemTime;
+        static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (st.wYear < 1601 || st.wYear > 30827 || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 ||
+            st.wDay > kDays[st.wMonth - 1] + (st.wMonth == 2 && isLeap(st.wYear)) ||
+            st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 || st.wMilliseconds > 999) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        int64_t days = daysFromCivil(st.wYear, st.wMonth, st.wDay);
+        int64_t seconds = days * 86400 + st.wHour * 3600 + st.wMinute * 60 + st.wSecond;
+        *lpFileTime = fileTimeOf(seconds * kTicksPerSecond + st.wMilliseconds * 10000LL);
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime,
                                        LPSYSTEMTIME lpSystemTime) noexcept
 {
-    if (lpFileTime == NULL || lpSystemTime == NULL || ticksOf(*lpFileTime) < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    systemTimeOf(ticksOf(*lpFileTime), lpSystemTime);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (lpFileTime == NULL || lpSystemTime == NULL || ticksOf(*lpFileTime) < 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        systemTimeOf(ticksOf(*lpFileTime), lpSystemTime);
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime,
                                           LPFILETIME lpLocalFileTime) noexcept
 {
-    if (lpFileTime == NULL || lpLocalFileTime == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    int64_t ticks = ticksOf(*lpFileTime);
-    int64_t bias = currentBias() * kTicksPerSecond;
-    if (ticks < 0 || (bias > 0 && ticks > kMaxTicks - bias) || ticks + bias < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *lpLocalFileTime = fileTimeOf(ticks + bias);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (lpFileTime == NULL || lpLocalFileTime == NULL) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        int64_t ticks = ticksOf(*lpFileTime);
+        int64_t bias = currentBias() * kTicksPerSecond;
+        if (ticks < 0 || (bias > 0 && ticks > kMaxTicks - bias) || ticks + bias < 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *lpLocalFileTime = fileTimeOf(ticks + bias);
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI LocalFileTimeToFileTime(const FILETIME *lpLocalFileTime,
                                           LPFILETIME lpFileTime) noexcept
 {
-    if (lpLocalFileTime == NULL || lpFileTime == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    int64_t ticks = ticksOf(*lpLocalFileTime);
-    int64_t bias = currentBias() * kTicksPerSecond;
-    if (ticks < 0 || (bias < 0 && ticks > kMaxTicks + bias) || ticks - bias < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *lpFileTime = fileTimeOf(ticks - bias);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (lpLocalFileTime == NULL || lpFileTime == NULL) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        int64_t ticks = ticksOf(*lpLocalFileTime);
+        int64_t bias = currentBias() * kTicksPerSecond;
+        if (ticks < 0 || (bias < 0 && ticks > kMaxTicks + bias) || ticks - bias < 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *lpFileTime = fileTimeOf(ticks - bias);
+        return TRUE;
+    });
 }
 
 // -1, 0 or 1, comparing the times as unsigned 64-bit counts.

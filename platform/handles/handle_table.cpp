@@ -5,6 +5,7 @@
 #include "win/handles.h"
 #include "zvplat/handles.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvplat {
 namespace {
@@ -69,13 +70,13 @@ std::shared_ptr<KernelObject> ReleaseHandle(HANDLE h) noexcept
 // that a destructor may itself close or look up handles.
 ZVAPI BOOL WINAPI CloseHandle(HANDLE hObject) noexcept
 {
-    if (zvplat::TakeInjectedFailure("CloseHandle"))
-        return FALSE;
-    std::shared_ptr<zvplat::KernelObject> object = zvplat::ReleaseHandle(hObject);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    object.reset();
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::shared_ptr<zvplat::KernelObject> object = zvplat::ReleaseHandle(hObject);
+        if (!object) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        object.reset();
+        return TRUE;
+    });
 }

@@ -13,6 +13,8 @@
 #include "win/loader.h"
 #include "zvplat/loader.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
+#include "strings/codec.h"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +25,6 @@ namespace {
 std::map<HMODULE, std::unique_ptr<Module>> g_modules;
 
 constexpr const char *kSystemFolder = "C:\\WINDOWS\\system32\\";
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
-            return false;
-    return true;
-}
 
 bool hasFolder(std::string_view name)
 {
@@ -235,73 +227,45 @@ std::shared_ptr<const ResourceContainer> ModuleResources(HMODULE hModule, DWORD 
 
 using namespace zvplat::loader;
 
+// The ANSI forms convert the name and call the wide ones.
 ZVAPI HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("LoadLibraryA"))
-            return NULL;
-        if (lpLibFileName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return NULL;
-        }
-        return load(zvplat::AnsiToUtf8(lpLibFileName), false);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    return zvplat::Entry(__func__, NULL,
+                         [&] { return LoadLibraryW(zvplat::WideArg(lpLibFileName)); });
 }
 
 ZVAPI HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("LoadLibraryW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HMODULE {
         if (lpLibFileName == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
         }
         return load(zvplat::Utf16ToUtf8(lpLibFileName), false);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("LoadLibraryExA"))
-            return NULL;
-        if (lpLibFileName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return NULL;
-        }
-        return loadEx(zvplat::AnsiToUtf8(lpLibFileName), hFile, dwFlags);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    return zvplat::Entry(__func__, NULL, [&] {
+        return LoadLibraryExW(zvplat::WideArg(lpLibFileName), hFile, dwFlags);
+    });
 }
 
 ZVAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("LoadLibraryExW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HMODULE {
         if (lpLibFileName == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
         }
         return loadEx(zvplat::Utf16ToUtf8(lpLibFileName), hFile, dwFlags);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI FreeLibrary(HMODULE hLibModule) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::unique_ptr<Module> gone;
         {
             std::lock_guard<std::recursive_mutex> guard(TableLock());
@@ -319,42 +283,33 @@ ZVAPI BOOL WINAPI FreeLibrary(HMODULE hLibModule) noexcept
                 dlclose(gone->dl);
         }
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         std::string path;
         if (!moduleWindowsPath(hModule, &path))
             return 0;
         return copyName(zvplat::Utf8ToAnsi(path), lpFilename, nSize);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         std::string path;
         if (!moduleWindowsPath(hModule, &path))
             return 0;
         return copyName(zvplat::Utf8ToUtf16(path), lpFilename, nSize);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 // Finds a loaded code module by path or by bare file name; no reference is taken.
 ZVAPI HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HMODULE {
         if (lpModuleName == NULL) {
             SetLastError(ERROR_CALL_NOT_IMPLEMENTED); // the program itself is not a module here
             return NULL;
@@ -367,13 +322,11 @@ ZVAPI HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) noexcept
             if (mod->data)
                 continue;
             if (byPath ? (!host.empty() && mod->hostPath == host)
-                       : equalsNoCase(fs::path(mod->hostPath).filename().string(), name))
+                       : zvplat::codec::EqualNoCaseAscii(
+                             fs::path(mod->hostPath).filename().string(), name))
                 return h;
         }
         SetLastError(ERROR_MOD_NOT_FOUND);
         return NULL;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }

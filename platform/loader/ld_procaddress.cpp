@@ -6,6 +6,7 @@
 #include "module_table.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 using namespace zvplat::loader;
 
@@ -47,9 +48,7 @@ const char *ordinalName(void *dl, WORD wOrdinal)
 
 ZVAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetProcAddress"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> FARPROC {
         std::lock_guard<std::recursive_mutex> guard(TableLock());
         Module *mod = FindModule(hModule);
         if (mod == nullptr) {
@@ -67,8 +66,5 @@ ZVAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) noexcept
             return NULL;
         }
         return reinterpret_cast<FARPROC>(p);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }

@@ -15,6 +15,7 @@
 #include "win/process.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 extern char **environ;
 
@@ -130,37 +131,26 @@ ZVAPI BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return FALSE;
     }
-    try {
-        if (zvplat::TakeInjectedFailure("CreateProcessA"))
-            return FALSE;
-        return createProcess(lpApplicationName, lpCommandLine, pi);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    return zvplat::Entry(__func__, FALSE,
+                         [&] { return createProcess(lpApplicationName, lpCommandLine, pi); });
 }
 
 ZVAPI BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) noexcept
 {
-    auto object = zvplat::LookupHandle<ProcessObject>(hProcess);
-    if (!object || lpExitCode == NULL) {
-        SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> lock(WaitLock());
-    *lpExitCode = object->exitCode;
-    return TRUE;
+    return ExitCodeOf<ProcessObject>(hProcess, lpExitCode);
 }
 
 ZVAPI UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT) noexcept
 {
-    if (lpCmdLine == NULL)
-        return 0;
-    std::string line = lpCmdLine;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, NULL, &pi))
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? 2 : 0;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return 33;
+    return zvplat::Entry(__func__, (UINT)0, [&]() -> UINT {
+        if (lpCmdLine == NULL)
+            return 0;
+        std::string line = lpCmdLine;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, NULL, &pi))
+            return GetLastError() == ERROR_FILE_NOT_FOUND ? 2 : 0;
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return 33;
+    });
 }

@@ -9,6 +9,7 @@
 
 #include "win/process.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -54,20 +55,12 @@ BOOL copyOut(const std::string &utf8, LPSTR lpBuffer, LPDWORD pcch, bool countNu
 
 ZVAPI BOOL WINAPI GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) noexcept
 {
-    try {
-        return copyOut(computerName(), lpBuffer, nSize, false);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return copyOut(computerName(), lpBuffer, nSize, false); });
 }
 
 ZVAPI BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) noexcept
 {
-    try {
-        return copyOut(userName(), lpBuffer, pcbBuffer, true);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return copyOut(userName(), lpBuffer, pcbBuffer, true); });
 }

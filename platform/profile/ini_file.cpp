@@ -25,21 +25,6 @@ bool isBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v';
 }
 
-bool readAll(int fd, std::string &bytes)
-{
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof(buf));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(buf, (size_t)n);
-    }
-}
-
 // Decodes the bytes of a file; false for a binary file.
 bool decode(const std::string &bytes, IniFile &ini)
 {
@@ -94,16 +79,6 @@ std::string encode(const IniFile &ini)
 
 } // namespace
 
-bool EqualNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (codec::ToLower(a[i]) != codec::ToLower(b[i]))
-            return false;
-    return true;
-}
-
 std::u16string Trim(std::u16string_view s)
 {
     size_t b = 0, e = s.size();
@@ -147,7 +122,7 @@ int IniFile::FindSection(std::u16string_view name) const
     std::u16string want = Trim(name);
     std::u16string got;
     for (size_t i = 0; i < lines.size(); i++)
-        if (SectionName(lines[i], got) && EqualNoCase(got, want))
+        if (SectionName(lines[i], got) && codec::EqualNoCase(got, want))
             return (int)i;
     return -1;
 }
@@ -167,7 +142,7 @@ int IniFile::FindKey(int header, std::u16string_view key) const
     std::u16string k, v;
     int end = SectionEnd(header);
     for (int i = header + 1; i < end; i++)
-        if (KeyValue(lines[i], k, v) && EqualNoCase(k, want))
+        if (KeyValue(lines[i], k, v) && codec::EqualNoCase(k, want))
             return i;
     return -1;
 }
@@ -194,7 +169,7 @@ IniFile ReadIni(const std::string &hostPath)
     struct stat st;
     std::string bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (!readAll(fd, bytes))
+        if (!ReadWholeFile(fd, bytes))
             bytes.clear();
     }
     ::close(fd);
@@ -232,7 +207,7 @@ BOOL UpdateIni(const std::string &hostPath, bool (*change)(IniFile &, void *), v
     std::string bytes;
     if (existed) {
         int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-        bool read = fd >= 0 && readAll(fd, bytes);
+        bool read = fd >= 0 && ReadWholeFile(fd, bytes);
         if (fd >= 0)
             ::close(fd);
         if (!read) {

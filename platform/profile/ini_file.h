@@ -46,7 +46,6 @@ IniFile ReadIni(const std::string &hostPath);
 // whether to write. FALSE with last error set when the file cannot be written.
 BOOL UpdateIni(const std::string &hostPath, bool (*change)(IniFile &, void *), void *context);
 
-bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 std::u16string Trim(std::u16string_view s);
 
 } // namespace zvplat::profile

@@ -12,6 +12,7 @@
 #include "ini_file.h"
 #include "win/profile.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -99,54 +100,41 @@ DWORD deliver(const std::basic_string<T> &text, bool list, T *out, DWORD nSize)
     return nSize - 2;
 }
 
-std::u16string wideOf(LPCSTR s)
+// The text of a lookup: NULL names select the section or key lists; the
+// file is read when it has a name.
+Result readString(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault, LPCWSTR lpFileName)
 {
-    return zvplat::AnsiToUtf16(s);
+    std::u16string app = lpAppName ? lpAppName : u"";
+    std::u16string key = lpKeyName ? lpKeyName : u"";
+    std::string host = lpFileName ? ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)) : "";
+    IniFile ini = host.empty() ? IniFile() : ReadIni(host);
+    return lookup(ini, lpAppName ? &app : nullptr, lpKeyName ? &key : nullptr,
+                  lpDefault ? std::u16string(lpDefault) : u"");
 }
 
 } // namespace
 
+// The ANSI form cuts its result in ANSI bytes, so it converts the names,
+// looks up as the wide form does and delivers the converted text.
 ZVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                                             LPSTR lpReturnedString, DWORD nSize,
                                             LPCSTR lpFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrivateProfileStringA"))
-            return 0;
-        std::u16string app, key;
-        if (lpAppName)
-            app = wideOf(lpAppName);
-        if (lpKeyName)
-            key = wideOf(lpKeyName);
-        std::string host = lpFileName ? ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)) : "";
-        IniFile ini = host.empty() ? IniFile() : ReadIni(host);
-        Result r = lookup(ini, lpAppName ? &app : nullptr, lpKeyName ? &key : nullptr,
-                          lpDefault ? wideOf(lpDefault) : u"");
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
+        Result r = readString(zvplat::WideArg(lpAppName), zvplat::WideArg(lpKeyName),
+                              zvplat::WideArg(lpDefault), zvplat::WideArg(lpFileName));
         return deliver(zvplat::Utf16ToAnsi(r.text), r.list, lpReturnedString, nSize);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
                                             LPWSTR lpReturnedString, DWORD nSize,
                                             LPCWSTR lpFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrivateProfileStringW"))
-            return 0;
-        std::u16string app = lpAppName ? lpAppName : u"";
-        std::u16string key = lpKeyName ? lpKeyName : u"";
-        std::string host = lpFileName ? ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)) : "";
-        IniFile ini = host.empty() ? IniFile() : ReadIni(host);
-        Result r = lookup(ini, lpAppName ? &app : nullptr, lpKeyName ? &key : nullptr,
-                          lpDefault ? std::u16string(lpDefault) : u"");
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
+        Result r = readString(lpAppName, lpKeyName, lpDefault, lpFileName);
         return deliver(r.text, r.list, lpReturnedString, nSize);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 namespace {
@@ -200,43 +188,35 @@ UINT readInt(const std::u16string &app, const std::u16string &key, INT nDefault,
 ZVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault,
                                         LPCSTR lpFileName) noexcept
 {
-    try {
-        if (lpAppName == NULL || lpKeyName == NULL || lpFileName == NULL)
-            return (UINT)nDefault;
-        return readInt(wideOf(lpAppName), wideOf(lpKeyName), nDefault,
-                       ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)));
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return (UINT)nDefault;
-    }
+    return zvplat::Entry(__func__, (UINT)nDefault, [&] {
+        return GetPrivateProfileIntW(zvplat::WideArg(lpAppName), zvplat::WideArg(lpKeyName),
+                                     nDefault, zvplat::WideArg(lpFileName));
+    });
 }
 
 ZVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault,
                                         LPCWSTR lpFileName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, (UINT)nDefault, [&]() -> UINT {
         if (lpAppName == NULL || lpKeyName == NULL || lpFileName == NULL)
             return (UINT)nDefault;
         return readInt(lpAppName, lpKeyName, nDefault,
                        ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)));
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return (UINT)nDefault;
-    }
+    });
 }
 
 // The section's "key=value" lines as a list; the list rule for the size.
 ZVAPI DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize,
                                              LPCSTR lpFileName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         if (lpAppName == NULL || lpFileName == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
         IniFile ini = ReadIni(ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)));
         std::u16string text;
-        int header = ini.FindSection(wideOf(lpAppName));
+        int header = ini.FindSection(zvplat::AnsiToUtf16(lpAppName));
         if (header >= 0) {
             std::u16string k, v;
             int end = ini.SectionEnd(header);
@@ -245,8 +225,5 @@ ZVAPI DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedS
                     text += Trim(ini.lines[i]) + u'\0';
         }
         return deliver(zvplat::Utf16ToAnsi(text), true, lpReturnedString, nSize);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }

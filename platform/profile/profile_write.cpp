@@ -6,6 +6,7 @@
 #include "ini_file.h"
 #include "win/profile.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -65,36 +66,22 @@ BOOL write(const std::string &host, Change &change)
 
 } // namespace
 
+// The ANSI form converts its strings and calls the wide one.
 ZVAPI BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                                              LPCSTR lpFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("WritePrivateProfileStringA"))
-            return FALSE;
-        if (lpAppName == NULL || lpFileName == NULL) {
-            // All NULL asks to flush a cache; there is none.
-            if (lpAppName == NULL && lpKeyName == NULL && lpString == NULL && lpFileName == NULL)
-                return TRUE;
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        Change change{
-            zvplat::AnsiToUtf16(lpAppName), lpKeyName ? zvplat::AnsiToUtf16(lpKeyName) : u"",
-            lpString ? zvplat::AnsiToUtf16(lpString) : u"", lpKeyName != NULL, lpString != NULL};
-        return write(ProfileHostPath(zvplat::AnsiToUtf8(lpFileName)), change);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    return zvplat::Entry(__func__, FALSE, [&] {
+        return WritePrivateProfileStringW(zvplat::WideArg(lpAppName), zvplat::WideArg(lpKeyName),
+                                          zvplat::WideArg(lpString), zvplat::WideArg(lpFileName));
+    });
 }
 
 ZVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString,
                                              LPCWSTR lpFileName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("WritePrivateProfileStringW"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (lpAppName == NULL || lpFileName == NULL) {
+            // All NULL asks to flush a cache; there is none.
             if (lpAppName == NULL && lpKeyName == NULL && lpString == NULL && lpFileName == NULL)
                 return TRUE;
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -103,8 +90,5 @@ ZVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyNam
         Change change{lpAppName, lpKeyName ? lpKeyName : u"", lpString ? lpString : u"",
                       lpKeyName != NULL, lpString != NULL};
         return write(ProfileHostPath(zvplat::Utf16ToUtf8(lpFileName)), change);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }

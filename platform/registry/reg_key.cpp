@@ -11,6 +11,7 @@
 #include "../files/file_object.h"
 #include "reg_store.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +42,16 @@ std::string walk(std::string dir, const std::vector<std::u16string> &names)
     return dir;
 }
 
+// The folder and rights of a key handle and the names of a sub-key path below it.
+LONG resolvePath(HKEY hKey, const std::u16string &subKey, std::string &dir, REGSAM &access,
+                 std::vector<std::u16string> &names)
+{
+    LONG err = ResolveKey(hKey, dir, access);
+    if (err != ERROR_SUCCESS)
+        return err;
+    return SplitSubKey(subKey, names) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
 LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM samDesired,
              PHKEY phkResult)
 {
@@ -51,12 +62,9 @@ LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM sa
         return ERROR_CALL_NOT_IMPLEMENTED;
     std::string dir;
     REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
-        return err;
     std::vector<std::u16string> names;
-    if (!SplitSubKey(subKey, names))
-        return ERROR_INVALID_PARAMETER;
+    if (LONG err = resolvePath(hKey, subKey, dir, access, names))
+        return err;
     std::string found = walk(dir, names);
     if (found.empty())
         return ERROR_FILE_NOT_FOUND;
@@ -74,12 +82,9 @@ LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM 
         return ERROR_CALL_NOT_IMPLEMENTED;
     std::string dir;
     REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
-        return err;
     std::vector<std::u16string> names;
-    if (!SplitSubKey(subKey, names))
-        return ERROR_INVALID_PARAMETER;
+    if (LONG err = resolvePath(hKey, subKey, dir, access, names))
+        return err;
     bool created = false;
     for (const auto &name : names) {
         std::string child = FindChild(dir, name);
@@ -105,7 +110,7 @@ LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM 
         dir = child;
         access = KEY_ALL_ACCESS; // the keys on the way are reached through the one handle
     }
-    err = newKeyHandle(dir, samDesired, phkResult);
+    LONG err = newKeyHandle(dir, samDesired, phkResult);
     if (err == ERROR_SUCCESS && lpdwDisposition != NULL)
         *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return err;
@@ -116,12 +121,9 @@ LONG deleteKey(HKEY hKey, const std::u16string &subKey)
 {
     std::string dir;
     REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
-        return err;
     std::vector<std::u16string> names;
-    if (!SplitSubKey(subKey, names))
-        return ERROR_INVALID_PARAMETER;
+    if (LONG err = resolvePath(hKey, subKey, dir, access, names))
+        return err;
     if (names.empty())
         return IsPredefined(hKey) ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER;
     std::string found = walk(dir, names);
@@ -136,15 +138,7 @@ LONG deleteKey(HKEY hKey, const std::u16string &subKey)
     return ERROR_SUCCESS;
 }
 
-template <typename T>
-std::u16string wideOf(const T *s);
-template <>
-std::u16string wideOf<char>(const char *s)
-{
-    return s ? zvplat::AnsiToUtf16(s) : u"";
-}
-template <>
-std::u16string wideOf<char16_t>(const char16_t *s)
+std::u16string wideOf(LPCWSTR s)
 {
     return s ? std::u16string(s) : u"";
 }
@@ -161,28 +155,32 @@ FILETIME writeTimeOf(const std::string &dir)
 
 } // namespace
 
+// The ANSI forms that take names only convert them and call the wide ones.
 ZVAPI LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                                 PHKEY phkResult) noexcept
 {
-    return Guarded("RegOpenKeyExA", [&] {
-        return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult);
+    return zvplat::StatusEntry(__func__, [&] {
+        return RegOpenKeyExW(hKey, zvplat::WideArg(lpSubKey), ulOptions, samDesired, phkResult);
     });
 }
 
 ZVAPI LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                                 PHKEY phkResult) noexcept
 {
-    return Guarded("RegOpenKeyExW", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return openKey(hKey, wideOf(lpSubKey), ulOptions, samDesired, phkResult);
     });
 }
 
-ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD dwOptions,
-                                  REGSAM samDesired, LPSECURITY_ATTRIBUTES, PHKEY phkResult,
+// Keys have no class: the class argument is not kept.
+ZVAPI LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR,
+                                  DWORD dwOptions, REGSAM samDesired,
+                                  LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                                   LPDWORD lpdwDisposition) noexcept
 {
-    return Guarded("RegCreateKeyExA", [&] {
-        return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
+    return zvplat::StatusEntry(__func__, [&] {
+        return RegCreateKeyExW(hKey, zvplat::WideArg(lpSubKey), Reserved, NULL, dwOptions,
+                               samDesired, lpSecurityAttributes, phkResult, lpdwDisposition);
     });
 }
 
@@ -190,31 +188,32 @@ ZVAPI LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DW
                                   REGSAM samDesired, LPSECURITY_ATTRIBUTES, PHKEY phkResult,
                                   LPDWORD lpdwDisposition) noexcept
 {
-    return Guarded("RegCreateKeyExW", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return createKey(hKey, wideOf(lpSubKey), dwOptions, samDesired, phkResult, lpdwDisposition);
     });
 }
 
 ZVAPI LONG WINAPI RegCloseKey(HKEY hKey) noexcept
 {
-    if (IsPredefined(hKey))
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
+        if (IsPredefined(hKey))
+            return ERROR_SUCCESS;
+        if (!zvplat::LookupHandle<KeyObject>(hKey))
+            return ERROR_INVALID_HANDLE;
+        zvplat::ReleaseHandle(hKey);
         return ERROR_SUCCESS;
-    if (!zvplat::LookupHandle<KeyObject>(hKey))
-        return ERROR_INVALID_HANDLE;
-    zvplat::ReleaseHandle(hKey);
-    return ERROR_SUCCESS;
+    });
 }
 
 ZVAPI LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) noexcept
 {
-    return Guarded("RegDeleteKeyA", [&] {
-        return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER;
-    });
+    return zvplat::StatusEntry(__func__,
+                               [&] { return RegDeleteKeyW(hKey, zvplat::WideArg(lpSubKey)); });
 }
 
 ZVAPI LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) noexcept
 {
-    return Guarded("RegDeleteKeyW", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return lpSubKey ? deleteKey(hKey, wideOf(lpSubKey)) : ERROR_INVALID_PARAMETER;
     });
 }
@@ -226,16 +225,12 @@ ZVAPI LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD 
                                 LPSTR lpClass, LPDWORD lpcchClass,
                                 PFILETIME lpftLastWriteTime) noexcept
 {
-    return Guarded("RegEnumKeyExA", [&]() -> LONG {
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
         if (lpName == NULL || lpcchName == NULL)
             return ERROR_INVALID_PARAMETER;
         std::string dir;
-        REGSAM access;
-        LONG err = ResolveKey(hKey, dir, access);
-        if (err != ERROR_SUCCESS)
+        if (LONG err = ResolveKeyFor(hKey, KEY_ENUMERATE_SUB_KEYS, dir))
             return err;
-        if (!(access & KEY_ENUMERATE_SUB_KEYS))
-            return ERROR_ACCESS_DENIED;
         std::vector<std::u16string> names = ChildNames(dir);
         if (dwIndex >= names.size())
             return ERROR_NO_MORE_ITEMS;
@@ -262,14 +257,10 @@ ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass,
                                    LPDWORD lpcbSecurityDescriptor,
                                    PFILETIME lpftLastWriteTime) noexcept
 {
-    return Guarded("RegQueryInfoKeyA", [&]() -> LONG {
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
         std::string dir;
-        REGSAM access;
-        LONG err = ResolveKey(hKey, dir, access);
-        if (err != ERROR_SUCCESS)
+        if (LONG err = ResolveKeyFor(hKey, KEY_QUERY_VALUE, dir))
             return err;
-        if (!(access & KEY_QUERY_VALUE))
-            return ERROR_ACCESS_DENIED;
         std::vector<std::u16string> names = ChildNames(dir);
         std::vector<Value> values;
         ReadValues(dir, values);
@@ -307,7 +298,7 @@ ZVAPI LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass,
 // Every change is written when it is made: nothing waits to be flushed.
 ZVAPI LONG WINAPI RegFlushKey(HKEY hKey) noexcept
 {
-    return Guarded("RegFlushKey", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         std::string dir;
         REGSAM access;
         return ResolveKey(hKey, dir, access);

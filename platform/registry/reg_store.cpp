@@ -136,22 +136,16 @@ std::string serialize(const std::vector<Value> &values)
     return out;
 }
 
-bool readAll(int fd, std::string &bytes)
-{
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::pread(fd, buf, sizeof(buf), (off_t)bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(buf, (size_t)n);
-    }
-}
-
 } // namespace
+
+LONG ResolveKeyFor(HKEY hKey, REGSAM need, std::string &hostDir)
+{
+    REGSAM access;
+    LONG err = ResolveKey(hKey, hostDir, access);
+    if (err != ERROR_SUCCESS)
+        return err;
+    return (access & need) == need ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
 
 bool IsPredefined(HKEY hKey)
 {
@@ -197,16 +191,6 @@ bool SplitSubKey(const std::u16string &subKey, std::vector<std::u16string> &name
     return true;
 }
 
-bool EqualNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (codec::ToLower(a[i]) != codec::ToLower(b[i]))
-            return false;
-    return true;
-}
-
 std::string FindChild(const std::string &dir, const std::u16string &name)
 {
     std::error_code ec;
@@ -216,7 +200,7 @@ std::string FindChild(const std::string &dir, const std::u16string &name)
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_directory(ec))
             continue;
-        if (EqualNoCase(unescapeName(it->path().filename().string()), name))
+        if (codec::EqualNoCase(unescapeName(it->path().filename().string()), name))
             return it->path().string();
     }
     return "";
@@ -234,13 +218,8 @@ std::vector<std::u16string> ChildNames(const std::string &dir)
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_directory(ec))
             names.push_back(unescapeName(it->path().filename().string()));
-    auto folded = [](std::u16string s) {
-        for (char16_t &c : s)
-            c = codec::ToLower(c);
-        return s;
-    };
     std::sort(names.begin(), names.end(), [&](const std::u16string &a, const std::u16string &b) {
-        return folded(a) < folded(b);
+        return codec::FoldCase(a) < codec::FoldCase(b);
     });
     return names;
 }
@@ -253,7 +232,7 @@ bool ReadValues(const std::string &dir, std::vector<Value> &values)
     if (fd < 0)
         return errno == ENOENT;
     std::string bytes;
-    bool ok = readAll(fd, bytes) && parse(bytes, values);
+    bool ok = ReadWholeFile(fd, bytes) && parse(bytes, values);
     ::close(fd);
     if (!ok)
         values.clear();
@@ -278,7 +257,7 @@ LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, v
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT)
         return ERROR_CANTREAD;
-    bool read = fd < 0 || readAll(fd, bytes);
+    bool read = fd < 0 || ReadWholeFile(fd, bytes);
     if (fd >= 0)
         ::close(fd);
     if (!read)
@@ -296,7 +275,7 @@ LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, v
 int FindValue(const std::vector<Value> &values, std::u16string_view name)
 {
     for (size_t i = 0; i < values.size(); i++)
-        if (EqualNoCase(values[i].name, name))
+        if (codec::EqualNoCase(values[i].name, name))
             return (int)i;
     return -1;
 }

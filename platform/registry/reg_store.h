@@ -25,6 +25,9 @@ struct KeyObject : KernelObject
 // The folder and the rights of a key handle (predefined or opened), or an
 // error: ERROR_INVALID_HANDLE, or ERROR_KEY_DELETED when the key has gone.
 LONG ResolveKey(HKEY hKey, std::string &hostDir, REGSAM &access);
+// The same for a call that needs the right `need`: ERROR_ACCESS_DENIED
+// when the handle was opened without it.
+LONG ResolveKeyFor(HKEY hKey, REGSAM need, std::string &hostDir);
 bool IsPredefined(HKEY hKey);
 
 // Splits "a\b\c" into names; false for a name longer than 255 characters.
@@ -52,26 +55,11 @@ bool ReadValues(const std::string &dir, std::vector<Value> &values);
 LONG UpdateValues(const std::string &dir, LONG (*change)(std::vector<Value> &, void *),
                   void *context);
 
-bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 int FindValue(const std::vector<Value> &values, std::u16string_view name);
 
 // String data between the stored UTF-16 form and the ANSI form of the A calls.
 bool IsStringType(DWORD type);
 std::string Utf16DataToAnsi(const std::string &data);
 std::string AnsiDataToUtf16(const BYTE *data, DWORD size);
-
-// Runs the body of an exported call: an injected failure gives the error it
-// was given, an exception ERROR_NOT_ENOUGH_MEMORY.
-template <typename Fn>
-LONG Guarded(const char *name, Fn fn) noexcept
-{
-    try {
-        if (TakeInjectedFailure(name))
-            return (LONG)GetLastError();
-        return fn();
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-}
 
 } // namespace zvplat::registry

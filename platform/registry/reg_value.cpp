@@ -6,6 +6,7 @@
 
 #include "reg_store.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -41,12 +42,8 @@ LONG queryValue(HKEY hKey, const std::u16string &name, bool ansi, LPDWORD lpType
                 LPDWORD lpcbData)
 {
     std::string dir;
-    REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
+    if (LONG err = ResolveKeyFor(hKey, KEY_QUERY_VALUE, dir))
         return err;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::vector<Value> values;
     ReadValues(dir, values);
     int at = FindValue(values, name);
@@ -80,30 +77,18 @@ LONG applyDelete(std::vector<Value> &values, void *context)
     return ERROR_SUCCESS;
 }
 
-LONG writableKey(HKEY hKey, std::string &dir)
-{
-    REGSAM access;
-    LONG err = ResolveKey(hKey, dir, access);
-    if (err != ERROR_SUCCESS)
-        return err;
-    return (access & KEY_SET_VALUE) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-}
-
-LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *lpData, DWORD cbData,
-              bool ansi)
+LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *lpData, DWORD cbData)
 {
     if (lpData == NULL && cbData != 0)
         return ERROR_INVALID_PARAMETER;
     std::string dir;
-    LONG err = writableKey(hKey, dir);
+    LONG err = ResolveKeyFor(hKey, KEY_SET_VALUE, dir);
     if (err != ERROR_SUCCESS)
         return err;
     SetChange change;
     change.value.name = name;
     change.value.type = dwType;
-    if (ansi && IsStringType(dwType))
-        change.value.data = AnsiDataToUtf16(lpData, cbData);
-    else if (cbData != 0)
+    if (cbData != 0)
         change.value.data.assign((const char *)lpData, cbData);
     return UpdateValues(dir, applySet, &change);
 }
@@ -111,16 +96,12 @@ LONG setValue(HKEY hKey, const std::u16string &name, DWORD dwType, const BYTE *l
 LONG deleteValue(HKEY hKey, std::u16string name)
 {
     std::string dir;
-    LONG err = writableKey(hKey, dir);
+    LONG err = ResolveKeyFor(hKey, KEY_SET_VALUE, dir);
     if (err != ERROR_SUCCESS)
         return err;
     return UpdateValues(dir, applyDelete, &name);
 }
 
-std::u16string nameOf(LPCSTR s)
-{
-    return s ? zvplat::AnsiToUtf16(s) : u"";
-}
 std::u16string nameOf(LPCWSTR s)
 {
     return s ? std::u16string(s) : u"";
@@ -131,43 +112,52 @@ std::u16string nameOf(LPCWSTR s)
 ZVAPI LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType,
                                    LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
-    return Guarded("RegQueryValueExA", [&] {
-        return queryValue(hKey, nameOf(lpValueName), true, lpType, lpData, lpcbData);
+    return zvplat::StatusEntry(__func__, [&] {
+        return queryValue(hKey, nameOf(zvplat::WideArg(lpValueName)), true, lpType, lpData,
+                          lpcbData);
     });
 }
 
 ZVAPI LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType,
                                    LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
-    return Guarded("RegQueryValueExW", [&] {
+    return zvplat::StatusEntry(__func__, [&] {
         return queryValue(hKey, nameOf(lpValueName), false, lpType, lpData, lpcbData);
     });
 }
 
-ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType,
+// String data is stored as the wide form writes it.
+ZVAPI LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
                                  const BYTE *lpData, DWORD cbData) noexcept
 {
-    return Guarded("RegSetValueExA", [&] {
-        return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, true);
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
+        if (lpData == NULL && cbData != 0)
+            return ERROR_INVALID_PARAMETER;
+        if (!IsStringType(dwType))
+            return RegSetValueExW(hKey, zvplat::WideArg(lpValueName), Reserved, dwType, lpData,
+                                  cbData);
+        std::string wide = AnsiDataToUtf16(lpData, cbData);
+        return RegSetValueExW(hKey, zvplat::WideArg(lpValueName), Reserved, dwType,
+                              (const BYTE *)wide.data(), (DWORD)wide.size());
     });
 }
 
 ZVAPI LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType,
                                  const BYTE *lpData, DWORD cbData) noexcept
 {
-    return Guarded("RegSetValueExW", [&] {
-        return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData, false);
-    });
+    return zvplat::StatusEntry(
+        __func__, [&] { return setValue(hKey, nameOf(lpValueName), dwType, lpData, cbData); });
 }
 
 ZVAPI LONG WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) noexcept
 {
-    return Guarded("RegDeleteValueA", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
+    return zvplat::StatusEntry(__func__,
+                               [&] { return RegDeleteValueW(hKey, zvplat::WideArg(lpValueName)); });
 }
 
 ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) noexcept
 {
-    return Guarded("RegDeleteValueW", [&] { return deleteValue(hKey, nameOf(lpValueName)); });
+    return zvplat::StatusEntry(__func__, [&] { return deleteValue(hKey, nameOf(lpValueName)); });
 }
 
 // Values in the order they were first set. The name buffer's size is in
@@ -176,16 +166,12 @@ ZVAPI LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) noexcept
 ZVAPI LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
                                 LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) noexcept
 {
-    return Guarded("RegEnumValueA", [&]() -> LONG {
+    return zvplat::StatusEntry(__func__, [&]() -> LONG {
         if (lpValueName == NULL || lpcchValueName == NULL)
             return ERROR_INVALID_PARAMETER;
         std::string dir;
-        REGSAM access;
-        LONG err = ResolveKey(hKey, dir, access);
-        if (err != ERROR_SUCCESS)
+        if (LONG err = ResolveKeyFor(hKey, KEY_QUERY_VALUE, dir))
             return err;
-        if (!(access & KEY_QUERY_VALUE))
-            return ERROR_ACCESS_DENIED;
         std::vector<Value> values;
         ReadValues(dir, values);
         if (dwIndex >= values.size())

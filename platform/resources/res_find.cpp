@@ -6,6 +6,7 @@
 #include "zvplat/loader.h"
 #include "zvplat/machine.h"
 #include "zvplat/resources.h"
+#include "base/entry.h"
 
 using zvplat::ResourceContainer;
 using zvplat::ResourceEntry;
@@ -151,72 +152,44 @@ HRSRC FindModuleResource(HMODULE hModule, const WCHAR *pType, const WCHAR *pName
 ZVAPI HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName,
                                    WORD wLanguage) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("FindResourceExW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HRSRC {
         return findResource(hModule, lpType, lpName, wLanguage);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("FindResourceW"))
-            return NULL;
-        return findResource(hModule, lpType, lpName, 0);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    return zvplat::Entry(__func__, NULL,
+                         [&] { return FindResourceExW(hModule, lpType, lpName, 0); });
 }
+
+// The ANSI forms convert names (an integer resource stays as it is) and call
+// the wide ones.
 
 ZVAPI HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName,
                                    WORD wLanguage) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("FindResourceExA"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HRSRC {
         if (lpType == NULL || lpName == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
         }
-        return findResource(hModule, WideKey(lpType).get(), WideKey(lpName).get(), wLanguage);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+        return FindResourceExW(hModule, WideKey(lpType).get(), WideKey(lpName).get(), wLanguage);
+    });
 }
 
 ZVAPI HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("FindResourceA"))
-            return NULL;
-        if (lpType == NULL || lpName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return NULL;
-        }
-        return findResource(hModule, WideKey(lpType).get(), WideKey(lpName).get(), 0);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    return zvplat::Entry(__func__, NULL,
+                         [&] { return FindResourceExA(hModule, lpType, lpName, 0); });
 }
 
 ZVAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("LoadResource"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HGLOBAL {
         const ResourceEntry *e = entryOf(hModule, hResInfo);
         return e ? const_cast<BYTE *>(e->data) : NULL;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI LPVOID WINAPI LockResource(HGLOBAL hResData) noexcept
@@ -226,13 +199,10 @@ ZVAPI LPVOID WINAPI LockResource(HGLOBAL hResData) noexcept
 
 ZVAPI DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         const ResourceEntry *e = entryOf(hModule, hResInfo);
         return e ? e->size : 0;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 // Loaded resources live as long as their module: there is nothing to free.

@@ -4,6 +4,7 @@
 #include "win/resources.h"
 #include "zvplat/machine.h"
 #include "zvplat/resources.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ bool findString(HINSTANCE hInstance, UINT uID, std::u16string_view *out)
 ZVAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer,
                              int cchBufferMax) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("LoadStringW"))
-            return 0;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         if (lpBuffer == NULL || cchBufferMax < 0) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
@@ -70,18 +69,13 @@ ZVAPI int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer,
         std::memcpy(lpBuffer, s.data(), cch * sizeof(WCHAR));
         lpBuffer[cch] = 0;
         return (int)cch;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer,
                              int cchBufferMax) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("LoadStringA"))
-            return 0;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         if (lpBuffer == NULL || cchBufferMax <= 0) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
@@ -109,8 +103,5 @@ ZVAPI int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer,
         std::memcpy(lpBuffer, ansi.data(), ansi.size());
         lpBuffer[ansi.size()] = 0;
         return (int)ansi.size();
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }

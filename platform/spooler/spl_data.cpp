@@ -6,6 +6,7 @@
 #include "spl_store.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;
@@ -82,7 +83,7 @@ DWORD getData(HANDLE hPrinter, const std::string *name, LPDWORD pType, LPBYTE pD
 }
 
 DWORD setData(HANDLE hPrinter, const std::string *name, DWORD dwType, const BYTE *pData,
-              DWORD cbData, bool ansi)
+              DWORD cbData)
 {
     PrinterHandle h;
     if (DWORD dwError = printerOf(hPrinter, &h))
@@ -94,9 +95,7 @@ DWORD setData(HANDLE hPrinter, const std::string *name, DWORD dwType, const BYTE
     std::string path = ValuePath(h.folder, *name);
     if (path.empty())
         return fail(ERROR_INVALID_PARAMETER);
-    std::vector<BYTE> value = (ansi && isStringType(dwType))
-                                  ? ansiToWide(pData, cbData)
-                                  : std::vector<BYTE>(pData, pData + cbData);
+    std::vector<BYTE> value(pData, pData + cbData);
     std::vector<BYTE> file(4 + value.size());
     for (int i = 0; i < 4; i++)
         file[i] = (BYTE)(dwType >> (8 * i));
@@ -123,96 +122,55 @@ DWORD deleteData(HANDLE hPrinter, const std::string *name)
     return ERROR_SUCCESS;
 }
 
-// A value name in UTF-8; nullptr for a NULL name.
-struct Name
-{
-    Name(LPSTR p)
-    {
-        if (p) {
-            s = zvplat::AnsiToUtf8(p);
-            ok = true;
-        }
-    }
-    Name(LPWSTR p)
-    {
-        if (p) {
-            s = zvplat::Utf16ToUtf8(p);
-            ok = true;
-        }
-    }
-    const std::string *get() const { return ok ? &s : nullptr; }
-    std::string s;
-    bool ok = false;
-};
-
 } // namespace
 
 ZVAPI DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData,
                                    DWORD nSize, LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterDataA"))
-            return GetLastError();
-        return getData(hPrinter, Name(pValueName).get(), pType, pData, nSize, pcbNeeded, true);
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    return zvplat::StatusEntry(__func__, [&]() -> DWORD {
+        return getData(hPrinter, NameArg(pValueName).get(), pType, pData, nSize, pcbNeeded, true);
+    });
 }
 
 ZVAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
                                    DWORD nSize, LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterDataW"))
-            return GetLastError();
-        return getData(hPrinter, Name(pValueName).get(), pType, pData, nSize, pcbNeeded, false);
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    return zvplat::StatusEntry(__func__, [&]() -> DWORD {
+        return getData(hPrinter, NameArg(pValueName).get(), pType, pData, nSize, pcbNeeded, false);
+    });
 }
 
+// String data is kept as the wide form writes it.
 ZVAPI DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type, LPBYTE pData,
                                    DWORD cbData) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("SetPrinterDataA"))
-            return GetLastError();
-        return setData(hPrinter, Name(pValueName).get(), Type, pData, cbData, true);
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    return zvplat::StatusEntry(__func__, [&] {
+        zvplat::WideArg name(pValueName);
+        if (!isStringType(Type) || (pData == NULL && cbData > 0))
+            return SetPrinterDataW(hPrinter, name.get(), Type, pData, cbData);
+        std::vector<BYTE> wide = ansiToWide(pData, cbData);
+        return SetPrinterDataW(hPrinter, name.get(), Type, wide.data(), (DWORD)wide.size());
+    });
 }
 
 ZVAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData,
                                    DWORD cbData) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("SetPrinterDataW"))
-            return GetLastError();
-        return setData(hPrinter, Name(pValueName).get(), Type, pData, cbData, false);
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    return zvplat::StatusEntry(__func__, [&]() -> DWORD {
+        return setData(hPrinter, NameArg(pValueName).get(), Type, pData, cbData);
+    });
 }
 
 ZVAPI DWORD WINAPI DeletePrinterDataA(HANDLE hPrinter, LPSTR pValueName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("DeletePrinterDataA"))
-            return GetLastError();
-        return deleteData(hPrinter, Name(pValueName).get());
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    return zvplat::StatusEntry(__func__, [&] {
+        zvplat::WideArg name(pValueName);
+        return DeletePrinterDataW(hPrinter, name.get());
+    });
 }
 
 ZVAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("DeletePrinterDataW"))
-            return GetLastError();
-        return deleteData(hPrinter, Name(pValueName).get());
-    } catch (...) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    return zvplat::StatusEntry(
+        __func__, [&]() -> DWORD { return deleteData(hPrinter, NameArg(pValueName).get()); });
 }

@@ -7,6 +7,8 @@
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
+#include "base/entry.h"
+#include "strings/codec.h"
 
 using namespace zvplat::spooler;
 
@@ -16,13 +18,7 @@ bool knownEnvironment(const std::string &env)
 {
     if (env.empty())
         return true;
-    std::string want = ZV_DRIVER_ENVIRONMENT;
-    if (env.size() != want.size())
-        return false;
-    for (size_t i = 0; i < env.size(); i++)
-        if (std::tolower((unsigned char)env[i]) != std::tolower((unsigned char)want[i]))
-            return false;
-    return true;
+    return zvplat::codec::EqualNoCaseAscii(env, ZV_DRIVER_ENVIRONMENT);
 }
 
 template <typename INFO, typename Conv>
@@ -55,15 +51,8 @@ BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDri
                DWORD cbBuf, LPDWORD pcbNeeded, Conv conv)
 {
     PrinterHandle h;
-    if (!FindHandle(hPrinter, &h)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!BeginQuery(hPrinter, &h, pcbNeeded))
         return FALSE;
-    }
-    if (pcbNeeded == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *pcbNeeded = 0;
     if (Level != 2) {
         SetLastError(Level >= 1 && Level <= 8 ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_INVALID_LEVEL);
         return FALSE;
@@ -97,31 +86,21 @@ BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDri
 ZVAPI BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level,
                                     LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterDriverA"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::string env = pEnvironment ? zvplat::AnsiToUtf8(pEnvironment) : std::string();
         return getDriver<DRIVER_INFO_2A>(
             hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
             [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
                                     LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterDriverW"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::string env = pEnvironment ? zvplat::Utf16ToUtf8(pEnvironment) : std::string();
         return getDriver<DRIVER_INFO_2W>(
             hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
             [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }

@@ -20,6 +20,7 @@
 #include "../base/shared_file.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;
@@ -293,6 +294,20 @@ size_t layoutForms(const std::vector<const Form *> &forms, BYTE *pBuf)
     return pack.Used();
 }
 
+// Lays the forms out in a caller's buffer; too small a buffer gives
+// ERROR_INSUFFICIENT_BUFFER with the size it needs in *pcbNeeded.
+template <typename INFO, typename CharT>
+BOOL deliverForms(const std::vector<const Form *> &list, LPBYTE pForm, DWORD cbBuf,
+                  LPDWORD pcbNeeded)
+{
+    size_t cb = layoutForms<INFO, CharT>(list, nullptr);
+    *pcbNeeded = (DWORD)cb;
+    if (pForm == NULL || cbBuf < cb)
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    layoutForms<INFO, CharT>(list, pForm);
+    return TRUE;
+}
+
 template <typename INFO, typename CharT>
 BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
                LPDWORD pcReturned)
@@ -310,11 +325,8 @@ BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD 
     std::vector<const Form *> all;
     for (const Form &f : forms)
         all.push_back(&f);
-    size_t cb = layoutForms<INFO, CharT>(all, nullptr);
-    *pcbNeeded = (DWORD)cb;
-    if (pForm == NULL || cbBuf < cb)
-        return fail(ERROR_INSUFFICIENT_BUFFER);
-    layoutForms<INFO, CharT>(all, pForm);
+    if (!deliverForms<INFO, CharT>(all, pForm, cbBuf, pcbNeeded))
+        return FALSE;
     *pcReturned = (DWORD)forms.size();
     return TRUE;
 }
@@ -336,17 +348,11 @@ BOOL getForm(HANDLE hPrinter, const std::string *name, DWORD Level, LPBYTE pForm
     if (i < 0)
         return fail(ERROR_INVALID_FORM_NAME);
     std::vector<const Form *> one{&forms[i]};
-    size_t cb = layoutForms<INFO, CharT>(one, nullptr);
-    *pcbNeeded = (DWORD)cb;
-    if (pForm == NULL || cbBuf < cb)
-        return fail(ERROR_INSUFFICIENT_BUFFER);
-    layoutForms<INFO, CharT>(one, pForm);
-    return TRUE;
+    return deliverForms<INFO, CharT>(one, pForm, cbBuf, pcbNeeded);
 }
 
 // A caller's form record, checked: a name, a size and an area inside it.
-template <typename INFO>
-bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO *))
+bool readInfo(DWORD Level, LPBYTE pForm, Form *f)
 {
     if (Level != 1) {
         SetLastError(ERROR_INVALID_LEVEL);
@@ -356,13 +362,13 @@ bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    INFO info;
+    FORM_INFO_1W info;
     std::memcpy(&info, pForm, sizeof info);
     if (info.pName == NULL || info.pName[0] == 0) {
         SetLastError(ERROR_INVALID_FORM_NAME);
         return false;
     }
-    f->name = name(&info);
+    f->name = zvplat::Utf16ToUtf8(info.pName);
     // A name with a control character (a line break, a tab) names no form.
     if (HasControlCharacter(f->name)) {
         SetLastError(ERROR_INVALID_FORM_NAME);
@@ -381,14 +387,32 @@ bool readInfo(DWORD Level, LPBYTE pForm, Form *f, std::string (*name)(const INFO
     return true;
 }
 
-std::string nameA(const FORM_INFO_1A *p)
+// A caller's ANSI form record as the wide one, its name converted. Another
+// level or a NULL record goes through as it is, for the wide form to refuse.
+class WideForm
 {
-    return zvplat::AnsiToUtf8(p->pName);
-}
-std::string nameW(const FORM_INFO_1W *p)
-{
-    return zvplat::Utf16ToUtf8(p->pName);
-}
+  public:
+    WideForm(DWORD Level, LPBYTE pForm) : m_record(pForm)
+    {
+        if (Level != 1 || pForm == NULL)
+            return;
+        FORM_INFO_1A ansi;
+        std::memcpy(&ansi, pForm, sizeof ansi);
+        if (ansi.pName != NULL)
+            m_name = zvplat::AnsiToUtf16(ansi.pName);
+        m_info = FORM_INFO_1W{ansi.Flags, ansi.pName ? m_name.data() : NULL, ansi.Size,
+                              ansi.ImageableArea};
+        m_record = reinterpret_cast<LPBYTE>(&m_info);
+    }
+    WideForm(const WideForm &) = delete;
+    WideForm &operator=(const WideForm &) = delete;
+    LPBYTE get() const { return m_record; }
+
+  private:
+    std::u16string m_name;
+    FORM_INFO_1W m_info{};
+    LPBYTE m_record;
+};
 
 bool checkAdmin(HANDLE hPrinter)
 {
@@ -402,13 +426,12 @@ bool checkAdmin(HANDLE hPrinter)
     return true;
 }
 
-template <typename INFO>
-BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm, std::string (*name)(const INFO *))
+BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm)
 {
     if (!checkAdmin(hPrinter))
         return FALSE;
     Form f;
-    if (!readInfo<INFO>(Level, pForm, &f, name))
+    if (!readInfo(Level, pForm, &f))
         return FALSE;
     return changeForms([&](std::vector<Form> &forms) {
         if (findForm(forms, f.name) >= 0)
@@ -418,16 +441,14 @@ BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm, std::string (*name)(con
     });
 }
 
-template <typename INFO>
-BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE pForm,
-             std::string (*name)(const INFO *))
+BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE pForm)
 {
     if (!checkAdmin(hPrinter))
         return FALSE;
     if (formName == nullptr)
         return fail(ERROR_INVALID_PARAMETER);
     Form f;
-    if (!readInfo<INFO>(Level, pForm, &f, name))
+    if (!readInfo(Level, pForm, &f))
         return FALSE;
     return changeForms([&](std::vector<Form> &forms) {
         int i = findForm(forms, *formName);
@@ -460,49 +481,12 @@ BOOL deleteForm(HANDLE hPrinter, const std::string *formName)
     });
 }
 
-struct Name
-{
-    explicit Name(LPSTR p)
-    {
-        if (p) {
-            s = zvplat::AnsiToUtf8(p);
-            ok = true;
-        }
-    }
-    explicit Name(LPWSTR p)
-    {
-        if (p) {
-            s = zvplat::Utf16ToUtf8(p);
-            ok = true;
-        }
-    }
-    const std::string *get() const { return ok ? &s : nullptr; }
-    std::string s;
-    bool ok = false;
-};
-
-} // namespace
-
-namespace {
-// Every entry: injected failures first, and no exception leaves the platform.
-template <typename F>
-BOOL guarded(const char *pszFunction, F body) noexcept
-{
-    try {
-        if (zvplat::TakeInjectedFailure(pszFunction))
-            return FALSE;
-        return body();
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-}
 } // namespace
 
 ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
                              LPDWORD pcbNeeded, LPDWORD pcReturned) noexcept
 {
-    return guarded("EnumFormsA", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         return enumForms<FORM_INFO_1A, char>(hPrinter, Level, pForm, cbBuf, pcbNeeded, pcReturned);
     });
 }
@@ -510,7 +494,7 @@ ZVAPI BOOL WINAPI EnumFormsA(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD c
 ZVAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
                              LPDWORD pcbNeeded, LPDWORD pcReturned) noexcept
 {
-    return guarded("EnumFormsW", [&] {
+    return zvplat::Entry(__func__, FALSE, [&] {
         return enumForms<FORM_INFO_1W, char16_t>(hPrinter, Level, pForm, cbBuf, pcbNeeded,
                                                  pcReturned);
     });
@@ -519,8 +503,8 @@ ZVAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD c
 ZVAPI BOOL WINAPI GetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
                            LPDWORD pcbNeeded) noexcept
 {
-    return guarded("GetFormA", [&] {
-        Name n(pFormName);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        NameArg n(pFormName);
         return getForm<FORM_INFO_1A, char>(hPrinter, n.get(), Level, pForm, cbBuf, pcbNeeded);
     });
 }
@@ -528,52 +512,55 @@ ZVAPI BOOL WINAPI GetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE
 ZVAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm,
                            DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
-    return guarded("GetFormW", [&] {
-        Name n(pFormName);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        NameArg n(pFormName);
         return getForm<FORM_INFO_1W, char16_t>(hPrinter, n.get(), Level, pForm, cbBuf, pcbNeeded);
     });
 }
 
+// The ANSI forms that take names and records convert them and call the wide ones.
 ZVAPI BOOL WINAPI AddFormA(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("AddFormA",
-                   [&] { return addForm<FORM_INFO_1A>(hPrinter, Level, pForm, nameA); });
+    return zvplat::Entry(__func__, FALSE, [&] {
+        WideForm form(Level, pForm);
+        return AddFormW(hPrinter, Level, form.get());
+    });
 }
 
 ZVAPI BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("AddFormW",
-                   [&] { return addForm<FORM_INFO_1W>(hPrinter, Level, pForm, nameW); });
+    return zvplat::Entry(__func__, FALSE, [&] { return addForm(hPrinter, Level, pForm); });
 }
 
 ZVAPI BOOL WINAPI SetFormA(HANDLE hPrinter, LPSTR pFormName, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("SetFormA", [&] {
-        Name n(pFormName);
-        return setForm<FORM_INFO_1A>(hPrinter, n.get(), Level, pForm, nameA);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        zvplat::WideArg name(pFormName);
+        WideForm form(Level, pForm);
+        return SetFormW(hPrinter, name.get(), Level, form.get());
     });
 }
 
 ZVAPI BOOL WINAPI SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm) noexcept
 {
-    return guarded("SetFormW", [&] {
-        Name n(pFormName);
-        return setForm<FORM_INFO_1W>(hPrinter, n.get(), Level, pForm, nameW);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        NameArg n(pFormName);
+        return setForm(hPrinter, n.get(), Level, pForm);
     });
 }
 
 ZVAPI BOOL WINAPI DeleteFormA(HANDLE hPrinter, LPSTR pFormName) noexcept
 {
-    return guarded("DeleteFormA", [&] {
-        Name n(pFormName);
-        return deleteForm(hPrinter, n.get());
+    return zvplat::Entry(__func__, FALSE, [&] {
+        zvplat::WideArg name(pFormName);
+        return DeleteFormW(hPrinter, name.get());
     });
 }
 
 ZVAPI BOOL WINAPI DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) noexcept
 {
-    return guarded("DeleteFormW", [&] {
-        Name n(pFormName);
+    return zvplat::Entry(__func__, FALSE, [&] {
+        NameArg n(pFormName);
         return deleteForm(hPrinter, n.get());
     });
 }

@@ -14,6 +14,7 @@
 #include "win/threads.h"
 #include "zvplat/machine.h"
 #include "zvplat/spoolside.h"
+#include "base/entry.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;
@@ -82,15 +83,8 @@ BOOL getJob(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
             Conv conv)
 {
     PrinterHandle h;
-    if (!FindHandle(hPrinter, &h)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!BeginQuery(hPrinter, &h, pcbNeeded))
         return FALSE;
-    }
-    if (pcbNeeded == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *pcbNeeded = 0;
     if (Level != 1 && Level != 2) {
         SetLastError(Level <= 3 ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_INVALID_LEVEL);
         return FALSE;
@@ -207,25 +201,19 @@ bool RemoveSpoolJob(DWORD jobId)
 ZVAPI BOOL WINAPI GetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
                           LPDWORD pcbNeeded) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         return getJob<JOB_INFO_1A, JOB_INFO_2A>(
             hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
             [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
                           LPDWORD pcbNeeded) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         return getJob<JOB_INFO_1W, JOB_INFO_2W>(
             hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
             [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }

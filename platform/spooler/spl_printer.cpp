@@ -7,21 +7,13 @@
 #include "spl_store.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
+#include "strings/codec.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;
 
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
-            return false;
-    return true;
-}
 
 BOOL openPrinter(const std::string &name, LPHANDLE phPrinter, bool hasDefault,
                  const std::string &datatype, DWORD dwAccess)
@@ -41,7 +33,7 @@ BOOL openPrinter(const std::string &name, LPHANDLE phPrinter, bool hasDefault,
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return FALSE;
     }
-    if (hasDefault && !datatype.empty() && !equalsNoCase(datatype, "RAW")) {
+    if (hasDefault && !datatype.empty() && !zvplat::codec::EqualNoCaseAscii(datatype, "RAW")) {
         SetLastError(ERROR_INVALID_DATATYPE);
         return FALSE;
     }
@@ -99,15 +91,8 @@ BOOL getPrinter(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDW
                 bool ansi, Conv conv)
 {
     PrinterHandle h;
-    if (!FindHandle(hPrinter, &h)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!BeginQuery(hPrinter, &h, pcbNeeded))
         return FALSE;
-    }
-    if (pcbNeeded == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *pcbNeeded = 0;
     if (Level != 2) {
         SetLastError(Level <= 9 ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_INVALID_LEVEL);
         return FALSE;
@@ -142,89 +127,67 @@ BOOL getPrinter(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDW
 
 } // namespace
 
+// The ANSI form converts the name and the data type and opens through the
+// wide form. The default device mode plays no part in opening a printer.
 ZVAPI BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter,
                                LPPRINTER_DEFAULTSA pDefault) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("OpenPrinterA")) {
-            if (phPrinter)
-                *phPrinter = NULL;
-            return FALSE;
+    if (phPrinter)
+        *phPrinter = NULL;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        zvplat::WideArg name(pPrinterName);
+        zvplat::WideArg datatype(pDefault ? pDefault->pDatatype : NULL);
+        PRINTER_DEFAULTSW wide{};
+        if (pDefault) {
+            wide.pDatatype = datatype.get();
+            wide.DesiredAccess = pDefault->DesiredAccess;
         }
-        std::string name = pPrinterName ? zvplat::AnsiToUtf8(pPrinterName) : std::string();
-        std::string type = pDefault && pDefault->pDatatype ? zvplat::AnsiToUtf8(pDefault->pDatatype)
-                                                           : std::string();
-        return openPrinter(name, phPrinter, pDefault != NULL, type,
-                           pDefault ? pDefault->DesiredAccess : 0);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+        return OpenPrinterW(name.get(), phPrinter, pDefault ? &wide : NULL);
+    });
 }
 
 ZVAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter,
                                LPPRINTER_DEFAULTSW pDefault) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("OpenPrinterW")) {
-            if (phPrinter)
-                *phPrinter = NULL;
-            return FALSE;
-        }
+    if (phPrinter)
+        *phPrinter = NULL;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::string name = pPrinterName ? zvplat::Utf16ToUtf8(pPrinterName) : std::string();
         std::string type = pDefault && pDefault->pDatatype
                                ? zvplat::Utf16ToUtf8(pDefault->pDatatype)
                                : std::string();
         return openPrinter(name, phPrinter, pDefault != NULL, type,
                            pDefault ? pDefault->DesiredAccess : 0);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("ClosePrinter"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (!RemoveHandle(hPrinter)) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
                               LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterA"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         return getPrinter<PRINTER_INFO_2A, char, DEVMODEA>(
             hPrinter, Level, pPrinter, cbBuf, pcbNeeded, true,
             [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
                               LPDWORD pcbNeeded) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetPrinterW"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         return getPrinter<PRINTER_INFO_2W, char16_t, DEVMODEW>(
             hPrinter, Level, pPrinter, cbBuf, pcbNeeded, false,
             [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }

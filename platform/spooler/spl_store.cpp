@@ -270,4 +270,30 @@ bool MayAdminister(DWORD access)
                       0x40000000 /* GENERIC_WRITE */)) != 0;
 }
 
+bool BeginQuery(HANDLE hPrinter, PrinterHandle *h, LPDWORD pcbNeeded)
+{
+    if (!FindHandle(hPrinter, h)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (pcbNeeded == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    *pcbNeeded = 0;
+    return true;
+}
+
+NameArg::NameArg(LPCSTR p) : m_given(p != NULL)
+{
+    if (p)
+        m_utf8 = AnsiToUtf8(p);
+}
+
+NameArg::NameArg(LPCWSTR p) : m_given(p != NULL)
+{
+    if (p)
+        m_utf8 = Utf16ToUtf8(p);
+}
+
 } // namespace zvplat::spooler

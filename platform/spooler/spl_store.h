@@ -67,4 +67,22 @@ bool RemoveHandle(HANDLE h);
 // Right to change the printer (printer data, settings).
 bool MayAdminister(DWORD access);
 
+// The start of every query that fills a caller's buffer: the handle is open
+// (else ERROR_INVALID_HANDLE) and the size pointer is given (else
+// ERROR_INVALID_PARAMETER); *pcbNeeded becomes 0. False with last error set.
+bool BeginQuery(HANDLE hPrinter, PrinterHandle *h, LPDWORD pcbNeeded);
+
+// A name argument (value or form) in UTF-8; get() is nullptr for a NULL name.
+class NameArg
+{
+  public:
+    explicit NameArg(LPCSTR p);
+    explicit NameArg(LPCWSTR p);
+    const std::string *get() const { return m_given ? &m_utf8 : nullptr; }
+
+  private:
+    std::string m_utf8;
+    bool m_given = false;
+};
+
 } // namespace zvplat::spooler

@@ -8,6 +8,7 @@
 #include "codec.h"
 #include "win/strings.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvplat::codec {
 namespace {
@@ -47,6 +48,34 @@ char16_t ToLower(char16_t ch)
     return low <= 0xFFFF ? (char16_t)low : ch;
 }
 
+bool EqualNoCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (ToLower(a[i]) != ToLower(b[i]))
+            return false;
+    return true;
+}
+
+std::u16string FoldCase(std::u16string s)
+{
+    for (char16_t &c : s)
+        c = ToLower(c);
+    return s;
+}
+
+bool EqualNoCaseAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c; };
+    for (size_t i = 0; i < a.size(); i++)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
+
 } // namespace zvplat::codec
 
 namespace {
@@ -74,7 +103,7 @@ char mapAnsiChar(UINT cp, char c, bool upper)
 
 LPSTR mapAnsi(LPSTR lpsz, bool upper)
 {
-    try {
+    {
         UINT cp = zvplat::codec::Resolve(CP_ACP);
         if (IS_INTRESOURCE(lpsz)) {
             // One character in the low word; the result carries it the same way.
@@ -90,8 +119,6 @@ LPSTR mapAnsi(LPSTR lpsz, bool upper)
             }
             *p = mapAnsiChar(cp, *p, upper);
         }
-        return lpsz;
-    } catch (...) {
         return lpsz;
     }
 }
@@ -133,11 +160,11 @@ ZVAPI LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent) noexcept
 
 ZVAPI LPSTR WINAPI CharUpperA(LPSTR lpsz) noexcept
 {
-    return mapAnsi(lpsz, true);
+    return zvplat::QuietEntry(__func__, lpsz, [&] { return mapAnsi(lpsz, true); });
 }
 ZVAPI LPSTR WINAPI CharLowerA(LPSTR lpsz) noexcept
 {
-    return mapAnsi(lpsz, false);
+    return zvplat::QuietEntry(__func__, lpsz, [&] { return mapAnsi(lpsz, false); });
 }
 ZVAPI LPWSTR WINAPI CharUpperW(LPWSTR lpsz) noexcept
 {

@@ -36,4 +36,12 @@ void Encode(UINT cp, std::u16string_view in, std::string_view defaultChar, std::
 char16_t ToUpper(char16_t ch);
 char16_t ToLower(char16_t ch);
 
+// The platform's two ways of matching names ignoring case: UTF-16 names
+// (registry keys and values, profile sections and keys, file name patterns)
+// by the simple case mapping above, and UTF-8 names (host folder entries,
+// printers, data types, environments, modules) by their ASCII letters only.
+bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+std::u16string FoldCase(std::u16string s);
+bool EqualNoCaseAscii(std::string_view a, std::string_view b);
+
 } // namespace zvplat::codec

@@ -2,33 +2,42 @@
 // default language setting, with the default sort order.
 #include "win/strings.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
-LANGID machineLanguage()
+// English when the machine's setting cannot be read.
+template <typename R>
+R machineLanguage(const char *entry, R (*form)(LANGID))
 {
-    try {
-        return zvplat::UserDefaultLanguage();
-    } catch (...) {
-        return MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-    }
+    return zvplat::QuietEntry(entry, form(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
+                              [&] { return form(zvplat::UserDefaultLanguage()); });
+}
+
+LANGID asLanguage(LANGID language)
+{
+    return language;
+}
+LCID asLocale(LANGID language)
+{
+    return MAKELCID(language, SORT_DEFAULT);
 }
 
 } // namespace
 
 ZVAPI LANGID WINAPI GetUserDefaultLangID(void) noexcept
 {
-    return machineLanguage();
+    return machineLanguage(__func__, asLanguage);
 }
 ZVAPI LANGID WINAPI GetSystemDefaultLangID(void) noexcept
 {
-    return machineLanguage();
+    return machineLanguage(__func__, asLanguage);
 }
 ZVAPI LCID WINAPI GetUserDefaultLCID(void) noexcept
 {
-    return MAKELCID(machineLanguage(), SORT_DEFAULT);
+    return machineLanguage(__func__, asLocale);
 }
 ZVAPI LCID WINAPI GetSystemDefaultLCID(void) noexcept
 {
-    return MAKELCID(machineLanguage(), SORT_DEFAULT);
+    return machineLanguage(__func__, asLocale);
 }

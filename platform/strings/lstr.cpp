@@ -8,6 +8,7 @@
 #include "codec.h"
 #include "win/strings.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -61,12 +62,8 @@ int compareWide(std::u16string_view a, std::u16string_view b, bool ignoreCase)
 
 int compareAnsi(LPCSTR a, LPCSTR b, bool ignoreCase)
 {
-    try {
-        return compareWide(zvplat::AnsiToUtf16(a ? a : ""), zvplat::AnsiToUtf16(b ? b : ""),
-                           ignoreCase);
-    } catch (...) {
-        return 0;
-    }
+    return compareWide(zvplat::AnsiToUtf16(a ? a : ""), zvplat::AnsiToUtf16(b ? b : ""),
+                       ignoreCase);
 }
 
 int compareW(LPCWSTR a, LPCWSTR b, bool ignoreCase)
@@ -128,7 +125,8 @@ ZVAPI LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) noexcept
 
 ZVAPI int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) noexcept
 {
-    return compareAnsi(lpString1, lpString2, false);
+    return zvplat::QuietEntry(__func__, 0,
+                              [&] { return compareAnsi(lpString1, lpString2, false); });
 }
 ZVAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept
 {
@@ -136,7 +134,7 @@ ZVAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept
 }
 ZVAPI int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) noexcept
 {
-    return compareAnsi(lpString1, lpString2, true);
+    return zvplat::QuietEntry(__func__, 0, [&] { return compareAnsi(lpString1, lpString2, true); });
 }
 ZVAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) noexcept
 {

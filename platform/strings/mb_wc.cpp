@@ -8,6 +8,7 @@
 #include "codec.h"
 #include "win/strings.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ ZVAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMult
                                      int cbMultiByte, LPWSTR lpWideCharStr,
                                      int cchWideChar) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("MultiByteToWideChar"))
-            return 0;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         if (lpMultiByteStr == NULL || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
             (cchWideChar > 0 && lpWideCharStr == NULL) ||
             (cchWideChar > 0 && (const void *)lpMultiByteStr == (const void *)lpWideCharStr)) {
@@ -90,19 +89,14 @@ ZVAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMult
             return 0;
         }
         return deliver(wide, lpWideCharStr, cchWideChar);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
                                      int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
                                      LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("WideCharToMultiByte"))
-            return 0;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         if (lpWideCharStr == NULL || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
             (cbMultiByte > 0 && lpMultiByteStr == NULL) ||
             (cbMultiByte > 0 && (const void *)lpMultiByteStr == (const void *)lpWideCharStr)) {
@@ -149,19 +143,12 @@ ZVAPI int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWid
         if (lpUsedDefaultChar != NULL)
             *lpUsedDefaultChar = usedDefault ? TRUE : FALSE;
         return deliver(bytes, lpMultiByteStr, cbMultiByte);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI UINT WINAPI GetACP(void) noexcept
 {
-    try {
-        return zvplat::SystemCodePage();
-    } catch (...) {
-        return 1252;
-    }
+    return zvplat::QuietEntry(__func__, 1252, [&]() -> UINT { return zvplat::SystemCodePage(); });
 }
 
 ZVAPI UINT WINAPI GetOEMCP(void) noexcept
@@ -176,15 +163,12 @@ ZVAPI BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) noexcept
 
 ZVAPI BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         UINT cp = zvplat::codec::Resolve(CodePage);
         if (cp == 0) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
         return zvplat::codec::IsLeadByte(cp, TestChar) ? TRUE : FALSE;
-    } catch (...) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    });
 }

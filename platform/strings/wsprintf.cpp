@@ -8,6 +8,7 @@
 
 #include "win/strings.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -195,36 +196,31 @@ int format(T *lpOut, const T *lpFmt, va_list ap)
     return (int)out.size();
 }
 
+// The body of both entries: bad arguments are refused, and a format that
+// fails leaves the empty text.
+template <typename CharT>
+int formatEntry(const char *entry, CharT *lpOut, const CharT *lpFmt, va_list arglist)
+{
+    if (lpOut == NULL || lpFmt == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    int n = zvplat::Entry(entry, -1, [&] { return format(lpOut, lpFmt, arglist); });
+    if (n < 0)
+        lpOut[0] = 0;
+    return n < 0 ? 0 : n;
+}
+
 } // namespace
 
 ZVAPI int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) noexcept
 {
-    if (lpOut == NULL || lpFmt == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    try {
-        return format(lpOut, lpFmt, arglist);
-    } catch (...) {
-        lpOut[0] = '\0';
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    return formatEntry(__func__, lpOut, lpFmt, arglist);
 }
 
 ZVAPI int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist) noexcept
 {
-    if (lpOut == NULL || lpFmt == NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    try {
-        return format(lpOut, lpFmt, arglist);
-    } catch (...) {
-        lpOut[0] = 0;
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    return formatEntry(__func__, lpOut, lpFmt, arglist);
 }
 
 ZVAPI int CDECL wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...) noexcept

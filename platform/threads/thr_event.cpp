@@ -6,6 +6,7 @@
 #include "waitable.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 using namespace zvplat::threads;
 
@@ -31,7 +32,7 @@ std::map<std::string, std::weak_ptr<EventObject>> g_named; // under WaitLock
 ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL bInitialState,
                                  LPCSTR lpName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HANDLE {
         std::lock_guard<std::mutex> lock(WaitLock());
         HANDLE hExisting = NULL;
         if (OpenExistingNamed(g_named, lpName, &hExisting))
@@ -39,17 +40,8 @@ ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL 
         auto object = std::make_shared<EventObject>();
         object->manual = bManualReset != FALSE;
         object->set = bInitialState != FALSE;
-        HANDLE h = zvplat::NewHandle(object);
-        if (h == NULL)
-            return NULL;
-        if (lpName != NULL && *lpName)
-            g_named[lpName] = object;
-        SetLastError(ERROR_SUCCESS);
-        return h;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+        return PublishNamed(g_named, lpName, object);
+    });
 }
 
 namespace {
@@ -69,9 +61,9 @@ BOOL setState(HANDLE hEvent, bool state)
 
 ZVAPI BOOL WINAPI SetEvent(HANDLE hEvent) noexcept
 {
-    return setState(hEvent, true);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL { return setState(hEvent, true); });
 }
 ZVAPI BOOL WINAPI ResetEvent(HANDLE hEvent) noexcept
 {
-    return setState(hEvent, false);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL { return setState(hEvent, false); });
 }

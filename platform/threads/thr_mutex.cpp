@@ -4,6 +4,7 @@
 
 #include "waitable.h"
 #include "win/threads.h"
+#include "base/entry.h"
 
 using namespace zvplat::threads;
 
@@ -28,7 +29,7 @@ std::map<std::string, std::weak_ptr<MutexObject>> g_named; // under WaitLock
 
 ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCSTR lpName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HANDLE {
         DWORD tid = GetCurrentThreadId();
         std::lock_guard<std::mutex> lock(WaitLock());
         HANDLE hExisting = NULL;
@@ -37,35 +38,28 @@ ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCS
         auto object = std::make_shared<MutexObject>();
         if (bInitialOwner)
             object->Take(tid);
-        HANDLE h = zvplat::NewHandle(object);
-        if (h == NULL)
-            return NULL;
-        if (lpName != NULL && *lpName)
-            g_named[lpName] = object;
-        SetLastError(ERROR_SUCCESS);
-        return h;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+        return PublishNamed(g_named, lpName, object);
+    });
 }
 
 ZVAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) noexcept
 {
-    auto object = zvplat::LookupHandle<MutexObject>(hMutex);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    DWORD tid = GetCurrentThreadId();
-    std::lock_guard<std::mutex> lock(WaitLock());
-    if (object->owner != tid || object->count == 0) {
-        SetLastError(ERROR_NOT_OWNER);
-        return FALSE;
-    }
-    if (--object->count == 0) {
-        object->owner = 0;
-        NotifyWaiters();
-    }
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto object = zvplat::LookupHandle<MutexObject>(hMutex);
+        if (!object) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        DWORD tid = GetCurrentThreadId();
+        std::lock_guard<std::mutex> lock(WaitLock());
+        if (object->owner != tid || object->count == 0) {
+            SetLastError(ERROR_NOT_OWNER);
+            return FALSE;
+        }
+        if (--object->count == 0) {
+            object->owner = 0;
+            NotifyWaiters();
+        }
+        return TRUE;
+    });
 }

@@ -6,6 +6,7 @@
 #include "waitable.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 using namespace zvplat::threads;
 
@@ -44,9 +45,7 @@ ZVAPI HANDLE WINAPI CreateThread(SECURITY_ATTRIBUTES *, SIZE_T,
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return NULL;
     }
-    try {
-        if (zvplat::TakeInjectedFailure("CreateThread"))
-            return NULL;
+    return zvplat::Entry(__func__, (HANDLE)NULL, [&]() -> HANDLE {
         auto object = std::make_shared<ThreadObject>();
         object->threadId = g_nextThreadId.fetch_add(1);
         HANDLE h = zvplat::NewHandle(object);
@@ -63,20 +62,10 @@ ZVAPI HANDLE WINAPI CreateThread(SECURITY_ATTRIBUTES *, SIZE_T,
         if (lpThreadId)
             *lpThreadId = object->threadId;
         return h;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) noexcept
 {
-    auto object = zvplat::LookupHandle<ThreadObject>(hThread);
-    if (!object || lpExitCode == NULL) {
-        SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> lock(WaitLock());
-    *lpExitCode = object->exitCode;
-    return TRUE;
+    return ExitCodeOf<ThreadObject>(hThread, lpExitCode);
 }

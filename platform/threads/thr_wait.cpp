@@ -4,6 +4,7 @@
 
 #include "waitable.h"
 #include "win/threads.h"
+#include "base/entry.h"
 
 namespace zvplat::threads {
 
@@ -75,21 +76,14 @@ DWORD waitFor(DWORD nCount, const HANDLE *lpHandles, BOOL bWaitAll, DWORD dwMill
 
 ZVAPI DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) noexcept
 {
-    try {
-        return waitFor(1, &hHandle, FALSE, dwMilliseconds);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return WAIT_FAILED;
-    }
+    return zvplat::Entry(__func__, WAIT_FAILED,
+                         [&]() -> DWORD { return waitFor(1, &hHandle, FALSE, dwMilliseconds); });
 }
 
 ZVAPI DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpHandles, BOOL bWaitAll,
                                           DWORD dwMilliseconds) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, WAIT_FAILED, [&]() -> DWORD {
         return waitFor(nCount, lpHandles, bWaitAll, dwMilliseconds);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return WAIT_FAILED;
-    }
+    });
 }

@@ -51,4 +51,35 @@ bool OpenExistingNamed(std::map<std::string, std::weak_ptr<T>> &named, LPCSTR lp
     return true;
 }
 
+// A new named object (or one without a name) as a new handle, kept under
+// its name, with last error ERROR_SUCCESS; NULL when no handle could be
+// made. Called with WaitLock held.
+template <typename T>
+HANDLE PublishNamed(std::map<std::string, std::weak_ptr<T>> &named, LPCSTR lpName,
+                    const std::shared_ptr<T> &object)
+{
+    HANDLE h = NewHandle(object);
+    if (h == NULL)
+        return NULL;
+    if (lpName != NULL && *lpName)
+        named[lpName] = object;
+    SetLastError(ERROR_SUCCESS);
+    return h;
+}
+
+// The exit code of a thread or process object (its exitCode, read under
+// WaitLock): GetExitCodeThread and GetExitCodeProcess.
+template <typename T>
+BOOL ExitCodeOf(HANDLE h, LPDWORD lpExitCode)
+{
+    auto object = LookupHandle<T>(h);
+    if (!object || lpExitCode == NULL) {
+        SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(WaitLock());
+    *lpExitCode = object->exitCode;
+    return TRUE;
+}
+
 } // namespace zvplat::threads
