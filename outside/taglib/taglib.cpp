@@ -91,7 +91,7 @@ std::string FolderName(const char *pszPrinter)
 ZVEXPORT LONG ZVTAGOpenTag(HANDLE *phTag, LPCSTR pszPrinter, LONG /*lLanguage*/)
 {
     if (phTag == NULL || pszPrinter == NULL || *pszPrinter == 0 ||
-        zvplat::TakeInjectedFailure("ZVTAGOpenTag"))
+        zvplat::TakeInjectedFailure(__func__))
         return 0;
     auto *tag = new TagHandle{kTagMagic,
                               fs::path(zvplat::RootFolder()) / "tagdata" / FolderName(pszPrinter)};
@@ -114,7 +114,7 @@ ZVEXPORT LONG ZVTAGCloseTag(HANDLE hTag)
 ZVEXPORT LONG ZVTAGGetSubID(HANDLE hTag, WORD *pwIds, LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || zvplat::TakeInjectedFailure("ZVTAGGetSubID"))
+    if (tag == nullptr || zvplat::TakeInjectedFailure(__func__))
         return 0;
     std::vector<WORD> ids = SubIds(tag, lCategory);
     if (pwIds != NULL)
@@ -125,7 +125,7 @@ ZVEXPORT LONG ZVTAGGetSubID(HANDLE hTag, WORD *pwIds, LONG lCategory)
 ZVEXPORT LONG ZVTAGGetSubName(HANDLE hTag, LONG lSubId, LPSTR pszName, LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pszName == NULL || zvplat::TakeInjectedFailure("ZVTAGGetSubName"))
+    if (tag == nullptr || pszName == NULL || zvplat::TakeInjectedFailure(__func__))
         return -1;
     std::string name;
     if (!fs::exists(RecordFile(tag, lCategory, lSubId, ".rec")))
@@ -143,8 +143,7 @@ ZVEXPORT LONG ZVTAGGetSubstance(HANDLE hTag, LONG lSubId, PVOID pvRecord, LONG c
                                 LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 ||
-        zvplat::TakeInjectedFailure("ZVTAGGetSubstance"))
+    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure(__func__))
         return 0;
     std::string bytes;
     if (!ReadFile(RecordFile(tag, lCategory, lSubId, ".rec"), bytes) ||
@@ -160,8 +159,7 @@ ZVEXPORT LONG ZVTAGSubChange(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LONG cb
                              LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 ||
-        zvplat::TakeInjectedFailure("ZVTAGSubChange"))
+    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure(__func__))
         return 0;
     fs::path path = RecordFile(tag, lCategory, lSubId, ".rec");
     std::string bytes;
@@ -177,8 +175,7 @@ ZVEXPORT LONG ZVTAGSubInsert(HANDLE hTag, LPCVOID pvRecord, LPCSTR pszName, LONG
                              LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 ||
-        zvplat::TakeInjectedFailure("ZVTAGSubInsert"))
+    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure(__func__))
         return -1;
     std::vector<WORD> ids = SubIds(tag, lCategory);
     LONG lId = ids.empty() ? 1 : (LONG)ids.back() + 1;
@@ -195,7 +192,7 @@ ZVEXPORT LONG ZVTAGSubInsert(HANDLE hTag, LPCVOID pvRecord, LPCSTR pszName, LONG
 ZVEXPORT LONG ZVTAGSubDelete(HANDLE hTag, LONG lSubId, LONG lCategory)
 {
     TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || zvplat::TakeInjectedFailure("ZVTAGSubDelete"))
+    if (tag == nullptr || zvplat::TakeInjectedFailure(__func__))
         return 0;
     std::error_code ec;
     bool bRemoved = fs::remove(RecordFile(tag, lCategory, lSubId, ".rec"), ec);
