@@ -166,6 +166,9 @@ BOOL DsplStartPage(PDSPLCONTEXT pc, DWORD dwUnused)
     ps->dwPathDepth = 0;
     ps->adwLine[3] = DSPL_CACHE_NONE;
     ps->dwClipMode = 0;
+    // The page starts without a clip block, so no rectangle of an earlier
+    // page may be taken for the clip in force when a path is painted.
+    memset(ps->alClip, 0, sizeof ps->alClip);
     DsplResetAttributes(pc);
     if (ps->apBlocks[DSPL_BLOCK_PEN] == NULL || ps->apBlocks[DSPL_BLOCK_BRUSH] == NULL)
         return FALSE;
