@@ -420,8 +420,10 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
         LONG lFollow = bL ? S32(pb + 4) : S16(pb + 2);
         LONG x = bL ? S32(pb + 8) : S16(pb + 4);
         LONG y = bL ? S32(pb + 12) : S16(pb + 6);
+        // Negated in unsigned arithmetic: a follow of -2^31 has no positive LONG.
         if (lFollow <= 0)
-            return Format("GLYPHBMP%s at=(%d,%d) cached=%d", bL ? "(long)" : "", x, y, -lFollow);
+            return Format("GLYPHBMP%s at=(%d,%d) cached=%u", bL ? "(long)" : "", x, y,
+                          0u - (DWORD)lFollow);
         const BYTE *head = pb + (bL ? 16 : 8);
         return Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d", bL ? "(long)" : "", x, y,
                       U16At(head), bL ? S32(head + 8) : S16(head + 4),
