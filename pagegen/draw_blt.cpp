@@ -57,8 +57,7 @@ static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     PDSPLSTATE ps = pc->pState;
     BOOL fLong = pRecord[0] == JNL_BITBLT_L;
     BOOL fSource = (pRecord[1] & JNL_BLT_SOURCE) != 0;
-    WORD wRop4;
-    memcpy(&wRop4, pRecord + 2, 2);
+    WORD wRop4 = LeGet16(pRecord + 2);
     DWORD r = wRop4 & 0xFF;
     DWORD dwRopSent = wRop4 == ROP4_SPECIAL ? ROP_SPECIAL : r;
     int cb = fLong ? 4 : 2;

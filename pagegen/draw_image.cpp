@@ -27,13 +27,6 @@ struct IMAGEPART
     DWORD cBpp;
 };
 
-static DWORD Dword(const BYTE *p)
-{
-    DWORD dw;
-    memcpy(&dw, p, 4);
-    return dw;
-}
-
 static DWORD BitsOfFormat(WORD wFormat)
 {
     static const DWORD adw[8] = {1, 4, 8, 8, 16, 24, 24, 32};
@@ -54,17 +47,17 @@ static BOOL ReadPart(const BYTE *pRecord, DWORD cbRecord, BOOL fLong, IMAGEPART 
     DWORD off = fLong ? 36 : 20;
     if (cbRecord < off + 4 + IMAGE_HEAD)
         return FALSE;
-    DWORD cbPart = Dword(pRecord + off);
+    DWORD cbPart = LeGet32(pRecord + off);
     const BYTE *p = pRecord + off + 4;
     if (cbPart < IMAGE_HEAD || cbPart > cbRecord - off - 4)
         return FALSE;
-    memcpy(&pip->wFormat, p, 2);
-    memcpy(&pip->wEncoding, p + 2, 2);
-    memcpy(&pip->cx, p + 4, 4);
-    memcpy(&pip->cy, p + 8, 4);
-    memcpy(&pip->cbRow, p + 12, 4);
-    pip->cbTable = Dword(p + 16);
-    pip->cbData = Dword(p + 20);
+    pip->wFormat = LeGet16(p);
+    pip->wEncoding = LeGet16(p + 2);
+    pip->cx = (LONG)LeGet32(p + 4);
+    pip->cy = (LONG)LeGet32(p + 8);
+    pip->cbRow = (LONG)LeGet32(p + 12);
+    pip->cbTable = LeGet32(p + 16);
+    pip->cbData = LeGet32(p + 20);
     if ((ULONGLONG)IMAGE_HEAD + pip->cbTable + pip->cbData > cbPart)
         return FALSE;
     pip->pTable = p + IMAGE_HEAD;
@@ -149,7 +142,7 @@ static void GreyTable(const IMAGEPART *pip, BYTE abGrey[256])
         if (pip->cbTable == 0 && pip->cBpp == 8)
             abGrey[i] = (BYTE)i;
         else
-            abGrey[i] = (BYTE)(i < cEntries ? GreyOfEntry(Dword(pip->pTable + 4 * i)) : 255);
+            abGrey[i] = (BYTE)(i < cEntries ? GreyOfEntry(LeGet32(pip->pTable + 4 * i)) : 255);
     }
 }
 
@@ -333,7 +326,7 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
     } else if (ip.wEncoding != 0 || !RowsFit(&ip))
         return FALSE;
     if (ip.wFormat == 0 && ip.wEncoding == 0 && ip.cbTable == 8) {
-        DWORD c0 = Dword(ip.pTable) & IMAGE_WHITE, c1 = Dword(ip.pTable + 4) & IMAGE_WHITE;
+        DWORD c0 = LeGet32(ip.pTable) & IMAGE_WHITE, c1 = LeGet32(ip.pTable + 4) & IMAGE_WHITE;
         if ((c0 == 0 && c1 == IMAGE_WHITE) || (c0 == IMAGE_WHITE && c1 == 0)) {
             VtAbsolutePosition(pc, l, t, TRUE);
             return SendBits(pc, &ip, sl, st, w, h, dw, dh, c0 != IMAGE_WHITE);

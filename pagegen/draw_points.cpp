@@ -37,14 +37,9 @@ struct POINTS
 
 static LONG Coord(const POINTS *pp, DWORD i, int iAxis)
 {
-    if (pp->fLong) {
-        LONG l;
-        memcpy(&l, pp->pb + 8 * i + 4 * iAxis, 4);
-        return l;
-    }
-    SHORT s;
-    memcpy(&s, pp->pb + 4 * i + 2 * iAxis, 2);
-    return s;
+    if (pp->fLong)
+        return (LONG)LeGet32(pp->pb + 8 * i + 4 * iAxis);
+    return (SHORT)LeGet16(pp->pb + 4 * i + 2 * iAxis);
 }
 static LONG X(const POINTS *pp, DWORD i)
 {
@@ -53,13 +48,6 @@ static LONG X(const POINTS *pp, DWORD i)
 static LONG Y(const POINTS *pp, DWORD i)
 {
     return Coord(pp, i, 1);
-}
-
-static WORD Word(const BYTE *p)
-{
-    WORD w;
-    memcpy(&w, p, 2);
-    return w;
 }
 
 // Several polygons: the point count of each (i32) after the head, then all
@@ -73,16 +61,16 @@ struct POLYGONS
 
 static DWORD PolygonCount(const POLYGONS *ppg, DWORD i)
 {
-    DWORD c;
-    memcpy(&c, ppg->pbCounts + 4 * i, 4);
-    return c;
+    return LeGet32(ppg->pbCounts + 4 * i);
 }
 
 // FALSE when the counts and the points do not fill the record.
 static BOOL PolygonsOf(const BYTE *pRecord, DWORD cbRecord, POLYGONS *ppg)
 {
-    memcpy(&ppg->cPolygons, pRecord + 4, 4);
-    if (cbRecord < 8 || ppg->cPolygons > (cbRecord - 8) / 4)
+    if (cbRecord < 8)
+        return FALSE;
+    ppg->cPolygons = LeGet32(pRecord + 4);
+    if (ppg->cPolygons > (cbRecord - 8) / 4)
         return FALSE;
     ppg->pbCounts = pRecord + 8;
     ULONGLONG cPoints = 0;
@@ -379,7 +367,7 @@ static WORD CurrentMix(const DSPLSTATE *ps)
     const BYTE *pMix = ps->apBlocks[DSPL_BLOCK_MIX];
     if (pMix == NULL || ps->acbBlocks[DSPL_BLOCK_MIX] < 4)
         return MIX_DEFAULT;
-    return Word(pMix + 2);
+    return LeGet16(pMix + 2);
 }
 
 // The raster operation of the mix: the foreground code for both halves, or
@@ -484,7 +472,7 @@ static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, co
 {
     PDSPLSTATE ps = pc->pState;
     BYTE bFlags = pRecord[1];
-    WORD wKind = Word(pRecord + 2);
+    WORD wKind = LeGet16(pRecord + 2);
     const BYTE *pPen = NULL, *pBrush = NULL;
     DWORD cbPen = 0, cbBrush = 0;
     if (bFlags & JNL_PTS_SOLIDPEN)
@@ -671,7 +659,7 @@ static void PolygonSegments(PDSPLCONTEXT pc, BYTE bFlags, const BYTE *pRecord, D
 static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, const POINTS *pp)
 {
     BYTE bFlags = pRecord[1];
-    WORD wKind = Word(pRecord + 2);
+    WORD wKind = LeGet16(pRecord + 2);
     PDSPLSTATE ps = pc->pState;
     LONG a = ps->wEdgeAdjust;
     LONG x, y;
@@ -919,9 +907,9 @@ BOOL DsplDrawPoints(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
         return FALSE;
     PDSPLSTATE ps = pc->pState;
     BYTE bFlags = pRecord[1];
-    WORD wKind = Word(pRecord + 2);
+    WORD wKind = LeGet16(pRecord + 2);
     POINTS pts;
-    memcpy(&pts.c, pRecord + 4, 4);
+    pts.c = LeGet32(pRecord + 4);
     pts.pb = pRecord + 8;
     pts.fLong = (bFlags & JNL_FLAG_LONG) != 0;
     if (ps->dwPathDepth == 0) {

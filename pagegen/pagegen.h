@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "include/dspl.h"
+#include "include/le.h"
 #include "include/modelinfo.h"
 #include "include/papertable.h"
 
@@ -279,12 +280,5 @@ inline BOOL DsplUsable(const DSPLCONTEXT *pc)
 // A coordinate of a record: i32 in the long form, i16 in the short one.
 inline LONG DsplRecordCoord(const BYTE *p, BOOL fLong)
 {
-    if (fLong) {
-        LONG l;
-        memcpy(&l, p, 4);
-        return l;
-    }
-    SHORT s;
-    memcpy(&s, p, 2);
-    return s;
+    return fLong ? (LONG)LeGet32(p) : (LONG)(SHORT)LeGet16(p);
 }

@@ -16,25 +16,6 @@
 // The pattern brush is downloaded under the record type plus 6.
 #define PATTERN_BRUSH_NUMBER (JNL_SETBRUSH + 6)
 
-static DWORD Dword(const BYTE *p)
-{
-    DWORD dw;
-    memcpy(&dw, p, 4);
-    return dw;
-}
-
-static LONG Long(const BYTE *p)
-{
-    return (LONG)Dword(p);
-}
-
-static SHORT Short(const BYTE *p)
-{
-    SHORT s;
-    memcpy(&s, p, 2);
-    return s;
-}
-
 // ---- Pattern generator ---------------------------------------------------------
 
 // Asks the pattern generator twice (size, then contents). The result word,
@@ -129,7 +110,7 @@ static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     PDSPLSTATE ps = pc->pState;
     if (cbPen < JNL_SETPEN_STYLED_SIZE)
         return;
-    DWORD n = Dword(pPen + 16);
+    DWORD n = LeGet32(pPen + 16);
     if (n > (cbPen - JNL_SETPEN_STYLED_SIZE) / 4)
         return;
     BOOL fGap = (pPen[2] & JNL_PEN_STARTGAP) != 0;
@@ -145,7 +126,7 @@ static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     if (fGap)
         pdw[k++] = 0;
     for (DWORD i = 0; i < n; i++)
-        pdw[k++] = Dword(pPen + JNL_SETPEN_STYLED_SIZE + 4 * i) * q;
+        pdw[k++] = LeGet32(pPen + JNL_SETPEN_STYLED_SIZE + 4 * i) * q;
     if ((ps->dwDashMask & DASH_USER) && (ps->dwDashMask & DASH_ALTERNATE) == 0 &&
         ps->pdwDash != NULL && ps->cDash == c && memcmp(ps->pdwDash, pdw, c * sizeof(DWORD)) == 0) {
         HeapFree(ps->hHeap, 0, pdw);
@@ -187,7 +168,7 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     PDSPLSTATE ps = pc->pState;
     BYTE bStyle = pPen[2];
     BYTE bJoinCap = pPen[3];
-    LONG lWidth = Short(pPen + 6);
+    LONG lWidth = (SHORT)LeGet16(pPen + 6);
     DWORD dwWidth = lWidth <= 0 ? 1 : (DWORD)lWidth;
     DWORD dwCap = 1, dwJoin = 1;
     if (bStyle & JNL_PEN_GEOMETRIC) {
@@ -202,7 +183,7 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     else if (dwPattern == LINE_USER)
         UserPattern(pc, pPen, cbPen);
 
-    DWORD dwMiter = (DWORD)(LONG)Short(pPen + 4);
+    DWORD dwMiter = (DWORD)(LONG)(SHORT)LeGet16(pPen + 4);
     DWORD dwCapJoin = (dwCap << 8) | dwJoin;
     // The miter limit is compared too: a change of it alone reaches the printer.
     if (ps->adwLine[0] != dwWidth || ps->adwLine[1] != dwMiter || ps->adwLine[2] != dwCapJoin) {
@@ -218,7 +199,7 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
         VtFormat(pc, GS "%ul;%ullpG", (DWORD)(dwPattern == 0 ? 0 : 1), dwPattern);
     }
     VtPatternSelect(pc, 1, 0, 100);
-    VtGrey(pc, 1, DsplGreyOfColor(Dword(pPen + 8)));
+    VtGrey(pc, 1, DsplGreyOfColor(LeGet32(pPen + 8)));
     return TRUE;
 }
 
@@ -228,7 +209,7 @@ static BOOL HatchDownload(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD dwNumber)
 {
     PDSPLSTATE ps = pc->pState;
     DWORD s = pBrush[3];
-    DWORD dwFore = Dword(pBrush + 4), dwBack = Dword(pBrush + 8);
+    DWORD dwFore = LeGet32(pBrush + 4), dwBack = LeGet32(pBrush + 8);
     if (dwNumber < 32 && (ps->dwHatchMask & (1u << dwNumber)) &&
         ps->adwHatchRes[s][0] == ps->adwJobRes[0] && ps->adwHatchRes[s][1] == ps->adwJobRes[1] &&
         ps->adwHatchFore[s] == dwFore && ps->adwHatchBack[s] == dwBack)
@@ -256,11 +237,10 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
     PDSPLSTATE ps = pc->pState;
     if (pPart == NULL || cbPart < 24 || ps->hHeap == NULL)
         return FALSE;
-    WORD wFormat, wEncoding;
-    memcpy(&wFormat, pPart, 2);
-    memcpy(&wEncoding, pPart + 2, 2);
-    LONG cx = Long(pPart + 4), cy = Long(pPart + 8), cbRow = Long(pPart + 12);
-    DWORD cbTable = Dword(pPart + 16), cbData = Dword(pPart + 20);
+    WORD wFormat = LeGet16(pPart), wEncoding = LeGet16(pPart + 2);
+    LONG cx = (LONG)LeGet32(pPart + 4), cy = (LONG)LeGet32(pPart + 8),
+         cbRow = (LONG)LeGet32(pPart + 12);
+    DWORD cbTable = LeGet32(pPart + 16), cbData = LeGet32(pPart + 20);
     // One-bit plain bitmaps only, with every row read inside the image data.
     if (wFormat != 0 || wEncoding != 0 || cx <= 0 || cy <= 0 || cbRow <= 0 ||
         cbTable > cbPart - 24 || cbData > cbPart - 24 - cbTable)
@@ -272,7 +252,7 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
     if (cbTake > (DWORD)cbRow || (unsigned long long)(cRows - 1) * (DWORD)cbRow + cbTake > cbData)
         return FALSE;
     const BYTE *pRows = pPart + 24 + cbTable;
-    BOOL fInvert = !(cbTable >= 8 && Dword(pPart + 28) < Dword(pPart + 24));
+    BOOL fInvert = !(cbTable >= 8 && LeGet32(pPart + 28) < LeGet32(pPart + 24));
     DWORD dwSide;
     if (cx == 8)
         dwSide = ps->adwJobRes[0] == 600 ? 32 : 16;
@@ -308,7 +288,7 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
     switch (pBrush[2]) {
     case JNL_BRUSH_SOLID:
         VtPatternSelect(pc, dwPatternKind, 0, 100);
-        VtGrey(pc, dwGreyKind, DsplGreyOfColor(Dword(pBrush + 4)));
+        VtGrey(pc, dwGreyKind, DsplGreyOfColor(LeGet32(pBrush + 4)));
         return TRUE;
     case JNL_BRUSH_HATCH: {
         if (pBrush[3] > 5)
@@ -318,7 +298,7 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
         if (!HatchDownload(pc, pBrush, dwNumber))
             return TRUE;
         VtPatternSelect(pc, dwPatternKind, 1, dwNumber);
-        VtGrey(pc, dwGreyKind, DsplGreyOfColor(Dword(pBrush + 4)));
+        VtGrey(pc, dwGreyKind, DsplGreyOfColor(LeGet32(pBrush + 4)));
         return TRUE;
     }
     case JNL_BRUSH_PATTERN: {
@@ -328,12 +308,12 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
         DWORD cbPart = cbBrush - JNL_SETBRUSH_PATTERN_SIZE;
         DsplDownloadPattern(pc, pPart, cbPart, PATTERN_BRUSH_NUMBER);
         DWORD dwGrey = 0;
-        DWORD cbTable = cbPart >= 24 ? Dword(pPart + 16) : 0;
+        DWORD cbTable = cbPart >= 24 ? LeGet32(pPart + 16) : 0;
         if (cbTable >= 8 && cbPart >= 32) {
-            DWORD c0 = Dword(pPart + 24), c1 = Dword(pPart + 28);
+            DWORD c0 = LeGet32(pPart + 24), c1 = LeGet32(pPart + 28);
             dwGrey = DsplGreyOfColor(c0 < c1 ? c0 : c1);
         } else if (cbTable >= 4 && cbPart >= 28)
-            dwGrey = DsplGreyOfColor(Dword(pPart + 24));
+            dwGrey = DsplGreyOfColor(LeGet32(pPart + 24));
         VtPatternSelect(pc, dwPatternKind, 1, PATTERN_BRUSH_NUMBER);
         VtGrey(pc, dwGreyKind, dwGrey);
         return TRUE;

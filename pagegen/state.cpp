@@ -149,17 +149,8 @@ static BOOL ClipRectangle(const DSPLSTATE *ps, LONG al[4])
     DWORD cbNeed = fLong ? 20 : 12;
     if (ps->acbBlocks[DSPL_BLOCK_CLIP] < cbNeed)
         return FALSE;
-    for (int i = 0; i < 4; i++) {
-        if (fLong) {
-            LONG l;
-            memcpy(&l, pb + 4 + 4 * i, 4);
-            al[i] = l;
-        } else {
-            SHORT s;
-            memcpy(&s, pb + 4 + 2 * i, 2);
-            al[i] = s;
-        }
-    }
+    for (int i = 0; i < 4; i++)
+        al[i] = DsplRecordCoord(pb + 4 + (fLong ? 4 : 2) * i, fLong);
     return TRUE;
 }
 

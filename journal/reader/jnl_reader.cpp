@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "include/le.h"
+
 namespace {
 
 // A bounded view of one record.
@@ -23,17 +25,15 @@ class Cursor
     }
     bool U16(WORD *pw)
     {
-        if (!Has(2))
+        if (!LeGet16At(m_pb, m_cb, m_pos, pw))
             return false;
-        *pw = (WORD)(m_pb[m_pos] | (m_pb[m_pos + 1] << 8));
         m_pos += 2;
         return true;
     }
     bool U32(DWORD *pdw)
     {
-        if (!Has(4))
+        if (!LeGet32At(m_pb, m_cb, m_pos, pdw))
             return false;
-        memcpy(pdw, m_pb + m_pos, 4);
         m_pos += 4;
         return true;
     }
@@ -322,25 +322,14 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
     }
 }
 
+// Signed fields of the listing, widened for the formats.
 LONG S16(const BYTE *p)
 {
-    return (SHORT)(p[0] | (p[1] << 8));
+    return (SHORT)LeGet16(p);
 }
 LONG S32(const BYTE *p)
 {
-    LONG l;
-    memcpy(&l, p, 4);
-    return l;
-}
-DWORD U32At(const BYTE *p)
-{
-    DWORD dw;
-    memcpy(&dw, p, 4);
-    return dw;
-}
-WORD U16At(const BYTE *p)
-{
-    return (WORD)(p[0] | (p[1] << 8));
+    return (LONG)LeGet32(p);
 }
 
 std::string Rect(const BYTE *p, bool bLong)
@@ -384,34 +373,34 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
     case JNL_RESTARTDOC:
         return Format(
             "%s model=%u paper=%u copies=%u source=%u color=%u doc=\"%.63s\" printer=\"%.259s\"",
-            bType == JNL_STARTDOC ? "STARTDOC" : "RESTARTDOC", U16At(pb + 4), U16At(pb + 4 + 0x26),
-            U16At(pb + 4 + 0x28), U16At(pb + 4 + 0x2A), U16At(pb + 4 + 0x2C),
-            (const char *)pb + 4 + 0x13C, (const char *)pb + 4 + 0x17C);
-    case JNL_PASSTHROUGH: return Format("PASSTHROUGH length=%u", U32At(pb + 4));
+            bType == JNL_STARTDOC ? "STARTDOC" : "RESTARTDOC", LeGet16(pb + 4),
+            LeGet16(pb + 4 + 0x26), LeGet16(pb + 4 + 0x28), LeGet16(pb + 4 + 0x2A),
+            LeGet16(pb + 4 + 0x2C), (const char *)pb + 4 + 0x13C, (const char *)pb + 4 + 0x17C);
+    case JNL_PASSTHROUGH: return Format("PASSTHROUGH length=%u", LeGet32(pb + 4));
     case JNL_STARTPAGE: return "STARTPAGE";
     case JNL_ENDPAGE: return Format("ENDPAGE text=%u", bFlags & JNL_ENDPAGE_HASTEXT);
     case JNL_SETTEXTCOLOR: return Format("SETTEXTCOLOR rgb=%02X%02X%02X", pb[1], pb[2], pb[3]);
-    case JNL_SETROP2MIX: return Format("SETROP2MIX mix=%04X", U16At(pb + 2));
+    case JNL_SETROP2MIX: return Format("SETROP2MIX mix=%04X", LeGet16(pb + 2));
     case JNL_ENDPATH: return Format("ENDPATH flags=%02X", bFlags);
     case JNL_RESETCLIP: return "RESETCLIP";
     case JNL_SETPEN: {
         std::string s = Format("SETPEN style=%02X joincap=%02X miter=%d width=%d color=%06X", pb[2],
-                               pb[3], S16(pb + 4), S16(pb + 6), U32At(pb + 8));
+                               pb[3], S16(pb + 4), S16(pb + 6), LeGet32(pb + 8));
         if (cbRecord > JNL_SETPEN_SIZE)
-            s += Format(" entries=%u", U32At(pb + 16));
+            s += Format(" entries=%u", LeGet32(pb + 16));
         return s;
     }
     case JNL_SETBRUSH:
         if (pb[2] == JNL_BRUSH_PATTERN)
-            return Format("SETBRUSH pattern part=%u", U32At(pb + 12));
+            return Format("SETBRUSH pattern part=%u", LeGet32(pb + 12));
         if (pb[2] == JNL_BRUSH_HATCH)
-            return Format("SETBRUSH hatch=%u fore=%06X back=%06X", pb[3], U32At(pb + 4),
-                          U32At(pb + 8));
-        return Format("SETBRUSH solid color=%06X", U32At(pb + 4));
+            return Format("SETBRUSH hatch=%u fore=%06X back=%06X", pb[3], LeGet32(pb + 4),
+                          LeGet32(pb + 8));
+        return Format("SETBRUSH solid color=%06X", LeGet32(pb + 4));
     case JNL_TEXTOUT:
     case JNL_TEXTOUT_L: {
         bool bL = bType == JNL_TEXTOUT_L;
-        return Format("TEXTOUT%s font=%u flags=%02X bk=%s", bL ? "(long)" : "", U16At(pb + 2),
+        return Format("TEXTOUT%s font=%u flags=%02X bk=%s", bL ? "(long)" : "", LeGet16(pb + 2),
                       bFlags, Rect(pb + 4, bL).c_str());
     }
     case JNL_GLYPHBMP:
@@ -426,7 +415,7 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
                           0u - (DWORD)lFollow);
         const BYTE *head = pb + (bL ? 16 : 8);
         return Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d", bL ? "(long)" : "", x, y,
-                      U16At(head), bL ? S32(head + 8) : S16(head + 4),
+                      LeGet16(head), bL ? S32(head + 8) : S16(head + 4),
                       bL ? S32(head + 12) : S16(head + 6));
     }
     case JNL_BEGINPATH:
@@ -436,8 +425,8 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
         return (bFlags & JNL_CLIP_RECT) ? "SETCLIP rect=" + Rect(pb + 4, bLong)
                                         : std::string("SETCLIP path");
     case JNL_POINTS: {
-        DWORD cPoints = U32At(pb + 4);
-        WORD wKind = U16At(pb + 2);
+        DWORD cPoints = LeGet32(pb + 4);
+        WORD wKind = LeGet16(pb + 2);
         std::string s = Format("POINTS flags=%02X kind=%u count=%u", bFlags, wKind, cPoints);
         if (wKind == kKindRegion)
             return s + " rows";
@@ -455,14 +444,14 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
     case JNL_BITBLT:
     case JNL_BITBLT_L: {
         bool bL = bType == JNL_BITBLT_L;
-        std::string s = Format("BITBLT%s rop=%04X dst=%s", bL ? "(long)" : "", U16At(pb + 2),
+        std::string s = Format("BITBLT%s rop=%04X dst=%s", bL ? "(long)" : "", LeGet16(pb + 2),
                                Rect(pb + 4, bL).c_str());
         if (bFlags & JNL_BLT_SOURCE) {
             const BYTE *src = pb + 4 + Coords(4, bL);
             const BYTE *part = src + Coords(4, bL) + 4;
             s += " src=" + Rect(src, bL) +
-                 Format(" image=%ux%u format=%u encoding=%u data=%u", U32At(part + 4),
-                        U32At(part + 8), U16At(part), U16At(part + 2), U32At(part + 20));
+                 Format(" image=%ux%u format=%u encoding=%u data=%u", LeGet32(part + 4),
+                        LeGet32(part + 8), LeGet16(part), LeGet16(part + 2), LeGet32(part + 20));
         }
         return s;
     }
