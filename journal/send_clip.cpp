@@ -5,11 +5,11 @@
 BOOL SendResetClip(PDEV *pPDev)
 {
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
-    const BYTE ab[4] = {JNL_RESETCLIP, 0, 0, 0};
+    const JNLHEAD head = {JNL_RESETCLIP, 0, 0};
     pJnl->dwFlags &= ~JNLF_CLIPPATH;
     pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right =
         pJnl->rclLastClip.bottom = -1;
-    return JnlWrite(pPDev, ab, sizeof(ab));
+    return JnlWrite(pPDev, &head, sizeof(head));
 }
 
 static BOOL NoRectClip(const RECTL &rcl)
@@ -40,9 +40,9 @@ void SendClip(PDEV *pPDev, CLIPOBJ *pco)
                      rcl.bottom == last.bottom;
         if ((pJnl->dwFlags & JNLF_CLIPPATH) || !bSame) {
             BOOL bLong = JnlRectNeedsLong(&rcl);
-            const BYTE ab[4] = {JNL_SETCLIP, (BYTE)(JNL_CLIP_RECT | (bLong ? JNL_FLAG_LONG : 0)), 0,
-                                0};
-            JnlWrite(pPDev, ab, sizeof(ab));
+            const JNLHEAD head = {JNL_SETCLIP, (BYTE)(JNL_CLIP_RECT | (bLong ? JNL_FLAG_LONG : 0)),
+                                  0};
+            JnlWrite(pPDev, &head, sizeof(head));
             JnlWriteRect(pPDev, &rcl, bLong);
             pJnl->rclLastClip = rcl;
             pJnl->dwFlags &= ~JNLF_CLIPPATH;
@@ -63,8 +63,8 @@ void SendClip(PDEV *pPDev, CLIPOBJ *pco)
                 EngDeletePath(ppo);
             }
         }
-        const BYTE ab[4] = {JNL_SETCLIP, 0, 0, 0};
-        JnlWrite(pPDev, ab, sizeof(ab));
+        const JNLHEAD head = {JNL_SETCLIP, 0, 0};
+        JnlWrite(pPDev, &head, sizeof(head));
     }
     pJnl->dwLastClipUniq = pco ? pco->iUniq : 0xFFFFFFFF;
 }

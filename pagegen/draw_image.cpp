@@ -5,7 +5,7 @@
 // any of it is read.
 #include "pagegen/pagegen.h"
 
-#define IMAGE_HEAD          24 // bytes of the bitmap head
+#define IMAGE_HEAD          ((DWORD)sizeof(JNLBITMAPHEAD))
 #define IMAGE_WHITE         0xFFFFFF
 #define IMAGE_ROP_MASKED    136 // the one-colour image painted through its white
 #define IMAGE_ROP_MASKED_WF 168
@@ -44,20 +44,22 @@ static DWORD GreyOfEntry(DWORD dwEntry)
 // the record.
 static BOOL ReadPart(const BYTE *pRecord, DWORD cbRecord, BOOL fLong, IMAGEPART *pip)
 {
-    DWORD off = fLong ? 36 : 20;
+    // The head, the destination and source rectangles, then the part size.
+    DWORD off = (DWORD)sizeof(JNLBITBLTHEAD) + 2 * (fLong ? sizeof(JNLRECTL) : sizeof(JNLRECTS));
     if (cbRecord < off + 4 + IMAGE_HEAD)
         return FALSE;
     DWORD cbPart = LeGet32(pRecord + off);
     const BYTE *p = pRecord + off + 4;
     if (cbPart < IMAGE_HEAD || cbPart > cbRecord - off - 4)
         return FALSE;
-    pip->wFormat = LeGet16(p);
-    pip->wEncoding = LeGet16(p + 2);
-    pip->cx = (LONG)LeGet32(p + 4);
-    pip->cy = (LONG)LeGet32(p + 8);
-    pip->cbRow = (LONG)LeGet32(p + 12);
-    pip->cbTable = LeGet32(p + 16);
-    pip->cbData = LeGet32(p + 20);
+    JNLBITMAPHEAD head = JnlRead<JNLBITMAPHEAD>(p);
+    pip->wFormat = head.wFormat;
+    pip->wEncoding = head.wEncoding;
+    pip->cx = head.lWidth;
+    pip->cy = head.lHeight;
+    pip->cbRow = head.lRowBytes;
+    pip->cbTable = head.cbTable;
+    pip->cbData = head.cbData;
     if ((ULONGLONG)IMAGE_HEAD + pip->cbTable + pip->cbData > cbPart)
         return FALSE;
     pip->pTable = p + IMAGE_HEAD;
@@ -279,23 +281,22 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
 
 BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL fLong)
 {
-    if ((pRecord[1] & JNL_BLT_SOURCE) == 0)
+    if ((pRecord[offsetof(JNLBITBLTHEAD, bFlags)] & JNL_BLT_SOURCE) == 0)
         return FALSE;
     IMAGEPART ip;
     if (!ReadPart(pRecord, cbRecord, fLong, &ip))
         return FALSE;
-    int cb = fLong ? 4 : 2;
-    LONG l = DsplRecordCoord(pRecord + 4, fLong), t = DsplRecordCoord(pRecord + 4 + cb, fLong);
-    LONG dw = DsplRecordCoord(pRecord + 4 + 2 * cb, fLong) - l,
-         dh = DsplRecordCoord(pRecord + 4 + 3 * cb, fLong) - t;
-    const BYTE *pSrc = pRecord + 4 + 4 * cb;
-    LONG sl = DsplRecordCoord(pSrc, fLong), st = DsplRecordCoord(pSrc + cb, fLong);
-    LONG sr = DsplRecordCoord(pSrc + 2 * cb, fLong), sb = DsplRecordCoord(pSrc + 3 * cb, fLong);
+    const BYTE *pDst = pRecord + sizeof(JNLBITBLTHEAD);
+    JNLRECTL rclDst = DsplRecordRect(pDst, fLong);
+    JNLRECTL rclSrc = DsplRecordRect(pDst + DsplRectSize(fLong), fLong);
+    LONG l = rclDst.left, t = rclDst.top;
+    LONG dw = rclDst.right - l, dh = rclDst.bottom - t;
+    LONG sl = rclSrc.left, st = rclSrc.top, sr = rclSrc.right, sb = rclSrc.bottom;
     // An empty or inverted rectangle, or a source outside the bitmap, shows nothing.
     if (dw <= 0 || dh <= 0 || sl < 0 || st < 0 || sr <= sl || sb <= st || sr > ip.cx || sb > ip.cy)
         return FALSE;
     DWORD w = (DWORD)(sr - sl), h = (DWORD)(sb - st);
-    DWORD r = ((const BYTE *)pRecord)[2];
+    DWORD r = JnlRead<JNLBITBLTHEAD>(pRecord).wRop4 & 0xFF;
 
     if (ip.wEncoding == IMAGE_METHOD_PASS || ip.wEncoding == ZVCOMP_GREY ||
         ip.wEncoding == ZVCOMP_GREYHADAMARD) {

@@ -67,16 +67,17 @@ static DWORD PolygonCount(const POLYGONS *ppg, DWORD i)
 // FALSE when the counts and the points do not fill the record.
 static BOOL PolygonsOf(const BYTE *pRecord, DWORD cbRecord, POLYGONS *ppg)
 {
-    if (cbRecord < 8)
+    const DWORD cbHead = sizeof(JNLPOINTSHEAD);
+    if (cbRecord < cbHead)
         return FALSE;
-    ppg->cPolygons = LeGet32(pRecord + 4);
-    if (ppg->cPolygons > (cbRecord - 8) / 4)
+    ppg->cPolygons = JnlRead<JNLPOINTSHEAD>(pRecord).cPoints;
+    if (ppg->cPolygons > (cbRecord - cbHead) / 4)
         return FALSE;
-    ppg->pbCounts = pRecord + 8;
+    ppg->pbCounts = pRecord + cbHead;
     ULONGLONG cPoints = 0;
     for (DWORD i = 0; i < ppg->cPolygons; i++)
         cPoints += PolygonCount(ppg, i);
-    DWORD cbPoints = cbRecord - 8 - 4 * ppg->cPolygons;
+    DWORD cbPoints = cbRecord - cbHead - 4 * ppg->cPolygons;
     if (cPoints * 4 != cbPoints)
         return FALSE;
     ppg->pts.pb = ppg->pbCounts + 4 * ppg->cPolygons;
@@ -365,9 +366,9 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
 static WORD CurrentMix(const DSPLSTATE *ps)
 {
     const BYTE *pMix = ps->apBlocks[DSPL_BLOCK_MIX];
-    if (pMix == NULL || ps->acbBlocks[DSPL_BLOCK_MIX] < 4)
+    if (pMix == NULL || ps->acbBlocks[DSPL_BLOCK_MIX] < sizeof(JNLSETROP2MIX))
         return MIX_DEFAULT;
-    return LeGet16(pMix + 2);
+    return JnlRead<JNLSETROP2MIX>(pMix).wMix;
 }
 
 // The raster operation of the mix: the foreground code for both halves, or
@@ -379,15 +380,26 @@ static DWORD MixRop(WORD wMix, BOOL fForegroundOnly)
     return DsplRop2ToRop3(wMix);
 }
 
+// The kind byte of a brush record and the style byte of a pen record.
+static BYTE BrushKind(const BYTE *pBrush)
+{
+    return pBrush[offsetof(JNLSETBRUSH, bKind)];
+}
+static BYTE PenStyle(const BYTE *pPen)
+{
+    return pPen[offsetof(JNLSETPEN, bStyle)];
+}
+
 static BOOL SolidOrPattern(const BYTE *pBrush)
 {
-    return pBrush != NULL && (pBrush[2] == JNL_BRUSH_SOLID || pBrush[2] == JNL_BRUSH_PATTERN);
+    return pBrush != NULL &&
+           (BrushKind(pBrush) == JNL_BRUSH_SOLID || BrushKind(pBrush) == JNL_BRUSH_PATTERN);
 }
 
 static BOOL PenSolidStyle(const BYTE *pPen)
 {
-    BYTE b = pPen[2] & 0x0F;
-    return (pPen[2] & JNL_PEN_ALTERNATE) == 0 && (b == 0 || b == 6);
+    BYTE b = PenStyle(pPen) & 0x0F;
+    return (PenStyle(pPen) & JNL_PEN_ALTERNATE) == 0 && (b == 0 || b == 6);
 }
 
 // One pass of a figure: the pen, the brush and the mix it is painted with.
@@ -405,8 +417,8 @@ struct PASSES
 {
     PASS a[2];
     int c;
-    BYTE abPen[JNL_SETPEN_SIZE];
-    BYTE abBrush[JNL_SETBRUSH_SIZE];
+    JNLSETPEN pen;     // the solid pass under a dashed pen
+    JNLSETBRUSH brush; // the background pass of a hatch fill
 };
 
 // The passes of a figure with this pen and brush: a hatch fill and a
@@ -424,29 +436,29 @@ static void MakePasses(PASSES *pps, const BYTE *pPen, DWORD cbPen, const BYTE *p
     p.fBackground = FALSE;
     if (wMix != MIX_DEFAULT)
         return;
-    if (fFill && pBrush != NULL && pBrush[2] == JNL_BRUSH_HATCH) {
-        memset(pps->abBrush, 0, sizeof pps->abBrush);
-        pps->abBrush[0] = JNL_SETBRUSH;
-        pps->abBrush[2] = JNL_BRUSH_SOLID;
-        memcpy(pps->abBrush + 4, pBrush + 8, 4);
+    if (fFill && pBrush != NULL && BrushKind(pBrush) == JNL_BRUSH_HATCH) {
+        // A solid brush of the hatch's background colour.
+        DWORD dwBack = JnlRead<JNLSETBRUSH>(pBrush).dwBack;
+        pps->brush = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, dwBack, 0};
         pps->a[1] = p;
         pps->a[1].wMix = (WORD)((wMix & 0xFF) | (11 << 8));
         p.pPen = NULL;
         p.cbPen = 0;
-        p.pBrush = pps->abBrush;
-        p.cbBrush = sizeof pps->abBrush;
+        p.pBrush = (const BYTE *)&pps->brush;
+        p.cbBrush = sizeof pps->brush;
         p.fBackground = TRUE;
         pps->c = 2;
         return;
     }
-    BYTE bNibble = pPen != NULL ? (pPen[2] & 0x0F) : 0;
-    if (pPen != NULL && (pPen[2] & JNL_PEN_ALTERNATE) == 0 && bNibble >= 1 && bNibble <= 4) {
-        memcpy(pps->abPen, pPen, JNL_SETPEN_SIZE);
-        pps->abPen[2] = (BYTE)(pPen[2] & JNL_PEN_GEOMETRIC);
-        memcpy(pps->abPen + 8, pPen + 12, 4);
+    BYTE bNibble = pPen != NULL ? (PenStyle(pPen) & 0x0F) : 0;
+    if (pPen != NULL && (PenStyle(pPen) & JNL_PEN_ALTERNATE) == 0 && bNibble >= 1 && bNibble <= 4) {
+        // The same pen unstyled, in the colour of the record's last word.
+        pps->pen = JnlRead<JNLSETPEN>(pPen);
+        pps->pen.bStyle &= JNL_PEN_GEOMETRIC;
+        pps->pen.dwColor = pps->pen.dwLast;
         pps->a[1] = p;
-        p.pPen = pps->abPen;
-        p.cbPen = JNL_SETPEN_SIZE;
+        p.pPen = (const BYTE *)&pps->pen;
+        p.cbPen = sizeof pps->pen;
         pps->c = 2;
     }
 }
@@ -465,14 +477,15 @@ static void ClearPosition(PDSPLSTATE ps)
 
 static BOOL PenSolid(const BYTE *pPen)
 {
-    return pPen != NULL && (pPen[2] & 0x0F) == 0;
+    return pPen != NULL && (PenStyle(pPen) & 0x0F) == 0;
 }
 
 static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, const POINTS *pp)
 {
     PDSPLSTATE ps = pc->pState;
-    BYTE bFlags = pRecord[1];
-    WORD wKind = LeGet16(pRecord + 2);
+    JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pRecord);
+    BYTE bFlags = head.bFlags;
+    WORD wKind = head.wKind;
     const BYTE *pPen = NULL, *pBrush = NULL;
     DWORD cbPen = 0, cbBrush = 0;
     if (bFlags & JNL_PTS_SOLIDPEN)
@@ -493,23 +506,24 @@ static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, co
         const PASS &p = passes.a[i];
         BOOL fPen = FALSE, fBrush = FALSE;
         const BYTE *pPenUsed = NULL, *pBrushUsed = NULL;
-        BYTE abPenBrush[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0};
-        BYTE abBrushPen[JNL_SETPEN_SIZE] = {JNL_SETPEN, 0, 0, 0, 0, 0, 1, 0};
+        JNLSETBRUSH penBrush = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, 0, 0};
+        JNLSETPEN brushPen = {JNL_SETPEN, 0, 0, 0, 0, 1, 0, 0};
         if (fTrace && p.pPen != NULL) {
             // The outlines are filled: the pen's colour becomes a solid brush.
-            memcpy(abPenBrush + 4, p.pPen + 8, 4);
-            fBrush = DsplSelectBrush(pc, abPenBrush, sizeof abPenBrush, 0, 0);
-            pBrushUsed = abPenBrush;
+            penBrush.dwColor = JnlRead<JNLSETPEN>(p.pPen).dwColor;
+            fBrush = DsplSelectBrush(pc, (const BYTE *)&penBrush, sizeof penBrush, 0, 0);
+            pBrushUsed = (const BYTE *)&penBrush;
         } else if (p.pPen != NULL && DsplSelectPen(pc, p.pPen, p.cbPen)) {
             fPen = TRUE;
             pPenUsed = p.pPen;
         }
         if (fLineKind && fFill && p.pBrush != NULL) {
             // Spans and brush runs are drawn as width-1 lines in the brush colour.
-            abBrushPen[2] = p.pBrush[2] == 1 ? 5 : 0;
-            memcpy(abBrushPen + 8, p.pBrush + 4, 4);
-            fPen = DsplSelectPen(pc, abBrushPen, sizeof abBrushPen);
-            pPenUsed = fPen ? abBrushPen : NULL;
+            JNLSETBRUSH brush = JnlRead<JNLSETBRUSH>(p.pBrush);
+            brushPen.bStyle = brush.bKind == 1 ? 5 : 0;
+            brushPen.dwColor = brush.dwColor;
+            fPen = DsplSelectPen(pc, (const BYTE *)&brushPen, sizeof brushPen);
+            pPenUsed = fPen ? (const BYTE *)&brushPen : NULL;
         } else if (p.pBrush != NULL && DsplSelectBrush(pc, p.pBrush, p.cbBrush, 0, 0)) {
             fBrush = TRUE;
             pBrushUsed = p.pBrush;
@@ -658,8 +672,9 @@ static void PolygonSegments(PDSPLCONTEXT pc, BYTE bFlags, const BYTE *pRecord, D
 // The segments of a record inside a path; FALSE for kinds that add none.
 static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, const POINTS *pp)
 {
-    BYTE bFlags = pRecord[1];
-    WORD wKind = LeGet16(pRecord + 2);
+    JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pRecord);
+    BYTE bFlags = head.bFlags;
+    WORD wKind = head.wKind;
     PDSPLSTATE ps = pc->pState;
     LONG a = ps->wEdgeAdjust;
     LONG x, y;
@@ -816,7 +831,7 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
         return TRUE;
     if (--ps->dwPathDepth != 0)
         return TRUE;
-    BYTE bFlags = pRecord[1];
+    BYTE bFlags = pRecord[offsetof(JNLHEAD, bFlags)];
     BOOL fWinding = (bFlags & JNL_END_WINDING) != 0 && (bFlags & JNL_END_ALTERNATE) == 0;
     const BYTE *pPen = NULL, *pBrush = NULL;
     DWORD cbPen = 0, cbBrush = 0;
@@ -906,11 +921,12 @@ BOOL DsplDrawPoints(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     if (!DsplUsable(pc) || !DsplCheckRecord(pRecord, cbRecord, JNL_POINTS, JNL_POINTS))
         return FALSE;
     PDSPLSTATE ps = pc->pState;
-    BYTE bFlags = pRecord[1];
-    WORD wKind = LeGet16(pRecord + 2);
+    JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pRecord);
+    BYTE bFlags = head.bFlags;
+    WORD wKind = head.wKind;
     POINTS pts;
-    pts.c = LeGet32(pRecord + 4);
-    pts.pb = pRecord + 8;
+    pts.c = head.cPoints;
+    pts.pb = pRecord + sizeof(JNLPOINTSHEAD);
     pts.fLong = (bFlags & JNL_FLAG_LONG) != 0;
     if (ps->dwPathDepth == 0) {
         if (DirectKind(wKind))

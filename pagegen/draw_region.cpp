@@ -33,7 +33,7 @@ static BOOL NextRow(const BYTE *pRecord, DWORD cbRecord, DWORD *pdwOff, REGIONRO
 
 static DWORD RowCount(const BYTE *pRecord)
 {
-    return LeGet32(pRecord + 4);
+    return JnlRead<JNLPOINTSHEAD>(pRecord).cPoints;
 }
 
 static void Pair(const REGIONROW *pRow, DWORD i, LONG *pl, LONG *pr)
@@ -48,7 +48,7 @@ void DsplRegionSpans(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     BOOL fRec = DsplRecording(pc);
     DRAWOUT o;
     DrawOpen(&o, pc, TRUE);
-    DWORD off = 8, cRows = RowCount(pRecord);
+    DWORD off = sizeof(JNLPOINTSHEAD), cRows = RowCount(pRecord);
     REGIONROW row;
     for (DWORD iRow = 0; iRow < cRows && NextRow(pRecord, cbRecord, &off, &row); iRow++) {
         for (LONG y = row.lTop; y < row.lBottom; y++) {
@@ -165,7 +165,7 @@ void DsplRegionOutlines(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     DWORD cRows = RowCount(pRecord);
     // The work buffer holds a pair for every dot row of the region.
     ULONGLONG cDotRows = 0;
-    DWORD cMaxPairs = 0, off = 8;
+    DWORD cMaxPairs = 0, off = sizeof(JNLPOINTSHEAD);
     REGIONROW row;
     for (DWORD iRow = 0; iRow < cRows && NextRow(pRecord, cbRecord, &off, &row); iRow++) {
         cDotRows += (ULONGLONG)(row.lBottom - row.lTop);
@@ -189,7 +189,7 @@ void DsplRegionOutlines(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     DrawEnd(&o, "bgpG");
     for (DWORD i = 0; i < cMaxPairs; i++) {
         run.m = 0;
-        off = 8;
+        off = sizeof(JNLPOINTSHEAD);
         for (DWORD iRow = 0; iRow < cRows && NextRow(pRecord, cbRecord, &off, &row); iRow++) {
             // A row without an i-th pair, or without dot rows, adds nothing.
             if (row.cPairs <= i || row.lBottom == row.lTop)

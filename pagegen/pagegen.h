@@ -9,33 +9,7 @@
 #include "include/modelinfo.h"
 #include "include/papertable.h"
 
-// ---- JOBSETTINGS fields read by byte offset --------------------------------
-
-#define JS_PRINTWIDTH  0x00C // i32 dots
-#define JS_PRINTLENGTH 0x010 // i32 dots
-#define JS_ORIENTATION 0x024 // i16: 1 portrait, 2 landscape
-#define JS_PAPER       0x026 // u16 document paper id
-#define JS_COLOR       0x02C // u16
-#define JS_MEMORY      0x034 // u32 KB
-#define JS_DATAFILE    0x038 // char[260]
-#define JS_IMAGEMODE   0x286 // u16
-#define JS_RESX        0x28C // u16 dpi
-#define JS_RESY        0x28E
-#define JS_LAYOUT      0x292 // u8
-#define JS_OUTPAPER    0x2A8 // u16
-#define JS_BINDEDGE    0x2B0 // u16
-#define JS_MARGIN1     0x2B2 // i16 0.1 mm
-#define JS_MARGIN2     0x2B4
-#define JS_OFFSETX     0x2B6 // i16
-#define JS_OFFSETY     0x2B8
-#define JS_PANEL       0x2BC // u16
-#define JS_FORMMODE    0x2BE // u16
-#define JS_FORMNUMBER  0x2C0 // u16
-#define JS_HALFTONE    0x2D2 // u16
-#define JS_DENSITY     0x2D4 // u16
-#define JS_SCREEN      0x30A // u16
-#define JS_DUPLEXBACK  0x48C // u8
-#define JS_PAPERKIND   0x4C4 // u16
+// ---- JOBSETTINGS flags -----------------------------------------------------
 
 #define JS_LAYOUT_FIT       0x01
 #define JS_LAYOUT_ZOOM      0x02
@@ -55,33 +29,9 @@
 #define MI_EDGE_BIT      0x40
 #define MI_STDMEMORY_OFF 0xDC // u16 offset of the u32 standard memory in KB
 
-inline const BYTE *JsBytes(const DSPLCONTEXT *pc)
-{
-    return reinterpret_cast<const BYTE *>(&pc->js);
-}
-inline BYTE JsByte(const DSPLCONTEXT *pc, size_t off)
-{
-    return JsBytes(pc)[off];
-}
-inline WORD JsWord(const DSPLCONTEXT *pc, size_t off)
-{
-    WORD w;
-    memcpy(&w, JsBytes(pc) + off, sizeof w);
-    return w;
-}
-inline SHORT JsShort(const DSPLCONTEXT *pc, size_t off)
-{
-    return (SHORT)JsWord(pc, off);
-}
-inline DWORD JsDword(const DSPLCONTEXT *pc, size_t off)
-{
-    DWORD dw;
-    memcpy(&dw, JsBytes(pc) + off, sizeof dw);
-    return dw;
-}
 inline BOOL DsplRecording(const DSPLCONTEXT *pc)
 {
-    return JsWord(pc, JS_FORMMODE) == DSPL_FORM_RECORD;
+    return pc->js.ex.sOverlayMode == DSPL_FORM_RECORD;
 }
 
 // ---- Command writers -------------------------------------------------------
@@ -281,4 +231,19 @@ inline BOOL DsplUsable(const DSPLCONTEXT *pc)
 inline LONG DsplRecordCoord(const BYTE *p, BOOL fLong)
 {
     return fLong ? (LONG)LeGet32(p) : (LONG)(SHORT)LeGet16(p);
+}
+
+// A rectangle of a record (JNLRECTL in the long form, JNLRECTS in the short
+// one, widened) and its size in bytes.
+inline JNLRECTL DsplRecordRect(const BYTE *p, BOOL fLong)
+{
+    if (fLong) {
+        return JnlRead<JNLRECTL>(p);
+    }
+    JNLRECTS r = JnlRead<JNLRECTS>(p);
+    return {r.left, r.top, r.right, r.bottom};
+}
+inline DWORD DsplRectSize(BOOL fLong)
+{
+    return fLong ? (DWORD)sizeof(JNLRECTL) : (DWORD)sizeof(JNLRECTS);
 }

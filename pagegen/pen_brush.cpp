@@ -108,17 +108,18 @@ static void AlternatePattern(PDSPLCONTEXT pc)
 static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
 {
     PDSPLSTATE ps = pc->pState;
-    if (cbPen < JNL_SETPEN_STYLED_SIZE)
+    if (cbPen < sizeof(JNLSETPENSTYLED))
         return;
-    DWORD n = LeGet32(pPen + 16);
-    if (n > (cbPen - JNL_SETPEN_STYLED_SIZE) / 4)
+    JNLSETPENSTYLED styled = JnlRead<JNLSETPENSTYLED>(pPen);
+    DWORD n = styled.cEntries;
+    if (n > (cbPen - sizeof(JNLSETPENSTYLED)) / 4)
         return;
-    BOOL fGap = (pPen[2] & JNL_PEN_STARTGAP) != 0;
+    BOOL fGap = (styled.pen.bStyle & JNL_PEN_STARTGAP) != 0;
     DWORD c = n + (fGap ? 1 : 0);
     // Without entries there is no pattern to define.
     if (n == 0 || ps->hHeap == NULL)
         return;
-    DWORD q = (pPen[2] & JNL_PEN_GEOMETRIC) ? 1 : ps->adwJobRes[0] / 72;
+    DWORD q = (styled.pen.bStyle & JNL_PEN_GEOMETRIC) ? 1 : ps->adwJobRes[0] / 72;
     DWORD *pdw = (DWORD *)HeapAlloc(ps->hHeap, 0, c * sizeof(DWORD));
     if (pdw == NULL)
         return;
@@ -126,7 +127,7 @@ static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     if (fGap)
         pdw[k++] = 0;
     for (DWORD i = 0; i < n; i++)
-        pdw[k++] = LeGet32(pPen + JNL_SETPEN_STYLED_SIZE + 4 * i) * q;
+        pdw[k++] = LeGet32(pPen + sizeof(JNLSETPENSTYLED) + 4 * i) * q;
     if ((ps->dwDashMask & DASH_USER) && (ps->dwDashMask & DASH_ALTERNATE) == 0 &&
         ps->pdwDash != NULL && ps->cDash == c && memcmp(ps->pdwDash, pdw, c * sizeof(DWORD)) == 0) {
         HeapFree(ps->hHeap, 0, pdw);
@@ -144,7 +145,7 @@ static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
 
 DWORD DsplPenPattern(const BYTE *pPen)
 {
-    BYTE bStyle = pPen[2];
+    BYTE bStyle = pPen[offsetof(JNLSETPEN, bStyle)];
     BYTE bNibble = bStyle & 0x0F;
     // The alternate bit decides whatever the styled bits say.
     if (bStyle & JNL_PEN_ALTERNATE)
@@ -158,17 +159,18 @@ DWORD DsplPenPattern(const BYTE *pPen)
 
 BOOL DsplPenIsNull(const BYTE *pPen)
 {
-    return (pPen[2] & 0x0F) == PEN_NONE;
+    return (pPen[offsetof(JNLSETPEN, bStyle)] & 0x0F) == PEN_NONE;
 }
 
 BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
 {
-    if (pPen == NULL || cbPen < JNL_SETPEN_SIZE || DsplPenIsNull(pPen))
+    if (pPen == NULL || cbPen < sizeof(JNLSETPEN) || DsplPenIsNull(pPen))
         return FALSE;
     PDSPLSTATE ps = pc->pState;
-    BYTE bStyle = pPen[2];
-    BYTE bJoinCap = pPen[3];
-    LONG lWidth = (SHORT)LeGet16(pPen + 6);
+    JNLSETPEN pen = JnlRead<JNLSETPEN>(pPen);
+    BYTE bStyle = pen.bStyle;
+    BYTE bJoinCap = pen.bJoinCap;
+    LONG lWidth = pen.sWidth;
     DWORD dwWidth = lWidth <= 0 ? 1 : (DWORD)lWidth;
     DWORD dwCap = 1, dwJoin = 1;
     if (bStyle & JNL_PEN_GEOMETRIC) {
@@ -183,7 +185,7 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     else if (dwPattern == LINE_USER)
         UserPattern(pc, pPen, cbPen);
 
-    DWORD dwMiter = (DWORD)(LONG)(SHORT)LeGet16(pPen + 4);
+    DWORD dwMiter = (DWORD)(LONG)pen.sMiter;
     DWORD dwCapJoin = (dwCap << 8) | dwJoin;
     // The miter limit is compared too: a change of it alone reaches the printer.
     if (ps->adwLine[0] != dwWidth || ps->adwLine[1] != dwMiter || ps->adwLine[2] != dwCapJoin) {
@@ -199,17 +201,17 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
         VtFormat(pc, GS "%ul;%ullpG", (DWORD)(dwPattern == 0 ? 0 : 1), dwPattern);
     }
     VtPatternSelect(pc, 1, 0, 100);
-    VtGrey(pc, 1, DsplGreyOfColor(LeGet32(pPen + 8)));
+    VtGrey(pc, 1, DsplGreyOfColor(pen.dwColor));
     return TRUE;
 }
 
 // ---- Brush -----------------------------------------------------------------------
 
-static BOOL HatchDownload(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD dwNumber)
+static BOOL HatchDownload(PDSPLCONTEXT pc, const JNLSETBRUSH *pBrush, DWORD dwNumber)
 {
     PDSPLSTATE ps = pc->pState;
-    DWORD s = pBrush[3];
-    DWORD dwFore = LeGet32(pBrush + 4), dwBack = LeGet32(pBrush + 8);
+    DWORD s = pBrush->bHatch;
+    DWORD dwFore = pBrush->dwColor, dwBack = pBrush->dwBack;
     if (dwNumber < 32 && (ps->dwHatchMask & (1u << dwNumber)) &&
         ps->adwHatchRes[s][0] == ps->adwJobRes[0] && ps->adwHatchRes[s][1] == ps->adwJobRes[1] &&
         ps->adwHatchFore[s] == dwFore && ps->adwHatchBack[s] == dwBack)
@@ -235,15 +237,15 @@ static BOOL HatchDownload(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD dwNumber)
 BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD dwNumber)
 {
     PDSPLSTATE ps = pc->pState;
-    if (pPart == NULL || cbPart < 24 || ps->hHeap == NULL)
+    const DWORD cbHead = sizeof(JNLBITMAPHEAD);
+    if (pPart == NULL || cbPart < cbHead || ps->hHeap == NULL)
         return FALSE;
-    WORD wFormat = LeGet16(pPart), wEncoding = LeGet16(pPart + 2);
-    LONG cx = (LONG)LeGet32(pPart + 4), cy = (LONG)LeGet32(pPart + 8),
-         cbRow = (LONG)LeGet32(pPart + 12);
-    DWORD cbTable = LeGet32(pPart + 16), cbData = LeGet32(pPart + 20);
+    JNLBITMAPHEAD head = JnlRead<JNLBITMAPHEAD>(pPart);
+    LONG cx = head.lWidth, cy = head.lHeight, cbRow = head.lRowBytes;
+    DWORD cbTable = head.cbTable, cbData = head.cbData;
     // One-bit plain bitmaps only, with every row read inside the image data.
-    if (wFormat != 0 || wEncoding != 0 || cx <= 0 || cy <= 0 || cbRow <= 0 ||
-        cbTable > cbPart - 24 || cbData > cbPart - 24 - cbTable)
+    if (head.wFormat != 0 || head.wEncoding != 0 || cx <= 0 || cy <= 0 || cbRow <= 0 ||
+        cbTable > cbPart - cbHead || cbData > cbPart - cbHead - cbTable)
         return FALSE;
     DWORD cRows = (DWORD)(cy < PATTERN_SQUARE_MAX ? cy : PATTERN_SQUARE_MAX);
     DWORD cbTake = (DWORD)((cx + 7) / 8);
@@ -251,8 +253,9 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
         cbTake = PATTERN_ROW_MAX;
     if (cbTake > (DWORD)cbRow || (unsigned long long)(cRows - 1) * (DWORD)cbRow + cbTake > cbData)
         return FALSE;
-    const BYTE *pRows = pPart + 24 + cbTable;
-    BOOL fInvert = !(cbTable >= 8 && LeGet32(pPart + 28) < LeGet32(pPart + 24));
+    const BYTE *pTable = pPart + cbHead;
+    const BYTE *pRows = pTable + cbTable;
+    BOOL fInvert = !(cbTable >= 8 && LeGet32(pTable + 4) < LeGet32(pTable));
     DWORD dwSide;
     if (cx == 8)
         dwSide = ps->adwJobRes[0] == 600 ? 32 : 16;
@@ -283,37 +286,40 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
 BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD dwGreyKind,
                      DWORD dwPatternKind)
 {
-    if (pBrush == NULL || cbBrush < JNL_SETBRUSH_SIZE)
+    if (pBrush == NULL || cbBrush < sizeof(JNLSETBRUSH))
         return FALSE;
-    switch (pBrush[2]) {
+    JNLSETBRUSH brush = JnlRead<JNLSETBRUSH>(pBrush);
+    switch (brush.bKind) {
     case JNL_BRUSH_SOLID:
         VtPatternSelect(pc, dwPatternKind, 0, 100);
-        VtGrey(pc, dwGreyKind, DsplGreyOfColor(LeGet32(pBrush + 4)));
+        VtGrey(pc, dwGreyKind, DsplGreyOfColor(brush.dwColor));
         return TRUE;
     case JNL_BRUSH_HATCH: {
-        if (pBrush[3] > 5)
+        if (brush.bHatch > 5)
             return FALSE;
-        DWORD dwNumber = pBrush[3] + pc->pState->adwFirstNumbers[0];
+        DWORD dwNumber = brush.bHatch + pc->pState->adwFirstNumbers[0];
         // A hatch that cannot be made leaves the printer's selection as it is.
-        if (!HatchDownload(pc, pBrush, dwNumber))
+        if (!HatchDownload(pc, &brush, dwNumber))
             return TRUE;
         VtPatternSelect(pc, dwPatternKind, 1, dwNumber);
-        VtGrey(pc, dwGreyKind, DsplGreyOfColor(LeGet32(pBrush + 4)));
+        VtGrey(pc, dwGreyKind, DsplGreyOfColor(brush.dwColor));
         return TRUE;
     }
     case JNL_BRUSH_PATTERN: {
-        if (cbBrush < JNL_SETBRUSH_PATTERN_SIZE)
+        if (cbBrush < sizeof(JNLSETBRUSHPATTERN))
             return FALSE;
-        const BYTE *pPart = pBrush + JNL_SETBRUSH_PATTERN_SIZE;
-        DWORD cbPart = cbBrush - JNL_SETBRUSH_PATTERN_SIZE;
+        const BYTE *pPart = pBrush + sizeof(JNLSETBRUSHPATTERN);
+        DWORD cbPart = cbBrush - sizeof(JNLSETBRUSHPATTERN);
         DsplDownloadPattern(pc, pPart, cbPart, PATTERN_BRUSH_NUMBER);
+        const DWORD cbHead = sizeof(JNLBITMAPHEAD);
+        const BYTE *pTable = pPart + cbHead;
         DWORD dwGrey = 0;
-        DWORD cbTable = cbPart >= 24 ? LeGet32(pPart + 16) : 0;
-        if (cbTable >= 8 && cbPart >= 32) {
-            DWORD c0 = LeGet32(pPart + 24), c1 = LeGet32(pPart + 28);
+        DWORD cbTable = cbPart >= cbHead ? JnlRead<JNLBITMAPHEAD>(pPart).cbTable : 0;
+        if (cbTable >= 8 && cbPart >= cbHead + 8) {
+            DWORD c0 = LeGet32(pTable), c1 = LeGet32(pTable + 4);
             dwGrey = DsplGreyOfColor(c0 < c1 ? c0 : c1);
-        } else if (cbTable >= 4 && cbPart >= 28)
-            dwGrey = DsplGreyOfColor(LeGet32(pPart + 24));
+        } else if (cbTable >= 4 && cbPart >= cbHead + 4)
+            dwGrey = DsplGreyOfColor(LeGet32(pTable));
         VtPatternSelect(pc, dwPatternKind, 1, PATTERN_BRUSH_NUMBER);
         VtGrey(pc, dwGreyKind, dwGrey);
         return TRUE;

@@ -134,7 +134,8 @@ DWORD DsplGreyOfColor(DWORD dwColor)
 
 DWORD DsplGreyOfTextColor(const BYTE *pRecord)
 {
-    return (pRecord[1] * 30u + pRecord[2] * 59u + pRecord[3] * 11u) / 100;
+    JNLSETTEXTCOLOR tc = JnlRead<JNLSETTEXTCOLOR>(pRecord);
+    return (tc.bRed * 30u + tc.bGreen * 59u + tc.bBlue * 11u) / 100;
 }
 
 // ---- Clip ------------------------------------------------------------------------
@@ -143,14 +144,19 @@ DWORD DsplGreyOfTextColor(const BYTE *pRecord)
 static BOOL ClipRectangle(const DSPLSTATE *ps, LONG al[4])
 {
     const BYTE *pb = ps->apBlocks[DSPL_BLOCK_CLIP];
-    if (pb == NULL || (pb[1] & JNL_CLIP_RECT) == 0)
+    if (pb == NULL || ps->acbBlocks[DSPL_BLOCK_CLIP] < sizeof(JNLHEAD))
         return FALSE;
-    BOOL fLong = (pb[1] & JNL_FLAG_LONG) != 0;
-    DWORD cbNeed = fLong ? 20 : 12;
-    if (ps->acbBlocks[DSPL_BLOCK_CLIP] < cbNeed)
+    JNLHEAD head = JnlRead<JNLHEAD>(pb);
+    if ((head.bFlags & JNL_CLIP_RECT) == 0)
         return FALSE;
-    for (int i = 0; i < 4; i++)
-        al[i] = DsplRecordCoord(pb + 4 + (fLong ? 4 : 2) * i, fLong);
+    BOOL fLong = (head.bFlags & JNL_FLAG_LONG) != 0;
+    if (ps->acbBlocks[DSPL_BLOCK_CLIP] < sizeof(JNLHEAD) + DsplRectSize(fLong))
+        return FALSE;
+    JNLRECTL rcl = DsplRecordRect(pb + sizeof(JNLHEAD), fLong);
+    al[0] = rcl.left;
+    al[1] = rcl.top;
+    al[2] = rcl.right;
+    al[3] = rcl.bottom;
     return TRUE;
 }
 
@@ -193,10 +199,11 @@ void DsplResetAttributes(PDSPLCONTEXT pc)
 {
     PDSPLSTATE ps = pc->pState;
     DsplFreeBlock(ps, DSPL_BLOCK_CLIP);
-    BYTE abPen[JNL_SETPEN_SIZE] = {JNL_SETPEN, 0, 0, 0, 0, 0, 1, 0};
-    DsplStoreBlock(ps, DSPL_BLOCK_PEN, abPen, sizeof abPen, FALSE);
-    BYTE abBrush[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID};
-    DsplStoreBlock(ps, DSPL_BLOCK_BRUSH, abBrush, sizeof abBrush, FALSE);
+    // A solid cosmetic pen of width 1 and a solid brush, both of colour 0.
+    const JNLSETPEN pen = {JNL_SETPEN, 0, 0, 0, 0, 1, 0, 0};
+    DsplStoreBlock(ps, DSPL_BLOCK_PEN, (const BYTE *)&pen, sizeof pen, FALSE);
+    const JNLSETBRUSH brush = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, 0, 0};
+    DsplStoreBlock(ps, DSPL_BLOCK_BRUSH, (const BYTE *)&brush, sizeof brush, FALSE);
     DsplFreeBlock(ps, DSPL_BLOCK_TEXTCOLOR);
     DsplFreeBlock(ps, DSPL_BLOCK_MIX);
     ps->lPosX = DSPL_NOPOS_X;
