@@ -15,13 +15,7 @@
 
 struct IMAGEPART
 {
-    WORD wFormat;
-    WORD wEncoding;
-    LONG cx; // the part's width and height
-    LONG cy;
-    LONG cbRow;
-    DWORD cbTable;
-    DWORD cbData;
+    JNLBITMAPHEAD head;
     const BYTE *pTable;
     const BYTE *pData;
     DWORD cBpp;
@@ -52,28 +46,22 @@ static BOOL ReadPart(const BYTE *pRecord, DWORD cbRecord, BOOL fLong, IMAGEPART 
     const BYTE *p = pRecord + off + 4;
     if (cbPart < IMAGE_HEAD || cbPart > cbRecord - off - 4)
         return FALSE;
-    JNLBITMAPHEAD head = JnlRead<JNLBITMAPHEAD>(p);
-    pip->wFormat = head.wFormat;
-    pip->wEncoding = head.wEncoding;
-    pip->cx = head.lWidth;
-    pip->cy = head.lHeight;
-    pip->cbRow = head.lRowBytes;
-    pip->cbTable = head.cbTable;
-    pip->cbData = head.cbData;
-    if ((ULONGLONG)IMAGE_HEAD + pip->cbTable + pip->cbData > cbPart)
+    pip->head = JnlRead<JNLBITMAPHEAD>(p);
+    if ((ULONGLONG)IMAGE_HEAD + pip->head.cbTable + pip->head.cbData > cbPart)
         return FALSE;
     pip->pTable = p + IMAGE_HEAD;
-    pip->pData = pip->pTable + pip->cbTable;
-    pip->cBpp = BitsOfFormat(pip->wFormat);
-    return pip->cBpp != 0 && pip->cx > 0 && pip->cy > 0;
+    pip->pData = pip->pTable + pip->head.cbTable;
+    pip->cBpp = BitsOfFormat(pip->head.wFormat);
+    return pip->cBpp != 0 && pip->head.lWidth > 0 && pip->head.lHeight > 0;
 }
 
 // Plain rows: each as long as the width needs, all of them inside the data.
 static BOOL RowsFit(const IMAGEPART *pip)
 {
-    if (pip->cbRow <= 0 || (ULONGLONG)pip->cbRow < ((ULONGLONG)pip->cx * pip->cBpp + 7) / 8)
+    if (pip->head.lRowBytes <= 0 ||
+        (ULONGLONG)pip->head.lRowBytes < ((ULONGLONG)pip->head.lWidth * pip->cBpp + 7) / 8)
         return FALSE;
-    return (ULONGLONG)pip->cbRow * (ULONGLONG)pip->cy <= pip->cbData;
+    return (ULONGLONG)pip->head.lRowBytes * (ULONGLONG)pip->head.lHeight <= pip->head.cbData;
 }
 
 static void DeclareMethod(PDSPLCONTEXT pc, DWORD dwMethod, DWORD dwVariant)
@@ -119,8 +107,8 @@ static BOOL SendBits(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     DWORD s = (DWORD)sl & 7;
     BYTE bLast = (BYTE)(0xFF << ((8 - w % 8) % 8));
     for (DWORD y = 0; y < h; y++) {
-        const BYTE *pSrc = pip->pData + (size_t)(st + y) * pip->cbRow + sl / 8;
-        DWORD cbSrc = (DWORD)pip->cbRow - (DWORD)(sl / 8); // bytes left in the row
+        const BYTE *pSrc = pip->pData + (size_t)(st + y) * pip->head.lRowBytes + sl / 8;
+        DWORD cbSrc = (DWORD)pip->head.lRowBytes - (DWORD)(sl / 8); // bytes left in the row
         for (DWORD i = 0; i < cbOut; i++) {
             BYTE b = (BYTE)(pSrc[i] << s);
             if (s != 0 && i + 1 < cbSrc)
@@ -139,9 +127,9 @@ static BOOL SendBits(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
 // are white.
 static void GreyTable(const IMAGEPART *pip, BYTE abGrey[256])
 {
-    DWORD cEntries = pip->cbTable / 4;
+    DWORD cEntries = pip->head.cbTable / 4;
     for (DWORD i = 0; i < 256; i++) {
-        if (pip->cbTable == 0 && pip->cBpp == 8)
+        if (pip->head.cbTable == 0 && pip->cBpp == 8)
             abGrey[i] = (BYTE)i;
         else
             abGrey[i] = (BYTE)(i < cEntries ? GreyOfEntry(LeGet32(pip->pTable + 4 * i)) : 255);
@@ -165,7 +153,8 @@ static void MakeGreyRows(const IMAGEPART *pip, const BYTE *pData, LONG cbRow, LO
             case 8: pDst[x] = abGrey[pSrc[px]]; break;
             default: {
                 const BYTE *p = pSrc + 3 * (size_t)px;
-                DWORD r = pip->wFormat == 6 ? p[0] : p[2], b = pip->wFormat == 6 ? p[2] : p[0];
+                DWORD r = pip->head.wFormat == 6 ? p[0] : p[2],
+                      b = pip->head.wFormat == 6 ? p[2] : p[0];
                 pDst[x] = (BYTE)((r * 30 + p[1] * 59 + b * 11) / 100);
                 break;
             }
@@ -180,14 +169,14 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
 {
     PDSPLSTATE ps = pc->pState;
     const BYTE *pData = pip->pData;
-    LONG cbRow = pip->cbRow;
+    LONG cbRow = pip->head.lRowBytes;
     BYTE *pExpanded = NULL;
-    if (pip->wEncoding == IMAGE_ENC_RLE8 || pip->wEncoding == IMAGE_ENC_RLE4) {
-        BOOL fRle4 = pip->wEncoding == IMAGE_ENC_RLE4;
+    if (pip->head.wEncoding == IMAGE_ENC_RLE8 || pip->head.wEncoding == IMAGE_ENC_RLE4) {
+        BOOL fRle4 = pip->head.wEncoding == IMAGE_ENC_RLE4;
         if (ps->pfnExpandRLE == NULL)
             return FALSE;
-        ULONGLONG cbStride = ((ULONGLONG)pip->cx * pip->cBpp + 31) / 32 * 4;
-        ULONGLONG cbAll = cbStride * (ULONGLONG)pip->cy;
+        ULONGLONG cbStride = ((ULONGLONG)pip->head.lWidth * pip->cBpp + 31) / 32 * 4;
+        ULONGLONG cbAll = cbStride * (ULONGLONG)pip->head.lHeight;
         if (cbAll > 0x7FFFFFFF)
             return FALSE;
         pExpanded = (BYTE *)HeapAlloc(ps->hHeap, HEAP_ZERO_MEMORY, (SIZE_T)cbAll);
@@ -195,12 +184,12 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
             return FALSE;
         BITMAPINFOHEADER bih = {};
         bih.biSize = sizeof bih;
-        bih.biWidth = pip->cx;
-        bih.biHeight = -pip->cy;
+        bih.biWidth = pip->head.lWidth;
+        bih.biHeight = -pip->head.lHeight;
         bih.biPlanes = 1;
         bih.biBitCount = (WORD)pip->cBpp;
         bih.biCompression = fRle4 ? BI_RLE4 : BI_RLE8;
-        bih.biSizeImage = pip->cbData;
+        bih.biSizeImage = pip->head.cbData;
         if (!ps->pfnExpandRLE(&bih, pip->pData, pExpanded)) {
             HeapFree(ps->hHeap, 0, pExpanded);
             return FALSE;
@@ -213,7 +202,7 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     ULONGLONG cbGreyAll = (ULONGLONG)cbStride * h;
     BYTE *pOwn = NULL;
     const BYTE *pGrey;
-    if (pip->cBpp == 8 && pip->cbTable == 0 && sl == 0 && w == (DWORD)pip->cx &&
+    if (pip->cBpp == 8 && pip->head.cbTable == 0 && sl == 0 && w == (DWORD)pip->head.lWidth &&
         (DWORD)cbRow == cbStride)
         pGrey = pData + (size_t)st * cbRow;
     else {
@@ -293,40 +282,41 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
     LONG dw = rclDst.right - l, dh = rclDst.bottom - t;
     LONG sl = rclSrc.left, st = rclSrc.top, sr = rclSrc.right, sb = rclSrc.bottom;
     // An empty or inverted rectangle, or a source outside the bitmap, shows nothing.
-    if (dw <= 0 || dh <= 0 || sl < 0 || st < 0 || sr <= sl || sb <= st || sr > ip.cx || sb > ip.cy)
+    if (dw <= 0 || dh <= 0 || sl < 0 || st < 0 || sr <= sl || sb <= st || sr > ip.head.lWidth ||
+        sb > ip.head.lHeight)
         return FALSE;
     DWORD w = (DWORD)(sr - sl), h = (DWORD)(sb - st);
     DWORD r = JnlRead<JNLBITBLTHEAD>(pRecord).wRop4 & 0xFF;
 
-    if (ip.wEncoding == IMAGE_METHOD_PASS || ip.wEncoding == ZVCOMP_GREY ||
-        ip.wEncoding == ZVCOMP_GREYHADAMARD) {
+    if (ip.head.wEncoding == IMAGE_METHOD_PASS || ip.head.wEncoding == ZVCOMP_GREY ||
+        ip.head.wEncoding == ZVCOMP_GREYHADAMARD) {
         // Compressed by the recorder: the data holds the part's rows whole.
-        if (ip.cbData == 0)
+        if (ip.head.cbData == 0)
             return FALSE;
         VtAbsolutePosition(pc, l, t, TRUE);
-        if (ip.wEncoding == IMAGE_METHOD_PASS) {
-            VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;srI", 5, (DWORD)ip.cx, (DWORD)ip.cy, (DWORD)dw,
-                     (DWORD)dh, 0);
-            VtFormat(pc, GS "%ul;%ulr{I", ip.cbData, (DWORD)ip.cy);
-            VtBytes(pc, ip.pData, ip.cbData);
+        if (ip.head.wEncoding == IMAGE_METHOD_PASS) {
+            VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;srI", 5, (DWORD)ip.head.lWidth,
+                     (DWORD)ip.head.lHeight, (DWORD)dw, (DWORD)dh, 0);
+            VtFormat(pc, GS "%ul;%ulr{I", ip.head.cbData, (DWORD)ip.head.lHeight);
+            VtBytes(pc, ip.pData, ip.head.cbData);
             VtText(pc, GS "erI");
             return TRUE;
         }
-        GreyImageHead(pc, ip.wEncoding, (DWORD)ip.cx, (DWORD)ip.cy, dw, dh);
-        VtFormat(pc, GS "%ul;%ulcr{I", ip.cbData, (DWORD)ip.cy);
-        VtBytes(pc, ip.pData, ip.cbData);
+        GreyImageHead(pc, ip.head.wEncoding, (DWORD)ip.head.lWidth, (DWORD)ip.head.lHeight, dw, dh);
+        VtFormat(pc, GS "%ul;%ulcr{I", ip.head.cbData, (DWORD)ip.head.lHeight);
+        VtBytes(pc, ip.pData, ip.head.cbData);
         VtText(pc, GS "ecrI");
         return TRUE;
     }
 
     if (ip.cBpp == 16 || ip.cBpp == 32)
         return FALSE; // no grey conversion for these
-    if (ip.wEncoding == IMAGE_ENC_RLE8 || ip.wEncoding == IMAGE_ENC_RLE4) {
-        if (ip.cBpp != (ip.wEncoding == IMAGE_ENC_RLE4 ? 4u : 8u) || ip.cbData == 0)
+    if (ip.head.wEncoding == IMAGE_ENC_RLE8 || ip.head.wEncoding == IMAGE_ENC_RLE4) {
+        if (ip.cBpp != (ip.head.wEncoding == IMAGE_ENC_RLE4 ? 4u : 8u) || ip.head.cbData == 0)
             return FALSE;
-    } else if (ip.wEncoding != 0 || !RowsFit(&ip))
+    } else if (ip.head.wEncoding != 0 || !RowsFit(&ip))
         return FALSE;
-    if (ip.wFormat == 0 && ip.wEncoding == 0 && ip.cbTable == 8) {
+    if (ip.head.wFormat == 0 && ip.head.wEncoding == 0 && ip.head.cbTable == 8) {
         DWORD c0 = LeGet32(ip.pTable) & IMAGE_WHITE, c1 = LeGet32(ip.pTable + 4) & IMAGE_WHITE;
         if ((c0 == 0 && c1 == IMAGE_WHITE) || (c0 == IMAGE_WHITE && c1 == 0)) {
             VtAbsolutePosition(pc, l, t, TRUE);
