@@ -76,15 +76,34 @@ inline bool JnlPenHasEntries(BYTE bStyle)
 #define JNL_CLIP_RECT   0x01
 
 // JNL_POINTS flags and kinds.
-#define JNL_PTS_STARTFIGURE 0x01
-#define JNL_PTS_ENDFIGURE   0x02
-#define JNL_PTS_SOLIDPEN    0x04
-#define JNL_PTS_RECTANGLES  0x08
-#define JNL_PTS_CLOSED      0x10
-#define JNL_PTS_PATTERNPEN  0x20
-#define JNL_KIND_BEZIER     1
-#define JNL_KIND_RECTANGLES 6
-#define JNL_KIND_POLYLINE   18
+#define JNL_PTS_STARTFIGURE   0x01
+#define JNL_PTS_ENDFIGURE     0x02
+#define JNL_PTS_SOLIDPEN      0x04
+#define JNL_PTS_RECTANGLES    0x08
+#define JNL_PTS_CLOSED        0x10
+#define JNL_PTS_PATTERNPEN    0x20
+#define JNL_PTS_ALL           0xBF // the flags a points record may carry
+// Point kinds. The journal module writes Bézier control points, rectangles
+// and polylines; the page command generator draws every kind below, which
+// other recorders of the stream write. Regions and polygon sets come in
+// layouts of their own (short form only).
+#define JNL_KIND_PATHCLOSE    0
+#define JNL_KIND_BEZIER       1
+#define JNL_KIND_ARC          3
+#define JNL_KIND_SPANS        4
+#define JNL_KIND_REGION       5 // rows: i16 n, top, bottom, n edges, n again
+#define JNL_KIND_RECTANGLES   6
+#define JNL_KIND_ELLIPSE      7
+#define JNL_KIND_POLYLINE     18
+#define JNL_KIND_POLYGON_ALT  20
+#define JNL_KIND_POLYGON      22
+#define JNL_KIND_CHORD        23
+#define JNL_KIND_PIE          39
+#define JNL_KIND_ROUNDRECT    72
+#define JNL_KIND_RUNOPEN      80
+#define JNL_KIND_RUNCLOSE     81
+#define JNL_KIND_POLYGONS_ALT 16404 // i32 point counts, then the points
+#define JNL_KIND_POLYGONS     16406
 
 // JNL_ENDPATH flags.
 #define JNL_END_ALTERNATE     0x01
@@ -92,6 +111,11 @@ inline bool JnlPenHasEntries(BYTE bStyle)
 #define JNL_END_STROKE        0x04
 #define JNL_END_FILL          0x08
 #define JNL_END_PATTERNSTROKE 0x20
+#define JNL_END_ALL                                                                                \
+    (JNL_END_ALTERNATE | JNL_END_WINDING | JNL_END_STROKE | JNL_END_FILL | JNL_END_PATTERNSTROKE)
+
+// The page's implicit mix, and the mix of a clip path: both halves copy the pen.
+#define JNL_MIX_DEFAULT 0x0D0D
 
 #pragma pack(push, 1)
 

@@ -57,7 +57,7 @@ void SendClip(PDEV *pPDev, CLIPOBJ *pco)
         if (pco->iUniq == 0 || pco->iUniq != pJnl->dwLastClipUniq) {
             PATHOBJ *ppo = CLIPOBJ_ppoGetPath(pco);
             if (ppo != NULL) {
-                SendBeginPath(pPDev, ppo, 0x0D0D, TRUE);
+                SendBeginPath(pPDev, ppo, JNL_MIX_DEFAULT, TRUE);
                 SendOutput(pPDev, ppo);
                 SendEndPath(pPDev, FP_ALTERNATEMODE, NULL, NULL, NULL, NULL);
                 EngDeletePath(ppo);

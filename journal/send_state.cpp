@@ -278,7 +278,7 @@ BOOL JnlStartPageState(PDEV *pPDev)
     pJnl->pbLastPen = pbPen;
     pJnl->pbLastBrush = pbBrush;
     pJnl->dwLastTextColor = 0;
-    pJnl->dwLastMix = 0x0D0D;
+    pJnl->dwLastMix = JNL_MIX_DEFAULT;
     return TRUE;
 }
 

@@ -44,12 +44,12 @@ static void FillSlots(PDSPLSTATE ps)
 static void RecordDuplexValues(PDSPLCONTEXT pc, PDSPLSTATE ps)
 {
     ps->wBindEdge = (WORD)pc->js.ex.sBindEdge;
-    ps->alDuplex[0] = (SHORT)pc->js.wOrientation;
-    ps->alDuplex[1] = pc->js.ex.sOffsetY;
-    ps->alDuplex[2] = pc->js.ex.sOffsetX;
-    ps->alDuplex[3] = pc->js.ex.sBindMargin1;
-    ps->alDuplex[4] = pc->js.ex.sBindMargin2;
-    if ((BYTE)pc->js.ex.wLayout & JS_LAYOUT_ROTATE)
+    ps->alDuplex[DSPL_DUPLEX_ORIENTATION] = (SHORT)pc->js.wOrientation;
+    ps->alDuplex[DSPL_DUPLEX_OFFSETY] = pc->js.ex.sOffsetY;
+    ps->alDuplex[DSPL_DUPLEX_OFFSETX] = pc->js.ex.sOffsetX;
+    ps->alDuplex[DSPL_DUPLEX_MARGIN1] = pc->js.ex.sBindMargin1;
+    ps->alDuplex[DSPL_DUPLEX_MARGIN2] = pc->js.ex.sBindMargin2;
+    if ((BYTE)pc->js.ex.wLayout & LAYOUT_UPSIDEDOWN)
         ps->wDuplexFlags |= DSPL_DF_ROTATE;
     else
         ps->wDuplexFlags &= (WORD)~DSPL_DF_ROTATE;
@@ -102,8 +102,8 @@ ZVEXPORT BOOL DsplStartDoc(PDSPLCONTEXT pc)
     ps->hHeap = hHeap;
     ps->hResource = pc->hResource;
     ps->pszDataFile = pc->js.szDataFile;
-    ps->adwImageMethod[0] = 0;
-    ps->adwImageMethod[1] = 0;
+    ps->adwImageMethod[DSPL_IMAGE_METHOD] = 0;
+    ps->adwImageMethod[DSPL_IMAGE_VARIANT] = 0;
     ps->bPacked = 0;
 
     PMODELINFO pmi = (PMODELINFO)ZVGetResource(pc->hResource, pc->js.wModelId, RES_MODELINFO);
@@ -164,7 +164,7 @@ BOOL DsplStartPage(PDSPLCONTEXT pc, DWORD dwUnused)
         return FALSE;
     PDSPLSTATE ps = pc->pState;
     ps->dwPathDepth = 0;
-    ps->adwLine[3] = DSPL_CACHE_NONE;
+    ps->adwLine[DSPL_LINE_PATTERN] = DSPL_CACHE_NONE;
     ps->dwClipMode = 0;
     // The page starts without a clip block, so no rectangle of an earlier
     // page may be taken for the clip in force when a path is painted.
@@ -370,14 +370,14 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
     PDSPLSTATE pD = pd->pState;
 
     CARRIED c;
-    BOOL fSame = pS->alDuplex[0] == (SHORT)pd->js.wOrientation;
+    BOOL fSame = pS->alDuplex[DSPL_DUPLEX_ORIENTATION] == (SHORT)pd->js.wOrientation;
     if (fSame) {
         c.lBindEdge = pS->wBindEdge;
-        c.lOrientation = pS->alDuplex[0];
-        c.lOffsetY = pS->alDuplex[1];
-        c.lOffsetX = pS->alDuplex[2];
-        c.lMargin1 = pS->alDuplex[3];
-        c.lMargin2 = pS->alDuplex[4];
+        c.lOrientation = pS->alDuplex[DSPL_DUPLEX_ORIENTATION];
+        c.lOffsetY = pS->alDuplex[DSPL_DUPLEX_OFFSETY];
+        c.lOffsetX = pS->alDuplex[DSPL_DUPLEX_OFFSETX];
+        c.lMargin1 = pS->alDuplex[DSPL_DUPLEX_MARGIN1];
+        c.lMargin2 = pS->alDuplex[DSPL_DUPLEX_MARGIN2];
         c.fRotate = (pS->wDuplexFlags & DSPL_DF_ROTATE) != 0;
         pS->wDuplexFlags |= DSPL_DF_SAMEORIENT;
     } else {
@@ -387,7 +387,7 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
         c.lOffsetX = psrc->js.ex.sOffsetX;
         c.lMargin1 = psrc->js.ex.sBindMargin1;
         c.lMargin2 = psrc->js.ex.sBindMargin2;
-        c.fRotate = ((BYTE)psrc->js.ex.wLayout & JS_LAYOUT_ROTATE) != 0;
+        c.fRotate = ((BYTE)psrc->js.ex.wLayout & LAYOUT_UPSIDEDOWN) != 0;
         pS->wDuplexFlags &= (WORD)~DSPL_DF_SAMEORIENT;
     }
 
@@ -405,7 +405,7 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
 
     BOOL fOrientEqual = (SHORT)psrc->js.wOrientation == (SHORT)pd->js.wOrientation;
     BOOL fRotateDiffers =
-        (((BYTE)psrc->js.ex.wLayout ^ (BYTE)pd->js.ex.wLayout) & JS_LAYOUT_ROTATE) != 0;
+        (((BYTE)psrc->js.ex.wLayout ^ (BYTE)pd->js.ex.wLayout) & LAYOUT_UPSIDEDOWN) != 0;
     LONG lCode =
         OrientationCode(c.lOrientation, c.fRotate, fOrientEqual || fRotateDiffers || fSame);
 
@@ -416,7 +416,7 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
     }
 
     OUTPUTOPS *pOps = psrc->pOps;
-    if ((BYTE)pd->js.ex.wLayout & JS_LAYOUT_DUPLEX) {
+    if ((BYTE)pd->js.ex.wLayout & LAYOUT_DUPLEX) {
         c.lOffsetX = 0;
         c.lOffsetY = 0;
         LONG l = MIShort(pmi, MI_MAXBINDMARGIN);
@@ -474,11 +474,11 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
 
     // The destination carries these values from now on.
     pD->wBindEdge = (WORD)c.lBindEdge;
-    pD->alDuplex[0] = c.lOrientation;
-    pD->alDuplex[1] = c.lOffsetY;
-    pD->alDuplex[2] = c.lOffsetX;
-    pD->alDuplex[3] = c.lMargin1;
-    pD->alDuplex[4] = c.lMargin2;
+    pD->alDuplex[DSPL_DUPLEX_ORIENTATION] = c.lOrientation;
+    pD->alDuplex[DSPL_DUPLEX_OFFSETY] = c.lOffsetY;
+    pD->alDuplex[DSPL_DUPLEX_OFFSETX] = c.lOffsetX;
+    pD->alDuplex[DSPL_DUPLEX_MARGIN1] = c.lMargin1;
+    pD->alDuplex[DSPL_DUPLEX_MARGIN2] = c.lMargin2;
     if (c.fRotate)
         pD->wDuplexFlags |= DSPL_DF_ROTATE;
     else

@@ -69,10 +69,11 @@ static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     if (UsesPattern(r) && ps->apBlocks[DSPL_BLOCK_BRUSH] != NULL) {
         pBrush = ps->apBlocks[DSPL_BLOCK_BRUSH];
         cbBrush = ps->acbBlocks[DSPL_BLOCK_BRUSH];
-        if (!DsplSelectBrush(pc, pBrush, cbBrush, fSource ? 1 : 0, UsesSource(r) ? 1 : 0))
+        if (!DsplSelectBrush(pc, pBrush, cbBrush, fSource ? DSPL_CK_FORE : DSPL_CK_FILL,
+                             UsesSource(r) ? DSPL_CK_FORE : DSPL_CK_FILL))
             pBrush = NULL;
     }
-    VtWriteFunction(pc, fSource ? 3 : 1, dwRopSent);
+    VtWriteFunction(pc, fSource ? DSPL_WF_IMAGE : DSPL_WF_FILL, dwRopSent);
     if (fSource)
         DsplImageOutput(pc, pRecord, cbRecord, fLong);
     else if (pBrush != NULL) {
@@ -81,16 +82,16 @@ static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
         if (brush.bKind == JNL_BRUSH_HATCH && wRop4 == ROP4_PATCOPY) {
             // The hatch's background colour first, as a solid fill.
             const JNLSETBRUSH solid = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, brush.dwBack, 0};
-            DsplSelectBrush(pc, (const BYTE *)&solid, sizeof solid, 0, 0);
+            DsplSelectBrush(pc, (const BYTE *)&solid, sizeof solid, DSPL_CK_FILL, DSPL_CK_FILL);
             DsplFillRectangle(pc, l, t, rr, b);
-            DsplSelectBrush(pc, pBrush, cbBrush, 0, 0);
-            VtWriteFunction(pc, 1, ROP_HATCH_OVER);
+            DsplSelectBrush(pc, pBrush, cbBrush, DSPL_CK_FILL, DSPL_CK_FILL);
+            VtWriteFunction(pc, DSPL_WF_FILL, ROP_HATCH_OVER);
         } else
-            VtWriteFunction(pc, 1, dwRopSent);
+            VtWriteFunction(pc, DSPL_WF_FILL, dwRopSent);
         DsplFillRectangle(pc, l, t, rr, b);
     } else if (r == 0 || r == 255) {
-        VtPatternSelect(pc, 0, 0, 100);
-        VtGrey(pc, 0, r == 0 ? 255 : 0);
+        VtPatternSelect(pc, DSPL_CK_FILL, 0, DSPL_PATTERN_SOLID);
+        VtGrey(pc, DSPL_CK_FILL, r == 0 ? 255 : 0);
         VtDrawMode(pc, 1);
         DsplFillRectangle(pc, l, t, rr, b);
     }

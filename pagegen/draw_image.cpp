@@ -67,10 +67,11 @@ static BOOL RowsFit(const IMAGEPART *pip)
 static void DeclareMethod(PDSPLCONTEXT pc, DWORD dwMethod, DWORD dwVariant)
 {
     PDSPLSTATE ps = pc->pState;
-    if (ps->adwImageMethod[0] == dwMethod && ps->adwImageMethod[1] == dwVariant)
+    if (ps->adwImageMethod[DSPL_IMAGE_METHOD] == dwMethod &&
+        ps->adwImageMethod[DSPL_IMAGE_VARIANT] == dwVariant)
         return;
-    ps->adwImageMethod[0] = dwMethod;
-    ps->adwImageMethod[1] = dwVariant;
+    ps->adwImageMethod[DSPL_IMAGE_METHOD] = dwMethod;
+    ps->adwImageMethod[DSPL_IMAGE_VARIANT] = dwVariant;
     if (dwMethod == ZVCOMP_GREY) {
         static const BYTE ab[2] = {1, 1};
         VtFormat(pc, GS "%ul;%ulbct{I", 2, ZVCOMP_GREY);
@@ -222,7 +223,7 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     if (ullRatioY > ullRatio)
         ullRatio = ullRatioY;
     DWORD dwMethod =
-        ullRatio > (ps->adwJobRes[0] == 300 ? 10u : 20u) ? ZVCOMP_GREYHADAMARD : ZVCOMP_GREY;
+        ullRatio > (ps->adwJobRes[DSPL_X] == 300 ? 10u : 20u) ? ZVCOMP_GREYHADAMARD : ZVCOMP_GREY;
 
     BITMAPINFOHEADER bih = {};
     bih.biSize = sizeof bih;
@@ -324,8 +325,8 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
         }
         if ((c0 == IMAGE_WHITE) != (c1 == IMAGE_WHITE) && (r & 0xFF) == IMAGE_ROP_MASKED) {
             VtAbsolutePosition(pc, l, t, TRUE);
-            VtGrey(pc, 1, GreyOfEntry(c0 == IMAGE_WHITE ? c1 : c0));
-            VtWriteFunction(pc, 3, IMAGE_ROP_MASKED_WF);
+            VtGrey(pc, DSPL_CK_FORE, GreyOfEntry(c0 == IMAGE_WHITE ? c1 : c0));
+            VtWriteFunction(pc, DSPL_WF_IMAGE, IMAGE_ROP_MASKED_WF);
             return SendBits(pc, &ip, sl, st, w, h, dw, dh, c0 != IMAGE_WHITE);
         }
     }

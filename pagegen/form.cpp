@@ -90,21 +90,21 @@ static BOOL BuildSearch(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt,
     BYTE bLayout = (BYTE)pc->js.ex.wLayout;
     WORD wMerge = (WORD)pc->js.ex.sMergeKind;
     WORD wOrient = pc->js.wOrientation;
-    if ((bLayout & JS_LAYOUT_MERGE) && (wMerge == 1 || wMerge == 2))
+    if ((bLayout & LAYOUT_MERGE) && (wMerge == 1 || wMerge == 2))
         wOrient = wOrient == 1 ? 2 : wOrient == 2 ? 1 : wOrient;
     ps->wOrientation = wOrient;
     if (!SizeBlock(pc, pmi, ppt, pc->js.wPaper, FALSE, &ps->doc))
         return FALSE;
-    if (bLayout & JS_LAYOUT_MERGE)
+    if (bLayout & LAYOUT_MERGE)
         ps->wPagesPerSheet = (WORD)(wMerge == 1 || wMerge == 2 ? 2 : wMerge == 3 ? 4 : 0);
     WORD wZoom = pc->js.ex.wZoomX;
-    if (bLayout & JS_LAYOUT_FIT) {
+    if (bLayout & LAYOUT_FIT) {
         WORD w2 = pc->js.ex.wZoomY;
         wZoom = wZoom < w2 ? wZoom : w2;
         wZoom = wZoom < 50 ? 50 : wZoom > 200 ? 200 : wZoom;
     }
     ps->wScale = wZoom;
-    BOOL fOut = (bLayout & JS_LAYOUT_FIT) != 0;
+    BOOL fOut = (bLayout & LAYOUT_FIT) != 0;
     if (!SizeBlock(pc, pmi, ppt, fOut ? (WORD)pc->js.ex.sOutputPaper : pc->js.wPaper, fOut,
                    &ps->out))
         return FALSE;
@@ -199,8 +199,8 @@ BOOL DsplFormOverlay(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBefore)
     VtPacked(pc, FALSE);
     BOOL fMoved = x != 0 || y != 0;
     if (fMoved)
-        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)ps->alPageOffset[0],
-                 (DWORD)y + (DWORD)ps->alPageOffset[1]);
+        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)ps->alPageOffset[DSPL_X],
+                 (DWORD)y + (DWORD)ps->alPageOffset[DSPL_Y]);
     VtFormat(pc, GS "%ulcsE", (DWORD)0);
     VtFormat(pc, GS "%ulbcI", (DWORD)0);
     ps->dwGlyphComp = 0;
@@ -208,7 +208,8 @@ BOOL DsplFormOverlay(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBefore)
     VtText(pc, GS "0;0smM");
     VtText(pc, GS "2sarG");
     if (fMoved)
-        VtFormat(pc, GS "%ul;%ulloE", (DWORD)ps->alPageOffset[0], (DWORD)ps->alPageOffset[1]);
+        VtFormat(pc, GS "%ul;%ulloE", (DWORD)ps->alPageOffset[DSPL_X],
+                 (DWORD)ps->alPageOffset[DSPL_Y]);
     VtFormat(pc, GS "%ulcsE", (DWORD)1);
     DsplSendStateAgain(pc);
     return TRUE;

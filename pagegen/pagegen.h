@@ -9,17 +9,14 @@
 #include "include/modelinfo.h"
 #include "include/papertable.h"
 
-// ---- JOBSETTINGS flags -----------------------------------------------------
+// ---- JOBSETTINGS flags ------------------------------------------------------
 
-#define JS_LAYOUT_FIT       0x01
-#define JS_LAYOUT_ZOOM      0x02
-#define JS_LAYOUT_DUPLEX    0x04
-#define JS_LAYOUT_MERGE     0x08
-#define JS_LAYOUT_ROTATE    0x10
-#define JS_PANEL_MANUAL     0x1000
-#define JS_PANEL_CONTINUOUS 0x2000
-#define JS_SCREEN_BOTH      0x60
-#define JS_DUPLEXBACK_2     0x10
+// The job's layout, paper and job flags are those of the device mode
+// (LAYOUT_*, PAPERF_*, JOB_*); layout flag LAYOUT_UPSIDEDOWN selects the second
+// pair of orientation codes, job flag JOB_BACKFIRST duplex value 2.
+
+// Graphics flags that together make the halftone depend on the resolution alone.
+#define JS_SCREEN_BOTH 0x60
 
 // MODELINFO fields of the generator.
 #define MI_FORMULA       0x42 // u16 memory formula kind 1..6
@@ -28,6 +25,89 @@
 #define MI_EDGE_BYTE     0x51
 #define MI_EDGE_BIT      0x40
 #define MI_STDMEMORY_OFF 0xDC // u16 offset of the u32 standard memory in KB
+
+// Kinds of the write-function command ("%ul;%ulwfE"): what the raster
+// operation applies to. One cache each.
+#define DSPL_WF_FILL       1 // fills
+#define DSPL_WF_PEN        2 // pen strokes
+#define DSPL_WF_IMAGE      3 // images and glyph bitmaps
+#define DSPL_WF_TEXT       4 // device-font text
+// Kinds of the grey ("1;%ul;%ulccE") and pattern-select ("%ul;%ul;%ulspE")
+// commands. One cache each.
+#define DSPL_CK_FILL       0 // the fill colour
+#define DSPL_CK_FORE       1 // the foreground: pen, text, glyphs, one-bit images
+// The pattern-select value of a solid colour.
+#define DSPL_PATTERN_SOLID 100
+// The style nibble of a pen's style byte, and its value for no pen.
+#define DSPL_PEN_NIBBLE    0x0F
+#define DSPL_PEN_NONE      5
+
+// ---- Indexes of the DSPLSTATE arrays -------------------------------------------
+
+// Horizontal and vertical: model and job resolution, page offset, last path
+// point, and the resolution each hatch was made for.
+enum DSPLAXIS
+{
+    DSPL_X,
+    DSPL_Y
+};
+// The line cache: the last line width, miter limit, cap and join, and line
+// pattern sent.
+enum DSPLLINE
+{
+    DSPL_LINE_WIDTH,
+    DSPL_LINE_MITER,
+    DSPL_LINE_CAPJOIN,
+    DSPL_LINE_PATTERN
+};
+// What each downloaded dash pattern was made for.
+enum DSPLDASH
+{
+    DSPL_DASH_WIDTH,
+    DSPL_DASH_RESX,
+    DSPL_DASH_RESY
+};
+// The path values that the path clip command carries: the paint value and
+// the fill code of the last clip path.
+enum DSPLPATH
+{
+    DSPL_PATH_PAINT,
+    DSPL_PATH_FILL
+};
+// One pattern-select cache: patterned or solid, and the value.
+enum DSPLPATSEL
+{
+    DSPL_PATSEL_PATTERNED,
+    DSPL_PATSEL_VALUE
+};
+// The first numbers of downloaded hatch patterns and fonts.
+enum DSPLFIRST
+{
+    DSPL_FIRST_HATCH,
+    DSPL_FIRST_FONT
+};
+// The image method cache: the compression method declared last and its variant.
+enum DSPLIMAGEMETHOD
+{
+    DSPL_IMAGE_METHOD,
+    DSPL_IMAGE_VARIANT
+};
+// The band values: the first is always 0.
+enum DSPLBAND
+{
+    DSPL_BAND_ZERO,
+    DSPL_BAND_FIRST,
+    DSPL_BAND_SECOND
+};
+// The duplex values of the document, carried by slot 23.
+enum DSPLDUPLEX
+{
+    DSPL_DUPLEX_ORIENTATION,
+    DSPL_DUPLEX_OFFSETY,
+    DSPL_DUPLEX_OFFSETX,
+    DSPL_DUPLEX_MARGIN1,
+    DSPL_DUPLEX_MARGIN2
+};
 
 inline BOOL DsplRecording(const DSPLCONTEXT *pc)
 {

@@ -10,7 +10,6 @@
 #define DASH_USER            0x20000000u // pattern 5 holds the user style sent last
 #define DASH_ALTERNATE       0x40000000u // pattern 5 holds the alternate style
 #define LINE_USER            5           // line pattern of the user and alternate styles
-#define PEN_NONE             5           // style nibble of the null pen
 #define PATTERN_SQUARE_MAX   64
 #define PATTERN_ROW_MAX      8 // bytes of a source row taken
 // The pattern brush is downloaded under the record type plus 6.
@@ -33,10 +32,10 @@ static DWORD AskGenerator(PDSPLCONTEXT pc, DWORD dwPenWidth, DWORD dwKind, DWORD
         reinterpret_cast<PFN_PtnGen>(GetProcAddress(h, MAKEINTRESOURCE(PTNGEN_ORDINAL)));
     if (pfn != NULL) {
         PTNGENREQUEST rq;
-        rq.dwBaseResX = ps->adwModelRes[0];
-        rq.dwBaseResY = ps->adwModelRes[1];
-        rq.dwResX = ps->adwJobRes[0];
-        rq.dwResY = ps->adwJobRes[1];
+        rq.dwBaseResX = ps->adwModelRes[DSPL_X];
+        rq.dwBaseResY = ps->adwModelRes[DSPL_Y];
+        rq.dwResX = ps->adwJobRes[DSPL_X];
+        rq.dwResY = ps->adwJobRes[DSPL_Y];
         rq.dwPenWidth = dwPenWidth;
         rq.dwKind = dwKind;
         rq.dwNumber = dwNumber;
@@ -78,7 +77,8 @@ static void DashPattern(PDSPLCONTEXT pc, DWORD dwPattern, DWORD dwWidth)
 {
     PDSPLSTATE ps = pc->pState;
     DWORD *pe = ps->adwDash[dwPattern - 1];
-    if (pe[0] == dwWidth && pe[1] == ps->adwJobRes[0] && pe[2] == ps->adwJobRes[1])
+    if (pe[DSPL_DASH_WIDTH] == dwWidth && pe[DSPL_DASH_RESX] == ps->adwJobRes[DSPL_X] &&
+        pe[DSPL_DASH_RESY] == ps->adwJobRes[DSPL_Y])
         return;
     PVOID pv;
     DWORD c = AskGenerator(pc, dwWidth, PTNGEN_KIND_DASH, dwPattern, sizeof(DWORD), &pv);
@@ -86,9 +86,9 @@ static void DashPattern(PDSPLCONTEXT pc, DWORD dwPattern, DWORD dwWidth)
         return;
     DefineLinePattern(pc, dwPattern, (const DWORD *)pv, c);
     HeapFree(ps->hHeap, 0, pv);
-    pe[0] = dwWidth;
-    pe[1] = ps->adwJobRes[0];
-    pe[2] = ps->adwJobRes[1];
+    pe[DSPL_DASH_WIDTH] = dwWidth;
+    pe[DSPL_DASH_RESX] = ps->adwJobRes[DSPL_X];
+    pe[DSPL_DASH_RESY] = ps->adwJobRes[DSPL_Y];
 }
 
 static void AlternatePattern(PDSPLCONTEXT pc)
@@ -119,7 +119,7 @@ static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     // Without entries there is no pattern to define.
     if (n == 0 || ps->hHeap == NULL)
         return;
-    DWORD q = (styled.pen.bStyle & JNL_PEN_GEOMETRIC) ? 1 : ps->adwJobRes[0] / 72;
+    DWORD q = (styled.pen.bStyle & JNL_PEN_GEOMETRIC) ? 1 : ps->adwJobRes[DSPL_X] / 72;
     DWORD *pdw = (DWORD *)HeapAlloc(ps->hHeap, 0, c * sizeof(DWORD));
     if (pdw == NULL)
         return;
@@ -146,7 +146,7 @@ static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
 DWORD DsplPenPattern(const BYTE *pPen)
 {
     BYTE bStyle = pPen[offsetof(JNLSETPEN, bStyle)];
-    BYTE bNibble = bStyle & 0x0F;
+    BYTE bNibble = bStyle & DSPL_PEN_NIBBLE;
     // The alternate bit decides whatever the styled bits say.
     if (bStyle & JNL_PEN_ALTERNATE)
         return LINE_USER;
@@ -159,7 +159,7 @@ DWORD DsplPenPattern(const BYTE *pPen)
 
 BOOL DsplPenIsNull(const BYTE *pPen)
 {
-    return (pPen[offsetof(JNLSETPEN, bStyle)] & 0x0F) == PEN_NONE;
+    return (pPen[offsetof(JNLSETPEN, bStyle)] & DSPL_PEN_NIBBLE) == DSPL_PEN_NONE;
 }
 
 BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
@@ -188,20 +188,21 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     DWORD dwMiter = (DWORD)(LONG)pen.sMiter;
     DWORD dwCapJoin = (dwCap << 8) | dwJoin;
     // The miter limit is compared too: a change of it alone reaches the printer.
-    if (ps->adwLine[0] != dwWidth || ps->adwLine[1] != dwMiter || ps->adwLine[2] != dwCapJoin) {
-        ps->adwLine[0] = dwWidth;
-        ps->adwLine[1] = dwMiter;
-        ps->adwLine[2] = dwCapJoin;
+    if (ps->adwLine[DSPL_LINE_WIDTH] != dwWidth || ps->adwLine[DSPL_LINE_MITER] != dwMiter ||
+        ps->adwLine[DSPL_LINE_CAPJOIN] != dwCapJoin) {
+        ps->adwLine[DSPL_LINE_WIDTH] = dwWidth;
+        ps->adwLine[DSPL_LINE_MITER] = dwMiter;
+        ps->adwLine[DSPL_LINE_CAPJOIN] = dwCapJoin;
         VtFormat(pc, GS "%ul;%ul;%ullwG", dwWidth, dwCap, dwJoin);
         if (dwMiter != 0)
             VtFormat(pc, GS "%ul;%ulmlG", (DWORD)1, dwMiter);
     }
-    if (ps->adwLine[3] != dwPattern) {
-        ps->adwLine[3] = dwPattern;
+    if (ps->adwLine[DSPL_LINE_PATTERN] != dwPattern) {
+        ps->adwLine[DSPL_LINE_PATTERN] = dwPattern;
         VtFormat(pc, GS "%ul;%ullpG", (DWORD)(dwPattern == 0 ? 0 : 1), dwPattern);
     }
-    VtPatternSelect(pc, 1, 0, 100);
-    VtGrey(pc, 1, DsplGreyOfColor(pen.dwColor));
+    VtPatternSelect(pc, DSPL_CK_FORE, 0, DSPL_PATTERN_SOLID);
+    VtGrey(pc, DSPL_CK_FORE, DsplGreyOfColor(pen.dwColor));
     return TRUE;
 }
 
@@ -213,8 +214,9 @@ static BOOL HatchDownload(PDSPLCONTEXT pc, const JNLSETBRUSH *pBrush, DWORD dwNu
     DWORD s = pBrush->bHatch;
     DWORD dwFore = pBrush->dwColor, dwBack = pBrush->dwBack;
     if (dwNumber < 32 && (ps->dwHatchMask & (1u << dwNumber)) &&
-        ps->adwHatchRes[s][0] == ps->adwJobRes[0] && ps->adwHatchRes[s][1] == ps->adwJobRes[1] &&
-        ps->adwHatchFore[s] == dwFore && ps->adwHatchBack[s] == dwBack)
+        ps->adwHatchRes[s][DSPL_X] == ps->adwJobRes[DSPL_X] &&
+        ps->adwHatchRes[s][DSPL_Y] == ps->adwJobRes[DSPL_Y] && ps->adwHatchFore[s] == dwFore &&
+        ps->adwHatchBack[s] == dwBack)
         return TRUE;
     PVOID pv;
     DWORD dwSize = AskGenerator(pc, 0, PTNGEN_KIND_HATCH, s, 1, &pv);
@@ -227,8 +229,8 @@ static BOOL HatchDownload(PDSPLCONTEXT pc, const JNLSETBRUSH *pBrush, DWORD dwNu
     HeapFree(ps->hHeap, 0, pv);
     if (dwNumber < 32)
         ps->dwHatchMask |= 1u << dwNumber;
-    ps->adwHatchRes[s][0] = ps->adwJobRes[0];
-    ps->adwHatchRes[s][1] = ps->adwJobRes[1];
+    ps->adwHatchRes[s][DSPL_X] = ps->adwJobRes[DSPL_X];
+    ps->adwHatchRes[s][DSPL_Y] = ps->adwJobRes[DSPL_Y];
     ps->adwHatchFore[s] = dwFore;
     ps->adwHatchBack[s] = dwBack;
     return TRUE;
@@ -258,7 +260,7 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
     BOOL fInvert = !(cbTable >= 8 && LeGet32(pTable + 4) < LeGet32(pTable));
     DWORD dwSide;
     if (cx == 8)
-        dwSide = ps->adwJobRes[0] == 600 ? 32 : 16;
+        dwSide = ps->adwJobRes[DSPL_X] == 600 ? 32 : 16;
     else {
         dwSide = (DWORD)(cx > cy ? cx : cy);
         if (dwSide > PATTERN_SQUARE_MAX)
@@ -291,13 +293,13 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
     JNLSETBRUSH brush = JnlRead<JNLSETBRUSH>(pBrush);
     switch (brush.bKind) {
     case JNL_BRUSH_SOLID:
-        VtPatternSelect(pc, dwPatternKind, 0, 100);
+        VtPatternSelect(pc, dwPatternKind, 0, DSPL_PATTERN_SOLID);
         VtGrey(pc, dwGreyKind, DsplGreyOfColor(brush.dwColor));
         return TRUE;
     case JNL_BRUSH_HATCH: {
         if (brush.bHatch > 5)
             return FALSE;
-        DWORD dwNumber = brush.bHatch + pc->pState->adwFirstNumbers[0];
+        DWORD dwNumber = brush.bHatch + pc->pState->adwFirstNumbers[DSPL_FIRST_HATCH];
         // A hatch that cannot be made leaves the printer's selection as it is.
         if (!HatchDownload(pc, &brush, dwNumber))
             return TRUE;

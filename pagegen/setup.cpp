@@ -171,9 +171,9 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
 
     if (!fRecording) {
         VtText(pc, GS "rhE");
-        if (bLayout & JS_LAYOUT_DUPLEX)
+        if (bLayout & LAYOUT_DUPLEX)
             VtFormat(pc, GS "%uldpsE",
-                     (DWORD)(((BYTE)pc->js.ex.dwJobFlags & JS_DUPLEXBACK_2) ? 2 : 1));
+                     (DWORD)(((BYTE)pc->js.ex.dwJobFlags & JOB_BACKFIRST) ? 2 : 1));
     }
     VtFormat(pc, GS "%ul;0mmE", (DWORD)1);
     if (dwResX <= 720)
@@ -200,7 +200,7 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
     VtFormat(pc, GS "%ulibI", ps->dwImageUnits);
     VtFormat(pc, GS "%uliaF", (DWORD)32);
 
-    if (bLayout & JS_LAYOUT_DUPLEX) {
+    if (bLayout & LAYOUT_DUPLEX) {
         LONG a = pc->js.ex.sBindMargin1;
         LONG b = pc->js.ex.sBindMargin2;
         LONG l = MIWord(pmi, MI_MAXBINDMARGIN);
@@ -232,8 +232,8 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
         if (PaperKindText(pmi, (WORD)pc->js.ex.sPaperKind, szKind))
             VtFormat(pc, GS "%sptE", (LPCSTR)szKind);
 
-        WORD wPaper = (bLayout & (JS_LAYOUT_FIT | JS_LAYOUT_ZOOM)) ? (WORD)pc->js.ex.sOutputPaper
-                                                                   : pc->js.wPaper;
+        WORD wPaper =
+            (bLayout & (LAYOUT_FIT | LAYOUT_ZOOM)) ? (WORD)pc->js.ex.sOutputPaper : pc->js.wPaper;
         LPCSTR pszCode = NULL;
         if (wPaper != ZV_PAPER_USER && wPaper < ZV_PAPER_FIRST_USER)
             pszCode = (LPCSTR)ZVGetPaperInfo(ppt, (SHORT)wPaper, PI_CODE2, 0);
@@ -243,15 +243,15 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
             szCode[sizeof(PAPERINFO::szCode2)] = 0;
             VtFormat(pc, GS "%spsE", (LPCSTR)szCode);
         } else {
-            DWORD w = (DWORD)((LONG)pc->js.dwPrintableWidth + 2 * ps->alPageOffset[0]);
-            DWORD h = (DWORD)((LONG)pc->js.dwPrintableLength + 2 * ps->alPageOffset[1]);
+            DWORD w = (DWORD)((LONG)pc->js.dwPrintableWidth + 2 * ps->alPageOffset[DSPL_X]);
+            DWORD h = (DWORD)((LONG)pc->js.dwPrintableLength + 2 * ps->alPageOffset[DSPL_Y]);
             if ((SHORT)pc->js.wOrientation == 1)
                 VtFormat(pc, GS "-1;%ul;%ulpsE", w, h);
             else
                 VtFormat(pc, GS "-1;%ul;%ulpsE", h, w);
         }
         LONG o = (SHORT)pc->js.wOrientation;
-        VtFormat(pc, GS "%lpoE", (bLayout & JS_LAYOUT_ROTATE) ? o + 1 : o - 1);
+        VtFormat(pc, GS "%lpoE", (bLayout & LAYOUT_UPSIDEDOWN) ? o + 1 : o - 1);
     }
     if ((WORD)pc->js.ex.sOverlayMode == DSPL_FORM_PRINT && ps->wFormIndex == DSPL_FORM_NONE)
         DsplFormDownload(pc);
@@ -281,28 +281,29 @@ BOOL DsplDocumentStart(PDSPLCONTEXT pc, PMODELINFO pmi)
     PDSPLSTATE ps = pc->pState;
     DWORD dwResX = (WORD)pc->js.ex.sResX;
     DWORD dwResY = (WORD)pc->js.ex.sResY;
-    ps->adwModelRes[0] = MIWord(pmi, MI_BASERES_X);
-    ps->adwModelRes[1] = MIWord(pmi, MI_BASERES_Y);
-    ps->adwJobRes[0] = dwResX;
-    ps->adwJobRes[1] = dwResY;
-    if (dwResX == 0 || dwResY == 0 || ps->adwModelRes[0] == 0 || ps->adwModelRes[1] == 0) {
+    ps->adwModelRes[DSPL_X] = MIWord(pmi, MI_BASERES_X);
+    ps->adwModelRes[DSPL_Y] = MIWord(pmi, MI_BASERES_Y);
+    ps->adwJobRes[DSPL_X] = dwResX;
+    ps->adwJobRes[DSPL_Y] = dwResY;
+    if (dwResX == 0 || dwResY == 0 || ps->adwModelRes[DSPL_X] == 0 ||
+        ps->adwModelRes[DSPL_Y] == 0) {
         ZVFreeResource(pmi);
         ZVSetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
     DWORD dwBand = dwResX == 1200 ? 768 : dwResX == 600 ? 384 : 192;
-    ps->adwBand[0] = 0;
-    ps->adwBand[1] = dwBand;
-    ps->adwBand[2] = dwBand;
+    ps->adwBand[DSPL_BAND_ZERO] = 0;
+    ps->adwBand[DSPL_BAND_FIRST] = dwBand;
+    ps->adwBand[DSPL_BAND_SECOND] = dwBand;
     DsplImageBuffer(pmi, pc->js.dwMemory, (LONG)pc->js.dwPrintableWidth,
                     (LONG)pc->js.dwPrintableLength, dwResX, dwResY, &ps->dwImageBytes,
                     &ps->dwImageUnits);
     if (DsplRecording(pc)) {
-        ps->adwFirstNumbers[0] = 16;
-        ps->adwFirstNumbers[1] = 16;
+        ps->adwFirstNumbers[DSPL_FIRST_HATCH] = 16;
+        ps->adwFirstNumbers[DSPL_FIRST_FONT] = 16;
     } else {
-        ps->adwFirstNumbers[0] = 0;
-        ps->adwFirstNumbers[1] = 1;
+        ps->adwFirstNumbers[DSPL_FIRST_HATCH] = 0;
+        ps->adwFirstNumbers[DSPL_FIRST_FONT] = 1;
     }
     PPAPERTABLE ppt = (PPAPERTABLE)ZVGetResource(pc->hResource, RESID_PAPERTABLE, RES_PAPERTABLE);
     if (ppt == NULL) {
@@ -352,8 +353,10 @@ BOOL DsplDocumentStart(PDSPLCONTEXT pc, PMODELINFO pmi)
     pc->js.wColor = wColor;
     FreeLibrary(hZjl);
 
-    ps->alPageOffset[0] = (LONG)((LONGLONG)MIWord(pmi, MI_MARGIN_X) * dwResX / ps->adwModelRes[0]);
-    ps->alPageOffset[1] = (LONG)((LONGLONG)MIWord(pmi, MI_MARGIN_Y) * dwResY / ps->adwModelRes[1]);
+    ps->alPageOffset[DSPL_X] =
+        (LONG)((LONGLONG)MIWord(pmi, MI_MARGIN_X) * dwResX / ps->adwModelRes[DSPL_X]);
+    ps->alPageOffset[DSPL_Y] =
+        (LONG)((LONGLONG)MIWord(pmi, MI_MARGIN_Y) * dwResY / ps->adwModelRes[DSPL_Y]);
 
     DsplJobSetup(pc, ppt, pmi);
     ZVFreeResource(ppt);
@@ -373,8 +376,8 @@ void DsplSendStateAgain(PDSPLCONTEXT pc)
         dw = DSPL_CACHE_NONE;
     VtFormat(pc, GS "%ultsE", (DWORD)2);
     for (int i = 0; i < 2; i++) {
-        ps->adwPatternSel[i][0] = DSPL_CACHE_NONE;
-        ps->adwPatternSel[i][1] = DSPL_CACHE_NONE;
+        ps->adwPatternSel[i][DSPL_PATSEL_PATTERNED] = DSPL_CACHE_NONE;
+        ps->adwPatternSel[i][DSPL_PATSEL_VALUE] = DSPL_CACHE_NONE;
         ps->adwGrey[i] = DSPL_CACHE_NONE;
     }
     DsplHalftoneDensity(pc);
@@ -385,11 +388,11 @@ void DsplPageStartCommands(PDSPLCONTEXT pc)
     PDSPLSTATE ps = pc->pState;
     if (!DsplRecording(pc)) {
         WORD wPanel = pc->js.ex.wPaperFlags;
-        if (wPanel & JS_PANEL_MANUAL) {
-            DWORD dwSecond = ((BYTE)pc->js.ex.wLayout & JS_LAYOUT_DUPLEX) ? 2 : 1;
+        if (wPanel & PAPERF_MANUALFEED) {
+            DWORD dwSecond = ((BYTE)pc->js.ex.wLayout & LAYOUT_DUPLEX) ? 2 : 1;
             if (ps->cPages == 0)
                 VtFormat(pc, GS "%lmfO", (LONG)1);
-            else if ((wPanel & JS_PANEL_CONTINUOUS) && ps->cPages == dwSecond)
+            else if ((wPanel & PAPERF_CONTINUOUS) && ps->cPages == dwSecond)
                 VtFormat(pc, GS "%lmfO", (LONG)0);
         }
         if (ps->wFormIndex != DSPL_FORM_NONE && (ps->dwFormFlags & 1)) {

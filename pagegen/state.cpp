@@ -66,10 +66,10 @@ void VtPatternSelect(PDSPLCONTEXT pc, DWORD dwKind, DWORD fPatterned, DWORD dwVa
         return;
     DWORD dwStored = fPatterned ? dwValue << 16 : dwValue;
     DWORD *pdw = pc->pState->adwPatternSel[dwKind];
-    if (pdw[0] == fPatterned && pdw[1] == dwStored)
+    if (pdw[DSPL_PATSEL_PATTERNED] == fPatterned && pdw[DSPL_PATSEL_VALUE] == dwStored)
         return;
-    pdw[0] = fPatterned;
-    pdw[1] = dwStored;
+    pdw[DSPL_PATSEL_PATTERNED] = fPatterned;
+    pdw[DSPL_PATSEL_VALUE] = dwStored;
     VtFormat(pc, GS "%ul;%ul;%ulspE", dwKind, fPatterned, fPatterned ? dwStored >> 16 : dwStored);
 }
 
@@ -179,7 +179,8 @@ void DsplSendClip(PDSPLCONTEXT pc, BOOL fUpdate)
         return;
     VtClipMode(pc, 2);
     ps->dwClipFromPath = 0;
-    VtFormat(pc, GS "%ul;%ulcapG", ps->adwPathValues[0], ps->adwPathValues[1]);
+    VtFormat(pc, GS "%ul;%ulcapG", ps->adwPathValues[DSPL_PATH_PAINT],
+             ps->adwPathValues[DSPL_PATH_FILL]);
     ps->dwStateFlags |= DSPL_SF_PATHCLIP;
 }
 
@@ -216,7 +217,7 @@ BOOL DsplSetOrigin(PDSPLCONTEXT pc, LONG x, LONG y)
         return FALSE;
     DsplResetAttributes(pc);
     if (!DsplRecording(pc))
-        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)pc->pState->alPageOffset[0],
-                 (DWORD)y + (DWORD)pc->pState->alPageOffset[1]);
+        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)pc->pState->alPageOffset[DSPL_X],
+                 (DWORD)y + (DWORD)pc->pState->alPageOffset[DSPL_Y]);
     return TRUE;
 }

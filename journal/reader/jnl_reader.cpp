@@ -186,12 +186,6 @@ DWORD SizeBitBlt(Cursor &c, BYTE bType, BYTE bFlags)
     return c.Pos();
 }
 
-// Point kinds whose points are not "count points": a region given as rows,
-// and several polygons given by their point counts. Both are short form only.
-const WORD kKindRegion = 5;
-const WORD kKindPolygonsAlternate = 16404;
-const WORD kKindPolygons = 16406;
-
 // A region of cRows rows, each: i16 n, i16 top, i16 bottom, n i16 edges in
 // pairs (so every row is a multiple of 4 bytes), i16 n again.
 DWORD SizeRegion(Cursor &c, DWORD cRows)
@@ -253,7 +247,7 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
     case JNL_ENDPAGE: return ((bFlags & ~JNL_ENDPAGE_HASTEXT) == 0 && c.Zero(2)) ? 4 : 0;
     case JNL_SETTEXTCOLOR: return 4;
     case JNL_SETROP2MIX: return (bFlags == 0 && c.Skip(2)) ? 4 : 0;
-    case JNL_ENDPATH: return ((bFlags & ~0x2F) == 0 && c.Zero(2)) ? 4 : 0;
+    case JNL_ENDPATH: return ((bFlags & ~JNL_END_ALL) == 0 && c.Zero(2)) ? 4 : 0;
     case JNL_SETPEN: {
         // Style, join and cap, miter, width and colour; the last word zero.
         BYTE bStyle = pb[offsetof(JNLSETPEN, bStyle)];
@@ -299,20 +293,23 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
                                                  : (JNL_CLIP_RECT | JNL_FLAG_LONG);
         if ((bFlags & ~bAllowed) != 0 || !c.Zero(2))
             return 0;
-        if (bFlags & 0x01)
+        if (bFlags & JNL_PATH_BOUNDS) // the same bit as JNL_CLIP_RECT
             return c.Skip(Coords(4, (bFlags & JNL_FLAG_LONG) != 0)) ? c.Pos() : 0;
         return (bFlags & JNL_FLAG_LONG) ? 0 : 4;
     }
     case JNL_POINTS: {
         WORD wKind;
         DWORD cPoints;
-        if ((bFlags & ~0xBF) != 0 || !c.U16(&wKind) || !c.U32(&cPoints) || cPoints > 0x0FFFFFFF)
+        if ((bFlags & ~JNL_PTS_ALL) != 0 || !c.U16(&wKind) || !c.U32(&cPoints) ||
+            cPoints > 0x0FFFFFFF)
             return 0;
-        bool bOwnLayout =
-            wKind == kKindRegion || wKind == kKindPolygonsAlternate || wKind == kKindPolygons;
+        // A region given as rows and several polygons given by their point
+        // counts are not "count points"; both are short form only.
+        bool bOwnLayout = wKind == JNL_KIND_REGION || wKind == JNL_KIND_POLYGONS_ALT ||
+                          wKind == JNL_KIND_POLYGONS;
         if (bOwnLayout && (bFlags & JNL_FLAG_LONG))
             return 0;
-        if (wKind == kKindRegion)
+        if (wKind == JNL_KIND_REGION)
             return SizeRegion(c, cPoints);
         if (bOwnLayout)
             return SizePolygons(c, cPoints);
@@ -471,9 +468,9 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
         JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pb);
         std::string s =
             Format("POINTS flags=%02X kind=%u count=%u", bFlags, head.wKind, head.cPoints);
-        if (head.wKind == kKindRegion)
+        if (head.wKind == JNL_KIND_REGION)
             return s + " rows";
-        if (head.wKind == kKindPolygonsAlternate || head.wKind == kKindPolygons)
+        if (head.wKind == JNL_KIND_POLYGONS_ALT || head.wKind == JNL_KIND_POLYGONS)
             return s + " polygons";
         for (DWORD i = 0; i < head.cPoints && i < 8; i++) {
             const BYTE *p = pb + sizeof(JNLPOINTSHEAD) + i * (bLong ? 8 : 4);
