@@ -91,11 +91,13 @@ DWORD SizeTextOut(Cursor &c, BYTE bType, BYTE bFlags)
     if ((bFlags & ~(JNL_TEXT_ATTRIBUTES | JNL_TEXT_OPAQUE | JNL_TEXT_CHARACTERS)) != 0 ||
         !(bFlags & JNL_TEXT_ATTRIBUTES) || !(bFlags & JNL_TEXT_CHARACTERS))
         return 0;
-    if (!c.Skip(bLong ? 28 - 2 : 16 - 2))
+    // The rest of the head after the type and flag bytes.
+    if (!c.Skip((bLong ? sizeof(JNLTEXTOUTL) : sizeof(JNLTEXTOUT)) - 2))
         return 0;
     // Attribute part: its length word, then attributes and m extra rectangles.
+    const DWORD cbAttrHead = sizeof(JNLTEXTATTR) - offsetof(JNLTEXTATTR, bAttributes);
     DWORD cbAttr;
-    if (!c.U32(&cbAttr) || cbAttr < 8 || !c.Has(cbAttr))
+    if (!c.U32(&cbAttr) || cbAttr < cbAttrHead || !c.Has(cbAttr))
         return 0;
     DWORD attrStart = c.Pos();
     WORD wZero, wEscapement, cExtra;
@@ -103,7 +105,7 @@ DWORD SizeTextOut(Cursor &c, BYTE bType, BYTE bFlags)
     (void)bAttr;
     if (!c.Skip(2) || !c.U16(&wZero) || wZero != 0 || !c.U16(&wEscapement) || !c.U16(&cExtra))
         return 0;
-    if (cbAttr != 8 + (DWORD)cExtra * Coords(4, bLong))
+    if (cbAttr != cbAttrHead + (DWORD)cExtra * Coords(4, bLong))
         return 0;
     c.Skip(cbAttr - (c.Pos() - attrStart));
     if ((bFlags & JNL_TEXT_OPAQUE) && !c.Skip(Coords(4, bLong) + 4))
