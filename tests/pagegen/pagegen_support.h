@@ -12,7 +12,6 @@
 #include "support/platform_fixture.h"
 
 // JOBSETTINGS fields the tests set by their byte offset.
-#define JS_OFFSET(f)  offsetof(JOBSETTINGS, f)
 #define JS_IMAGEMODE  JS_EX_OFFSET(sImageMode)
 #define JS_RESX       JS_EX_OFFSET(sResX)
 #define JS_RESY       JS_EX_OFFSET(sResY)
