@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "include/le.h"
 #include "include/settings.h"
 #include "include/zvlasterr.h"
 
@@ -22,20 +23,6 @@ static const BYTE *FindRes(HANDLE hRes, WORD wId, WORD wType, ULONG *pcb)
         return NULL;
     *pcb = cb;
     return (const BYTE *)pv;
-}
-
-static WORD ReadWord(const BYTE *pb, ULONG off)
-{
-    WORD w;
-    memcpy(&w, pb + off, sizeof w);
-    return w;
-}
-
-static DWORD ReadDword(const BYTE *pb, ULONG off)
-{
-    DWORD dw;
-    memcpy(&dw, pb + off, sizeof dw);
-    return dw;
 }
 
 // TRUE when cb bytes from off lie inside a resource of cbRes bytes.
@@ -84,26 +71,26 @@ BOOL ZVPFMtoIFI(DEVFONTTABLE *pTable, DWORD /*dwBaseResX*/, DWORD dwBaseResY, co
     }
     if (!Inside(offExt, PFM_EXT_SIZE, cbPfm))
         return FALSE;
-    DWORD offFirst = ReadDword(pbPfm, offExt + PFM_EXT_FIRST);
-    DWORD offSecond = ReadDword(pbPfm, offExt + PFM_EXT_SECOND);
+    DWORD offFirst = LeGet32(pbPfm + offExt + PFM_EXT_FIRST);
+    DWORD offSecond = LeGet32(pbPfm + offExt + PFM_EXT_SECOND);
     if (offFirst == 0 || offSecond == 0)
         return TRUE;
-    WORD wUnits = ReadWord(pbPfm, PFM_UNITS);
+    WORD wUnits = LeGet16(pbPfm + PFM_UNITS);
     if (wUnits == 0 || !Inside(offFirst, PFM_FIRST_SIZE, cbPfm) ||
         !Inside(offSecond, PFM_SECOND_SIZE, cbPfm))
         return FALSE;
-    DWORD offString = ReadDword(pbPfm, offSecond + PFM_SECOND_STRING);
+    DWORD offString = LeGet32(pbPfm + offSecond + PFM_SECOND_STRING);
     WORD cbString = 0;
     if (offString != 0) {
         if (!Inside(offString, PFM_STRING_BYTES, cbPfm))
             return FALSE;
-        cbString = ReadWord(pbPfm, offString + PFM_STRING_LENGTH);
+        cbString = LeGet16(pbPfm + offString + PFM_STRING_LENGTH);
         if (!Inside((ULONGLONG)offString + PFM_STRING_BYTES, cbString, cbPfm))
             return FALSE;
     }
-    SHORT sHeight = (SHORT)ReadWord(pbPfm, offFirst + PFM_FIRST_HEIGHT);
+    SHORT sHeight = (SHORT)LeGet16(pbPfm + offFirst + PFM_FIRST_HEIGHT);
     pe->lHeight = (LONG)((LONGLONG)sHeight * (LONGLONG)dwBaseResY / wUnits);
-    pe->wMetricsWord = ReadWord(pbPfm, offSecond + PFM_SECOND_WORD);
+    pe->wMetricsWord = LeGet16(pbPfm + offSecond + PFM_SECOND_WORD);
     pe->cbSelect = cbString < DEVFONT_SELECT_MAX ? cbString : DEVFONT_SELECT_MAX;
     if (pe->cbSelect != 0)
         memcpy(pe->abSelect, pbPfm + offString + PFM_STRING_BYTES, pe->cbSelect);
@@ -120,12 +107,12 @@ static BOOL AddFontList(PDEV *pPDev, DEVFONTTABLE *pTable, WORD wList, BOOL bSam
     const BYTE *pbList = FindRes(hRes, wList, RES_FONTLIST, &cbList);
     if (pbList == NULL || cbList < sizeof(WORD))
         return FALSE;
-    WORD cRows = ReadWord(pbList, 0);
+    WORD cRows = LeGet16(pbList);
     BYTE bPrinterSet = pPDev->bPrinterCharSet;
     for (ULONG i = 0;
          i < cRows && Inside(sizeof(WORD) + (ULONGLONG)(i + 1) * FONTLIST_ROW, 0, cbList); i++) {
         const BYTE *pbRow = pbList + sizeof(WORD) + i * FONTLIST_ROW;
-        WORD wFontId = ReadWord(pbRow, 0);
+        WORD wFontId = LeGet16(pbRow);
         BYTE bRowSet = pbRow[FONTLIST_CHARSET];
         if (!bSameCodePage && bPrinterSet != 0 && bPrinterSet == bRowSet)
             continue; // the printer's own character set needs the system's code page
@@ -183,8 +170,9 @@ ULONG ZVLoadIFIMetrics(PDEV *pPDev, PCMODELINFO pmi, BOOL bModelFonts)
         WORD offIds = MIWord(pmi, MI_FONTLIST_OFF);
         for (ULONG i = 0; bOk && !bFull && i < cLists; i++) {
             ULONG off = offIds + i * sizeof(WORD);
-            bOk = Inside(off, sizeof(WORD), cbModel) &&
-                  AddFontList(pPDev, pTable, MIWord(pmi, off), bSameCodePage, &bFull);
+            WORD wList;
+            bOk = LeGet16At(pmi, cbModel, off, &wList) &&
+                  AddFontList(pPDev, pTable, wList, bSameCodePage, &bFull);
         }
     }
     pTable->cModel = pTable->cAll;
@@ -276,7 +264,7 @@ BOOL ZVDevFontWidths(PDEV *pPDev, FONTOBJ *pfo, const HGLYPH *phg, USHORT *pusWi
                 ZVSetLastError(ERROR_INVALID_PARAMETER);
                 return FALSE;
             }
-            WORD wWidth = ReadWord(pbPfm, PFM_WIDTHS + (hg - bFirst) * sizeof(WORD));
+            WORD wWidth = LeGet16(pbPfm + PFM_WIDTHS + (hg - bFirst) * sizeof(WORD));
             pusWidths[i] = ToFix((LONG)((LONGLONG)t * wWidth / ifi.fwdUnitsPerEm));
         }
         return TRUE;

@@ -56,6 +56,14 @@ static_assert(sizeof(CMINFO) == 16);
 #define JOB_COATED    0x0080
 #define JOB_RESERVE   0x0800
 
+// Paper handling and panel flags (wPaperFlags).
+#define PAPERF_PANEL      0x0001 // kept only when the model has the panel feature
+#define PAPERF_COLORLINK  0x0002 // read by the colour coupling
+#define PAPERF_MANUALFEED 0x1000
+#define PAPERF_CONTINUOUS 0x2000
+#define PAPERF_SHIFT      0x4000
+#define PAPERF_STAPLE     0x8000
+
 #define OUTTRAY_MAILBOX 303
 
 struct DRIVEREXTRA

@@ -60,9 +60,26 @@ static_assert(offsetof(JOBSETTINGS, szDataFile) == 0x038);
 static_assert(offsetof(JOBSETTINGS, szDocument) == 0x13C);
 static_assert(offsetof(JOBSETTINGS, szPrinter) == 0x17C);
 static_assert(offsetof(JOBSETTINGS, ex) == JOBSETTINGS_HEAD_SIZE);
+static_assert(offsetof(JOBSETTINGS, dwPrintableWidth) == 0x00C);
 // A private field at device-mode offset N lies at JOBSETTINGS offset N + 420.
-static_assert(offsetof(JOBSETTINGS, ex) + offsetof(DRIVEREXTRA, lOverlayNumber) == 0x2C0);
-static_assert(offsetof(JOBSETTINGS, ex) + offsetof(DRIVEREXTRA, szReservePassword) == 1092);
+#define JS_EX_OFFSET(f) (offsetof(JOBSETTINGS, ex) + offsetof(DRIVEREXTRA, f))
+static_assert(JS_EX_OFFSET(lOverlayNumber) == 0x2C0);
+static_assert(JS_EX_OFFSET(szReservePassword) == 1092);
+// The private fields that the page command generator reads.
+static_assert(JS_EX_OFFSET(sImageMode) == 0x286);
+static_assert(JS_EX_OFFSET(sResX) == 0x28C && JS_EX_OFFSET(sResY) == 0x28E);
+static_assert(JS_EX_OFFSET(wLayout) == 0x292);
+static_assert(JS_EX_OFFSET(sUserUnit) == 0x296 && JS_EX_OFFSET(sUserUnit2) == 0x29C);
+static_assert(JS_EX_OFFSET(wZoomX) == 0x2A4 && JS_EX_OFFSET(wZoomY) == 0x2A6);
+static_assert(JS_EX_OFFSET(sOutputPaper) == 0x2A8 && JS_EX_OFFSET(sMergeKind) == 0x2AA);
+static_assert(JS_EX_OFFSET(sBindEdge) == 0x2B0);
+static_assert(JS_EX_OFFSET(sBindMargin1) == 0x2B2 && JS_EX_OFFSET(sBindMargin2) == 0x2B4);
+static_assert(JS_EX_OFFSET(sOffsetX) == 0x2B6 && JS_EX_OFFSET(sOffsetY) == 0x2B8);
+static_assert(JS_EX_OFFSET(wPaperFlags) == 0x2BC && JS_EX_OFFSET(sOverlayMode) == 0x2BE);
+static_assert(JS_EX_OFFSET(sOverlayMemory) == 0x2C6);
+static_assert(JS_EX_OFFSET(wHalftone) == 0x2D2 && JS_EX_OFFSET(wDensity) == 0x2D4);
+static_assert(JS_EX_OFFSET(wGraphicsFlags) == 0x30A);
+static_assert(JS_EX_OFFSET(dwJobFlags) == 0x48C && JS_EX_OFFSET(sPaperKind) == 0x4C4);
 
 // StartDoc record: the head, then JOBSETTINGS. The u16 at byte 2 counts
 // further bytes after the block (rounded up to 4 in 16 bits); 0 as written.

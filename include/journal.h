@@ -3,6 +3,9 @@
 // except image data, which is written at its exact length.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "win/base.h"
 
 #define JNL_STARTDOC     17
@@ -44,6 +47,13 @@
 #define JNL_SETPEN_SIZE        16
 #define JNL_SETPEN_STYLED_SIZE 20 // then the style entries
 
+// A pen record carries the entry count and the style entries when it is
+// styled and not alternate.
+inline bool JnlPenHasEntries(BYTE bStyle)
+{
+    return (bStyle & JNL_PEN_STYLED) != 0 && (bStyle & JNL_PEN_ALTERNATE) == 0;
+}
+
 // JNL_SETBRUSH kinds.
 #define JNL_BRUSH_SOLID           0
 #define JNL_BRUSH_HATCH           2
@@ -66,15 +76,34 @@
 #define JNL_CLIP_RECT   0x01
 
 // JNL_POINTS flags and kinds.
-#define JNL_PTS_STARTFIGURE 0x01
-#define JNL_PTS_ENDFIGURE   0x02
-#define JNL_PTS_SOLIDPEN    0x04
-#define JNL_PTS_RECTANGLES  0x08
-#define JNL_PTS_CLOSED      0x10
-#define JNL_PTS_PATTERNPEN  0x20
-#define JNL_KIND_BEZIER     1
-#define JNL_KIND_RECTANGLES 6
-#define JNL_KIND_POLYLINE   18
+#define JNL_PTS_STARTFIGURE   0x01
+#define JNL_PTS_ENDFIGURE     0x02
+#define JNL_PTS_SOLIDPEN      0x04
+#define JNL_PTS_RECTANGLES    0x08
+#define JNL_PTS_CLOSED        0x10
+#define JNL_PTS_PATTERNPEN    0x20
+#define JNL_PTS_ALL           0xBF // the flags a points record may carry
+// Point kinds. The journal module writes Bézier control points, rectangles
+// and polylines; the page command generator draws every kind below, which
+// other recorders of the stream write. Regions and polygon sets come in
+// layouts of their own (short form only).
+#define JNL_KIND_PATHCLOSE    0
+#define JNL_KIND_BEZIER       1
+#define JNL_KIND_ARC          3
+#define JNL_KIND_SPANS        4
+#define JNL_KIND_REGION       5 // rows: i16 n, top, bottom, n edges, n again
+#define JNL_KIND_RECTANGLES   6
+#define JNL_KIND_ELLIPSE      7
+#define JNL_KIND_POLYLINE     18
+#define JNL_KIND_POLYGON_ALT  20
+#define JNL_KIND_POLYGON      22
+#define JNL_KIND_CHORD        23
+#define JNL_KIND_PIE          39
+#define JNL_KIND_ROUNDRECT    72
+#define JNL_KIND_RUNOPEN      80
+#define JNL_KIND_RUNCLOSE     81
+#define JNL_KIND_POLYGONS_ALT 16404 // i32 point counts, then the points
+#define JNL_KIND_POLYGONS     16406
 
 // JNL_ENDPATH flags.
 #define JNL_END_ALTERNATE     0x01
@@ -82,8 +111,94 @@
 #define JNL_END_STROKE        0x04
 #define JNL_END_FILL          0x08
 #define JNL_END_PATTERNSTROKE 0x20
+#define JNL_END_ALL                                                                                \
+    (JNL_END_ALTERNATE | JNL_END_WINDING | JNL_END_STROKE | JNL_END_FILL | JNL_END_PATTERNSTROKE)
+
+// The page's implicit mix, and the mix of a clip path: both halves copy the pen.
+#define JNL_MIX_DEFAULT 0x0D0D
 
 #pragma pack(push, 1)
+
+// A rectangle (left, top, right, bottom) or a point of a record, in the short
+// (i16) and the long (i32) form.
+struct JNLRECTS
+{
+    SHORT left, top, right, bottom;
+};
+struct JNLRECTL
+{
+    LONG left, top, right, bottom;
+};
+struct JNLPOINTS16
+{
+    SHORT x, y;
+};
+struct JNLPOINTS32
+{
+    LONG x, y;
+};
+
+// The 4-byte head of every record: JNL_STARTPAGE, JNL_ENDPAGE, JNL_RESETCLIP
+// and JNL_ENDPATH are this head alone; JNL_BEGINPATH and JNL_SETCLIP may be
+// followed by a rectangle (flag JNL_PATH_BOUNDS or JNL_CLIP_RECT, long form
+// with JNL_FLAG_LONG).
+struct JNLHEAD
+{
+    BYTE bType;
+    BYTE bFlags;
+    WORD wZero;
+};
+
+struct JNLSETTEXTCOLOR
+{
+    BYTE bType; // JNL_SETTEXTCOLOR
+    BYTE bRed;
+    BYTE bGreen;
+    BYTE bBlue;
+};
+
+struct JNLSETROP2MIX
+{
+    BYTE bType; // JNL_SETROP2MIX
+    BYTE bZero;
+    WORD wMix; // low byte foreground ROP2, high byte background ROP2
+};
+
+// JNL_SETPEN; a styled pen that is not alternate continues as JNLSETPENSTYLED.
+struct JNLSETPEN
+{
+    BYTE bType; // JNL_SETPEN
+    BYTE bZero;
+    BYTE bStyle;   // JNL_PEN_GEOMETRIC, _ALTERNATE, _STYLED, _STARTGAP
+    BYTE bJoinCap; // JNL_PEN_JOIN_*, JNL_PEN_CAP_*
+    SHORT sMiter;  // miter limit, integer part
+    SHORT sWidth;  // pixels
+    DWORD dwColor; // colour value
+    DWORD dwLast;  // 0 as written; 0xFFFFFF in the page's implicit pen
+};
+struct JNLSETPENSTYLED
+{
+    JNLSETPEN pen;
+    DWORD cEntries; // then cEntries u32 style entries in pixels
+};
+
+// JNL_SETBRUSH: solid and hatch brushes are this record; a pattern brush
+// continues as JNLSETBRUSHPATTERN with its bitmap part behind it.
+struct JNLSETBRUSH
+{
+    BYTE bType; // JNL_SETBRUSH
+    BYTE bZero;
+    BYTE bKind;    // JNL_BRUSH_*
+    BYTE bHatch;   // hatch style 0..5 (hatch brushes), else 0
+    DWORD dwColor; // solid: the colour value; hatch: the colour of pattern index 1
+    DWORD dwBack;  // hatch: the colour of pattern index 0; solid: 0, 0xFFFFFF in the
+                   // page's implicit brush
+};
+struct JNLSETBRUSHPATTERN
+{
+    JNLSETBRUSH brush; // colours 0
+    DWORD cbPart;      // then the bitmap part
+};
 
 // The head of a bitmap part; the colour table and the image data follow.
 struct JNLBITMAPHEAD
@@ -97,6 +212,85 @@ struct JNLBITMAPHEAD
     DWORD cbData;
 };
 
+// JNL_BITBLT: this head, the destination rectangle (JNLRECTS or JNLRECTL),
+// then the source part (flag JNL_BLT_SOURCE: source rectangle, u32 part size,
+// bitmap part) and the mask part (flag JNL_BLT_MASK: mask origin, u32 part
+// size, bitmap part).
+struct JNLBITBLTHEAD
+{
+    BYTE bType; // JNL_BITBLT or JNL_BITBLT_L
+    BYTE bFlags;
+    WORD wRop4;
+};
+
+// JNL_TEXTOUT, short and long form; then the attribute part, the opaque part
+// (flag JNL_TEXT_OPAQUE) and the character part.
+struct JNLTEXTOUT
+{
+    BYTE bType; // JNL_TEXTOUT
+    BYTE bFlags;
+    WORD wFont;
+    JNLRECTS rcBackground;
+    SHORT sCharWidth;
+    SHORT sEmHeight;
+};
+struct JNLTEXTOUTL
+{
+    BYTE bType; // JNL_TEXTOUT_L
+    BYTE bFlags;
+    WORD wFont;
+    JNLRECTL rcBackground;
+    LONG lCharWidth;
+    LONG lEmHeight;
+};
+// The head of the attribute part; cExtra rectangles follow.
+struct JNLTEXTATTR
+{
+    DWORD cbRest; // bytes after this field: 8 + cExtra rectangles
+    BYTE bAttributes;
+    BYTE bZero;
+    WORD wZero;
+    SHORT sEscapement; // tenths of a degree
+    WORD cExtra;
+};
+
+// JNL_GLYPHBMP, short and long form. A positive follow counts the bytes of
+// the glyph head, bitmap and padding behind the record head; zero or a
+// negative follow names a glyph sent earlier, and nothing follows.
+struct JNLGLYPHBMP
+{
+    BYTE bType; // JNL_GLYPHBMP
+    BYTE bZero;
+    SHORT sFollow;
+    SHORT x;
+    SHORT y;
+};
+struct JNLGLYPHBMPL
+{
+    BYTE bType; // JNL_GLYPHBMP_L
+    BYTE abZero[3];
+    LONG lFollow;
+    LONG x;
+    LONG y;
+};
+struct JNLGLYPHHEAD
+{
+    WORD wCache; // glyph-cache number, 0 not cached
+    WORD cbBits;
+    SHORT sWidth;
+    SHORT sHeight;
+};
+struct JNLGLYPHHEADL
+{
+    WORD wCache;
+    WORD wZero;
+    DWORD cbBits;
+    LONG lWidth;
+    LONG lHeight;
+};
+
+// JNL_POINTS: this head, then cPoints points (JNLPOINTS16, or JNLPOINTS32 with
+// JNL_FLAG_LONG), or the layouts of the region and polygon-set kinds.
 struct JNLPOINTSHEAD
 {
     BYTE bType;
@@ -107,5 +301,43 @@ struct JNLPOINTSHEAD
 
 #pragma pack(pop)
 
+// A record or part head copied out of a stream whose bytes may lie at any
+// address; the caller has checked that sizeof(T) bytes are there.
+template <class T>
+inline T JnlRead(const void *pv)
+{
+    T t;
+    memcpy(&t, pv, sizeof t);
+    return t;
+}
+
+static_assert(sizeof(JNLRECTS) == 8 && sizeof(JNLRECTL) == 16);
+static_assert(sizeof(JNLPOINTS16) == 4 && sizeof(JNLPOINTS32) == 8);
+static_assert(sizeof(JNLHEAD) == 4);
+static_assert(sizeof(JNLSETTEXTCOLOR) == 4);
+static_assert(sizeof(JNLSETROP2MIX) == 4 && offsetof(JNLSETROP2MIX, wMix) == 2);
+static_assert(sizeof(JNLSETPEN) == JNL_SETPEN_SIZE);
+static_assert(offsetof(JNLSETPEN, bStyle) == 2 && offsetof(JNLSETPEN, bJoinCap) == 3);
+static_assert(offsetof(JNLSETPEN, sMiter) == 4 && offsetof(JNLSETPEN, sWidth) == 6);
+static_assert(offsetof(JNLSETPEN, dwColor) == 8 && offsetof(JNLSETPEN, dwLast) == 12);
+static_assert(sizeof(JNLSETPENSTYLED) == JNL_SETPEN_STYLED_SIZE);
+static_assert(offsetof(JNLSETPENSTYLED, cEntries) == 16);
+static_assert(sizeof(JNLSETBRUSH) == JNL_SETBRUSH_SIZE);
+static_assert(offsetof(JNLSETBRUSH, bKind) == 2 && offsetof(JNLSETBRUSH, bHatch) == 3);
+static_assert(offsetof(JNLSETBRUSH, dwColor) == 4 && offsetof(JNLSETBRUSH, dwBack) == 8);
+static_assert(sizeof(JNLSETBRUSHPATTERN) == JNL_SETBRUSH_PATTERN_SIZE);
+static_assert(offsetof(JNLSETBRUSHPATTERN, cbPart) == 12);
 static_assert(sizeof(JNLBITMAPHEAD) == 24);
-static_assert(sizeof(JNLPOINTSHEAD) == 8);
+static_assert(offsetof(JNLBITMAPHEAD, lWidth) == 4 && offsetof(JNLBITMAPHEAD, lRowBytes) == 12);
+static_assert(offsetof(JNLBITMAPHEAD, cbTable) == 16 && offsetof(JNLBITMAPHEAD, cbData) == 20);
+static_assert(sizeof(JNLBITBLTHEAD) == 4 && offsetof(JNLBITBLTHEAD, wRop4) == 2);
+static_assert(sizeof(JNLTEXTOUT) == 16 && sizeof(JNLTEXTOUTL) == 28);
+static_assert(offsetof(JNLTEXTOUT, rcBackground) == 4 && offsetof(JNLTEXTOUT, sCharWidth) == 12);
+static_assert(offsetof(JNLTEXTOUTL, lCharWidth) == 20 && offsetof(JNLTEXTOUTL, lEmHeight) == 24);
+static_assert(sizeof(JNLTEXTATTR) == 12 && offsetof(JNLTEXTATTR, sEscapement) == 8);
+static_assert(sizeof(JNLGLYPHBMP) == 8 && offsetof(JNLGLYPHBMP, sFollow) == 2);
+static_assert(sizeof(JNLGLYPHBMPL) == 16 && offsetof(JNLGLYPHBMPL, lFollow) == 4);
+static_assert(offsetof(JNLGLYPHBMPL, x) == 8 && offsetof(JNLGLYPHBMPL, y) == 12);
+static_assert(sizeof(JNLGLYPHHEAD) == 8 && sizeof(JNLGLYPHHEADL) == 16);
+static_assert(offsetof(JNLGLYPHHEADL, cbBits) == 4 && offsetof(JNLGLYPHHEADL, lHeight) == 12);
+static_assert(sizeof(JNLPOINTSHEAD) == 8 && offsetof(JNLPOINTSHEAD, cPoints) == 4);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "include/le.h"
 #include "win/base.h"
 
 typedef BYTE MODELINFO; // the record's bytes
@@ -98,9 +99,7 @@ inline BYTE MIByte(PCMODELINFO p, size_t off)
 }
 inline WORD MIWord(PCMODELINFO p, size_t off)
 {
-    WORD w;
-    memcpy(&w, p + off, sizeof w);
-    return w;
+    return LeGet16(p + off);
 }
 inline SHORT MIShort(PCMODELINFO p, size_t off)
 {
@@ -108,9 +107,7 @@ inline SHORT MIShort(PCMODELINFO p, size_t off)
 }
 inline LONG MILong(PCMODELINFO p, size_t off)
 {
-    LONG l;
-    memcpy(&l, p + off, sizeof l);
-    return l;
+    return (LONG)LeGet32(p + off);
 }
 // A sub-table: the record plus the offset stored at a head field.
 inline PCMODELINFO MITable(PCMODELINFO p, size_t offField)

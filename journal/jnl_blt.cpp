@@ -187,9 +187,9 @@ BOOL SendBitBlt(PDEV *pPDev, SURFOBJ *psoSrc, SURFOBJ *psoMask, BRUSHOBJ *pbo, X
     BOOL bLong = JnlRectNeedsLong(prclDst) || (bSource && JnlRectNeedsLong(&rclRecorded)) ||
                  (bMask && (JnlNeedsLong(pptlMask->x) || JnlNeedsLong(pptlMask->y)));
     BYTE bFlags = (BYTE)((bSource ? JNL_BLT_SOURCE : 0) | (bMask ? JNL_BLT_MASK : 0));
-    const BYTE ab[4] = {(BYTE)(bLong ? JNL_BITBLT_L : JNL_BITBLT), bFlags, RopForeground(rop4),
-                        RopBackground(rop4)};
-    BOOL bOk = JnlWrite(pPDev, ab, sizeof(ab)) && JnlWriteRect(pPDev, prclDst, bLong);
+    const JNLBITBLTHEAD blt = {(BYTE)(bLong ? JNL_BITBLT_L : JNL_BITBLT), bFlags,
+                               (WORD)(RopForeground(rop4) | (RopBackground(rop4) << 8))};
+    BOOL bOk = JnlWrite(pPDev, &blt, sizeof(blt)) && JnlWriteRect(pPDev, prclDst, bLong);
     if (bOk && bSource) {
         bOk = JnlWriteRect(pPDev, &rclRecorded, bLong) && JnlWrite(pPDev, &cbPart, 4) &&
               JnlWrite(pPDev, &head, sizeof(head));

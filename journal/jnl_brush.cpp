@@ -17,11 +17,11 @@ PBYTE AllocRecord(BRUSHOBJ *pbo, DWORD cb)
 
 BOOL MakeSolid(PDEV *pPDev, BRUSHOBJ *pbo, DWORD dwColorValue)
 {
-    PBYTE pb = AllocRecord(pbo, JNL_SETBRUSH_SIZE);
+    PBYTE pb = AllocRecord(pbo, sizeof(JNLSETBRUSH));
     if (pb == NULL)
         return FALSE;
-    pb[0] = JNL_SETBRUSH;
-    memcpy(pb + 4, &dwColorValue, 4);
+    const JNLSETBRUSH brush = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, dwColorValue, 0};
+    memcpy(pb, &brush, sizeof brush);
     (void)pPDev;
     return TRUE;
 }
@@ -29,12 +29,9 @@ BOOL MakeSolid(PDEV *pPDev, BRUSHOBJ *pbo, DWORD dwColorValue)
 // A hatch: the colours of pattern indexes 1 and 0 from the translation.
 BOOL MakeHatch(PDEV *pPDev, BRUSHOBJ *pbo, XLATEOBJ *pxlo, ULONG iHatch)
 {
-    PBYTE pb = AllocRecord(pbo, JNL_SETBRUSH_SIZE);
+    PBYTE pb = AllocRecord(pbo, sizeof(JNLSETBRUSH));
     if (pb == NULL)
         return FALSE;
-    pb[0] = JNL_SETBRUSH;
-    pb[2] = JNL_BRUSH_HATCH;
-    pb[3] = (BYTE)iHatch;
     DWORD adw[2] = {0, 0xFFFFFF}; // index 1 and index 0 when the translation has no table
     if (pxlo != NULL && pxlo->pulXlate != NULL && pxlo->cEntries >= 2) {
         for (int i = 0; i < 2; i++) {
@@ -44,7 +41,8 @@ BOOL MakeHatch(PDEV *pPDev, BRUSHOBJ *pbo, XLATEOBJ *pxlo, ULONG iHatch)
             adw[i] = BrushObj_TransColor(pPDev, dw);
         }
     }
-    memcpy(pb + 4, adw, 8);
+    const JNLSETBRUSH brush = {JNL_SETBRUSH, 0, JNL_BRUSH_HATCH, (BYTE)iHatch, adw[0], adw[1]};
+    memcpy(pb, &brush, sizeof brush);
     return TRUE;
 }
 
@@ -53,13 +51,12 @@ BOOL MakePattern(PDEV *pPDev, BRUSHOBJ *pbo, SURFOBJ *psoPattern, XLATEOBJ *pxlo
     DWORD cbPart = BitmapObj_GetFullSize(psoPattern, pxlo);
     if (cbPart == 0)
         return FALSE;
-    PBYTE pb = AllocRecord(pbo, JNL_SETBRUSH_PATTERN_SIZE + cbPart);
+    PBYTE pb = AllocRecord(pbo, sizeof(JNLSETBRUSHPATTERN) + cbPart);
     if (pb == NULL)
         return FALSE;
-    pb[0] = JNL_SETBRUSH;
-    pb[2] = JNL_BRUSH_PATTERN;
-    memcpy(pb + 12, &cbPart, 4);
-    return BitmapObj_Fill(pPDev, psoPattern, pxlo, pb + JNL_SETBRUSH_PATTERN_SIZE, cbPart);
+    const JNLSETBRUSHPATTERN pattern = {{JNL_SETBRUSH, 0, JNL_BRUSH_PATTERN, 0, 0, 0}, cbPart};
+    memcpy(pb, &pattern, sizeof pattern);
+    return BitmapObj_Fill(pPDev, psoPattern, pxlo, pb + sizeof(JNLSETBRUSHPATTERN), cbPart);
 }
 
 // TRUE when every pixel of the pattern has one colour; the colour value out.

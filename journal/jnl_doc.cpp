@@ -54,8 +54,8 @@ BOOL JnlStartPage(SURFOBJ *pso)
         return FALSE;
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
 
-    const BYTE abStart[4] = {JNL_STARTPAGE, 0, 0, 0};
-    JnlWrite(pPDev, abStart, sizeof(abStart));
+    const JNLHEAD start = {JNL_STARTPAGE, 0, 0};
+    JnlWrite(pPDev, &start, sizeof(start));
 
     pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right =
         pJnl->rclLastClip.bottom = -1;
@@ -79,9 +79,9 @@ BOOL JnlSendPage(SURFOBJ *pso)
     if (pPDev == NULL)
         return FALSE;
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
-    const BYTE abEnd[4] = {
-        JNL_ENDPAGE, (BYTE)((pJnl->dwFlags & JNLF_NODEVTEXT) ? 0 : JNL_ENDPAGE_HASTEXT), 0, 0};
-    JnlWrite(pPDev, abEnd, sizeof(abEnd));
+    const JNLHEAD end = {JNL_ENDPAGE,
+                         (BYTE)((pJnl->dwFlags & JNLF_NODEVTEXT) ? 0 : JNL_ENDPAGE_HASTEXT), 0};
+    JnlWrite(pPDev, &end, sizeof(end));
     JnlEndPageState(pPDev);
     return TRUE;
 }

@@ -1,6 +1,5 @@
 // Writing through the output module, and the short and long coordinate forms.
-#include <cstring>
-
+#include "include/le.h"
 #include "include/outputops.h"
 #include "journal/journal.h"
 
@@ -47,13 +46,12 @@ BOOL JnlWritePoints(PDEV *pPDev, const POINTL *pptl, DWORD c, BOOL bLong)
         DWORD cb = 0;
         for (DWORD i = 0; i < n; i++) {
             if (bLong) {
-                memcpy(ab + cb, &pptl[i].x, 4);
-                memcpy(ab + cb + 4, &pptl[i].y, 4);
+                LePut32(ab + cb, (DWORD)pptl[i].x);
+                LePut32(ab + cb + 4, (DWORD)pptl[i].y);
                 cb += 8;
             } else {
-                SHORT x = (SHORT)pptl[i].x, y = (SHORT)pptl[i].y;
-                memcpy(ab + cb, &x, 2);
-                memcpy(ab + cb + 2, &y, 2);
+                LePut16(ab + cb, (WORD)pptl[i].x);
+                LePut16(ab + cb + 2, (WORD)pptl[i].y);
                 cb += 4;
             }
         }

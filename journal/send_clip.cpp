@@ -5,11 +5,11 @@
 BOOL SendResetClip(PDEV *pPDev)
 {
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
-    const BYTE ab[4] = {JNL_RESETCLIP, 0, 0, 0};
+    const JNLHEAD head = {JNL_RESETCLIP, 0, 0};
     pJnl->dwFlags &= ~JNLF_CLIPPATH;
     pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right =
         pJnl->rclLastClip.bottom = -1;
-    return JnlWrite(pPDev, ab, sizeof(ab));
+    return JnlWrite(pPDev, &head, sizeof(head));
 }
 
 static BOOL NoRectClip(const RECTL &rcl)
@@ -40,9 +40,9 @@ void SendClip(PDEV *pPDev, CLIPOBJ *pco)
                      rcl.bottom == last.bottom;
         if ((pJnl->dwFlags & JNLF_CLIPPATH) || !bSame) {
             BOOL bLong = JnlRectNeedsLong(&rcl);
-            const BYTE ab[4] = {JNL_SETCLIP, (BYTE)(JNL_CLIP_RECT | (bLong ? JNL_FLAG_LONG : 0)), 0,
-                                0};
-            JnlWrite(pPDev, ab, sizeof(ab));
+            const JNLHEAD head = {JNL_SETCLIP, (BYTE)(JNL_CLIP_RECT | (bLong ? JNL_FLAG_LONG : 0)),
+                                  0};
+            JnlWrite(pPDev, &head, sizeof(head));
             JnlWriteRect(pPDev, &rcl, bLong);
             pJnl->rclLastClip = rcl;
             pJnl->dwFlags &= ~JNLF_CLIPPATH;
@@ -57,14 +57,14 @@ void SendClip(PDEV *pPDev, CLIPOBJ *pco)
         if (pco->iUniq == 0 || pco->iUniq != pJnl->dwLastClipUniq) {
             PATHOBJ *ppo = CLIPOBJ_ppoGetPath(pco);
             if (ppo != NULL) {
-                SendBeginPath(pPDev, ppo, 0x0D0D, TRUE);
+                SendBeginPath(pPDev, ppo, JNL_MIX_DEFAULT, TRUE);
                 SendOutput(pPDev, ppo);
                 SendEndPath(pPDev, FP_ALTERNATEMODE, NULL, NULL, NULL, NULL);
                 EngDeletePath(ppo);
             }
         }
-        const BYTE ab[4] = {JNL_SETCLIP, 0, 0, 0};
-        JnlWrite(pPDev, ab, sizeof(ab));
+        const JNLHEAD head = {JNL_SETCLIP, 0, 0};
+        JnlWrite(pPDev, &head, sizeof(head));
     }
     pJnl->dwLastClipUniq = pco ? pco->iUniq : 0xFFFFFFFF;
 }

@@ -28,11 +28,11 @@ BOOL SendBeginPath(PDEV *pPDev, PATHOBJ *ppo, MIX mix, BOOL bClipPath)
     PathBounds(ppo, &rcl);
     BOOL bBounds = rcl.left || rcl.top || rcl.right || rcl.bottom;
     BOOL bLong = bBounds && JnlRectNeedsLong(&rcl);
-    const BYTE ab[4] = {JNL_BEGINPATH,
-                        (BYTE)((bBounds ? JNL_PATH_BOUNDS : 0) | (bClipPath ? JNL_PATH_CLIP : 0) |
-                               (bLong ? JNL_FLAG_LONG : 0)),
-                        0, 0};
-    BOOL bOk = JnlWrite(pPDev, ab, sizeof(ab));
+    const JNLHEAD head = {JNL_BEGINPATH,
+                          (BYTE)((bBounds ? JNL_PATH_BOUNDS : 0) | (bClipPath ? JNL_PATH_CLIP : 0) |
+                                 (bLong ? JNL_FLAG_LONG : 0)),
+                          0};
+    BOOL bOk = JnlWrite(pPDev, &head, sizeof(head));
     if (bBounds)
         bOk = JnlWriteRect(pPDev, &rcl, bLong) && bOk;
     return bOk;
@@ -96,8 +96,8 @@ BOOL SendEndPath(PDEV *pPDev, FLONG flFillMode, BRUSHOBJ *pboStroke, XFORMOBJ *p
         bFlags |= JNL_END_PATTERNSTROKE;
         SendSetBrush(pPDev, pboStroke);
     }
-    const BYTE ab[4] = {JNL_ENDPATH, bFlags, 0, 0};
-    return JnlWrite(pPDev, ab, sizeof(ab));
+    const JNLHEAD head = {JNL_ENDPATH, bFlags, 0};
+    return JnlWrite(pPDev, &head, sizeof(head));
 }
 
 BOOL SendLine(PDEV *pPDev, BRUSHOBJ *pbo, POINTL ptlStart, POINTL ptlEnd, LINEATTRS *pla,

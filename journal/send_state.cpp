@@ -30,8 +30,8 @@ BOOL SendSetRop2Mix(PDEV *pPDev, MIX mix)
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
     if ((mix & 0xFFFF) == pJnl->dwLastMix)
         return TRUE;
-    const BYTE ab[4] = {JNL_SETROP2MIX, 0, (BYTE)mix, (BYTE)(mix >> 8)};
-    JnlWrite(pPDev, ab, sizeof(ab));
+    JNLSETROP2MIX rec = {JNL_SETROP2MIX, 0, (WORD)mix};
+    JnlWrite(pPDev, &rec, sizeof(rec));
     pJnl->dwLastMix = mix & 0xFFFF;
     return TRUE;
 }
@@ -88,16 +88,19 @@ static int CheckCurrentPen(PDEV *pPDev, const BYTE *pbPen, DWORD cbPen)
     const BYTE *pbLast = ZVJnlPDev(pPDev)->pbLastPen;
     if (pbLast == NULL)
         return 1;
-    if (memcmp(pbLast, pbPen, 12) != 0) // type, style, join and cap, miter, width, colour
+    // Type, style, join and cap, miter, width and colour; not the last word.
+    if (memcmp(pbLast, pbPen, offsetof(JNLSETPEN, dwLast)) != 0)
         return 1;
-    BOOL bStyledNew = (pbPen[2] & JNL_PEN_STYLED) && !(pbPen[2] & JNL_PEN_ALTERNATE);
-    BOOL bStyledOld = (pbLast[2] & JNL_PEN_STYLED) && !(pbLast[2] & JNL_PEN_ALTERNATE);
-    if (bStyledNew && bStyledOld) {
-        DWORD nNew, nOld;
-        memcpy(&nNew, pbPen + 16, 4);
-        memcpy(&nOld, pbLast + 16, 4);
-        if (nNew != nOld || cbPen != JNL_SETPEN_STYLED_SIZE + 4 * nNew ||
-            memcmp(pbPen + 20, pbLast + 20, 4 * nNew) != 0)
+    JNLSETPEN penNew, penOld;
+    memcpy(&penNew, pbPen, sizeof penNew);
+    memcpy(&penOld, pbLast, sizeof penOld);
+    if (JnlPenHasEntries(penNew.bStyle) && JnlPenHasEntries(penOld.bStyle)) {
+        JNLSETPENSTYLED styledNew, styledOld;
+        memcpy(&styledNew, pbPen, sizeof styledNew);
+        memcpy(&styledOld, pbLast, sizeof styledOld);
+        DWORD n = styledNew.cEntries;
+        if (n != styledOld.cEntries || cbPen != sizeof(JNLSETPENSTYLED) + 4 * n ||
+            memcmp(pbPen + sizeof(JNLSETPENSTYLED), pbLast + sizeof(JNLSETPENSTYLED), 4 * n) != 0)
             return 1;
     }
     return 0;
@@ -118,7 +121,8 @@ BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo)
     PBYTE pb = (PBYTE)ZVMemAlloc(cbPen);
     if (pb == NULL)
         return FALSE;
-    pb[0] = JNL_SETPEN;
+    JNLSETPEN pen = {};
+    pen.bType = JNL_SETPEN;
     BYTE bStyle = 0, bJoinCap = 0;
     SHORT sMiter = 0, sWidth = 1;
     if (pla != NULL) {
@@ -147,23 +151,23 @@ BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo)
                 // An odd style array is written twice in a row.
                 DWORD nRepeat = (pla->cstyle & 1) ? 2 : 1;
                 DWORD n = pla->cstyle * nRepeat;
-                memcpy(pb + 16, &n, 4);
+                memcpy(pb + offsetof(JNLSETPENSTYLED, cEntries), &n, 4);
                 for (DWORD r = 0; r < nRepeat; r++)
                     for (DWORD i = 0; i < pla->cstyle; i++) {
                         LONG l = (pla->fl & LA_GEOMETRIC) ? TransCoordinate(pxo, pla->pstyle[i].e)
                                                           : pla->pstyle[i].l;
-                        memcpy(pb + 20 + 4 * (r * pla->cstyle + i), &l, 4);
+                        memcpy(pb + sizeof(JNLSETPENSTYLED) + 4 * (r * pla->cstyle + i), &l, 4);
                     }
             }
         }
     }
-    pb[2] = bStyle;
-    pb[3] = bJoinCap;
-    memcpy(pb + 4, &sMiter, 2);
-    memcpy(pb + 6, &sWidth, 2);
-    DWORD dwColor =
+    pen.bStyle = bStyle;
+    pen.bJoinCap = bJoinCap;
+    pen.sMiter = sMiter;
+    pen.sWidth = sWidth;
+    pen.dwColor =
         (pbo == NULL || pbo->iSolidColor == BR_NOT_SOLID) ? 0 : PenColor(pPDev, pbo->iSolidColor);
-    memcpy(pb + 8, &dwColor, 4);
+    memcpy(pb, &pen, sizeof pen);
 
     if (!CheckCurrentPen(pPDev, pb, cbPen)) {
         ZVMemFree(pb);
@@ -177,11 +181,13 @@ BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo)
 // Size of a realised brush record: 12, or 16 and its bitmap part.
 static DWORD RealisedSize(const BYTE *pbRealised)
 {
-    if (pbRealised[2] != JNL_BRUSH_PATTERN)
-        return JNL_SETBRUSH_SIZE;
-    DWORD cbPart;
-    memcpy(&cbPart, pbRealised + 12, 4);
-    return JNL_SETBRUSH_PATTERN_SIZE + cbPart;
+    JNLSETBRUSH brush;
+    memcpy(&brush, pbRealised, sizeof brush);
+    if (brush.bKind != JNL_BRUSH_PATTERN)
+        return sizeof(JNLSETBRUSH);
+    JNLSETBRUSHPATTERN pattern;
+    memcpy(&pattern, pbRealised, sizeof pattern);
+    return sizeof(JNLSETBRUSHPATTERN) + pattern.cbPart;
 }
 
 // 1 when the brush differs from the last brush of the page.
@@ -190,20 +196,27 @@ static int CheckCurrentBrush(PDEV *pPDev, const BYTE *pbNew, DWORD cbNew)
     const BYTE *pbLast = ZVJnlPDev(pPDev)->pbLastBrush;
     if (pbLast == NULL || pbNew == NULL)
         return 1;
-    if (pbLast[0] != pbNew[0] || pbLast[2] != pbNew[2] || pbLast[3] != pbNew[3])
+    JNLSETBRUSH brushNew, brushOld;
+    memcpy(&brushNew, pbNew, sizeof brushNew);
+    memcpy(&brushOld, pbLast, sizeof brushOld);
+    if (brushOld.bType != brushNew.bType || brushOld.bKind != brushNew.bKind ||
+        brushOld.bHatch != brushNew.bHatch)
         return 1;
-    switch (pbNew[2]) {
-    case JNL_BRUSH_SOLID: return memcmp(pbLast + 4, pbNew + 4, 4) != 0;
-    case JNL_BRUSH_HATCH: return memcmp(pbLast + 4, pbNew + 4, 8) != 0;
+    switch (brushNew.bKind) {
+    case JNL_BRUSH_SOLID: return brushOld.dwColor != brushNew.dwColor;
+    case JNL_BRUSH_HATCH:
+        return brushOld.dwColor != brushNew.dwColor || brushOld.dwBack != brushNew.dwBack;
     default: {
+        // The part size and the bitmap head, then the table and the data.
+        const size_t offPart = offsetof(JNLSETBRUSHPATTERN, cbPart);
         if (RealisedSize(pbLast) != cbNew ||
-            memcmp(pbLast + 12, pbNew + 12, 4 + sizeof(JNLBITMAPHEAD)) != 0)
+            memcmp(pbLast + offPart, pbNew + offPart, 4 + sizeof(JNLBITMAPHEAD)) != 0)
             return 1;
         // Colour-table entries count by their first three bytes; the data by every byte.
         JNLBITMAPHEAD head;
-        memcpy(&head, pbNew + 16, sizeof(head));
-        const BYTE *pTableNew = pbNew + 16 + sizeof(head);
-        const BYTE *pTableOld = pbLast + 16 + sizeof(head);
+        memcpy(&head, pbNew + sizeof(JNLSETBRUSHPATTERN), sizeof(head));
+        const BYTE *pTableNew = pbNew + sizeof(JNLSETBRUSHPATTERN) + sizeof(head);
+        const BYTE *pTableOld = pbLast + sizeof(JNLSETBRUSHPATTERN) + sizeof(head);
         for (DWORD i = 0; i + 4 <= head.cbTable; i += 4)
             if (memcmp(pTableNew + i, pTableOld + i, 3) != 0)
                 return 1;
@@ -216,14 +229,13 @@ BOOL SendSetBrush(PDEV *pPDev, BRUSHOBJ *pbo)
 {
     if (pbo == NULL)
         return FALSE;
-    BYTE abSolid[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0};
+    JNLSETBRUSH solid = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, 0, 0};
     const BYTE *pbRecord;
     DWORD cbRecord;
     if (pbo->iSolidColor != BR_NOT_SOLID) {
-        DWORD dwColor = JnlDeviceColor(pPDev, pbo->iSolidColor);
-        memcpy(abSolid + 4, &dwColor, 4);
-        pbRecord = abSolid;
-        cbRecord = JNL_SETBRUSH_SIZE;
+        solid.dwColor = JnlDeviceColor(pPDev, pbo->iSolidColor);
+        pbRecord = (const BYTE *)&solid;
+        cbRecord = sizeof solid;
     } else {
         pbRecord = (const BYTE *)BRUSHOBJ_pvGetRbrush(pbo);
         if (pbRecord == NULL)
@@ -252,25 +264,21 @@ BOOL JnlStartPageState(PDEV *pPDev)
 {
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
     JnlEndPageState(pPDev);
-    PBYTE pbPen = (PBYTE)ZVMemAlloc(JNL_SETPEN_SIZE);
-    PBYTE pbBrush = (PBYTE)ZVMemAlloc(JNL_SETBRUSH_SIZE);
+    PBYTE pbPen = (PBYTE)ZVMemAlloc(sizeof(JNLSETPEN));
+    PBYTE pbBrush = (PBYTE)ZVMemAlloc(sizeof(JNLSETBRUSH));
     if (pbPen == NULL || pbBrush == NULL) {
         ZVMemFree(pbPen);
         ZVMemFree(pbBrush);
         return FALSE;
     }
-    const SHORT sMiter = 10, sWidth = 1;
-    const DWORD dwMarker = 0xFFFFFF;
-    pbPen[0] = JNL_SETPEN;
-    memcpy(pbPen + 4, &sMiter, 2);
-    memcpy(pbPen + 6, &sWidth, 2);
-    memcpy(pbPen + 12, &dwMarker, 4);
-    pbBrush[0] = JNL_SETBRUSH;
-    memcpy(pbBrush + 8, &dwMarker, 4);
+    const JNLSETPEN pen = {JNL_SETPEN, 0, 0, 0, 10, 1, 0, 0xFFFFFF};
+    const JNLSETBRUSH brush = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, 0, 0xFFFFFF};
+    memcpy(pbPen, &pen, sizeof pen);
+    memcpy(pbBrush, &brush, sizeof brush);
     pJnl->pbLastPen = pbPen;
     pJnl->pbLastBrush = pbBrush;
     pJnl->dwLastTextColor = 0;
-    pJnl->dwLastMix = 0x0D0D;
+    pJnl->dwLastMix = JNL_MIX_DEFAULT;
     return TRUE;
 }
 

@@ -43,13 +43,13 @@ static void FillSlots(PDSPLSTATE ps)
 // and X, margins 1 and 2, and the second orientation-code pair.
 static void RecordDuplexValues(PDSPLCONTEXT pc, PDSPLSTATE ps)
 {
-    ps->wBindEdge = JsWord(pc, JS_BINDEDGE);
-    ps->alDuplex[0] = JsShort(pc, JS_ORIENTATION);
-    ps->alDuplex[1] = JsShort(pc, JS_OFFSETY);
-    ps->alDuplex[2] = JsShort(pc, JS_OFFSETX);
-    ps->alDuplex[3] = JsShort(pc, JS_MARGIN1);
-    ps->alDuplex[4] = JsShort(pc, JS_MARGIN2);
-    if (JsByte(pc, JS_LAYOUT) & JS_LAYOUT_ROTATE)
+    ps->wBindEdge = (WORD)pc->js.ex.sBindEdge;
+    ps->alDuplex[DSPL_DUPLEX_ORIENTATION] = (SHORT)pc->js.wOrientation;
+    ps->alDuplex[DSPL_DUPLEX_OFFSETY] = pc->js.ex.sOffsetY;
+    ps->alDuplex[DSPL_DUPLEX_OFFSETX] = pc->js.ex.sOffsetX;
+    ps->alDuplex[DSPL_DUPLEX_MARGIN1] = pc->js.ex.sBindMargin1;
+    ps->alDuplex[DSPL_DUPLEX_MARGIN2] = pc->js.ex.sBindMargin2;
+    if ((BYTE)pc->js.ex.wLayout & LAYOUT_UPSIDEDOWN)
         ps->wDuplexFlags |= DSPL_DF_ROTATE;
     else
         ps->wDuplexFlags &= (WORD)~DSPL_DF_ROTATE;
@@ -102,11 +102,11 @@ ZVEXPORT BOOL DsplStartDoc(PDSPLCONTEXT pc)
     ps->hHeap = hHeap;
     ps->hResource = pc->hResource;
     ps->pszDataFile = pc->js.szDataFile;
-    ps->adwImageMethod[0] = 0;
-    ps->adwImageMethod[1] = 0;
+    ps->adwImageMethod[DSPL_IMAGE_METHOD] = 0;
+    ps->adwImageMethod[DSPL_IMAGE_VARIANT] = 0;
     ps->bPacked = 0;
 
-    PMODELINFO pmi = (PMODELINFO)ZVGetResource(pc->hResource, JsWord(pc, 0), RES_MODELINFO);
+    PMODELINFO pmi = (PMODELINFO)ZVGetResource(pc->hResource, pc->js.wModelId, RES_MODELINFO);
     if (pmi == NULL)
         return FailStart(pc, ERROR_INVALID_DATA);
     if ((MIByte(pmi, MI_PACKED_BYTE) & MI_PACKED_BIT) && !DsplRecording(pc))
@@ -164,8 +164,11 @@ BOOL DsplStartPage(PDSPLCONTEXT pc, DWORD dwUnused)
         return FALSE;
     PDSPLSTATE ps = pc->pState;
     ps->dwPathDepth = 0;
-    ps->adwLine[3] = DSPL_CACHE_NONE;
+    ps->adwLine[DSPL_LINE_PATTERN] = DSPL_CACHE_NONE;
     ps->dwClipMode = 0;
+    // The page starts without a clip block, so no rectangle of an earlier
+    // page may be taken for the clip in force when a path is painted.
+    memset(ps->alClip, 0, sizeof ps->alClip);
     DsplResetAttributes(pc);
     if (ps->apBlocks[DSPL_BLOCK_PEN] == NULL || ps->apBlocks[DSPL_BLOCK_BRUSH] == NULL)
         return FALSE;
@@ -367,24 +370,24 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
     PDSPLSTATE pD = pd->pState;
 
     CARRIED c;
-    BOOL fSame = pS->alDuplex[0] == JsShort(pd, JS_ORIENTATION);
+    BOOL fSame = pS->alDuplex[DSPL_DUPLEX_ORIENTATION] == (SHORT)pd->js.wOrientation;
     if (fSame) {
         c.lBindEdge = pS->wBindEdge;
-        c.lOrientation = pS->alDuplex[0];
-        c.lOffsetY = pS->alDuplex[1];
-        c.lOffsetX = pS->alDuplex[2];
-        c.lMargin1 = pS->alDuplex[3];
-        c.lMargin2 = pS->alDuplex[4];
+        c.lOrientation = pS->alDuplex[DSPL_DUPLEX_ORIENTATION];
+        c.lOffsetY = pS->alDuplex[DSPL_DUPLEX_OFFSETY];
+        c.lOffsetX = pS->alDuplex[DSPL_DUPLEX_OFFSETX];
+        c.lMargin1 = pS->alDuplex[DSPL_DUPLEX_MARGIN1];
+        c.lMargin2 = pS->alDuplex[DSPL_DUPLEX_MARGIN2];
         c.fRotate = (pS->wDuplexFlags & DSPL_DF_ROTATE) != 0;
         pS->wDuplexFlags |= DSPL_DF_SAMEORIENT;
     } else {
-        c.lBindEdge = JsWord(psrc, JS_BINDEDGE);
-        c.lOrientation = JsShort(psrc, JS_ORIENTATION);
-        c.lOffsetY = JsShort(psrc, JS_OFFSETY);
-        c.lOffsetX = JsShort(psrc, JS_OFFSETX);
-        c.lMargin1 = JsShort(psrc, JS_MARGIN1);
-        c.lMargin2 = JsShort(psrc, JS_MARGIN2);
-        c.fRotate = (JsByte(psrc, JS_LAYOUT) & JS_LAYOUT_ROTATE) != 0;
+        c.lBindEdge = (WORD)psrc->js.ex.sBindEdge;
+        c.lOrientation = (SHORT)psrc->js.wOrientation;
+        c.lOffsetY = psrc->js.ex.sOffsetY;
+        c.lOffsetX = psrc->js.ex.sOffsetX;
+        c.lMargin1 = psrc->js.ex.sBindMargin1;
+        c.lMargin2 = psrc->js.ex.sBindMargin2;
+        c.fRotate = ((BYTE)psrc->js.ex.wLayout & LAYOUT_UPSIDEDOWN) != 0;
         pS->wDuplexFlags &= (WORD)~DSPL_DF_SAMEORIENT;
     }
 
@@ -400,20 +403,20 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
     } else if (!DeepCopy(pd, pD, pS))
         return FALSE;
 
-    BOOL fOrientEqual = JsShort(psrc, JS_ORIENTATION) == JsShort(pd, JS_ORIENTATION);
+    BOOL fOrientEqual = (SHORT)psrc->js.wOrientation == (SHORT)pd->js.wOrientation;
     BOOL fRotateDiffers =
-        ((JsByte(psrc, JS_LAYOUT) ^ JsByte(pd, JS_LAYOUT)) & JS_LAYOUT_ROTATE) != 0;
+        (((BYTE)psrc->js.ex.wLayout ^ (BYTE)pd->js.ex.wLayout) & LAYOUT_UPSIDEDOWN) != 0;
     LONG lCode =
         OrientationCode(c.lOrientation, c.fRotate, fOrientEqual || fRotateDiffers || fSame);
 
-    PMODELINFO pmi = (PMODELINFO)ZVGetResource(psrc->hResource, JsWord(psrc, 0), RES_MODELINFO);
+    PMODELINFO pmi = (PMODELINFO)ZVGetResource(psrc->hResource, psrc->js.wModelId, RES_MODELINFO);
     if (pmi == NULL) {
         ZVSetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
 
     OUTPUTOPS *pOps = psrc->pOps;
-    if (JsByte(pd, JS_LAYOUT) & JS_LAYOUT_DUPLEX) {
+    if ((BYTE)pd->js.ex.wLayout & LAYOUT_DUPLEX) {
         c.lOffsetX = 0;
         c.lOffsetY = 0;
         LONG l = MIShort(pmi, MI_MAXBINDMARGIN);
@@ -452,7 +455,7 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
             // An edge outside 0..2 has no offsets, as at the job setup.
             break;
         }
-        LONG lRes = JsWord(pd, JS_RESX);
+        LONG lRes = (WORD)pd->js.ex.sResX;
         pOps->pfnPrintf(pOps, GS "%l;%l;%lfsoO", (LONG)3, ConvertmmDot(fx, lRes, 1),
                         ConvertmmDot(fy, lRes, 1));
         pOps->pfnPrintf(pOps, GS "%l;%l;%lbsoO", (LONG)3, ConvertmmDot(bx, lRes, 1),
@@ -471,11 +474,11 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
 
     // The destination carries these values from now on.
     pD->wBindEdge = (WORD)c.lBindEdge;
-    pD->alDuplex[0] = c.lOrientation;
-    pD->alDuplex[1] = c.lOffsetY;
-    pD->alDuplex[2] = c.lOffsetX;
-    pD->alDuplex[3] = c.lMargin1;
-    pD->alDuplex[4] = c.lMargin2;
+    pD->alDuplex[DSPL_DUPLEX_ORIENTATION] = c.lOrientation;
+    pD->alDuplex[DSPL_DUPLEX_OFFSETY] = c.lOffsetY;
+    pD->alDuplex[DSPL_DUPLEX_OFFSETX] = c.lOffsetX;
+    pD->alDuplex[DSPL_DUPLEX_MARGIN1] = c.lMargin1;
+    pD->alDuplex[DSPL_DUPLEX_MARGIN2] = c.lMargin2;
     if (c.fRotate)
         pD->wDuplexFlags |= DSPL_DF_ROTATE;
     else

@@ -55,43 +55,43 @@ void DsplFillRectangle(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b)
 static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 {
     PDSPLSTATE ps = pc->pState;
-    BOOL fLong = pRecord[0] == JNL_BITBLT_L;
-    BOOL fSource = (pRecord[1] & JNL_BLT_SOURCE) != 0;
-    WORD wRop4;
-    memcpy(&wRop4, pRecord + 2, 2);
+    JNLBITBLTHEAD head = JnlRead<JNLBITBLTHEAD>(pRecord);
+    BOOL fLong = head.bType == JNL_BITBLT_L;
+    BOOL fSource = (head.bFlags & JNL_BLT_SOURCE) != 0;
+    WORD wRop4 = head.wRop4;
     DWORD r = wRop4 & 0xFF;
     DWORD dwRopSent = wRop4 == ROP4_SPECIAL ? ROP_SPECIAL : r;
-    int cb = fLong ? 4 : 2;
-    LONG l = DsplRecordCoord(pRecord + 4, fLong), t = DsplRecordCoord(pRecord + 4 + cb, fLong);
-    LONG rr = DsplRecordCoord(pRecord + 4 + 2 * cb, fLong),
-         b = DsplRecordCoord(pRecord + 4 + 3 * cb, fLong);
+    JNLRECTL rclDst = DsplRecordRect(pRecord + sizeof(JNLBITBLTHEAD), fLong);
+    LONG l = rclDst.left, t = rclDst.top, rr = rclDst.right, b = rclDst.bottom;
 
     const BYTE *pBrush = NULL;
     DWORD cbBrush = 0;
     if (UsesPattern(r) && ps->apBlocks[DSPL_BLOCK_BRUSH] != NULL) {
         pBrush = ps->apBlocks[DSPL_BLOCK_BRUSH];
         cbBrush = ps->acbBlocks[DSPL_BLOCK_BRUSH];
-        if (!DsplSelectBrush(pc, pBrush, cbBrush, fSource ? 1 : 0, UsesSource(r) ? 1 : 0))
+        if (!DsplSelectBrush(pc, pBrush, cbBrush, fSource ? DSPL_CK_FORE : DSPL_CK_FILL,
+                             UsesSource(r) ? DSPL_CK_FORE : DSPL_CK_FILL))
             pBrush = NULL;
     }
-    VtWriteFunction(pc, fSource ? 3 : 1, dwRopSent);
+    VtWriteFunction(pc, fSource ? DSPL_WF_IMAGE : DSPL_WF_FILL, dwRopSent);
     if (fSource)
         DsplImageOutput(pc, pRecord, cbRecord, fLong);
     else if (pBrush != NULL) {
         VtDrawMode(pc, 1);
-        if (pBrush[2] == JNL_BRUSH_HATCH && wRop4 == ROP4_PATCOPY) {
-            BYTE abSolid[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID};
-            memcpy(abSolid + 4, pBrush + 8, 4);
-            DsplSelectBrush(pc, abSolid, sizeof abSolid, 0, 0);
+        JNLSETBRUSH brush = JnlRead<JNLSETBRUSH>(pBrush);
+        if (brush.bKind == JNL_BRUSH_HATCH && wRop4 == ROP4_PATCOPY) {
+            // The hatch's background colour first, as a solid fill.
+            const JNLSETBRUSH solid = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, brush.dwBack, 0};
+            DsplSelectBrush(pc, (const BYTE *)&solid, sizeof solid, DSPL_CK_FILL, DSPL_CK_FILL);
             DsplFillRectangle(pc, l, t, rr, b);
-            DsplSelectBrush(pc, pBrush, cbBrush, 0, 0);
-            VtWriteFunction(pc, 1, ROP_HATCH_OVER);
+            DsplSelectBrush(pc, pBrush, cbBrush, DSPL_CK_FILL, DSPL_CK_FILL);
+            VtWriteFunction(pc, DSPL_WF_FILL, ROP_HATCH_OVER);
         } else
-            VtWriteFunction(pc, 1, dwRopSent);
+            VtWriteFunction(pc, DSPL_WF_FILL, dwRopSent);
         DsplFillRectangle(pc, l, t, rr, b);
     } else if (r == 0 || r == 255) {
-        VtPatternSelect(pc, 0, 0, 100);
-        VtGrey(pc, 0, r == 0 ? 255 : 0);
+        VtPatternSelect(pc, DSPL_CK_FILL, 0, DSPL_PATTERN_SOLID);
+        VtGrey(pc, DSPL_CK_FILL, r == 0 ? 255 : 0);
         VtDrawMode(pc, 1);
         DsplFillRectangle(pc, l, t, rr, b);
     }

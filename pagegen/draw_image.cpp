@@ -5,7 +5,7 @@
 // any of it is read.
 #include "pagegen/pagegen.h"
 
-#define IMAGE_HEAD          24 // bytes of the bitmap head
+#define IMAGE_HEAD          ((DWORD)sizeof(JNLBITMAPHEAD))
 #define IMAGE_WHITE         0xFFFFFF
 #define IMAGE_ROP_MASKED    136 // the one-colour image painted through its white
 #define IMAGE_ROP_MASKED_WF 168
@@ -15,24 +15,11 @@
 
 struct IMAGEPART
 {
-    WORD wFormat;
-    WORD wEncoding;
-    LONG cx; // the part's width and height
-    LONG cy;
-    LONG cbRow;
-    DWORD cbTable;
-    DWORD cbData;
+    JNLBITMAPHEAD head;
     const BYTE *pTable;
     const BYTE *pData;
     DWORD cBpp;
 };
-
-static DWORD Dword(const BYTE *p)
-{
-    DWORD dw;
-    memcpy(&dw, p, 4);
-    return dw;
-}
 
 static DWORD BitsOfFormat(WORD wFormat)
 {
@@ -51,43 +38,40 @@ static DWORD GreyOfEntry(DWORD dwEntry)
 // the record.
 static BOOL ReadPart(const BYTE *pRecord, DWORD cbRecord, BOOL fLong, IMAGEPART *pip)
 {
-    DWORD off = fLong ? 36 : 20;
+    // The head, the destination and source rectangles, then the part size.
+    DWORD off = (DWORD)sizeof(JNLBITBLTHEAD) + 2 * (fLong ? sizeof(JNLRECTL) : sizeof(JNLRECTS));
     if (cbRecord < off + 4 + IMAGE_HEAD)
         return FALSE;
-    DWORD cbPart = Dword(pRecord + off);
+    DWORD cbPart = LeGet32(pRecord + off);
     const BYTE *p = pRecord + off + 4;
     if (cbPart < IMAGE_HEAD || cbPart > cbRecord - off - 4)
         return FALSE;
-    memcpy(&pip->wFormat, p, 2);
-    memcpy(&pip->wEncoding, p + 2, 2);
-    memcpy(&pip->cx, p + 4, 4);
-    memcpy(&pip->cy, p + 8, 4);
-    memcpy(&pip->cbRow, p + 12, 4);
-    pip->cbTable = Dword(p + 16);
-    pip->cbData = Dword(p + 20);
-    if ((ULONGLONG)IMAGE_HEAD + pip->cbTable + pip->cbData > cbPart)
+    pip->head = JnlRead<JNLBITMAPHEAD>(p);
+    if ((ULONGLONG)IMAGE_HEAD + pip->head.cbTable + pip->head.cbData > cbPart)
         return FALSE;
     pip->pTable = p + IMAGE_HEAD;
-    pip->pData = pip->pTable + pip->cbTable;
-    pip->cBpp = BitsOfFormat(pip->wFormat);
-    return pip->cBpp != 0 && pip->cx > 0 && pip->cy > 0;
+    pip->pData = pip->pTable + pip->head.cbTable;
+    pip->cBpp = BitsOfFormat(pip->head.wFormat);
+    return pip->cBpp != 0 && pip->head.lWidth > 0 && pip->head.lHeight > 0;
 }
 
 // Plain rows: each as long as the width needs, all of them inside the data.
 static BOOL RowsFit(const IMAGEPART *pip)
 {
-    if (pip->cbRow <= 0 || (ULONGLONG)pip->cbRow < ((ULONGLONG)pip->cx * pip->cBpp + 7) / 8)
+    if (pip->head.lRowBytes <= 0 ||
+        (ULONGLONG)pip->head.lRowBytes < ((ULONGLONG)pip->head.lWidth * pip->cBpp + 7) / 8)
         return FALSE;
-    return (ULONGLONG)pip->cbRow * (ULONGLONG)pip->cy <= pip->cbData;
+    return (ULONGLONG)pip->head.lRowBytes * (ULONGLONG)pip->head.lHeight <= pip->head.cbData;
 }
 
 static void DeclareMethod(PDSPLCONTEXT pc, DWORD dwMethod, DWORD dwVariant)
 {
     PDSPLSTATE ps = pc->pState;
-    if (ps->adwImageMethod[0] == dwMethod && ps->adwImageMethod[1] == dwVariant)
+    if (ps->adwImageMethod[DSPL_IMAGE_METHOD] == dwMethod &&
+        ps->adwImageMethod[DSPL_IMAGE_VARIANT] == dwVariant)
         return;
-    ps->adwImageMethod[0] = dwMethod;
-    ps->adwImageMethod[1] = dwVariant;
+    ps->adwImageMethod[DSPL_IMAGE_METHOD] = dwMethod;
+    ps->adwImageMethod[DSPL_IMAGE_VARIANT] = dwVariant;
     if (dwMethod == ZVCOMP_GREY) {
         static const BYTE ab[2] = {1, 1};
         VtFormat(pc, GS "%ul;%ulbct{I", 2, ZVCOMP_GREY);
@@ -124,8 +108,8 @@ static BOOL SendBits(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     DWORD s = (DWORD)sl & 7;
     BYTE bLast = (BYTE)(0xFF << ((8 - w % 8) % 8));
     for (DWORD y = 0; y < h; y++) {
-        const BYTE *pSrc = pip->pData + (size_t)(st + y) * pip->cbRow + sl / 8;
-        DWORD cbSrc = (DWORD)pip->cbRow - (DWORD)(sl / 8); // bytes left in the row
+        const BYTE *pSrc = pip->pData + (size_t)(st + y) * pip->head.lRowBytes + sl / 8;
+        DWORD cbSrc = (DWORD)pip->head.lRowBytes - (DWORD)(sl / 8); // bytes left in the row
         for (DWORD i = 0; i < cbOut; i++) {
             BYTE b = (BYTE)(pSrc[i] << s);
             if (s != 0 && i + 1 < cbSrc)
@@ -144,12 +128,12 @@ static BOOL SendBits(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
 // are white.
 static void GreyTable(const IMAGEPART *pip, BYTE abGrey[256])
 {
-    DWORD cEntries = pip->cbTable / 4;
+    DWORD cEntries = pip->head.cbTable / 4;
     for (DWORD i = 0; i < 256; i++) {
-        if (pip->cbTable == 0 && pip->cBpp == 8)
+        if (pip->head.cbTable == 0 && pip->cBpp == 8)
             abGrey[i] = (BYTE)i;
         else
-            abGrey[i] = (BYTE)(i < cEntries ? GreyOfEntry(Dword(pip->pTable + 4 * i)) : 255);
+            abGrey[i] = (BYTE)(i < cEntries ? GreyOfEntry(LeGet32(pip->pTable + 4 * i)) : 255);
     }
 }
 
@@ -170,7 +154,8 @@ static void MakeGreyRows(const IMAGEPART *pip, const BYTE *pData, LONG cbRow, LO
             case 8: pDst[x] = abGrey[pSrc[px]]; break;
             default: {
                 const BYTE *p = pSrc + 3 * (size_t)px;
-                DWORD r = pip->wFormat == 6 ? p[0] : p[2], b = pip->wFormat == 6 ? p[2] : p[0];
+                DWORD r = pip->head.wFormat == 6 ? p[0] : p[2],
+                      b = pip->head.wFormat == 6 ? p[2] : p[0];
                 pDst[x] = (BYTE)((r * 30 + p[1] * 59 + b * 11) / 100);
                 break;
             }
@@ -185,14 +170,14 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
 {
     PDSPLSTATE ps = pc->pState;
     const BYTE *pData = pip->pData;
-    LONG cbRow = pip->cbRow;
+    LONG cbRow = pip->head.lRowBytes;
     BYTE *pExpanded = NULL;
-    if (pip->wEncoding == IMAGE_ENC_RLE8 || pip->wEncoding == IMAGE_ENC_RLE4) {
-        BOOL fRle4 = pip->wEncoding == IMAGE_ENC_RLE4;
+    if (pip->head.wEncoding == IMAGE_ENC_RLE8 || pip->head.wEncoding == IMAGE_ENC_RLE4) {
+        BOOL fRle4 = pip->head.wEncoding == IMAGE_ENC_RLE4;
         if (ps->pfnExpandRLE == NULL)
             return FALSE;
-        ULONGLONG cbStride = ((ULONGLONG)pip->cx * pip->cBpp + 31) / 32 * 4;
-        ULONGLONG cbAll = cbStride * (ULONGLONG)pip->cy;
+        ULONGLONG cbStride = ((ULONGLONG)pip->head.lWidth * pip->cBpp + 31) / 32 * 4;
+        ULONGLONG cbAll = cbStride * (ULONGLONG)pip->head.lHeight;
         if (cbAll > 0x7FFFFFFF)
             return FALSE;
         pExpanded = (BYTE *)HeapAlloc(ps->hHeap, HEAP_ZERO_MEMORY, (SIZE_T)cbAll);
@@ -200,12 +185,12 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
             return FALSE;
         BITMAPINFOHEADER bih = {};
         bih.biSize = sizeof bih;
-        bih.biWidth = pip->cx;
-        bih.biHeight = -pip->cy;
+        bih.biWidth = pip->head.lWidth;
+        bih.biHeight = -pip->head.lHeight;
         bih.biPlanes = 1;
         bih.biBitCount = (WORD)pip->cBpp;
         bih.biCompression = fRle4 ? BI_RLE4 : BI_RLE8;
-        bih.biSizeImage = pip->cbData;
+        bih.biSizeImage = pip->head.cbData;
         if (!ps->pfnExpandRLE(&bih, pip->pData, pExpanded)) {
             HeapFree(ps->hHeap, 0, pExpanded);
             return FALSE;
@@ -218,7 +203,7 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     ULONGLONG cbGreyAll = (ULONGLONG)cbStride * h;
     BYTE *pOwn = NULL;
     const BYTE *pGrey;
-    if (pip->cBpp == 8 && pip->cbTable == 0 && sl == 0 && w == (DWORD)pip->cx &&
+    if (pip->cBpp == 8 && pip->head.cbTable == 0 && sl == 0 && w == (DWORD)pip->head.lWidth &&
         (DWORD)cbRow == cbStride)
         pGrey = pData + (size_t)st * cbRow;
     else {
@@ -238,7 +223,7 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     if (ullRatioY > ullRatio)
         ullRatio = ullRatioY;
     DWORD dwMethod =
-        ullRatio > (ps->adwJobRes[0] == 300 ? 10u : 20u) ? ZVCOMP_GREYHADAMARD : ZVCOMP_GREY;
+        ullRatio > (ps->adwJobRes[DSPL_X] == 300 ? 10u : 20u) ? ZVCOMP_GREYHADAMARD : ZVCOMP_GREY;
 
     BITMAPINFOHEADER bih = {};
     bih.biSize = sizeof bih;
@@ -286,62 +271,62 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
 
 BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL fLong)
 {
-    if ((pRecord[1] & JNL_BLT_SOURCE) == 0)
+    if ((pRecord[offsetof(JNLBITBLTHEAD, bFlags)] & JNL_BLT_SOURCE) == 0)
         return FALSE;
     IMAGEPART ip;
     if (!ReadPart(pRecord, cbRecord, fLong, &ip))
         return FALSE;
-    int cb = fLong ? 4 : 2;
-    LONG l = DsplRecordCoord(pRecord + 4, fLong), t = DsplRecordCoord(pRecord + 4 + cb, fLong);
-    LONG dw = DsplRecordCoord(pRecord + 4 + 2 * cb, fLong) - l,
-         dh = DsplRecordCoord(pRecord + 4 + 3 * cb, fLong) - t;
-    const BYTE *pSrc = pRecord + 4 + 4 * cb;
-    LONG sl = DsplRecordCoord(pSrc, fLong), st = DsplRecordCoord(pSrc + cb, fLong);
-    LONG sr = DsplRecordCoord(pSrc + 2 * cb, fLong), sb = DsplRecordCoord(pSrc + 3 * cb, fLong);
+    const BYTE *pDst = pRecord + sizeof(JNLBITBLTHEAD);
+    JNLRECTL rclDst = DsplRecordRect(pDst, fLong);
+    JNLRECTL rclSrc = DsplRecordRect(pDst + DsplRectSize(fLong), fLong);
+    LONG l = rclDst.left, t = rclDst.top;
+    LONG dw = rclDst.right - l, dh = rclDst.bottom - t;
+    LONG sl = rclSrc.left, st = rclSrc.top, sr = rclSrc.right, sb = rclSrc.bottom;
     // An empty or inverted rectangle, or a source outside the bitmap, shows nothing.
-    if (dw <= 0 || dh <= 0 || sl < 0 || st < 0 || sr <= sl || sb <= st || sr > ip.cx || sb > ip.cy)
+    if (dw <= 0 || dh <= 0 || sl < 0 || st < 0 || sr <= sl || sb <= st || sr > ip.head.lWidth ||
+        sb > ip.head.lHeight)
         return FALSE;
     DWORD w = (DWORD)(sr - sl), h = (DWORD)(sb - st);
-    DWORD r = ((const BYTE *)pRecord)[2];
+    DWORD r = JnlRead<JNLBITBLTHEAD>(pRecord).wRop4 & 0xFF;
 
-    if (ip.wEncoding == IMAGE_METHOD_PASS || ip.wEncoding == ZVCOMP_GREY ||
-        ip.wEncoding == ZVCOMP_GREYHADAMARD) {
+    if (ip.head.wEncoding == IMAGE_METHOD_PASS || ip.head.wEncoding == ZVCOMP_GREY ||
+        ip.head.wEncoding == ZVCOMP_GREYHADAMARD) {
         // Compressed by the recorder: the data holds the part's rows whole.
-        if (ip.cbData == 0)
+        if (ip.head.cbData == 0)
             return FALSE;
         VtAbsolutePosition(pc, l, t, TRUE);
-        if (ip.wEncoding == IMAGE_METHOD_PASS) {
-            VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;srI", 5, (DWORD)ip.cx, (DWORD)ip.cy, (DWORD)dw,
-                     (DWORD)dh, 0);
-            VtFormat(pc, GS "%ul;%ulr{I", ip.cbData, (DWORD)ip.cy);
-            VtBytes(pc, ip.pData, ip.cbData);
+        if (ip.head.wEncoding == IMAGE_METHOD_PASS) {
+            VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;srI", 5, (DWORD)ip.head.lWidth,
+                     (DWORD)ip.head.lHeight, (DWORD)dw, (DWORD)dh, 0);
+            VtFormat(pc, GS "%ul;%ulr{I", ip.head.cbData, (DWORD)ip.head.lHeight);
+            VtBytes(pc, ip.pData, ip.head.cbData);
             VtText(pc, GS "erI");
             return TRUE;
         }
-        GreyImageHead(pc, ip.wEncoding, (DWORD)ip.cx, (DWORD)ip.cy, dw, dh);
-        VtFormat(pc, GS "%ul;%ulcr{I", ip.cbData, (DWORD)ip.cy);
-        VtBytes(pc, ip.pData, ip.cbData);
+        GreyImageHead(pc, ip.head.wEncoding, (DWORD)ip.head.lWidth, (DWORD)ip.head.lHeight, dw, dh);
+        VtFormat(pc, GS "%ul;%ulcr{I", ip.head.cbData, (DWORD)ip.head.lHeight);
+        VtBytes(pc, ip.pData, ip.head.cbData);
         VtText(pc, GS "ecrI");
         return TRUE;
     }
 
     if (ip.cBpp == 16 || ip.cBpp == 32)
         return FALSE; // no grey conversion for these
-    if (ip.wEncoding == IMAGE_ENC_RLE8 || ip.wEncoding == IMAGE_ENC_RLE4) {
-        if (ip.cBpp != (ip.wEncoding == IMAGE_ENC_RLE4 ? 4u : 8u) || ip.cbData == 0)
+    if (ip.head.wEncoding == IMAGE_ENC_RLE8 || ip.head.wEncoding == IMAGE_ENC_RLE4) {
+        if (ip.cBpp != (ip.head.wEncoding == IMAGE_ENC_RLE4 ? 4u : 8u) || ip.head.cbData == 0)
             return FALSE;
-    } else if (ip.wEncoding != 0 || !RowsFit(&ip))
+    } else if (ip.head.wEncoding != 0 || !RowsFit(&ip))
         return FALSE;
-    if (ip.wFormat == 0 && ip.wEncoding == 0 && ip.cbTable == 8) {
-        DWORD c0 = Dword(ip.pTable) & IMAGE_WHITE, c1 = Dword(ip.pTable + 4) & IMAGE_WHITE;
+    if (ip.head.wFormat == 0 && ip.head.wEncoding == 0 && ip.head.cbTable == 8) {
+        DWORD c0 = LeGet32(ip.pTable) & IMAGE_WHITE, c1 = LeGet32(ip.pTable + 4) & IMAGE_WHITE;
         if ((c0 == 0 && c1 == IMAGE_WHITE) || (c0 == IMAGE_WHITE && c1 == 0)) {
             VtAbsolutePosition(pc, l, t, TRUE);
             return SendBits(pc, &ip, sl, st, w, h, dw, dh, c0 != IMAGE_WHITE);
         }
         if ((c0 == IMAGE_WHITE) != (c1 == IMAGE_WHITE) && (r & 0xFF) == IMAGE_ROP_MASKED) {
             VtAbsolutePosition(pc, l, t, TRUE);
-            VtGrey(pc, 1, GreyOfEntry(c0 == IMAGE_WHITE ? c1 : c0));
-            VtWriteFunction(pc, 3, IMAGE_ROP_MASKED_WF);
+            VtGrey(pc, DSPL_CK_FORE, GreyOfEntry(c0 == IMAGE_WHITE ? c1 : c0));
+            VtWriteFunction(pc, DSPL_WF_IMAGE, IMAGE_ROP_MASKED_WF);
             return SendBits(pc, &ip, sl, st, w, h, dw, dh, c0 != IMAGE_WHITE);
         }
     }

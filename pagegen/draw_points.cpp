@@ -4,25 +4,7 @@
 #include "include/zvlasterr.h"
 #include "pagegen/pagegen.h"
 
-#define KIND_PATHCLOSE    0
-#define KIND_BEZIER       1
-#define KIND_ARC          3
-#define KIND_SPANS        4
-#define KIND_REGION       5
-#define KIND_RECTANGLES   6
-#define KIND_ELLIPSE      7
-#define KIND_POLYLINE     18
-#define KIND_POLYGON_ALT  20
-#define KIND_POLYGON      22
-#define KIND_CHORD        23
-#define KIND_PIE          39
-#define KIND_ROUNDRECT    72
-#define KIND_RUNOPEN      80
-#define KIND_RUNCLOSE     81
-#define KIND_POLYGONS_ALT 16404
-#define KIND_POLYGONS     16406
-
-#define MIX_DEFAULT 0x0D0D
+#define MIX_DEFAULT JNL_MIX_DEFAULT
 #define MIX_NOTHING 0x0B0B
 #define PF_FIGURE   0x01 // path flags: the next segment starts a figure
 
@@ -37,14 +19,9 @@ struct POINTS
 
 static LONG Coord(const POINTS *pp, DWORD i, int iAxis)
 {
-    if (pp->fLong) {
-        LONG l;
-        memcpy(&l, pp->pb + 8 * i + 4 * iAxis, 4);
-        return l;
-    }
-    SHORT s;
-    memcpy(&s, pp->pb + 4 * i + 2 * iAxis, 2);
-    return s;
+    if (pp->fLong)
+        return (LONG)LeGet32(pp->pb + 8 * i + 4 * iAxis);
+    return (SHORT)LeGet16(pp->pb + 4 * i + 2 * iAxis);
 }
 static LONG X(const POINTS *pp, DWORD i)
 {
@@ -53,13 +30,6 @@ static LONG X(const POINTS *pp, DWORD i)
 static LONG Y(const POINTS *pp, DWORD i)
 {
     return Coord(pp, i, 1);
-}
-
-static WORD Word(const BYTE *p)
-{
-    WORD w;
-    memcpy(&w, p, 2);
-    return w;
 }
 
 // Several polygons: the point count of each (i32) after the head, then all
@@ -73,22 +43,23 @@ struct POLYGONS
 
 static DWORD PolygonCount(const POLYGONS *ppg, DWORD i)
 {
-    DWORD c;
-    memcpy(&c, ppg->pbCounts + 4 * i, 4);
-    return c;
+    return LeGet32(ppg->pbCounts + 4 * i);
 }
 
 // FALSE when the counts and the points do not fill the record.
 static BOOL PolygonsOf(const BYTE *pRecord, DWORD cbRecord, POLYGONS *ppg)
 {
-    memcpy(&ppg->cPolygons, pRecord + 4, 4);
-    if (cbRecord < 8 || ppg->cPolygons > (cbRecord - 8) / 4)
+    const DWORD cbHead = sizeof(JNLPOINTSHEAD);
+    if (cbRecord < cbHead)
         return FALSE;
-    ppg->pbCounts = pRecord + 8;
+    ppg->cPolygons = JnlRead<JNLPOINTSHEAD>(pRecord).cPoints;
+    if (ppg->cPolygons > (cbRecord - cbHead) / 4)
+        return FALSE;
+    ppg->pbCounts = pRecord + cbHead;
     ULONGLONG cPoints = 0;
     for (DWORD i = 0; i < ppg->cPolygons; i++)
         cPoints += PolygonCount(ppg, i);
-    DWORD cbPoints = cbRecord - 8 - 4 * ppg->cPolygons;
+    DWORD cbPoints = cbRecord - cbHead - 4 * ppg->cPolygons;
     if (cPoints * 4 != cbPoints)
         return FALSE;
     ppg->pts.pb = ppg->pbCounts + 4 * ppg->cPolygons;
@@ -231,7 +202,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
     BOOL fRec = DsplRecording(pc);
     DRAWOUT o;
     switch (wKind) {
-    case KIND_BEZIER:
+    case JNL_KIND_BEZIER:
         if (pp->c < 2)
             return;
         DrawOpen(&o, pc, TRUE);
@@ -249,22 +220,22 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
         PointListOf(&o, pp, 1, pp->c, X(pp, 0), Y(pp, 0));
         DrawEnd(&o, "bG");
         return;
-    case KIND_ARC: {
+    case JNL_KIND_ARC: {
         if (pp->c < 4)
             return;
         LONG l0 = 0;
         Arc(pc, pp, &l0, 1, "eavG", FALSE, FALSE);
         return;
     }
-    case KIND_CHORD:
-    case KIND_PIE: {
+    case JNL_KIND_CHORD:
+    case JNL_KIND_PIE: {
         if (pp->c < 4)
             return;
-        LONG al[2] = {0, wKind == KIND_PIE ? 1 : 0};
+        LONG al[2] = {0, wKind == JNL_KIND_PIE ? 1 : 0};
         Arc(pc, pp, al, 2, "efvG", FALSE, FALSE);
         return;
     }
-    case KIND_SPANS: {
+    case JNL_KIND_SPANS: {
         if (pp->c < 2)
             return;
         LONG y = Y(pp, 0);
@@ -280,7 +251,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
         }
         return;
     }
-    case KIND_RECTANGLES:
+    case JNL_KIND_RECTANGLES:
         DrawOpen(&o, pc, TRUE);
         for (DWORD i = 0; i + 1 < pp->c; i += 2) {
             LONG l = X(pp, i), t = Y(pp, i), r = X(pp, i + 1), b = Y(pp, i + 1);
@@ -294,7 +265,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
             DrawEnd(&o, "rG");
         }
         return;
-    case KIND_ELLIPSE: {
+    case JNL_KIND_ELLIPSE: {
         if (pp->c < 2)
             return;
         ELLIPSE e = EllipseOf(X(pp, 0), Y(pp, 0), X(pp, 1), Y(pp, 1));
@@ -308,7 +279,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
         DrawEnd(&o, "eG");
         return;
     }
-    case KIND_POLYLINE:
+    case JNL_KIND_POLYLINE:
         if (pp->c == 0)
             return;
         DrawOpen(&o, pc, TRUE);
@@ -316,8 +287,8 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
         PointListOf(&o, pp, 0, pp->c, 0, 0);
         DrawEnd(&o, "lG");
         return;
-    case KIND_POLYGON_ALT:
-    case KIND_POLYGON: {
+    case JNL_KIND_POLYGON_ALT:
+    case JNL_KIND_POLYGON: {
         if (pp->c == 0)
             return;
         // A repeated last point is left out of the count and of the list.
@@ -337,7 +308,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
         DrawEnd(&o, "pG");
         return;
     }
-    case KIND_ROUNDRECT: {
+    case JNL_KIND_ROUNDRECT: {
         if (pp->c < 3)
             return;
         LONG l = X(pp, 0), t = Y(pp, 0), r = X(pp, 1), b = Y(pp, 1);
@@ -360,14 +331,14 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
         DrawEnd(&o, "rG");
         return;
     }
-    case KIND_REGION:
+    case JNL_KIND_REGION:
         if (fTrace)
             DsplRegionOutlines(pc, pRecord, cbRecord);
         else
             DsplRegionSpans(pc, pRecord, cbRecord);
         return;
-    case KIND_POLYGONS_ALT:
-    case KIND_POLYGONS: Polygons(pc, pRecord, cbRecord); return;
+    case JNL_KIND_POLYGONS_ALT:
+    case JNL_KIND_POLYGONS: Polygons(pc, pRecord, cbRecord); return;
     default: return;
     }
 }
@@ -377,9 +348,9 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
 static WORD CurrentMix(const DSPLSTATE *ps)
 {
     const BYTE *pMix = ps->apBlocks[DSPL_BLOCK_MIX];
-    if (pMix == NULL || ps->acbBlocks[DSPL_BLOCK_MIX] < 4)
+    if (pMix == NULL || ps->acbBlocks[DSPL_BLOCK_MIX] < sizeof(JNLSETROP2MIX))
         return MIX_DEFAULT;
-    return Word(pMix + 2);
+    return JnlRead<JNLSETROP2MIX>(pMix).wMix;
 }
 
 // The raster operation of the mix: the foreground code for both halves, or
@@ -391,15 +362,26 @@ static DWORD MixRop(WORD wMix, BOOL fForegroundOnly)
     return DsplRop2ToRop3(wMix);
 }
 
+// The kind byte of a brush record and the style byte of a pen record.
+static BYTE BrushKind(const BYTE *pBrush)
+{
+    return pBrush[offsetof(JNLSETBRUSH, bKind)];
+}
+static BYTE PenStyle(const BYTE *pPen)
+{
+    return pPen[offsetof(JNLSETPEN, bStyle)];
+}
+
 static BOOL SolidOrPattern(const BYTE *pBrush)
 {
-    return pBrush != NULL && (pBrush[2] == JNL_BRUSH_SOLID || pBrush[2] == JNL_BRUSH_PATTERN);
+    return pBrush != NULL &&
+           (BrushKind(pBrush) == JNL_BRUSH_SOLID || BrushKind(pBrush) == JNL_BRUSH_PATTERN);
 }
 
 static BOOL PenSolidStyle(const BYTE *pPen)
 {
-    BYTE b = pPen[2] & 0x0F;
-    return (pPen[2] & JNL_PEN_ALTERNATE) == 0 && (b == 0 || b == 6);
+    BYTE b = PenStyle(pPen) & DSPL_PEN_NIBBLE;
+    return (PenStyle(pPen) & JNL_PEN_ALTERNATE) == 0 && (b == 0 || b == 6);
 }
 
 // One pass of a figure: the pen, the brush and the mix it is painted with.
@@ -417,8 +399,8 @@ struct PASSES
 {
     PASS a[2];
     int c;
-    BYTE abPen[JNL_SETPEN_SIZE];
-    BYTE abBrush[JNL_SETBRUSH_SIZE];
+    JNLSETPEN pen;     // the solid pass under a dashed pen
+    JNLSETBRUSH brush; // the background pass of a hatch fill
 };
 
 // The passes of a figure with this pen and brush: a hatch fill and a
@@ -436,29 +418,29 @@ static void MakePasses(PASSES *pps, const BYTE *pPen, DWORD cbPen, const BYTE *p
     p.fBackground = FALSE;
     if (wMix != MIX_DEFAULT)
         return;
-    if (fFill && pBrush != NULL && pBrush[2] == JNL_BRUSH_HATCH) {
-        memset(pps->abBrush, 0, sizeof pps->abBrush);
-        pps->abBrush[0] = JNL_SETBRUSH;
-        pps->abBrush[2] = JNL_BRUSH_SOLID;
-        memcpy(pps->abBrush + 4, pBrush + 8, 4);
+    if (fFill && pBrush != NULL && BrushKind(pBrush) == JNL_BRUSH_HATCH) {
+        // A solid brush of the hatch's background colour.
+        DWORD dwBack = JnlRead<JNLSETBRUSH>(pBrush).dwBack;
+        pps->brush = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, dwBack, 0};
         pps->a[1] = p;
         pps->a[1].wMix = (WORD)((wMix & 0xFF) | (11 << 8));
         p.pPen = NULL;
         p.cbPen = 0;
-        p.pBrush = pps->abBrush;
-        p.cbBrush = sizeof pps->abBrush;
+        p.pBrush = (const BYTE *)&pps->brush;
+        p.cbBrush = sizeof pps->brush;
         p.fBackground = TRUE;
         pps->c = 2;
         return;
     }
-    BYTE bNibble = pPen != NULL ? (pPen[2] & 0x0F) : 0;
-    if (pPen != NULL && (pPen[2] & JNL_PEN_ALTERNATE) == 0 && bNibble >= 1 && bNibble <= 4) {
-        memcpy(pps->abPen, pPen, JNL_SETPEN_SIZE);
-        pps->abPen[2] = (BYTE)(pPen[2] & JNL_PEN_GEOMETRIC);
-        memcpy(pps->abPen + 8, pPen + 12, 4);
+    BYTE bNibble = pPen != NULL ? (PenStyle(pPen) & DSPL_PEN_NIBBLE) : 0;
+    if (pPen != NULL && (PenStyle(pPen) & JNL_PEN_ALTERNATE) == 0 && bNibble >= 1 && bNibble <= 4) {
+        // The same pen unstyled, in the colour of the record's last word.
+        pps->pen = JnlRead<JNLSETPEN>(pPen);
+        pps->pen.bStyle &= JNL_PEN_GEOMETRIC;
+        pps->pen.dwColor = pps->pen.dwLast;
         pps->a[1] = p;
-        p.pPen = pps->abPen;
-        p.cbPen = JNL_SETPEN_SIZE;
+        p.pPen = (const BYTE *)&pps->pen;
+        p.cbPen = sizeof pps->pen;
         pps->c = 2;
     }
 }
@@ -477,14 +459,15 @@ static void ClearPosition(PDSPLSTATE ps)
 
 static BOOL PenSolid(const BYTE *pPen)
 {
-    return pPen != NULL && (pPen[2] & 0x0F) == 0;
+    return pPen != NULL && (PenStyle(pPen) & DSPL_PEN_NIBBLE) == 0;
 }
 
 static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, const POINTS *pp)
 {
     PDSPLSTATE ps = pc->pState;
-    BYTE bFlags = pRecord[1];
-    WORD wKind = Word(pRecord + 2);
+    JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pRecord);
+    BYTE bFlags = head.bFlags;
+    WORD wKind = head.wKind;
     const BYTE *pPen = NULL, *pBrush = NULL;
     DWORD cbPen = 0, cbBrush = 0;
     if (bFlags & JNL_PTS_SOLIDPEN)
@@ -495,40 +478,44 @@ static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, co
     BOOL fFill = (bFlags & JNL_PTS_RECTANGLES) != 0;
     // A region with a brush or a solid pen is filled as traced outlines, which
     // set their own clip mode; with a styled pen alone it is drawn row by row.
-    BOOL fTrace = wKind == KIND_REGION && (pBrush != NULL || PenSolid(pPen));
+    BOOL fTrace = wKind == JNL_KIND_REGION && (pBrush != NULL || PenSolid(pPen));
     PASSES passes;
     MakePasses(&passes, pPen, cbPen, pBrush, cbBrush, fFill, wMix);
     if (!fTrace)
         DsplSendClip(pc, TRUE);
-    BOOL fLineKind = wKind == KIND_SPANS || wKind == KIND_RUNOPEN || wKind == KIND_RUNCLOSE;
+    BOOL fLineKind =
+        wKind == JNL_KIND_SPANS || wKind == JNL_KIND_RUNOPEN || wKind == JNL_KIND_RUNCLOSE;
     for (int i = 0; i < passes.c; i++) {
         const PASS &p = passes.a[i];
         BOOL fPen = FALSE, fBrush = FALSE;
         const BYTE *pPenUsed = NULL, *pBrushUsed = NULL;
-        BYTE abPenBrush[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0};
-        BYTE abBrushPen[JNL_SETPEN_SIZE] = {JNL_SETPEN, 0, 0, 0, 0, 0, 1, 0};
+        JNLSETBRUSH penBrush = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, 0, 0};
+        JNLSETPEN brushPen = {JNL_SETPEN, 0, 0, 0, 0, 1, 0, 0};
         if (fTrace && p.pPen != NULL) {
             // The outlines are filled: the pen's colour becomes a solid brush.
-            memcpy(abPenBrush + 4, p.pPen + 8, 4);
-            fBrush = DsplSelectBrush(pc, abPenBrush, sizeof abPenBrush, 0, 0);
-            pBrushUsed = abPenBrush;
+            penBrush.dwColor = JnlRead<JNLSETPEN>(p.pPen).dwColor;
+            fBrush = DsplSelectBrush(pc, (const BYTE *)&penBrush, sizeof penBrush, DSPL_CK_FILL,
+                                     DSPL_CK_FILL);
+            pBrushUsed = (const BYTE *)&penBrush;
         } else if (p.pPen != NULL && DsplSelectPen(pc, p.pPen, p.cbPen)) {
             fPen = TRUE;
             pPenUsed = p.pPen;
         }
         if (fLineKind && fFill && p.pBrush != NULL) {
             // Spans and brush runs are drawn as width-1 lines in the brush colour.
-            abBrushPen[2] = p.pBrush[2] == 1 ? 5 : 0;
-            memcpy(abBrushPen + 8, p.pBrush + 4, 4);
-            fPen = DsplSelectPen(pc, abBrushPen, sizeof abBrushPen);
-            pPenUsed = fPen ? abBrushPen : NULL;
-        } else if (p.pBrush != NULL && DsplSelectBrush(pc, p.pBrush, p.cbBrush, 0, 0)) {
+            JNLSETBRUSH brush = JnlRead<JNLSETBRUSH>(p.pBrush);
+            brushPen.bStyle = brush.bKind == 1 ? DSPL_PEN_NONE : 0; // kind 1: no pen
+            brushPen.dwColor = brush.dwColor;
+            fPen = DsplSelectPen(pc, (const BYTE *)&brushPen, sizeof brushPen);
+            pPenUsed = fPen ? (const BYTE *)&brushPen : NULL;
+        } else if (p.pBrush != NULL &&
+                   DsplSelectBrush(pc, p.pBrush, p.cbBrush, DSPL_CK_FILL, DSPL_CK_FILL)) {
             fBrush = TRUE;
             pBrushUsed = p.pBrush;
         }
-        if (wKind == KIND_RUNOPEN && fFill)
+        if (wKind == JNL_KIND_RUNOPEN && fFill)
             ps->dwStateFlags |= DSPL_SF_BRUSHRUN;
-        if (wKind == KIND_RUNCLOSE)
+        if (wKind == JNL_KIND_RUNCLOSE)
             ps->dwStateFlags &= ~(DWORD)DSPL_SF_BRUSHRUN;
         if (fPen && fBrush)
             VtDrawMode(pc, 2);
@@ -541,13 +528,14 @@ static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, co
             pc->pOps->pfnFlush(pc->pOps);
             continue;
         }
-        VtImageRotation(pc, wKind == KIND_POLYGON_ALT || wKind == KIND_POLYGONS_ALT ? 1 : 0);
+        VtImageRotation(pc,
+                        wKind == JNL_KIND_POLYGON_ALT || wKind == JNL_KIND_POLYGONS_ALT ? 1 : 0);
         BOOL fForeground = (ps->dwStateFlags & DSPL_SF_BRUSHRUN) != 0 ||
                            SolidOrPattern(fBrush ? pBrushUsed : NULL) ||
                            (!fBrush && fPen && PenSolidStyle(pPenUsed));
         DWORD dwRop = MixRop(p.wMix, fForeground);
-        VtWriteFunction(pc, 1, dwRop);
-        VtWriteFunction(pc, 2, dwRop);
+        VtWriteFunction(pc, DSPL_WF_FILL, dwRop);
+        VtWriteFunction(pc, DSPL_WF_PEN, dwRop);
         if (p.wMix != MIX_NOTHING)
             DirectFigure(pc, wKind, pp, pRecord, cbRecord, fTrace);
         // A solid pen filled the outlines as a brush: the brush goes back.
@@ -556,7 +544,7 @@ static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, co
             DWORD cbStored;
             Block(ps, DSPL_BLOCK_BRUSH, &pStored, &cbStored);
             if (pStored != NULL)
-                DsplSelectBrush(pc, pStored, cbStored, 0, 0);
+                DsplSelectBrush(pc, pStored, cbStored, DSPL_CK_FILL, DSPL_CK_FILL);
         }
     }
     ClearPosition(ps);
@@ -586,15 +574,15 @@ static BOOL FigureStart(PDSPLCONTEXT pc, BYTE bFlags, LONG x, LONG y, LONG *px, 
         *py = y;
         return TRUE;
     }
-    *px = ps->alLastPoint[0];
-    *py = ps->alLastPoint[1];
+    *px = ps->alLastPoint[DSPL_X];
+    *py = ps->alLastPoint[DSPL_Y];
     return FALSE;
 }
 
 static void SetLastPoint(PDSPLSTATE ps, LONG x, LONG y)
 {
-    ps->alLastPoint[0] = x;
-    ps->alLastPoint[1] = y;
+    ps->alLastPoint[DSPL_X] = x;
+    ps->alLastPoint[DSPL_Y] = y;
 }
 
 // "GS 1;n;points<mnemonic>": the points from iFirst relative to the current point.
@@ -670,24 +658,25 @@ static void PolygonSegments(PDSPLCONTEXT pc, BYTE bFlags, const BYTE *pRecord, D
 // The segments of a record inside a path; FALSE for kinds that add none.
 static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, const POINTS *pp)
 {
-    BYTE bFlags = pRecord[1];
-    WORD wKind = Word(pRecord + 2);
+    JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pRecord);
+    BYTE bFlags = head.bFlags;
+    WORD wKind = head.wKind;
     PDSPLSTATE ps = pc->pState;
     LONG a = ps->wEdgeAdjust;
     LONG x, y;
     switch (wKind) {
-    case KIND_PATHCLOSE: return TRUE;
-    case KIND_BEZIER:
-    case KIND_POLYLINE:
-    case KIND_POLYGON_ALT:
-    case KIND_POLYGON: {
+    case JNL_KIND_PATHCLOSE: return TRUE;
+    case JNL_KIND_BEZIER:
+    case JNL_KIND_POLYLINE:
+    case JNL_KIND_POLYGON_ALT:
+    case JNL_KIND_POLYGON: {
         DWORD c = pp->c;
         if (c == 0)
             return TRUE;
-        LPCSTR pszMnemonic = wKind == KIND_BEZIER ? "bzpG" : "lnpG";
+        LPCSTR pszMnemonic = wKind == JNL_KIND_BEZIER ? "bzpG" : "lnpG";
         LONG ax[4], ay[4];
-        if (wKind != KIND_BEZIER && c == 4 && (bFlags & JNL_PTS_STARTFIGURE) &&
-            (wKind != KIND_POLYLINE || a == 1) && RectangleCorners(pp, a, ax, ay)) {
+        if (wKind != JNL_KIND_BEZIER && c == 4 && (bFlags & JNL_PTS_STARTFIGURE) &&
+            (wKind != JNL_KIND_POLYLINE || a == 1) && RectangleCorners(pp, a, ax, ay)) {
             // The figure moves to the adjusted first corner; the list carries all four corners.
             FigureStart(pc, bFlags, X(pp, 0), Y(pp, 0), &x, &y);
             MoveTo(pc, ax[0], ay[0]);
@@ -710,7 +699,7 @@ static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, c
         SetLastPoint(ps, X(pp, c - 1), Y(pp, c - 1));
         return TRUE;
     }
-    case KIND_RECTANGLES:
+    case JNL_KIND_RECTANGLES:
         if (pp->c < 2)
             return TRUE;
         FigureStart(pc, bFlags, X(pp, 0), Y(pp, 0), &x, &y);
@@ -721,23 +710,23 @@ static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, c
             SetLastPoint(ps, X(pp, i + 1), Y(pp, i + 1));
         }
         return TRUE;
-    case KIND_ARC:
-    case KIND_CHORD:
-    case KIND_PIE: {
+    case JNL_KIND_ARC:
+    case JNL_KIND_CHORD:
+    case JNL_KIND_PIE: {
         if (pp->c < 4)
             return TRUE;
         FigureStart(pc, bFlags, X(pp, 2), Y(pp, 2), &x, &y);
-        if (wKind == KIND_ARC) {
+        if (wKind == JNL_KIND_ARC) {
             LONG l0 = 0;
             Arc(pc, pp, &l0, 1, "eavpG", TRUE, TRUE);
         } else {
-            LONG al[2] = {0, wKind == KIND_PIE ? 1 : 0};
+            LONG al[2] = {0, wKind == JNL_KIND_PIE ? 1 : 0};
             Arc(pc, pp, al, 2, "efvpG", TRUE, TRUE);
         }
         SetLastPoint(ps, X(pp, 3), Y(pp, 3));
         return TRUE;
     }
-    case KIND_ELLIPSE: {
+    case JNL_KIND_ELLIPSE: {
         if (pp->c < 2)
             return TRUE;
         ELLIPSE e = EllipseOf(X(pp, 0), Y(pp, 0), X(pp, 1), Y(pp, 1));
@@ -753,7 +742,7 @@ static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, c
         SetLastPoint(ps, l, e.cy);
         return TRUE;
     }
-    case KIND_ROUNDRECT: {
+    case JNL_KIND_ROUNDRECT: {
         if (pp->c < 3)
             return TRUE;
         LONG l = X(pp, 0), t = Y(pp, 0), r = X(pp, 1), b = Y(pp, 1);
@@ -763,8 +752,8 @@ static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, c
         SetLastPoint(ps, X(pp, 1), Y(pp, 1));
         return TRUE;
     }
-    case KIND_POLYGONS_ALT:
-    case KIND_POLYGONS: PolygonSegments(pc, bFlags, pRecord, cbRecord); return TRUE;
+    case JNL_KIND_POLYGONS_ALT:
+    case JNL_KIND_POLYGONS: PolygonSegments(pc, bFlags, pRecord, cbRecord); return TRUE;
     default: return FALSE;
     }
 }
@@ -775,7 +764,7 @@ BOOL DsplBeginPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
         return FALSE;
     PDSPLSTATE ps = pc->pState;
     if (ps->dwPathDepth == 0) {
-        ps->adwPathValues[0] = 0;
+        ps->adwPathValues[DSPL_PATH_PAINT] = 0;
         DRAWOUT o;
         DrawOpen(&o, pc, TRUE);
         DrawBegin(&o, FALSE);
@@ -828,7 +817,7 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
         return TRUE;
     if (--ps->dwPathDepth != 0)
         return TRUE;
-    BYTE bFlags = pRecord[1];
+    BYTE bFlags = pRecord[offsetof(JNLHEAD, bFlags)];
     BOOL fWinding = (bFlags & JNL_END_WINDING) != 0 && (bFlags & JNL_END_ALTERNATE) == 0;
     const BYTE *pPen = NULL, *pBrush = NULL;
     DWORD cbPen = 0, cbBrush = 0;
@@ -852,7 +841,8 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
         for (int i = 0; i < passes.c; i++) {
             const PASS &p = passes.a[i];
             BOOL fPen = p.pPen != NULL && DsplSelectPen(pc, p.pPen, p.cbPen);
-            BOOL fBrush = p.pBrush != NULL && DsplSelectBrush(pc, p.pBrush, p.cbBrush, 0, 0);
+            BOOL fBrush = p.pBrush != NULL &&
+                          DsplSelectBrush(pc, p.pBrush, p.cbBrush, DSPL_CK_FILL, DSPL_CK_FILL);
             if (fPen || fBrush)
                 ClipRectangleToPath(pc);
             BOOL fFill = fBrush && (bFlags & JNL_END_FILL) != 0;
@@ -868,18 +858,18 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
                 d = fWinding ? 1 : 2;
             else {
                 // Neither fill nor stroke: the path is the clip to come.
-                ps->adwPathValues[1] = fWinding ? 1 : 2;
+                ps->adwPathValues[DSPL_PATH_FILL] = fWinding ? 1 : 2;
                 ps->dwStateFlags &= ~(DWORD)DSPL_SF_PATHCLIP;
                 break;
             }
             BOOL fForeground = SolidOrPattern(fBrush ? p.pBrush : NULL) ||
                                (!fBrush && fPen && PenSolidStyle(p.pPen));
-            VtWriteFunction(pc, 1, MixRop(p.wMix, fForeground));
+            VtWriteFunction(pc, DSPL_WF_FILL, MixRop(p.wMix, fForeground));
             if (fPen)
-                VtWriteFunction(pc, 2, MixRop(p.wMix, PenSolidStyle(p.pPen)));
+                VtWriteFunction(pc, DSPL_WF_PEN, MixRop(p.wMix, PenSolidStyle(p.pPen)));
             DrawOpen(&o, pc, TRUE);
             DrawBegin(&o, FALSE);
-            DrawNum(&o, (LONG)ps->adwPathValues[0]);
+            DrawNum(&o, (LONG)ps->adwPathValues[DSPL_PATH_PAINT]);
             DrawNum(&o, (LONG)d);
             DrawEnd(&o, "drpG");
         }
@@ -893,22 +883,22 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 static BOOL DirectKind(WORD wKind)
 {
     switch (wKind) {
-    case KIND_BEZIER:
-    case KIND_ARC:
-    case KIND_SPANS:
-    case KIND_REGION:
-    case KIND_RECTANGLES:
-    case KIND_ELLIPSE:
-    case KIND_POLYLINE:
-    case KIND_POLYGON_ALT:
-    case KIND_POLYGON:
-    case KIND_CHORD:
-    case KIND_PIE:
-    case KIND_ROUNDRECT:
-    case KIND_RUNOPEN:
-    case KIND_RUNCLOSE:
-    case KIND_POLYGONS_ALT:
-    case KIND_POLYGONS: return TRUE;
+    case JNL_KIND_BEZIER:
+    case JNL_KIND_ARC:
+    case JNL_KIND_SPANS:
+    case JNL_KIND_REGION:
+    case JNL_KIND_RECTANGLES:
+    case JNL_KIND_ELLIPSE:
+    case JNL_KIND_POLYLINE:
+    case JNL_KIND_POLYGON_ALT:
+    case JNL_KIND_POLYGON:
+    case JNL_KIND_CHORD:
+    case JNL_KIND_PIE:
+    case JNL_KIND_ROUNDRECT:
+    case JNL_KIND_RUNOPEN:
+    case JNL_KIND_RUNCLOSE:
+    case JNL_KIND_POLYGONS_ALT:
+    case JNL_KIND_POLYGONS: return TRUE;
     default: return FALSE;
     }
 }
@@ -918,11 +908,12 @@ BOOL DsplDrawPoints(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     if (!DsplUsable(pc) || !DsplCheckRecord(pRecord, cbRecord, JNL_POINTS, JNL_POINTS))
         return FALSE;
     PDSPLSTATE ps = pc->pState;
-    BYTE bFlags = pRecord[1];
-    WORD wKind = Word(pRecord + 2);
+    JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pRecord);
+    BYTE bFlags = head.bFlags;
+    WORD wKind = head.wKind;
     POINTS pts;
-    memcpy(&pts.c, pRecord + 4, 4);
-    pts.pb = pRecord + 8;
+    pts.c = head.cPoints;
+    pts.pb = pRecord + sizeof(JNLPOINTSHEAD);
     pts.fLong = (bFlags & JNL_FLAG_LONG) != 0;
     if (ps->dwPathDepth == 0) {
         if (DirectKind(wKind))

@@ -11,13 +11,6 @@ struct REGIONROW
     const BYTE *pbEdges; // cPairs x (left, right) as i16
 };
 
-static LONG Short(const BYTE *p)
-{
-    SHORT s;
-    memcpy(&s, p, 2);
-    return s;
-}
-
 // Reads the row at *pdwOff of a region record and moves past it; FALSE when
 // the record ends or the row does not hold together.
 static BOOL NextRow(const BYTE *pRecord, DWORD cbRecord, DWORD *pdwOff, REGIONROW *pRow)
@@ -25,14 +18,14 @@ static BOOL NextRow(const BYTE *pRecord, DWORD cbRecord, DWORD *pdwOff, REGIONRO
     DWORD off = *pdwOff;
     if (off > cbRecord || cbRecord - off < 8)
         return FALSE;
-    LONG n = Short(pRecord + off);
+    LONG n = (SHORT)LeGet16(pRecord + off);
     if (n < 0 || (n & 1) != 0 || cbRecord - off < 8 + 2 * (DWORD)n)
         return FALSE;
-    pRow->lTop = Short(pRecord + off + 2);
-    pRow->lBottom = Short(pRecord + off + 4);
+    pRow->lTop = (SHORT)LeGet16(pRecord + off + 2);
+    pRow->lBottom = (SHORT)LeGet16(pRecord + off + 4);
     pRow->cPairs = (DWORD)n / 2;
     pRow->pbEdges = pRecord + off + 6;
-    if (pRow->lBottom < pRow->lTop || Short(pRecord + off + 6 + 2 * n) != n)
+    if (pRow->lBottom < pRow->lTop || (SHORT)LeGet16(pRecord + off + 6 + 2 * n) != n)
         return FALSE;
     *pdwOff = off + 8 + 2 * (DWORD)n;
     return TRUE;
@@ -40,15 +33,13 @@ static BOOL NextRow(const BYTE *pRecord, DWORD cbRecord, DWORD *pdwOff, REGIONRO
 
 static DWORD RowCount(const BYTE *pRecord)
 {
-    DWORD c;
-    memcpy(&c, pRecord + 4, 4);
-    return c;
+    return JnlRead<JNLPOINTSHEAD>(pRecord).cPoints;
 }
 
 static void Pair(const REGIONROW *pRow, DWORD i, LONG *pl, LONG *pr)
 {
-    *pl = Short(pRow->pbEdges + 4 * i);
-    *pr = Short(pRow->pbEdges + 4 * i + 2);
+    *pl = (SHORT)LeGet16(pRow->pbEdges + 4 * i);
+    *pr = (SHORT)LeGet16(pRow->pbEdges + 4 * i + 2);
 }
 
 void DsplRegionSpans(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
@@ -57,7 +48,7 @@ void DsplRegionSpans(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     BOOL fRec = DsplRecording(pc);
     DRAWOUT o;
     DrawOpen(&o, pc, TRUE);
-    DWORD off = 8, cRows = RowCount(pRecord);
+    DWORD off = sizeof(JNLPOINTSHEAD), cRows = RowCount(pRecord);
     REGIONROW row;
     for (DWORD iRow = 0; iRow < cRows && NextRow(pRecord, cbRecord, &off, &row); iRow++) {
         for (LONG y = row.lTop; y < row.lBottom; y++) {
@@ -174,7 +165,7 @@ void DsplRegionOutlines(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     DWORD cRows = RowCount(pRecord);
     // The work buffer holds a pair for every dot row of the region.
     ULONGLONG cDotRows = 0;
-    DWORD cMaxPairs = 0, off = 8;
+    DWORD cMaxPairs = 0, off = sizeof(JNLPOINTSHEAD);
     REGIONROW row;
     for (DWORD iRow = 0; iRow < cRows && NextRow(pRecord, cbRecord, &off, &row); iRow++) {
         cDotRows += (ULONGLONG)(row.lBottom - row.lTop);
@@ -198,7 +189,7 @@ void DsplRegionOutlines(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     DrawEnd(&o, "bgpG");
     for (DWORD i = 0; i < cMaxPairs; i++) {
         run.m = 0;
-        off = 8;
+        off = sizeof(JNLPOINTSHEAD);
         for (DWORD iRow = 0; iRow < cRows && NextRow(pRecord, cbRecord, &off, &row); iRow++) {
             // A row without an i-th pair, or without dot rows, adds nothing.
             if (row.cPairs <= i || row.lBottom == row.lTop)

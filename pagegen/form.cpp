@@ -8,12 +8,6 @@
 #include "win/handles.h"
 #include "win/loader.h"
 
-#define JS_DOCUSER        0x296 // u16 unit, width, length of the document user size
-#define JS_OUTUSER        0x29C // ... of the output user size
-#define JS_ZOOM1          0x2A4
-#define JS_ZOOM2          0x2A6
-#define JS_MERGEKIND      0x2AA
-#define JS_SEARCHVALUE    0x2C6
 #define MI_MARGIN_RIGHT   0x34
 #define MI_MARGIN_BOTTOM  0x36
 #define MI_FORMLIST_COUNT 0xA4
@@ -21,18 +15,21 @@
 #define FORM_READ_BLOCK   1024
 
 // Fills one size block; FALSE when the paper's data or its name is missing.
+// A user size is the output user size when fOutUser is set, else the
+// document's.
 static BOOL SizeBlock(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt, WORD wPaper,
-                      size_t offUser, FORMSIZEBLOCK *pb)
+                      BOOL fOutUser, FORMSIZEBLOCK *pb)
 {
-    DWORD dwResX = JsWord(pc, JS_RESX);
-    DWORD dwResY = JsWord(pc, JS_RESY);
+    DWORD dwResX = (WORD)pc->js.ex.sResX;
+    DWORD dwResY = (WORD)pc->js.ex.sResY;
     UINT uName;
     pb->wPaperId = wPaper;
     pb->wZero = 0;
     if (wPaper == ZV_PAPER_USER || wPaper >= ZV_PAPER_FIRST_USER) {
-        WORD wUnit = JsWord(pc, offUser);
-        LONG w = JsWord(pc, offUser + 2);
-        LONG l = JsWord(pc, offUser + 4);
+        const DRIVEREXTRA *px = &pc->js.ex;
+        WORD wUnit = (WORD)(fOutUser ? px->sUserUnit2 : px->sUserUnit);
+        LONG w = fOutUser ? px->wUserWidth2 : px->wUserWidth;
+        LONG l = fOutUser ? px->wUserLength2 : px->wUserLength;
         if (wUnit != 1) {
             w = (w * 127 + 25) / 50;
             l = (l * 127 + 25) / 50;
@@ -74,8 +71,8 @@ static BOOL SizeBlock(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt, W
 
 static WORD ImageCode(PDSPLCONTEXT pc)
 {
-    WORD wMode = JsWord(pc, JS_IMAGEMODE);
-    WORD wScreen = JsWord(pc, JS_SCREEN);
+    WORD wMode = (WORD)pc->js.ex.sImageMode;
+    WORD wScreen = pc->js.ex.wGraphicsFlags;
     if (wMode == 0)
         return 3;
     if (wMode != 2)
@@ -90,32 +87,32 @@ static WORD ImageCode(PDSPLCONTEXT pc)
 static BOOL BuildSearch(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt, FORMSEARCH *ps)
 {
     memset(ps, 0, sizeof *ps);
-    BYTE bLayout = JsByte(pc, JS_LAYOUT);
-    WORD wMerge = JsWord(pc, JS_MERGEKIND);
-    WORD wOrient = JsWord(pc, JS_ORIENTATION);
-    if ((bLayout & JS_LAYOUT_MERGE) && (wMerge == 1 || wMerge == 2))
+    BYTE bLayout = (BYTE)pc->js.ex.wLayout;
+    WORD wMerge = (WORD)pc->js.ex.sMergeKind;
+    WORD wOrient = pc->js.wOrientation;
+    if ((bLayout & LAYOUT_MERGE) && (wMerge == 1 || wMerge == 2))
         wOrient = wOrient == 1 ? 2 : wOrient == 2 ? 1 : wOrient;
     ps->wOrientation = wOrient;
-    if (!SizeBlock(pc, pmi, ppt, JsWord(pc, JS_PAPER), JS_DOCUSER, &ps->doc))
+    if (!SizeBlock(pc, pmi, ppt, pc->js.wPaper, FALSE, &ps->doc))
         return FALSE;
-    if (bLayout & JS_LAYOUT_MERGE)
+    if (bLayout & LAYOUT_MERGE)
         ps->wPagesPerSheet = (WORD)(wMerge == 1 || wMerge == 2 ? 2 : wMerge == 3 ? 4 : 0);
-    WORD wZoom = JsWord(pc, JS_ZOOM1);
-    if (bLayout & JS_LAYOUT_FIT) {
-        WORD w2 = JsWord(pc, JS_ZOOM2);
+    WORD wZoom = pc->js.ex.wZoomX;
+    if (bLayout & LAYOUT_FIT) {
+        WORD w2 = pc->js.ex.wZoomY;
         wZoom = wZoom < w2 ? wZoom : w2;
         wZoom = wZoom < 50 ? 50 : wZoom > 200 ? 200 : wZoom;
     }
     ps->wScale = wZoom;
-    BOOL fOut = (bLayout & JS_LAYOUT_FIT) != 0;
-    if (!SizeBlock(pc, pmi, ppt, fOut ? JsWord(pc, JS_OUTPAPER) : JsWord(pc, JS_PAPER),
-                   fOut ? JS_OUTUSER : JS_DOCUSER, &ps->out))
+    BOOL fOut = (bLayout & LAYOUT_FIT) != 0;
+    if (!SizeBlock(pc, pmi, ppt, fOut ? (WORD)pc->js.ex.sOutputPaper : pc->js.wPaper, fOut,
+                   &ps->out))
         return FALSE;
-    ps->wResolution = JsWord(pc, JS_RESX);
+    ps->wResolution = (WORD)pc->js.ex.sResX;
     ps->wTwo = 2;
     ps->wColor = (WORD)(pc->js.wColor == 1 ? 2 : pc->js.wColor == 2 ? 1 : 0);
-    ps->wSearchValue = JsWord(pc, JS_SEARCHVALUE);
-    ps->wModelId = JsWord(pc, 0);
+    ps->wSearchValue = (WORD)pc->js.ex.sOverlayMemory;
+    ps->wModelId = pc->js.wModelId;
     ps->wImageCode = ImageCode(pc);
     return TRUE;
 }
@@ -139,8 +136,8 @@ void DsplFormSearch(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt)
         for (DWORD i = 0; i < c; i++)
             aw[i] = MIWord(MITable(pmi, MI_FORMLIST_OFF), 2 * i);
         pst->szFormFile[0] = 0;
-        pst->dwFormResult =
-            pfnSearch(&search, c, aw, JsWord(pc, JS_FORMNUMBER), &pst->wFormIndex, pst->szFormFile);
+        pst->dwFormResult = pfnSearch(&search, c, aw, (WORD)pc->js.ex.lOverlayNumber,
+                                      &pst->wFormIndex, pst->szFormFile);
         pst->szFormFile[MAX_PATH - 1] = 0;
         if (pst->dwFormResult == 0)
             pst->wFormIndex = DSPLFORM_NONE;
@@ -196,14 +193,14 @@ BOOL DsplFormOverlay(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBefore)
         return FALSE;
     PDSPLSTATE ps = pc->pState;
     DWORD dwLayer = ps->dwFormResult & 3;
-    if (JsWord(pc, JS_FORMMODE) != DSPL_FORM_PRINT || ps->wFormIndex != DSPLFORM_NONE ||
+    if ((WORD)pc->js.ex.sOverlayMode != DSPL_FORM_PRINT || ps->wFormIndex != DSPLFORM_NONE ||
         dwLayer != (fBefore ? (DWORD)DSPLFORM_BEFORE : (DWORD)DSPLFORM_AFTER))
         return TRUE;
     VtPacked(pc, FALSE);
     BOOL fMoved = x != 0 || y != 0;
     if (fMoved)
-        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)ps->alPageOffset[0],
-                 (DWORD)y + (DWORD)ps->alPageOffset[1]);
+        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)ps->alPageOffset[DSPL_X],
+                 (DWORD)y + (DWORD)ps->alPageOffset[DSPL_Y]);
     VtFormat(pc, GS "%ulcsE", (DWORD)0);
     VtFormat(pc, GS "%ulbcI", (DWORD)0);
     ps->dwGlyphComp = 0;
@@ -211,7 +208,8 @@ BOOL DsplFormOverlay(PDSPLCONTEXT pc, LONG x, LONG y, BOOL fBefore)
     VtText(pc, GS "0;0smM");
     VtText(pc, GS "2sarG");
     if (fMoved)
-        VtFormat(pc, GS "%ul;%ulloE", (DWORD)ps->alPageOffset[0], (DWORD)ps->alPageOffset[1]);
+        VtFormat(pc, GS "%ul;%ulloE", (DWORD)ps->alPageOffset[DSPL_X],
+                 (DWORD)ps->alPageOffset[DSPL_Y]);
     VtFormat(pc, GS "%ulcsE", (DWORD)1);
     DsplSendStateAgain(pc);
     return TRUE;

@@ -5,46 +5,18 @@
 #include <cstring>
 
 #include "include/dspl.h"
+#include "include/le.h"
 #include "include/modelinfo.h"
 #include "include/papertable.h"
 
-// ---- JOBSETTINGS fields read by byte offset --------------------------------
+// ---- JOBSETTINGS flags ------------------------------------------------------
 
-#define JS_PRINTWIDTH  0x00C // i32 dots
-#define JS_PRINTLENGTH 0x010 // i32 dots
-#define JS_ORIENTATION 0x024 // i16: 1 portrait, 2 landscape
-#define JS_PAPER       0x026 // u16 document paper id
-#define JS_COLOR       0x02C // u16
-#define JS_MEMORY      0x034 // u32 KB
-#define JS_DATAFILE    0x038 // char[260]
-#define JS_IMAGEMODE   0x286 // u16
-#define JS_RESX        0x28C // u16 dpi
-#define JS_RESY        0x28E
-#define JS_LAYOUT      0x292 // u8
-#define JS_OUTPAPER    0x2A8 // u16
-#define JS_BINDEDGE    0x2B0 // u16
-#define JS_MARGIN1     0x2B2 // i16 0.1 mm
-#define JS_MARGIN2     0x2B4
-#define JS_OFFSETX     0x2B6 // i16
-#define JS_OFFSETY     0x2B8
-#define JS_PANEL       0x2BC // u16
-#define JS_FORMMODE    0x2BE // u16
-#define JS_FORMNUMBER  0x2C0 // u16
-#define JS_HALFTONE    0x2D2 // u16
-#define JS_DENSITY     0x2D4 // u16
-#define JS_SCREEN      0x30A // u16
-#define JS_DUPLEXBACK  0x48C // u8
-#define JS_PAPERKIND   0x4C4 // u16
+// The job's layout, paper and job flags are those of the device mode
+// (LAYOUT_*, PAPERF_*, JOB_*); layout flag LAYOUT_UPSIDEDOWN selects the second
+// pair of orientation codes, job flag JOB_BACKFIRST duplex value 2.
 
-#define JS_LAYOUT_FIT       0x01
-#define JS_LAYOUT_ZOOM      0x02
-#define JS_LAYOUT_DUPLEX    0x04
-#define JS_LAYOUT_MERGE     0x08
-#define JS_LAYOUT_ROTATE    0x10
-#define JS_PANEL_MANUAL     0x1000
-#define JS_PANEL_CONTINUOUS 0x2000
-#define JS_SCREEN_BOTH      0x60
-#define JS_DUPLEXBACK_2     0x10
+// Graphics flags that together make the halftone depend on the resolution alone.
+#define JS_SCREEN_BOTH 0x60
 
 // MODELINFO fields of the generator.
 #define MI_FORMULA       0x42 // u16 memory formula kind 1..6
@@ -54,33 +26,92 @@
 #define MI_EDGE_BIT      0x40
 #define MI_STDMEMORY_OFF 0xDC // u16 offset of the u32 standard memory in KB
 
-inline const BYTE *JsBytes(const DSPLCONTEXT *pc)
+// Kinds of the write-function command ("%ul;%ulwfE"): what the raster
+// operation applies to. One cache each.
+#define DSPL_WF_FILL       1 // fills
+#define DSPL_WF_PEN        2 // pen strokes
+#define DSPL_WF_IMAGE      3 // images and glyph bitmaps
+#define DSPL_WF_TEXT       4 // device-font text
+// Kinds of the grey ("1;%ul;%ulccE") and pattern-select ("%ul;%ul;%ulspE")
+// commands. One cache each.
+#define DSPL_CK_FILL       0 // the fill colour
+#define DSPL_CK_FORE       1 // the foreground: pen, text, glyphs, one-bit images
+// The pattern-select value of a solid colour.
+#define DSPL_PATTERN_SOLID 100
+// The style nibble of a pen's style byte, and its value for no pen.
+#define DSPL_PEN_NIBBLE    0x0F
+#define DSPL_PEN_NONE      5
+
+// ---- Indexes of the DSPLSTATE arrays -------------------------------------------
+
+// Horizontal and vertical: model and job resolution, page offset, last path
+// point, and the resolution each hatch was made for.
+enum DSPLAXIS
 {
-    return reinterpret_cast<const BYTE *>(&pc->js);
-}
-inline BYTE JsByte(const DSPLCONTEXT *pc, size_t off)
+    DSPL_X,
+    DSPL_Y
+};
+// The line cache: the last line width, miter limit, cap and join, and line
+// pattern sent.
+enum DSPLLINE
 {
-    return JsBytes(pc)[off];
-}
-inline WORD JsWord(const DSPLCONTEXT *pc, size_t off)
+    DSPL_LINE_WIDTH,
+    DSPL_LINE_MITER,
+    DSPL_LINE_CAPJOIN,
+    DSPL_LINE_PATTERN
+};
+// What each downloaded dash pattern was made for.
+enum DSPLDASH
 {
-    WORD w;
-    memcpy(&w, JsBytes(pc) + off, sizeof w);
-    return w;
-}
-inline SHORT JsShort(const DSPLCONTEXT *pc, size_t off)
+    DSPL_DASH_WIDTH,
+    DSPL_DASH_RESX,
+    DSPL_DASH_RESY
+};
+// The path values that the path clip command carries: the paint value and
+// the fill code of the last clip path.
+enum DSPLPATH
 {
-    return (SHORT)JsWord(pc, off);
-}
-inline DWORD JsDword(const DSPLCONTEXT *pc, size_t off)
+    DSPL_PATH_PAINT,
+    DSPL_PATH_FILL
+};
+// One pattern-select cache: patterned or solid, and the value.
+enum DSPLPATSEL
 {
-    DWORD dw;
-    memcpy(&dw, JsBytes(pc) + off, sizeof dw);
-    return dw;
-}
+    DSPL_PATSEL_PATTERNED,
+    DSPL_PATSEL_VALUE
+};
+// The first numbers of downloaded hatch patterns and fonts.
+enum DSPLFIRST
+{
+    DSPL_FIRST_HATCH,
+    DSPL_FIRST_FONT
+};
+// The image method cache: the compression method declared last and its variant.
+enum DSPLIMAGEMETHOD
+{
+    DSPL_IMAGE_METHOD,
+    DSPL_IMAGE_VARIANT
+};
+// The band values: the first is always 0.
+enum DSPLBAND
+{
+    DSPL_BAND_ZERO,
+    DSPL_BAND_FIRST,
+    DSPL_BAND_SECOND
+};
+// The duplex values of the document, carried by slot 23.
+enum DSPLDUPLEX
+{
+    DSPL_DUPLEX_ORIENTATION,
+    DSPL_DUPLEX_OFFSETY,
+    DSPL_DUPLEX_OFFSETX,
+    DSPL_DUPLEX_MARGIN1,
+    DSPL_DUPLEX_MARGIN2
+};
+
 inline BOOL DsplRecording(const DSPLCONTEXT *pc)
 {
-    return JsWord(pc, JS_FORMMODE) == DSPL_FORM_RECORD;
+    return pc->js.ex.sOverlayMode == DSPL_FORM_RECORD;
 }
 
 // ---- Command writers -------------------------------------------------------
@@ -279,12 +310,20 @@ inline BOOL DsplUsable(const DSPLCONTEXT *pc)
 // A coordinate of a record: i32 in the long form, i16 in the short one.
 inline LONG DsplRecordCoord(const BYTE *p, BOOL fLong)
 {
+    return fLong ? (LONG)LeGet32(p) : (LONG)(SHORT)LeGet16(p);
+}
+
+// A rectangle of a record (JNLRECTL in the long form, JNLRECTS in the short
+// one, widened) and its size in bytes.
+inline JNLRECTL DsplRecordRect(const BYTE *p, BOOL fLong)
+{
     if (fLong) {
-        LONG l;
-        memcpy(&l, p, 4);
-        return l;
+        return JnlRead<JNLRECTL>(p);
     }
-    SHORT s;
-    memcpy(&s, p, 2);
-    return s;
+    JNLRECTS r = JnlRead<JNLRECTS>(p);
+    return {r.left, r.top, r.right, r.bottom};
+}
+inline DWORD DsplRectSize(BOOL fLong)
+{
+    return fLong ? (DWORD)sizeof(JNLRECTL) : (DWORD)sizeof(JNLRECTS);
 }

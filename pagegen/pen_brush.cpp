@@ -10,30 +10,10 @@
 #define DASH_USER            0x20000000u // pattern 5 holds the user style sent last
 #define DASH_ALTERNATE       0x40000000u // pattern 5 holds the alternate style
 #define LINE_USER            5           // line pattern of the user and alternate styles
-#define PEN_NONE             5           // style nibble of the null pen
 #define PATTERN_SQUARE_MAX   64
 #define PATTERN_ROW_MAX      8 // bytes of a source row taken
 // The pattern brush is downloaded under the record type plus 6.
 #define PATTERN_BRUSH_NUMBER (JNL_SETBRUSH + 6)
-
-static DWORD Dword(const BYTE *p)
-{
-    DWORD dw;
-    memcpy(&dw, p, 4);
-    return dw;
-}
-
-static LONG Long(const BYTE *p)
-{
-    return (LONG)Dword(p);
-}
-
-static SHORT Short(const BYTE *p)
-{
-    SHORT s;
-    memcpy(&s, p, 2);
-    return s;
-}
 
 // ---- Pattern generator ---------------------------------------------------------
 
@@ -52,10 +32,10 @@ static DWORD AskGenerator(PDSPLCONTEXT pc, DWORD dwPenWidth, DWORD dwKind, DWORD
         reinterpret_cast<PFN_PtnGen>(GetProcAddress(h, MAKEINTRESOURCE(PTNGEN_ORDINAL)));
     if (pfn != NULL) {
         PTNGENREQUEST rq;
-        rq.dwBaseResX = ps->adwModelRes[0];
-        rq.dwBaseResY = ps->adwModelRes[1];
-        rq.dwResX = ps->adwJobRes[0];
-        rq.dwResY = ps->adwJobRes[1];
+        rq.dwBaseResX = ps->adwModelRes[DSPL_X];
+        rq.dwBaseResY = ps->adwModelRes[DSPL_Y];
+        rq.dwResX = ps->adwJobRes[DSPL_X];
+        rq.dwResY = ps->adwJobRes[DSPL_Y];
         rq.dwPenWidth = dwPenWidth;
         rq.dwKind = dwKind;
         rq.dwNumber = dwNumber;
@@ -97,7 +77,8 @@ static void DashPattern(PDSPLCONTEXT pc, DWORD dwPattern, DWORD dwWidth)
 {
     PDSPLSTATE ps = pc->pState;
     DWORD *pe = ps->adwDash[dwPattern - 1];
-    if (pe[0] == dwWidth && pe[1] == ps->adwJobRes[0] && pe[2] == ps->adwJobRes[1])
+    if (pe[DSPL_DASH_WIDTH] == dwWidth && pe[DSPL_DASH_RESX] == ps->adwJobRes[DSPL_X] &&
+        pe[DSPL_DASH_RESY] == ps->adwJobRes[DSPL_Y])
         return;
     PVOID pv;
     DWORD c = AskGenerator(pc, dwWidth, PTNGEN_KIND_DASH, dwPattern, sizeof(DWORD), &pv);
@@ -105,9 +86,9 @@ static void DashPattern(PDSPLCONTEXT pc, DWORD dwPattern, DWORD dwWidth)
         return;
     DefineLinePattern(pc, dwPattern, (const DWORD *)pv, c);
     HeapFree(ps->hHeap, 0, pv);
-    pe[0] = dwWidth;
-    pe[1] = ps->adwJobRes[0];
-    pe[2] = ps->adwJobRes[1];
+    pe[DSPL_DASH_WIDTH] = dwWidth;
+    pe[DSPL_DASH_RESX] = ps->adwJobRes[DSPL_X];
+    pe[DSPL_DASH_RESY] = ps->adwJobRes[DSPL_Y];
 }
 
 static void AlternatePattern(PDSPLCONTEXT pc)
@@ -127,17 +108,18 @@ static void AlternatePattern(PDSPLCONTEXT pc)
 static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
 {
     PDSPLSTATE ps = pc->pState;
-    if (cbPen < JNL_SETPEN_STYLED_SIZE)
+    if (cbPen < sizeof(JNLSETPENSTYLED))
         return;
-    DWORD n = Dword(pPen + 16);
-    if (n > (cbPen - JNL_SETPEN_STYLED_SIZE) / 4)
+    JNLSETPENSTYLED styled = JnlRead<JNLSETPENSTYLED>(pPen);
+    DWORD n = styled.cEntries;
+    if (n > (cbPen - sizeof(JNLSETPENSTYLED)) / 4)
         return;
-    BOOL fGap = (pPen[2] & JNL_PEN_STARTGAP) != 0;
+    BOOL fGap = (styled.pen.bStyle & JNL_PEN_STARTGAP) != 0;
     DWORD c = n + (fGap ? 1 : 0);
     // Without entries there is no pattern to define.
     if (n == 0 || ps->hHeap == NULL)
         return;
-    DWORD q = (pPen[2] & JNL_PEN_GEOMETRIC) ? 1 : ps->adwJobRes[0] / 72;
+    DWORD q = (styled.pen.bStyle & JNL_PEN_GEOMETRIC) ? 1 : ps->adwJobRes[DSPL_X] / 72;
     DWORD *pdw = (DWORD *)HeapAlloc(ps->hHeap, 0, c * sizeof(DWORD));
     if (pdw == NULL)
         return;
@@ -145,7 +127,7 @@ static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     if (fGap)
         pdw[k++] = 0;
     for (DWORD i = 0; i < n; i++)
-        pdw[k++] = Dword(pPen + JNL_SETPEN_STYLED_SIZE + 4 * i) * q;
+        pdw[k++] = LeGet32(pPen + sizeof(JNLSETPENSTYLED) + 4 * i) * q;
     if ((ps->dwDashMask & DASH_USER) && (ps->dwDashMask & DASH_ALTERNATE) == 0 &&
         ps->pdwDash != NULL && ps->cDash == c && memcmp(ps->pdwDash, pdw, c * sizeof(DWORD)) == 0) {
         HeapFree(ps->hHeap, 0, pdw);
@@ -163,8 +145,8 @@ static void UserPattern(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
 
 DWORD DsplPenPattern(const BYTE *pPen)
 {
-    BYTE bStyle = pPen[2];
-    BYTE bNibble = bStyle & 0x0F;
+    BYTE bStyle = pPen[offsetof(JNLSETPEN, bStyle)];
+    BYTE bNibble = bStyle & DSPL_PEN_NIBBLE;
     // The alternate bit decides whatever the styled bits say.
     if (bStyle & JNL_PEN_ALTERNATE)
         return LINE_USER;
@@ -177,17 +159,18 @@ DWORD DsplPenPattern(const BYTE *pPen)
 
 BOOL DsplPenIsNull(const BYTE *pPen)
 {
-    return (pPen[2] & 0x0F) == PEN_NONE;
+    return (pPen[offsetof(JNLSETPEN, bStyle)] & DSPL_PEN_NIBBLE) == DSPL_PEN_NONE;
 }
 
 BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
 {
-    if (pPen == NULL || cbPen < JNL_SETPEN_SIZE || DsplPenIsNull(pPen))
+    if (pPen == NULL || cbPen < sizeof(JNLSETPEN) || DsplPenIsNull(pPen))
         return FALSE;
     PDSPLSTATE ps = pc->pState;
-    BYTE bStyle = pPen[2];
-    BYTE bJoinCap = pPen[3];
-    LONG lWidth = Short(pPen + 6);
+    JNLSETPEN pen = JnlRead<JNLSETPEN>(pPen);
+    BYTE bStyle = pen.bStyle;
+    BYTE bJoinCap = pen.bJoinCap;
+    LONG lWidth = pen.sWidth;
     DWORD dwWidth = lWidth <= 0 ? 1 : (DWORD)lWidth;
     DWORD dwCap = 1, dwJoin = 1;
     if (bStyle & JNL_PEN_GEOMETRIC) {
@@ -202,36 +185,38 @@ BOOL DsplSelectPen(PDSPLCONTEXT pc, const BYTE *pPen, DWORD cbPen)
     else if (dwPattern == LINE_USER)
         UserPattern(pc, pPen, cbPen);
 
-    DWORD dwMiter = (DWORD)(LONG)Short(pPen + 4);
+    DWORD dwMiter = (DWORD)(LONG)pen.sMiter;
     DWORD dwCapJoin = (dwCap << 8) | dwJoin;
     // The miter limit is compared too: a change of it alone reaches the printer.
-    if (ps->adwLine[0] != dwWidth || ps->adwLine[1] != dwMiter || ps->adwLine[2] != dwCapJoin) {
-        ps->adwLine[0] = dwWidth;
-        ps->adwLine[1] = dwMiter;
-        ps->adwLine[2] = dwCapJoin;
+    if (ps->adwLine[DSPL_LINE_WIDTH] != dwWidth || ps->adwLine[DSPL_LINE_MITER] != dwMiter ||
+        ps->adwLine[DSPL_LINE_CAPJOIN] != dwCapJoin) {
+        ps->adwLine[DSPL_LINE_WIDTH] = dwWidth;
+        ps->adwLine[DSPL_LINE_MITER] = dwMiter;
+        ps->adwLine[DSPL_LINE_CAPJOIN] = dwCapJoin;
         VtFormat(pc, GS "%ul;%ul;%ullwG", dwWidth, dwCap, dwJoin);
         if (dwMiter != 0)
             VtFormat(pc, GS "%ul;%ulmlG", (DWORD)1, dwMiter);
     }
-    if (ps->adwLine[3] != dwPattern) {
-        ps->adwLine[3] = dwPattern;
+    if (ps->adwLine[DSPL_LINE_PATTERN] != dwPattern) {
+        ps->adwLine[DSPL_LINE_PATTERN] = dwPattern;
         VtFormat(pc, GS "%ul;%ullpG", (DWORD)(dwPattern == 0 ? 0 : 1), dwPattern);
     }
-    VtPatternSelect(pc, 1, 0, 100);
-    VtGrey(pc, 1, DsplGreyOfColor(Dword(pPen + 8)));
+    VtPatternSelect(pc, DSPL_CK_FORE, 0, DSPL_PATTERN_SOLID);
+    VtGrey(pc, DSPL_CK_FORE, DsplGreyOfColor(pen.dwColor));
     return TRUE;
 }
 
 // ---- Brush -----------------------------------------------------------------------
 
-static BOOL HatchDownload(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD dwNumber)
+static BOOL HatchDownload(PDSPLCONTEXT pc, const JNLSETBRUSH *pBrush, DWORD dwNumber)
 {
     PDSPLSTATE ps = pc->pState;
-    DWORD s = pBrush[3];
-    DWORD dwFore = Dword(pBrush + 4), dwBack = Dword(pBrush + 8);
+    DWORD s = pBrush->bHatch;
+    DWORD dwFore = pBrush->dwColor, dwBack = pBrush->dwBack;
     if (dwNumber < 32 && (ps->dwHatchMask & (1u << dwNumber)) &&
-        ps->adwHatchRes[s][0] == ps->adwJobRes[0] && ps->adwHatchRes[s][1] == ps->adwJobRes[1] &&
-        ps->adwHatchFore[s] == dwFore && ps->adwHatchBack[s] == dwBack)
+        ps->adwHatchRes[s][DSPL_X] == ps->adwJobRes[DSPL_X] &&
+        ps->adwHatchRes[s][DSPL_Y] == ps->adwJobRes[DSPL_Y] && ps->adwHatchFore[s] == dwFore &&
+        ps->adwHatchBack[s] == dwBack)
         return TRUE;
     PVOID pv;
     DWORD dwSize = AskGenerator(pc, 0, PTNGEN_KIND_HATCH, s, 1, &pv);
@@ -244,8 +229,8 @@ static BOOL HatchDownload(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD dwNumber)
     HeapFree(ps->hHeap, 0, pv);
     if (dwNumber < 32)
         ps->dwHatchMask |= 1u << dwNumber;
-    ps->adwHatchRes[s][0] = ps->adwJobRes[0];
-    ps->adwHatchRes[s][1] = ps->adwJobRes[1];
+    ps->adwHatchRes[s][DSPL_X] = ps->adwJobRes[DSPL_X];
+    ps->adwHatchRes[s][DSPL_Y] = ps->adwJobRes[DSPL_Y];
     ps->adwHatchFore[s] = dwFore;
     ps->adwHatchBack[s] = dwBack;
     return TRUE;
@@ -254,16 +239,15 @@ static BOOL HatchDownload(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD dwNumber)
 BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD dwNumber)
 {
     PDSPLSTATE ps = pc->pState;
-    if (pPart == NULL || cbPart < 24 || ps->hHeap == NULL)
+    const DWORD cbHead = sizeof(JNLBITMAPHEAD);
+    if (pPart == NULL || cbPart < cbHead || ps->hHeap == NULL)
         return FALSE;
-    WORD wFormat, wEncoding;
-    memcpy(&wFormat, pPart, 2);
-    memcpy(&wEncoding, pPart + 2, 2);
-    LONG cx = Long(pPart + 4), cy = Long(pPart + 8), cbRow = Long(pPart + 12);
-    DWORD cbTable = Dword(pPart + 16), cbData = Dword(pPart + 20);
+    JNLBITMAPHEAD head = JnlRead<JNLBITMAPHEAD>(pPart);
+    LONG cx = head.lWidth, cy = head.lHeight, cbRow = head.lRowBytes;
+    DWORD cbTable = head.cbTable, cbData = head.cbData;
     // One-bit plain bitmaps only, with every row read inside the image data.
-    if (wFormat != 0 || wEncoding != 0 || cx <= 0 || cy <= 0 || cbRow <= 0 ||
-        cbTable > cbPart - 24 || cbData > cbPart - 24 - cbTable)
+    if (head.wFormat != 0 || head.wEncoding != 0 || cx <= 0 || cy <= 0 || cbRow <= 0 ||
+        cbTable > cbPart - cbHead || cbData > cbPart - cbHead - cbTable)
         return FALSE;
     DWORD cRows = (DWORD)(cy < PATTERN_SQUARE_MAX ? cy : PATTERN_SQUARE_MAX);
     DWORD cbTake = (DWORD)((cx + 7) / 8);
@@ -271,11 +255,12 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
         cbTake = PATTERN_ROW_MAX;
     if (cbTake > (DWORD)cbRow || (unsigned long long)(cRows - 1) * (DWORD)cbRow + cbTake > cbData)
         return FALSE;
-    const BYTE *pRows = pPart + 24 + cbTable;
-    BOOL fInvert = !(cbTable >= 8 && Dword(pPart + 28) < Dword(pPart + 24));
+    const BYTE *pTable = pPart + cbHead;
+    const BYTE *pRows = pTable + cbTable;
+    BOOL fInvert = !(cbTable >= 8 && LeGet32(pTable + 4) < LeGet32(pTable));
     DWORD dwSide;
     if (cx == 8)
-        dwSide = ps->adwJobRes[0] == 600 ? 32 : 16;
+        dwSide = ps->adwJobRes[DSPL_X] == 600 ? 32 : 16;
     else {
         dwSide = (DWORD)(cx > cy ? cx : cy);
         if (dwSide > PATTERN_SQUARE_MAX)
@@ -303,37 +288,40 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
 BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD dwGreyKind,
                      DWORD dwPatternKind)
 {
-    if (pBrush == NULL || cbBrush < JNL_SETBRUSH_SIZE)
+    if (pBrush == NULL || cbBrush < sizeof(JNLSETBRUSH))
         return FALSE;
-    switch (pBrush[2]) {
+    JNLSETBRUSH brush = JnlRead<JNLSETBRUSH>(pBrush);
+    switch (brush.bKind) {
     case JNL_BRUSH_SOLID:
-        VtPatternSelect(pc, dwPatternKind, 0, 100);
-        VtGrey(pc, dwGreyKind, DsplGreyOfColor(Dword(pBrush + 4)));
+        VtPatternSelect(pc, dwPatternKind, 0, DSPL_PATTERN_SOLID);
+        VtGrey(pc, dwGreyKind, DsplGreyOfColor(brush.dwColor));
         return TRUE;
     case JNL_BRUSH_HATCH: {
-        if (pBrush[3] > 5)
+        if (brush.bHatch > 5)
             return FALSE;
-        DWORD dwNumber = pBrush[3] + pc->pState->adwFirstNumbers[0];
+        DWORD dwNumber = brush.bHatch + pc->pState->adwFirstNumbers[DSPL_FIRST_HATCH];
         // A hatch that cannot be made leaves the printer's selection as it is.
-        if (!HatchDownload(pc, pBrush, dwNumber))
+        if (!HatchDownload(pc, &brush, dwNumber))
             return TRUE;
         VtPatternSelect(pc, dwPatternKind, 1, dwNumber);
-        VtGrey(pc, dwGreyKind, DsplGreyOfColor(Dword(pBrush + 4)));
+        VtGrey(pc, dwGreyKind, DsplGreyOfColor(brush.dwColor));
         return TRUE;
     }
     case JNL_BRUSH_PATTERN: {
-        if (cbBrush < JNL_SETBRUSH_PATTERN_SIZE)
+        if (cbBrush < sizeof(JNLSETBRUSHPATTERN))
             return FALSE;
-        const BYTE *pPart = pBrush + JNL_SETBRUSH_PATTERN_SIZE;
-        DWORD cbPart = cbBrush - JNL_SETBRUSH_PATTERN_SIZE;
+        const BYTE *pPart = pBrush + sizeof(JNLSETBRUSHPATTERN);
+        DWORD cbPart = cbBrush - sizeof(JNLSETBRUSHPATTERN);
         DsplDownloadPattern(pc, pPart, cbPart, PATTERN_BRUSH_NUMBER);
+        const DWORD cbHead = sizeof(JNLBITMAPHEAD);
+        const BYTE *pTable = pPart + cbHead;
         DWORD dwGrey = 0;
-        DWORD cbTable = cbPart >= 24 ? Dword(pPart + 16) : 0;
-        if (cbTable >= 8 && cbPart >= 32) {
-            DWORD c0 = Dword(pPart + 24), c1 = Dword(pPart + 28);
+        DWORD cbTable = cbPart >= cbHead ? JnlRead<JNLBITMAPHEAD>(pPart).cbTable : 0;
+        if (cbTable >= 8 && cbPart >= cbHead + 8) {
+            DWORD c0 = LeGet32(pTable), c1 = LeGet32(pTable + 4);
             dwGrey = DsplGreyOfColor(c0 < c1 ? c0 : c1);
-        } else if (cbTable >= 4 && cbPart >= 28)
-            dwGrey = DsplGreyOfColor(Dword(pPart + 24));
+        } else if (cbTable >= 4 && cbPart >= cbHead + 4)
+            dwGrey = DsplGreyOfColor(LeGet32(pTable));
         VtPatternSelect(pc, dwPatternKind, 1, PATTERN_BRUSH_NUMBER);
         VtGrey(pc, dwGreyKind, dwGrey);
         return TRUE;

@@ -40,8 +40,7 @@ BOOL DsplSetPen(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     if (!Accept(pc, pRecord, cbRecord, JNL_SETPEN, JNL_SETPEN))
         return FALSE;
     // A style array follows only for a styled pen that is not alternate.
-    BYTE bStyle = pRecord[2];
-    BOOL fArray = (bStyle & JNL_PEN_STYLED) != 0 && (bStyle & JNL_PEN_ALTERNATE) == 0;
+    BOOL fArray = JnlPenHasEntries(pRecord[offsetof(JNLSETPEN, bStyle)]);
     return DsplStoreBlock(pc->pState, DSPL_BLOCK_PEN, pRecord, cbRecord, fArray);
 }
 
@@ -50,7 +49,7 @@ BOOL DsplSetBrush(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     if (!Accept(pc, pRecord, cbRecord, JNL_SETBRUSH, JNL_SETBRUSH))
         return FALSE;
     return DsplStoreBlock(pc->pState, DSPL_BLOCK_BRUSH, pRecord, cbRecord,
-                          pRecord[2] == JNL_BRUSH_PATTERN);
+                          pRecord[offsetof(JNLSETBRUSH, bKind)] == JNL_BRUSH_PATTERN);
 }
 
 BOOL DsplSetTextColor(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)

@@ -119,9 +119,9 @@ void DsplHalftoneDensity(PDSPLCONTEXT pc)
     static const DWORD s_adwT[5] = {0, 141, 106, 71, 53};
     static const DWORD s_adwT300[5] = {0, 106, 71, 71, 53};
     static const DWORD s_adwR[5] = {0, 1, 2, 2, 2};
-    DWORD dwRes = JsWord(pc, JS_RESX);
-    WORD wScreen = JsWord(pc, JS_SCREEN);
-    WORD h = JsWord(pc, JS_HALFTONE);
+    DWORD dwRes = (WORD)pc->js.ex.sResX;
+    WORD wScreen = pc->js.ex.wGraphicsFlags;
+    WORD h = pc->js.ex.wHalftone;
     if ((wScreen & JS_SCREEN_BOTH) == JS_SCREEN_BOTH) {
         if (dwRes == 300)
             VtFormat(pc, GS "1;45;%ulhtmE", (DWORD)71);
@@ -137,7 +137,7 @@ void DsplHalftoneDensity(PDSPLCONTEXT pc)
         else
             VtFormat(pc, GS "1;45;%ulhtmE", dwRes == 300 ? s_adwT300[h] : s_adwT[h]);
     }
-    WORD d = JsWord(pc, JS_DENSITY);
+    WORD d = pc->js.ex.wDensity;
     if (d == 1 || d == 2 || d == 4 || d == 5) {
         VtText(pc, GS "8;1ccr{E");
         VtBytes(pc, s_abDensity[d], 8);
@@ -166,14 +166,14 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
 {
     PDSPLSTATE ps = pc->pState;
     BOOL fRecording = DsplRecording(pc);
-    BYTE bLayout = JsByte(pc, JS_LAYOUT);
-    DWORD dwResX = JsWord(pc, JS_RESX);
+    BYTE bLayout = (BYTE)pc->js.ex.wLayout;
+    DWORD dwResX = (WORD)pc->js.ex.sResX;
 
     if (!fRecording) {
         VtText(pc, GS "rhE");
-        if (bLayout & JS_LAYOUT_DUPLEX)
+        if (bLayout & LAYOUT_DUPLEX)
             VtFormat(pc, GS "%uldpsE",
-                     (DWORD)((JsByte(pc, JS_DUPLEXBACK) & JS_DUPLEXBACK_2) ? 2 : 1));
+                     (DWORD)(((BYTE)pc->js.ex.dwJobFlags & JOB_BACKFIRST) ? 2 : 1));
     }
     VtFormat(pc, GS "%ul;0mmE", (DWORD)1);
     if (dwResX <= 720)
@@ -200,14 +200,14 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
     VtFormat(pc, GS "%ulibI", ps->dwImageUnits);
     VtFormat(pc, GS "%uliaF", (DWORD)32);
 
-    if (bLayout & JS_LAYOUT_DUPLEX) {
-        LONG a = JsShort(pc, JS_MARGIN1);
-        LONG b = JsShort(pc, JS_MARGIN2);
+    if (bLayout & LAYOUT_DUPLEX) {
+        LONG a = pc->js.ex.sBindMargin1;
+        LONG b = pc->js.ex.sBindMargin2;
         LONG l = MIWord(pmi, MI_MAXBINDMARGIN);
         LONG ma = a < l ? a : l;
         LONG mb = b < l ? b : l;
         LONG fx = 0, fy = 0, bx = 0, by = 0;
-        switch (JsWord(pc, JS_BINDEDGE)) {
+        switch ((WORD)pc->js.ex.sBindEdge) {
         case 0:
             fx = ma;
             bx = -mb;
@@ -229,11 +229,11 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
 
     if (!fRecording) {
         CHAR szKind[7];
-        if (PaperKindText(pmi, JsWord(pc, JS_PAPERKIND), szKind))
+        if (PaperKindText(pmi, (WORD)pc->js.ex.sPaperKind, szKind))
             VtFormat(pc, GS "%sptE", (LPCSTR)szKind);
 
-        WORD wPaper = (bLayout & (JS_LAYOUT_FIT | JS_LAYOUT_ZOOM)) ? JsWord(pc, JS_OUTPAPER)
-                                                                   : JsWord(pc, JS_PAPER);
+        WORD wPaper =
+            (bLayout & (LAYOUT_FIT | LAYOUT_ZOOM)) ? (WORD)pc->js.ex.sOutputPaper : pc->js.wPaper;
         LPCSTR pszCode = NULL;
         if (wPaper != ZV_PAPER_USER && wPaper < ZV_PAPER_FIRST_USER)
             pszCode = (LPCSTR)ZVGetPaperInfo(ppt, (SHORT)wPaper, PI_CODE2, 0);
@@ -243,17 +243,17 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
             szCode[sizeof(PAPERINFO::szCode2)] = 0;
             VtFormat(pc, GS "%spsE", (LPCSTR)szCode);
         } else {
-            DWORD w = (DWORD)((LONG)JsDword(pc, JS_PRINTWIDTH) + 2 * ps->alPageOffset[0]);
-            DWORD h = (DWORD)((LONG)JsDword(pc, JS_PRINTLENGTH) + 2 * ps->alPageOffset[1]);
-            if (JsShort(pc, JS_ORIENTATION) == 1)
+            DWORD w = (DWORD)((LONG)pc->js.dwPrintableWidth + 2 * ps->alPageOffset[DSPL_X]);
+            DWORD h = (DWORD)((LONG)pc->js.dwPrintableLength + 2 * ps->alPageOffset[DSPL_Y]);
+            if ((SHORT)pc->js.wOrientation == 1)
                 VtFormat(pc, GS "-1;%ul;%ulpsE", w, h);
             else
                 VtFormat(pc, GS "-1;%ul;%ulpsE", h, w);
         }
-        LONG o = JsShort(pc, JS_ORIENTATION);
-        VtFormat(pc, GS "%lpoE", (bLayout & JS_LAYOUT_ROTATE) ? o + 1 : o - 1);
+        LONG o = (SHORT)pc->js.wOrientation;
+        VtFormat(pc, GS "%lpoE", (bLayout & LAYOUT_UPSIDEDOWN) ? o + 1 : o - 1);
     }
-    if (JsWord(pc, JS_FORMMODE) == DSPL_FORM_PRINT && ps->wFormIndex == DSPL_FORM_NONE)
+    if ((WORD)pc->js.ex.sOverlayMode == DSPL_FORM_PRINT && ps->wFormIndex == DSPL_FORM_NONE)
         DsplFormDownload(pc);
     VtFormat(pc, GS "%ulabP", (DWORD)1);
     if (MIByte(pmi, MI_EDGE_BYTE) & MI_EDGE_BIT)
@@ -279,30 +279,31 @@ static void FillJobParam(PDSPLCONTEXT pc, ZJLGENPARAM *pp, PMODELINFO pmi, PVOID
 BOOL DsplDocumentStart(PDSPLCONTEXT pc, PMODELINFO pmi)
 {
     PDSPLSTATE ps = pc->pState;
-    DWORD dwResX = JsWord(pc, JS_RESX);
-    DWORD dwResY = JsWord(pc, JS_RESY);
-    ps->adwModelRes[0] = MIWord(pmi, MI_BASERES_X);
-    ps->adwModelRes[1] = MIWord(pmi, MI_BASERES_Y);
-    ps->adwJobRes[0] = dwResX;
-    ps->adwJobRes[1] = dwResY;
-    if (dwResX == 0 || dwResY == 0 || ps->adwModelRes[0] == 0 || ps->adwModelRes[1] == 0) {
+    DWORD dwResX = (WORD)pc->js.ex.sResX;
+    DWORD dwResY = (WORD)pc->js.ex.sResY;
+    ps->adwModelRes[DSPL_X] = MIWord(pmi, MI_BASERES_X);
+    ps->adwModelRes[DSPL_Y] = MIWord(pmi, MI_BASERES_Y);
+    ps->adwJobRes[DSPL_X] = dwResX;
+    ps->adwJobRes[DSPL_Y] = dwResY;
+    if (dwResX == 0 || dwResY == 0 || ps->adwModelRes[DSPL_X] == 0 ||
+        ps->adwModelRes[DSPL_Y] == 0) {
         ZVFreeResource(pmi);
         ZVSetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
     DWORD dwBand = dwResX == 1200 ? 768 : dwResX == 600 ? 384 : 192;
-    ps->adwBand[0] = 0;
-    ps->adwBand[1] = dwBand;
-    ps->adwBand[2] = dwBand;
-    DsplImageBuffer(pmi, JsDword(pc, JS_MEMORY), (LONG)JsDword(pc, JS_PRINTWIDTH),
-                    (LONG)JsDword(pc, JS_PRINTLENGTH), dwResX, dwResY, &ps->dwImageBytes,
+    ps->adwBand[DSPL_BAND_ZERO] = 0;
+    ps->adwBand[DSPL_BAND_FIRST] = dwBand;
+    ps->adwBand[DSPL_BAND_SECOND] = dwBand;
+    DsplImageBuffer(pmi, pc->js.dwMemory, (LONG)pc->js.dwPrintableWidth,
+                    (LONG)pc->js.dwPrintableLength, dwResX, dwResY, &ps->dwImageBytes,
                     &ps->dwImageUnits);
     if (DsplRecording(pc)) {
-        ps->adwFirstNumbers[0] = 16;
-        ps->adwFirstNumbers[1] = 16;
+        ps->adwFirstNumbers[DSPL_FIRST_HATCH] = 16;
+        ps->adwFirstNumbers[DSPL_FIRST_FONT] = 16;
     } else {
-        ps->adwFirstNumbers[0] = 0;
-        ps->adwFirstNumbers[1] = 1;
+        ps->adwFirstNumbers[DSPL_FIRST_HATCH] = 0;
+        ps->adwFirstNumbers[DSPL_FIRST_FONT] = 1;
     }
     PPAPERTABLE ppt = (PPAPERTABLE)ZVGetResource(pc->hResource, RESID_PAPERTABLE, RES_PAPERTABLE);
     if (ppt == NULL) {
@@ -311,7 +312,7 @@ BOOL DsplDocumentStart(PDSPLCONTEXT pc, PMODELINFO pmi)
         return FALSE;
     }
     ps->wFormIndex = DSPL_FORM_NONE;
-    if (JsWord(pc, JS_FORMMODE) == DSPL_FORM_PRINT) {
+    if ((WORD)pc->js.ex.sOverlayMode == DSPL_FORM_PRINT) {
         DsplFormSearch(pc, pmi, ppt);
         if (ps->dwFormResult == 0)
             ps->szFormFile[0] = 0;
@@ -352,8 +353,10 @@ BOOL DsplDocumentStart(PDSPLCONTEXT pc, PMODELINFO pmi)
     pc->js.wColor = wColor;
     FreeLibrary(hZjl);
 
-    ps->alPageOffset[0] = (LONG)((LONGLONG)MIWord(pmi, MI_MARGIN_X) * dwResX / ps->adwModelRes[0]);
-    ps->alPageOffset[1] = (LONG)((LONGLONG)MIWord(pmi, MI_MARGIN_Y) * dwResY / ps->adwModelRes[1]);
+    ps->alPageOffset[DSPL_X] =
+        (LONG)((LONGLONG)MIWord(pmi, MI_MARGIN_X) * dwResX / ps->adwModelRes[DSPL_X]);
+    ps->alPageOffset[DSPL_Y] =
+        (LONG)((LONGLONG)MIWord(pmi, MI_MARGIN_Y) * dwResY / ps->adwModelRes[DSPL_Y]);
 
     DsplJobSetup(pc, ppt, pmi);
     ZVFreeResource(ppt);
@@ -373,8 +376,8 @@ void DsplSendStateAgain(PDSPLCONTEXT pc)
         dw = DSPL_CACHE_NONE;
     VtFormat(pc, GS "%ultsE", (DWORD)2);
     for (int i = 0; i < 2; i++) {
-        ps->adwPatternSel[i][0] = DSPL_CACHE_NONE;
-        ps->adwPatternSel[i][1] = DSPL_CACHE_NONE;
+        ps->adwPatternSel[i][DSPL_PATSEL_PATTERNED] = DSPL_CACHE_NONE;
+        ps->adwPatternSel[i][DSPL_PATSEL_VALUE] = DSPL_CACHE_NONE;
         ps->adwGrey[i] = DSPL_CACHE_NONE;
     }
     DsplHalftoneDensity(pc);
@@ -384,12 +387,12 @@ void DsplPageStartCommands(PDSPLCONTEXT pc)
 {
     PDSPLSTATE ps = pc->pState;
     if (!DsplRecording(pc)) {
-        WORD wPanel = JsWord(pc, JS_PANEL);
-        if (wPanel & JS_PANEL_MANUAL) {
-            DWORD dwSecond = (JsByte(pc, JS_LAYOUT) & JS_LAYOUT_DUPLEX) ? 2 : 1;
+        WORD wPanel = pc->js.ex.wPaperFlags;
+        if (wPanel & PAPERF_MANUALFEED) {
+            DWORD dwSecond = ((BYTE)pc->js.ex.wLayout & LAYOUT_DUPLEX) ? 2 : 1;
             if (ps->cPages == 0)
                 VtFormat(pc, GS "%lmfO", (LONG)1);
-            else if ((wPanel & JS_PANEL_CONTINUOUS) && ps->cPages == dwSecond)
+            else if ((wPanel & PAPERF_CONTINUOUS) && ps->cPages == dwSecond)
                 VtFormat(pc, GS "%lmfO", (LONG)0);
         }
         if (ps->wFormIndex != DSPL_FORM_NONE && (ps->dwFormFlags & 1)) {
@@ -404,7 +407,7 @@ void DsplPageStartCommands(PDSPLCONTEXT pc)
 void DsplPageEndCommands(PDSPLCONTEXT pc)
 {
     PDSPLSTATE ps = pc->pState;
-    if (!DsplRecording(pc) && JsWord(pc, JS_FORMMODE) == DSPL_FORM_PRINT &&
+    if (!DsplRecording(pc) && (WORD)pc->js.ex.sOverlayMode == DSPL_FORM_PRINT &&
         ps->wFormIndex != DSPL_FORM_NONE) {
         VtFormat(pc, GS "%ulcsE", (DWORD)0);
         VtFormat(pc, GS "%ulbcI", (DWORD)0);

@@ -66,10 +66,10 @@ void VtPatternSelect(PDSPLCONTEXT pc, DWORD dwKind, DWORD fPatterned, DWORD dwVa
         return;
     DWORD dwStored = fPatterned ? dwValue << 16 : dwValue;
     DWORD *pdw = pc->pState->adwPatternSel[dwKind];
-    if (pdw[0] == fPatterned && pdw[1] == dwStored)
+    if (pdw[DSPL_PATSEL_PATTERNED] == fPatterned && pdw[DSPL_PATSEL_VALUE] == dwStored)
         return;
-    pdw[0] = fPatterned;
-    pdw[1] = dwStored;
+    pdw[DSPL_PATSEL_PATTERNED] = fPatterned;
+    pdw[DSPL_PATSEL_VALUE] = dwStored;
     VtFormat(pc, GS "%ul;%ul;%ulspE", dwKind, fPatterned, fPatterned ? dwStored >> 16 : dwStored);
 }
 
@@ -134,7 +134,8 @@ DWORD DsplGreyOfColor(DWORD dwColor)
 
 DWORD DsplGreyOfTextColor(const BYTE *pRecord)
 {
-    return (pRecord[1] * 30u + pRecord[2] * 59u + pRecord[3] * 11u) / 100;
+    JNLSETTEXTCOLOR tc = JnlRead<JNLSETTEXTCOLOR>(pRecord);
+    return (tc.bRed * 30u + tc.bGreen * 59u + tc.bBlue * 11u) / 100;
 }
 
 // ---- Clip ------------------------------------------------------------------------
@@ -143,23 +144,19 @@ DWORD DsplGreyOfTextColor(const BYTE *pRecord)
 static BOOL ClipRectangle(const DSPLSTATE *ps, LONG al[4])
 {
     const BYTE *pb = ps->apBlocks[DSPL_BLOCK_CLIP];
-    if (pb == NULL || (pb[1] & JNL_CLIP_RECT) == 0)
+    if (pb == NULL || ps->acbBlocks[DSPL_BLOCK_CLIP] < sizeof(JNLHEAD))
         return FALSE;
-    BOOL fLong = (pb[1] & JNL_FLAG_LONG) != 0;
-    DWORD cbNeed = fLong ? 20 : 12;
-    if (ps->acbBlocks[DSPL_BLOCK_CLIP] < cbNeed)
+    JNLHEAD head = JnlRead<JNLHEAD>(pb);
+    if ((head.bFlags & JNL_CLIP_RECT) == 0)
         return FALSE;
-    for (int i = 0; i < 4; i++) {
-        if (fLong) {
-            LONG l;
-            memcpy(&l, pb + 4 + 4 * i, 4);
-            al[i] = l;
-        } else {
-            SHORT s;
-            memcpy(&s, pb + 4 + 2 * i, 2);
-            al[i] = s;
-        }
-    }
+    BOOL fLong = (head.bFlags & JNL_FLAG_LONG) != 0;
+    if (ps->acbBlocks[DSPL_BLOCK_CLIP] < sizeof(JNLHEAD) + DsplRectSize(fLong))
+        return FALSE;
+    JNLRECTL rcl = DsplRecordRect(pb + sizeof(JNLHEAD), fLong);
+    al[0] = rcl.left;
+    al[1] = rcl.top;
+    al[2] = rcl.right;
+    al[3] = rcl.bottom;
     return TRUE;
 }
 
@@ -182,7 +179,8 @@ void DsplSendClip(PDSPLCONTEXT pc, BOOL fUpdate)
         return;
     VtClipMode(pc, 2);
     ps->dwClipFromPath = 0;
-    VtFormat(pc, GS "%ul;%ulcapG", ps->adwPathValues[0], ps->adwPathValues[1]);
+    VtFormat(pc, GS "%ul;%ulcapG", ps->adwPathValues[DSPL_PATH_PAINT],
+             ps->adwPathValues[DSPL_PATH_FILL]);
     ps->dwStateFlags |= DSPL_SF_PATHCLIP;
 }
 
@@ -202,10 +200,11 @@ void DsplResetAttributes(PDSPLCONTEXT pc)
 {
     PDSPLSTATE ps = pc->pState;
     DsplFreeBlock(ps, DSPL_BLOCK_CLIP);
-    BYTE abPen[JNL_SETPEN_SIZE] = {JNL_SETPEN, 0, 0, 0, 0, 0, 1, 0};
-    DsplStoreBlock(ps, DSPL_BLOCK_PEN, abPen, sizeof abPen, FALSE);
-    BYTE abBrush[JNL_SETBRUSH_SIZE] = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID};
-    DsplStoreBlock(ps, DSPL_BLOCK_BRUSH, abBrush, sizeof abBrush, FALSE);
+    // A solid cosmetic pen of width 1 and a solid brush, both of colour 0.
+    const JNLSETPEN pen = {JNL_SETPEN, 0, 0, 0, 0, 1, 0, 0};
+    DsplStoreBlock(ps, DSPL_BLOCK_PEN, (const BYTE *)&pen, sizeof pen, FALSE);
+    const JNLSETBRUSH brush = {JNL_SETBRUSH, 0, JNL_BRUSH_SOLID, 0, 0, 0};
+    DsplStoreBlock(ps, DSPL_BLOCK_BRUSH, (const BYTE *)&brush, sizeof brush, FALSE);
     DsplFreeBlock(ps, DSPL_BLOCK_TEXTCOLOR);
     DsplFreeBlock(ps, DSPL_BLOCK_MIX);
     ps->lPosX = DSPL_NOPOS_X;
@@ -218,7 +217,7 @@ BOOL DsplSetOrigin(PDSPLCONTEXT pc, LONG x, LONG y)
         return FALSE;
     DsplResetAttributes(pc);
     if (!DsplRecording(pc))
-        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)pc->pState->alPageOffset[0],
-                 (DWORD)y + (DWORD)pc->pState->alPageOffset[1]);
+        VtFormat(pc, GS "%ul;%ulloE", (DWORD)x + (DWORD)pc->pState->alPageOffset[DSPL_X],
+                 (DWORD)y + (DWORD)pc->pState->alPageOffset[DSPL_Y]);
     return TRUE;
 }

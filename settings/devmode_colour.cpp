@@ -1,5 +1,6 @@
 // Colour and manual settings, reserve jobs, and the final coupling of the
 // device mode's dependent fields.
+#include "include/le.h"
 #include "include/settings.h"
 #include "settings/build.h"
 #include "settings/validate.h"
@@ -178,8 +179,7 @@ void AdjustDevmode(VALIDATECTX *pv)
     }
 
     // Watermarks and overlays of a network printer's jobs are not journaled.
-    WORD wWmFlags;
-    ZVMemcpy(&wWmFlags, px->abWatermark + WMB_FLAGS, sizeof wWmFlags);
+    WORD wWmFlags = LeGet16(px->abWatermark + WMB_FLAGS);
     BOOL bUses = ((px->wLayout & LAYOUT_WATERMARK) && !(wWmFlags & 0x08)) || px->sOverlayMode != 0;
     if (bUses && IsNetworkPrinter(pv->hPrinter))
         px->dwJobFlags |= JOB_NOJOURNAL;

@@ -1,6 +1,7 @@
 // Device mode validation: every field with an illegal value takes the value
 // of the model's default device mode, in a fixed order, since later steps
 // read what earlier ones repaired.
+#include "include/le.h"
 #include "include/settings.h"
 #include "settings/internal.h"
 #include "settings/validate.h"
@@ -286,13 +287,7 @@ static void ValidateFont(VALIDATECTX *pv)
         px->wFontFlags &= (WORD)~0x0004;
 }
 
-// Watermark block fields, read and written at their offsets.
-static WORD WmWord(const BYTE *pb, size_t off)
-{
-    WORD w;
-    ZVMemcpy(&w, pb + off, sizeof w);
-    return w;
-}
+// Watermark block fields, read and copied at their offsets.
 static void WmCopy(BYTE *pb, const BYTE *pbDef, size_t off, size_t cb)
 {
     ZVMemcpy(pb + off, pbDef + off, cb);
@@ -307,30 +302,28 @@ static void ValidateStampMark(VALIDATECTX *pv)
         px->wLayout &= (WORD)~LAYOUT_BIT200;
         return;
     }
-    WORD wKind = WmWord(pb, WMB_KIND);
+    WORD wKind = LeGet16(pb + WMB_KIND);
     if (wKind != 0 && wKind != 1) {
         WmCopy(pb, pbDef, WMB_KIND, 2);
-        wKind = WmWord(pb, WMB_KIND);
+        wKind = LeGet16(pb + WMB_KIND);
     }
-    if ((wKind != 0 && !ValidateFontId(pv->hModule, pv->pmi, pv->pdp, WmWord(pb, WMB_FONTID))) ||
+    if ((wKind != 0 && !ValidateFontId(pv->hModule, pv->pmi, pv->pdp, LeGet16(pb + WMB_FONTID))) ||
         pb[WMB_IMAGEFILE] == 0) {
         px->wLayout &= (WORD) ~(LAYOUT_WATERMARK | LAYOUT_BIT200);
         return;
     }
-    DWORD dwColor;
-    ZVMemcpy(&dwColor, pb + WMB_COLOR, sizeof dwColor);
-    if (dwColor > 0xFFFFFF)
+    if (LeGet32(pb + WMB_COLOR) > 0xFFFFFF)
         WmCopy(pb, pbDef, WMB_COLOR, 4);
-    if (WmWord(pb, WMB_DENSITY) > 100)
+    if (LeGet16(pb + WMB_DENSITY) > 100)
         WmCopy(pb, pbDef, WMB_DENSITY, 2);
-    if (WmWord(pb, WMB_POSITION) > 4)
+    if (LeGet16(pb + WMB_POSITION) > 4)
         WmCopy(pb, pbDef, WMB_POSITION, 2);
-    SHORT sAngle = (SHORT)WmWord(pb, WMB_ANGLE);
+    SHORT sAngle = (SHORT)LeGet16(pb + WMB_ANGLE);
     if (sAngle < -180 || sAngle > 180)
         WmCopy(pb, pbDef, WMB_ANGLE, 2);
-    if (WmWord(pb, WMB_SIZE) > 100)
+    if (LeGet16(pb + WMB_SIZE) > 100)
         WmCopy(pb, pbDef, WMB_SIZE, 2);
-    SHORT sX = (SHORT)WmWord(pb, WMB_OFFSETX), sY = (SHORT)WmWord(pb, WMB_OFFSETY);
+    SHORT sX = (SHORT)LeGet16(pb + WMB_OFFSETX), sY = (SHORT)LeGet16(pb + WMB_OFFSETY);
     if (sX < -50 || sX > 50)
         WmCopy(pb, pbDef, WMB_OFFSETX, 2);
     if (sY < -50 || sY > 50)

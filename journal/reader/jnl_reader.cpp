@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "include/jobsettings.h"
+#include "include/le.h"
+
 namespace {
 
 // A bounded view of one record.
@@ -23,17 +26,15 @@ class Cursor
     }
     bool U16(WORD *pw)
     {
-        if (!Has(2))
+        if (!LeGet16At(m_pb, m_cb, m_pos, pw))
             return false;
-        *pw = (WORD)(m_pb[m_pos] | (m_pb[m_pos + 1] << 8));
         m_pos += 2;
         return true;
     }
     bool U32(DWORD *pdw)
     {
-        if (!Has(4))
+        if (!LeGet32At(m_pb, m_cb, m_pos, pdw))
             return false;
-        memcpy(pdw, m_pb + m_pos, 4);
         m_pos += 4;
         return true;
     }
@@ -90,11 +91,13 @@ DWORD SizeTextOut(Cursor &c, BYTE bType, BYTE bFlags)
     if ((bFlags & ~(JNL_TEXT_ATTRIBUTES | JNL_TEXT_OPAQUE | JNL_TEXT_CHARACTERS)) != 0 ||
         !(bFlags & JNL_TEXT_ATTRIBUTES) || !(bFlags & JNL_TEXT_CHARACTERS))
         return 0;
-    if (!c.Skip(bLong ? 28 - 2 : 16 - 2))
+    // The rest of the head after the type and flag bytes.
+    if (!c.Skip((bLong ? sizeof(JNLTEXTOUTL) : sizeof(JNLTEXTOUT)) - 2))
         return 0;
     // Attribute part: its length word, then attributes and m extra rectangles.
+    const DWORD cbAttrHead = sizeof(JNLTEXTATTR) - offsetof(JNLTEXTATTR, bAttributes);
     DWORD cbAttr;
-    if (!c.U32(&cbAttr) || cbAttr < 8 || !c.Has(cbAttr))
+    if (!c.U32(&cbAttr) || cbAttr < cbAttrHead || !c.Has(cbAttr))
         return 0;
     DWORD attrStart = c.Pos();
     WORD wZero, wEscapement, cExtra;
@@ -102,7 +105,7 @@ DWORD SizeTextOut(Cursor &c, BYTE bType, BYTE bFlags)
     (void)bAttr;
     if (!c.Skip(2) || !c.U16(&wZero) || wZero != 0 || !c.U16(&wEscapement) || !c.U16(&cExtra))
         return 0;
-    if (cbAttr != 8 + (DWORD)cExtra * Coords(4, bLong))
+    if (cbAttr != cbAttrHead + (DWORD)cExtra * Coords(4, bLong))
         return 0;
     c.Skip(cbAttr - (c.Pos() - attrStart));
     if ((bFlags & JNL_TEXT_OPAQUE) && !c.Skip(Coords(4, bLong) + 4))
@@ -185,12 +188,6 @@ DWORD SizeBitBlt(Cursor &c, BYTE bType, BYTE bFlags)
     return c.Pos();
 }
 
-// Point kinds whose points are not "count points": a region given as rows,
-// and several polygons given by their point counts. Both are short form only.
-const WORD kKindRegion = 5;
-const WORD kKindPolygonsAlternate = 16404;
-const WORD kKindPolygons = 16406;
-
 // A region of cRows rows, each: i16 n, i16 top, i16 bottom, n i16 edges in
 // pairs (so every row is a multiple of 4 bytes), i16 n again.
 DWORD SizeRegion(Cursor &c, DWORD cRows)
@@ -238,8 +235,8 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
         c.U16(&wExtra);
         if (bFlags != 0)
             return 0;
-        DWORD cb17 = 1316 + Pad4(wExtra);
-        return c.Skip(cb17 - 4) ? cb17 : 0;
+        DWORD cbStartDoc = STARTDOC_RECORD_SIZE + Pad4(wExtra);
+        return c.Skip(cbStartDoc - STARTDOC_HEAD_SIZE) ? cbStartDoc : 0;
     }
     case JNL_PASSTHROUGH: {
         DWORD dwLength;
@@ -252,12 +249,13 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
     case JNL_ENDPAGE: return ((bFlags & ~JNL_ENDPAGE_HASTEXT) == 0 && c.Zero(2)) ? 4 : 0;
     case JNL_SETTEXTCOLOR: return 4;
     case JNL_SETROP2MIX: return (bFlags == 0 && c.Skip(2)) ? 4 : 0;
-    case JNL_ENDPATH: return ((bFlags & ~0x2F) == 0 && c.Zero(2)) ? 4 : 0;
+    case JNL_ENDPATH: return ((bFlags & ~JNL_END_ALL) == 0 && c.Zero(2)) ? 4 : 0;
     case JNL_SETPEN: {
-        BYTE bStyle = pb[2];
-        if (bFlags != 0 || !c.Skip(10) || !c.Zero(4))
+        // Style, join and cap, miter, width and colour; the last word zero.
+        BYTE bStyle = pb[offsetof(JNLSETPEN, bStyle)];
+        if (bFlags != 0 || !c.Skip(offsetof(JNLSETPEN, dwLast) - 2) || !c.Zero(4))
             return 0;
-        if ((bStyle & JNL_PEN_STYLED) && !(bStyle & JNL_PEN_ALTERNATE)) {
+        if (JnlPenHasEntries(bStyle)) {
             DWORD n;
             if (!c.U32(&n) || n > 0x00FFFFFF || !c.Skip(n * 4))
                 return 0;
@@ -265,15 +263,19 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
         return c.Pos();
     }
     case JNL_SETBRUSH: {
-        BYTE bKind = cb >= 3 ? pb[2] : 0xFF;
+        BYTE bKind = pb[offsetof(JNLSETBRUSH, bKind)];
+        BYTE bHatch = pb[offsetof(JNLSETBRUSH, bHatch)];
         if (bFlags != 0 || !c.Skip(2))
             return 0;
         if (bKind == JNL_BRUSH_SOLID || bKind == JNL_BRUSH_HATCH) {
-            if ((bKind == JNL_BRUSH_SOLID && pb[3] != 0) || (bKind == JNL_BRUSH_HATCH && pb[3] > 5))
+            if ((bKind == JNL_BRUSH_SOLID && bHatch != 0) ||
+                (bKind == JNL_BRUSH_HATCH && bHatch > 5))
                 return 0;
-            return (c.Skip(4) && (bKind == JNL_BRUSH_HATCH ? c.Skip(4) : c.Zero(4))) ? 12 : 0;
+            return (c.Skip(4) && (bKind == JNL_BRUSH_HATCH ? c.Skip(4) : c.Zero(4)))
+                       ? sizeof(JNLSETBRUSH)
+                       : 0;
         }
-        if (bKind != JNL_BRUSH_PATTERN || pb[3] != 0)
+        if (bKind != JNL_BRUSH_PATTERN || bHatch != 0)
             return 0;
         DWORD cbPart;
         if (!c.Zero(8) || !c.U32(&cbPart) || !BitmapPart(c, cbPart))
@@ -293,20 +295,23 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
                                                  : (JNL_CLIP_RECT | JNL_FLAG_LONG);
         if ((bFlags & ~bAllowed) != 0 || !c.Zero(2))
             return 0;
-        if (bFlags & 0x01)
+        if (bFlags & JNL_PATH_BOUNDS) // the same bit as JNL_CLIP_RECT
             return c.Skip(Coords(4, (bFlags & JNL_FLAG_LONG) != 0)) ? c.Pos() : 0;
         return (bFlags & JNL_FLAG_LONG) ? 0 : 4;
     }
     case JNL_POINTS: {
         WORD wKind;
         DWORD cPoints;
-        if ((bFlags & ~0xBF) != 0 || !c.U16(&wKind) || !c.U32(&cPoints) || cPoints > 0x0FFFFFFF)
+        if ((bFlags & ~JNL_PTS_ALL) != 0 || !c.U16(&wKind) || !c.U32(&cPoints) ||
+            cPoints > 0x0FFFFFFF)
             return 0;
-        bool bOwnLayout =
-            wKind == kKindRegion || wKind == kKindPolygonsAlternate || wKind == kKindPolygons;
+        // A region given as rows and several polygons given by their point
+        // counts are not "count points"; both are short form only.
+        bool bOwnLayout = wKind == JNL_KIND_REGION || wKind == JNL_KIND_POLYGONS_ALT ||
+                          wKind == JNL_KIND_POLYGONS;
         if (bOwnLayout && (bFlags & JNL_FLAG_LONG))
             return 0;
-        if (wKind == kKindRegion)
+        if (wKind == JNL_KIND_REGION)
             return SizeRegion(c, cPoints);
         if (bOwnLayout)
             return SizePolygons(c, cPoints);
@@ -322,25 +327,14 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
     }
 }
 
+// Signed fields of the listing, widened for the formats.
 LONG S16(const BYTE *p)
 {
-    return (SHORT)(p[0] | (p[1] << 8));
+    return (SHORT)LeGet16(p);
 }
 LONG S32(const BYTE *p)
 {
-    LONG l;
-    memcpy(&l, p, 4);
-    return l;
-}
-DWORD U32At(const BYTE *p)
-{
-    DWORD dw;
-    memcpy(&dw, p, 4);
-    return dw;
-}
-WORD U16At(const BYTE *p)
-{
-    return (WORD)(p[0] | (p[1] << 8));
+    return (LONG)LeGet32(p);
 }
 
 std::string Rect(const BYTE *p, bool bLong)
@@ -381,86 +375,126 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
     bool bLong = (bFlags & JNL_FLAG_LONG) != 0;
     switch (bType) {
     case JNL_STARTDOC:
-    case JNL_RESTARTDOC:
+    case JNL_RESTARTDOC: {
+        const BYTE *pjs = pb + offsetof(STARTDOCRECORD, js);
         return Format(
             "%s model=%u paper=%u copies=%u source=%u color=%u doc=\"%.63s\" printer=\"%.259s\"",
-            bType == JNL_STARTDOC ? "STARTDOC" : "RESTARTDOC", U16At(pb + 4), U16At(pb + 4 + 0x26),
-            U16At(pb + 4 + 0x28), U16At(pb + 4 + 0x2A), U16At(pb + 4 + 0x2C),
-            (const char *)pb + 4 + 0x13C, (const char *)pb + 4 + 0x17C);
-    case JNL_PASSTHROUGH: return Format("PASSTHROUGH length=%u", U32At(pb + 4));
+            bType == JNL_STARTDOC ? "STARTDOC" : "RESTARTDOC",
+            LeGet16(pjs + offsetof(JOBSETTINGS, wModelId)),
+            LeGet16(pjs + offsetof(JOBSETTINGS, wPaper)),
+            LeGet16(pjs + offsetof(JOBSETTINGS, sCopies)),
+            LeGet16(pjs + offsetof(JOBSETTINGS, wSource)),
+            LeGet16(pjs + offsetof(JOBSETTINGS, wColor)),
+            (const char *)pjs + offsetof(JOBSETTINGS, szDocument),
+            (const char *)pjs + offsetof(JOBSETTINGS, szPrinter));
+    }
+    case JNL_PASSTHROUGH:
+        return Format("PASSTHROUGH length=%u", JnlRead<PASSTHROUGHMARKER>(pb).dwLength);
     case JNL_STARTPAGE: return "STARTPAGE";
     case JNL_ENDPAGE: return Format("ENDPAGE text=%u", bFlags & JNL_ENDPAGE_HASTEXT);
-    case JNL_SETTEXTCOLOR: return Format("SETTEXTCOLOR rgb=%02X%02X%02X", pb[1], pb[2], pb[3]);
-    case JNL_SETROP2MIX: return Format("SETROP2MIX mix=%04X", U16At(pb + 2));
+    case JNL_SETTEXTCOLOR: {
+        JNLSETTEXTCOLOR tc = JnlRead<JNLSETTEXTCOLOR>(pb);
+        return Format("SETTEXTCOLOR rgb=%02X%02X%02X", tc.bRed, tc.bGreen, tc.bBlue);
+    }
+    case JNL_SETROP2MIX: return Format("SETROP2MIX mix=%04X", JnlRead<JNLSETROP2MIX>(pb).wMix);
     case JNL_ENDPATH: return Format("ENDPATH flags=%02X", bFlags);
     case JNL_RESETCLIP: return "RESETCLIP";
     case JNL_SETPEN: {
-        std::string s = Format("SETPEN style=%02X joincap=%02X miter=%d width=%d color=%06X", pb[2],
-                               pb[3], S16(pb + 4), S16(pb + 6), U32At(pb + 8));
-        if (cbRecord > JNL_SETPEN_SIZE)
-            s += Format(" entries=%u", U32At(pb + 16));
+        JNLSETPEN pen = JnlRead<JNLSETPEN>(pb);
+        std::string s = Format("SETPEN style=%02X joincap=%02X miter=%d width=%d color=%06X",
+                               pen.bStyle, pen.bJoinCap, pen.sMiter, pen.sWidth, pen.dwColor);
+        if (cbRecord > sizeof(JNLSETPEN))
+            s += Format(" entries=%u", JnlRead<JNLSETPENSTYLED>(pb).cEntries);
         return s;
     }
-    case JNL_SETBRUSH:
-        if (pb[2] == JNL_BRUSH_PATTERN)
-            return Format("SETBRUSH pattern part=%u", U32At(pb + 12));
-        if (pb[2] == JNL_BRUSH_HATCH)
-            return Format("SETBRUSH hatch=%u fore=%06X back=%06X", pb[3], U32At(pb + 4),
-                          U32At(pb + 8));
-        return Format("SETBRUSH solid color=%06X", U32At(pb + 4));
+    case JNL_SETBRUSH: {
+        JNLSETBRUSH brush = JnlRead<JNLSETBRUSH>(pb);
+        if (brush.bKind == JNL_BRUSH_PATTERN)
+            return Format("SETBRUSH pattern part=%u", JnlRead<JNLSETBRUSHPATTERN>(pb).cbPart);
+        if (brush.bKind == JNL_BRUSH_HATCH)
+            return Format("SETBRUSH hatch=%u fore=%06X back=%06X", brush.bHatch, brush.dwColor,
+                          brush.dwBack);
+        return Format("SETBRUSH solid color=%06X", brush.dwColor);
+    }
     case JNL_TEXTOUT:
     case JNL_TEXTOUT_L: {
         bool bL = bType == JNL_TEXTOUT_L;
-        return Format("TEXTOUT%s font=%u flags=%02X bk=%s", bL ? "(long)" : "", U16At(pb + 2),
-                      bFlags, Rect(pb + 4, bL).c_str());
+        WORD wFont = bL ? JnlRead<JNLTEXTOUTL>(pb).wFont : JnlRead<JNLTEXTOUT>(pb).wFont;
+        return Format("TEXTOUT%s font=%u flags=%02X bk=%s", bL ? "(long)" : "", wFont, bFlags,
+                      Rect(pb + offsetof(JNLTEXTOUT, rcBackground), bL).c_str());
     }
     case JNL_GLYPHBMP:
     case JNL_GLYPHBMP_L: {
         bool bL = bType == JNL_GLYPHBMP_L;
-        LONG lFollow = bL ? S32(pb + 4) : S16(pb + 2);
-        LONG x = bL ? S32(pb + 8) : S16(pb + 4);
-        LONG y = bL ? S32(pb + 12) : S16(pb + 6);
+        LONG lFollow, x, y;
+        if (bL) {
+            JNLGLYPHBMPL g = JnlRead<JNLGLYPHBMPL>(pb);
+            lFollow = g.lFollow;
+            x = g.x;
+            y = g.y;
+        } else {
+            JNLGLYPHBMP g = JnlRead<JNLGLYPHBMP>(pb);
+            lFollow = g.sFollow;
+            x = g.x;
+            y = g.y;
+        }
+        // Negated in unsigned arithmetic: a follow of -2^31 has no positive LONG.
         if (lFollow <= 0)
-            return Format("GLYPHBMP%s at=(%d,%d) cached=%d", bL ? "(long)" : "", x, y, -lFollow);
-        const BYTE *head = pb + (bL ? 16 : 8);
+            return Format("GLYPHBMP%s at=(%d,%d) cached=%u", bL ? "(long)" : "", x, y,
+                          0u - (DWORD)lFollow);
+        WORD wCache;
+        LONG cx, cy;
+        if (bL) {
+            JNLGLYPHHEADL h = JnlRead<JNLGLYPHHEADL>(pb + sizeof(JNLGLYPHBMPL));
+            wCache = h.wCache;
+            cx = h.lWidth;
+            cy = h.lHeight;
+        } else {
+            JNLGLYPHHEAD h = JnlRead<JNLGLYPHHEAD>(pb + sizeof(JNLGLYPHBMP));
+            wCache = h.wCache;
+            cx = h.sWidth;
+            cy = h.sHeight;
+        }
         return Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d", bL ? "(long)" : "", x, y,
-                      U16At(head), bL ? S32(head + 8) : S16(head + 4),
-                      bL ? S32(head + 12) : S16(head + 6));
+                      wCache, cx, cy);
     }
     case JNL_BEGINPATH:
         return Format("BEGINPATH flags=%02X%s%s", bFlags, (bFlags & JNL_PATH_CLIP) ? " clip" : "",
-                      (bFlags & JNL_PATH_BOUNDS) ? (" bounds=" + Rect(pb + 4, bLong)).c_str() : "");
+                      (bFlags & JNL_PATH_BOUNDS)
+                          ? (" bounds=" + Rect(pb + sizeof(JNLHEAD), bLong)).c_str()
+                          : "");
     case JNL_SETCLIP:
-        return (bFlags & JNL_CLIP_RECT) ? "SETCLIP rect=" + Rect(pb + 4, bLong)
+        return (bFlags & JNL_CLIP_RECT) ? "SETCLIP rect=" + Rect(pb + sizeof(JNLHEAD), bLong)
                                         : std::string("SETCLIP path");
     case JNL_POINTS: {
-        DWORD cPoints = U32At(pb + 4);
-        WORD wKind = U16At(pb + 2);
-        std::string s = Format("POINTS flags=%02X kind=%u count=%u", bFlags, wKind, cPoints);
-        if (wKind == kKindRegion)
+        JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pb);
+        std::string s =
+            Format("POINTS flags=%02X kind=%u count=%u", bFlags, head.wKind, head.cPoints);
+        if (head.wKind == JNL_KIND_REGION)
             return s + " rows";
-        if (wKind == kKindPolygonsAlternate || wKind == kKindPolygons)
+        if (head.wKind == JNL_KIND_POLYGONS_ALT || head.wKind == JNL_KIND_POLYGONS)
             return s + " polygons";
-        for (DWORD i = 0; i < cPoints && i < 8; i++) {
-            const BYTE *p = pb + 8 + i * (bLong ? 8 : 4);
+        for (DWORD i = 0; i < head.cPoints && i < 8; i++) {
+            const BYTE *p = pb + sizeof(JNLPOINTSHEAD) + i * (bLong ? 8 : 4);
             s +=
                 bLong ? Format(" %d,%d", S32(p), S32(p + 4)) : Format(" %d,%d", S16(p), S16(p + 2));
         }
-        if (cPoints > 8)
+        if (head.cPoints > 8)
             s += " ...";
         return s;
     }
     case JNL_BITBLT:
     case JNL_BITBLT_L: {
         bool bL = bType == JNL_BITBLT_L;
-        std::string s = Format("BITBLT%s rop=%04X dst=%s", bL ? "(long)" : "", U16At(pb + 2),
-                               Rect(pb + 4, bL).c_str());
+        std::string s =
+            Format("BITBLT%s rop=%04X dst=%s", bL ? "(long)" : "", JnlRead<JNLBITBLTHEAD>(pb).wRop4,
+                   Rect(pb + sizeof(JNLBITBLTHEAD), bL).c_str());
         if (bFlags & JNL_BLT_SOURCE) {
-            const BYTE *src = pb + 4 + Coords(4, bL);
-            const BYTE *part = src + Coords(4, bL) + 4;
+            const BYTE *src = pb + sizeof(JNLBITBLTHEAD) + Coords(4, bL);
+            JNLBITMAPHEAD part = JnlRead<JNLBITMAPHEAD>(src + Coords(4, bL) + 4);
             s += " src=" + Rect(src, bL) +
-                 Format(" image=%ux%u format=%u encoding=%u data=%u", U32At(part + 4),
-                        U32At(part + 8), U16At(part), U16At(part + 2), U32At(part + 20));
+                 Format(" image=%ux%u format=%u encoding=%u data=%u", (DWORD)part.lWidth,
+                        (DWORD)part.lHeight, part.wFormat, part.wEncoding, part.cbData);
         }
         return s;
     }

@@ -17,6 +17,7 @@
 
 #include "../base/shared_file.h"
 #include "../strings/codec.h"
+#include "include/le.h"
 #include "zvplat/machine.h"
 
 namespace fs = std::filesystem;
@@ -77,17 +78,25 @@ std::u16string unescapeName(const std::string &file)
 
 void putU32(std::string &out, uint32_t v)
 {
-    for (int i = 0; i < 4; i++)
-        out += (char)((v >> (8 * i)) & 0xFF);
+    char b[4];
+    LePut32(b, v);
+    out.append(b, sizeof b);
+}
+
+// Appends UTF-16 units as little-endian bytes.
+void putUnits(std::string &out, std::u16string_view units)
+{
+    for (char16_t c : units) {
+        char b[2];
+        LePut16(b, c);
+        out.append(b, sizeof b);
+    }
 }
 
 bool getU32(const std::string &in, size_t &at, uint32_t &v)
 {
-    if (in.size() < 4 || at > in.size() - 4)
+    if (!LeGet32At(in.data(), in.size(), at, &v))
         return false;
-    v = 0;
-    for (int i = 0; i < 4; i++)
-        v |= (uint32_t)(BYTE)in[at + i] << (8 * i);
     at += 4;
     return true;
 }
@@ -108,7 +117,7 @@ bool parse(const std::string &bytes, std::vector<Value> &values)
         if (!getU32(bytes, at, units) || units > (bytes.size() - at) / 2)
             return false;
         for (uint32_t u = 0; u < units; u++, at += 2)
-            v.name += (char16_t)((BYTE)bytes[at] | ((BYTE)bytes[at + 1] << 8));
+            v.name += (char16_t)LeGet16(bytes.data() + at);
         if (!getU32(bytes, at, v.type) || !getU32(bytes, at, size) || size > bytes.size() - at)
             return false;
         v.data = bytes.substr(at, size);
@@ -125,10 +134,7 @@ std::string serialize(const std::vector<Value> &values)
     putU32(out, (uint32_t)values.size());
     for (const Value &v : values) {
         putU32(out, (uint32_t)v.name.size());
-        for (char16_t c : v.name) {
-            out += (char)(c & 0xFF);
-            out += (char)(c >> 8);
-        }
+        putUnits(out, v.name);
         putU32(out, v.type);
         putU32(out, (uint32_t)v.data.size());
         out += v.data;
@@ -289,7 +295,7 @@ std::string Utf16DataToAnsi(const std::string &data)
 {
     std::u16string wide;
     for (size_t i = 0; i + 1 < data.size(); i += 2)
-        wide += (char16_t)((BYTE)data[i] | ((BYTE)data[i + 1] << 8));
+        wide += (char16_t)LeGet16(data.data() + i);
     return Utf16ToAnsi(wide);
 }
 
@@ -297,10 +303,7 @@ std::string AnsiDataToUtf16(const BYTE *data, DWORD size)
 {
     std::u16string wide = AnsiToUtf16(std::string_view((const char *)data, size));
     std::string out;
-    for (char16_t c : wide) {
-        out += (char)(c & 0xFF);
-        out += (char)(c >> 8);
-    }
+    putUnits(out, wide);
     return out;
 }
 

@@ -3,19 +3,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "include/le.h"
 #include "zvplat/resources.h"
 
 namespace zvplat {
 namespace {
-
-DWORD readU32(const BYTE *p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24);
-}
-WORD readU16(const BYTE *p)
-{
-    return (WORD)(p[0] | (p[1] << 8));
-}
 
 // Decodes a type or name field; false when a named key lies outside the file.
 bool readKey(const std::vector<BYTE> &bytes, DWORD field, ResourceKey *key)
@@ -30,13 +22,13 @@ bool readKey(const std::vector<BYTE> &bytes, DWORD field, ResourceKey *key)
     uint64_t off = field & ~ZVRES_NAMED;
     if (off + 2 > bytes.size())
         return false;
-    WORD cch = readU16(bytes.data() + off);
+    WORD cch = LeGet16(bytes.data() + off);
     if (cch == 0 || off + 2 + 2ull * cch > bytes.size())
         return false;
     key->named = true;
     key->name.resize(cch);
     for (WORD i = 0; i < cch; i++)
-        key->name[i] = (char16_t)readU16(bytes.data() + off + 2 + 2 * i);
+        key->name[i] = (char16_t)LeGet16(bytes.data() + off + 2 + 2 * i);
     return true;
 }
 
@@ -54,9 +46,9 @@ std::shared_ptr<ResourceContainer> ResourceContainer::Parse(std::vector<BYTE> in
     const std::vector<BYTE> &bytes = container->m_bytes;
     if (bytes.size() < ZVRES_HEADER_SIZE || !HasMagic(bytes.data(), bytes.size()))
         return nullptr;
-    if (readU32(bytes.data() + 4) != ZVRES_VERSION)
+    if (LeGet32(bytes.data() + 4) != ZVRES_VERSION)
         return nullptr;
-    uint64_t count = readU32(bytes.data() + 8);
+    uint64_t count = LeGet32(bytes.data() + 8);
     if (count > (bytes.size() - ZVRES_HEADER_SIZE) / ZVRES_ENTRY_SIZE)
         return nullptr;
 
@@ -64,13 +56,13 @@ std::shared_ptr<ResourceContainer> ResourceContainer::Parse(std::vector<BYTE> in
     for (size_t i = 0; i < count; i++) {
         const BYTE *p = bytes.data() + ZVRES_HEADER_SIZE + i * ZVRES_ENTRY_SIZE;
         ResourceEntry &e = container->m_entries[i];
-        uint64_t off = readU32(p + 12);
-        uint64_t size = readU32(p + 16);
-        if (!readKey(bytes, readU32(p), &e.type) || !readKey(bytes, readU32(p + 4), &e.name))
+        uint64_t off = LeGet32(p + 12);
+        uint64_t size = LeGet32(p + 16);
+        if (!readKey(bytes, LeGet32(p), &e.type) || !readKey(bytes, LeGet32(p + 4), &e.name))
             return nullptr;
         if (off % 4 != 0 || off > bytes.size() || size > bytes.size() - off)
             return nullptr;
-        e.language = readU16(p + 8);
+        e.language = LeGet16(p + 8);
         e.data = bytes.data() + off;
         e.size = (DWORD)size;
     }

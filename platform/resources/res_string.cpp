@@ -1,6 +1,7 @@
 // LoadString: string `id` is entry id % 16 of string block id / 16 + 1 (RT_STRING).
 #include <cstring>
 
+#include "include/le.h"
 #include "win/resources.h"
 #include "zvplat/machine.h"
 #include "zvplat/resources.h"
@@ -25,7 +26,7 @@ bool findString(HINSTANCE hInstance, UINT uID, std::u16string_view *out)
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND); // a short block ends early
             return false;
         }
-        size_t cch = p[0] | (p[1] << 8);
+        size_t cch = LeGet16(p);
         if (2 + 2 * cch > left) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return false;

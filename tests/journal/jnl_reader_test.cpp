@@ -185,3 +185,25 @@ TEST(JournalReader, ListsAStreamAndReportsTheFirstBadRecord)
     EXPECT_FALSE(ZVJnlListStream(stream.data(), (DWORD)stream.size(), 0x178, &listing, &bad));
     EXPECT_EQ(bad, 0x178u + 0x14u);
 }
+
+TEST(JournalReader, ListsAGlyphReferenceByItsCacheNumber)
+{
+    struct Case
+    {
+        const char *name;
+        Bytes record;
+        const char *line;
+    } cases[] = {
+        {"short", Cat({{35, 0}, U16((WORD)-7), U16(10), U16(20)}), "GLYPHBMP at=(10,20) cached=7"},
+        {"long", Cat({{36, 0, 0, 0}, U32((DWORD)-2001), U32(1), U32(2)}),
+         "GLYPHBMP(long) at=(1,2) cached=2001"},
+        // The most negative follow has no positive LONG: listed, not overflowed.
+        {"long, most negative", Cat({{36, 0, 0, 0}, U32(0x80000000u), U32(1), U32(2)}),
+         "GLYPHBMP(long) at=(1,2) cached=2147483648"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ZVJnlRecordSize(c.record.data(), (DWORD)c.record.size()), c.record.size());
+        EXPECT_EQ(ZVJnlDescribeRecord(c.record.data(), (DWORD)c.record.size()), c.line);
+    }
+}

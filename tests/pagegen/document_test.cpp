@@ -89,15 +89,14 @@ TEST_F(DocumentTest, PaperSizeKindAndOrientation)
     } cases[] = {
         {"A4 portrait", PG_PAPER_A4, 0, 1, 0, 0, "|A4psE|0poE"},
         {"A4 landscape", PG_PAPER_A4, 0, 2, 0, 0, "|A4psE|1poE"},
-        {"second code pair portrait", PG_PAPER_A4, 0, 1, 0, JS_LAYOUT_ROTATE, "|A4psE|2poE"},
-        {"second code pair landscape", PG_PAPER_A4, 0, 2, 0, JS_LAYOUT_ROTATE, "|A4psE|3poE"},
+        {"second code pair portrait", PG_PAPER_A4, 0, 1, 0, LAYOUT_UPSIDEDOWN, "|A4psE|2poE"},
+        {"second code pair landscape", PG_PAPER_A4, 0, 2, 0, LAYOUT_UPSIDEDOWN, "|A4psE|3poE"},
         {"user size", ZV_PAPER_USER, 0, 1, 0, 0, "|-1;4960;7014psE|0poE"},
         {"user size landscape", ZV_PAPER_USER, 0, 2, 0, 0, "|-1;7014;4960psE|1poE"},
         {"interface user paper", 1000, 0, 1, 0, 0, "|-1;4960;7014psE|0poE"},
         {"paper not in the table", 5, 0, 1, 0, 0, "|-1;4960;7014psE|0poE"},
-        {"fit to the output paper", PG_PAPER_A4, PG_PAPER_LETTER, 1, 0, JS_LAYOUT_FIT,
-         "|LTpsE|0poE"},
-        {"zoom to the output paper", PG_PAPER_A4, PG_PAPER_LETTER, 1, 0, JS_LAYOUT_ZOOM,
+        {"fit to the output paper", PG_PAPER_A4, PG_PAPER_LETTER, 1, 0, LAYOUT_FIT, "|LTpsE|0poE"},
+        {"zoom to the output paper", PG_PAPER_A4, PG_PAPER_LETTER, 1, 0, LAYOUT_ZOOM,
          "|LTpsE|0poE"},
         {"paper kind", PG_PAPER_A4, 0, 1, PG_KIND_THICK, 0, "|THKptE|A4psE|0poE"},
         {"paper kind not in the model", PG_PAPER_A4, 0, 1, 7, 0, "|A4psE|0poE"},
@@ -128,13 +127,13 @@ TEST_F(DocumentTest, DuplexOffsetsPerBindingEdge)
     } cases[] = {
         {0, 0, "|3;474;0fsoO|3;-120;0bsoO"},
         {1, 0, "|3;0;474fsoO|3;0;-120bsoO"},
-        {2, JS_DUPLEXBACK_2, "|3;-474;0fsoO|3;120;0bsoO"},
+        {2, JOB_BACKFIRST, "|3;-474;0fsoO|3;120;0bsoO"},
         {3, 0, "|3;0;0fsoO|3;0;0bsoO"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.edge);
         DefaultSettings(&m_ctx);
-        SetByte(JS_LAYOUT, JS_LAYOUT_DUPLEX);
+        SetByte(JS_LAYOUT, LAYOUT_DUPLEX);
         SetWord(JS_BINDEDGE, c.edge);
         SetWord(JS_MARGIN1, 300);
         SetWord(JS_MARGIN2, 50);
@@ -199,9 +198,9 @@ TEST_F(DocumentTest, RecordingModeSendsNoJobOrPageCommands)
 {
     m_ctx.js.wModelId = PG_MODEL_PACKED;
     SetWord(JS_FORMMODE, DSPL_FORM_RECORD);
-    SetByte(JS_LAYOUT, JS_LAYOUT_DUPLEX);
+    SetByte(JS_LAYOUT, LAYOUT_DUPLEX);
     SetWord(JS_PAPERKIND, PG_KIND_THICK);
-    SetWord(JS_PANEL, JS_PANEL_MANUAL);
+    SetWord(JS_PANEL, PAPERF_MANUALFEED);
     EXPECT_EQ(JobSetup(),
               "|1;0mmE|0;0.12muE|1csE|2tsE|2;600;600drE|0;600;600drE|9;600;600drE|1;45;141htmE"
               "|0alfP|0affP|0;0;0clfP|0pmP|288ibI|32iaF|3;0;0fsoO|3;0;0bsoO|1abP");
@@ -237,16 +236,16 @@ TEST_F(DocumentTest, PanelFeedCommandsOnTheFirstPages)
         BYTE layout;
         const char *pages[4];
     } cases[] = {
-        {"manual", JS_PANEL_MANUAL, 0, {"|1mfO", "", "", ""}},
+        {"manual", PAPERF_MANUALFEED, 0, {"|1mfO", "", "", ""}},
         {"manual then continuous",
-         JS_PANEL_MANUAL | JS_PANEL_CONTINUOUS,
+         PAPERF_MANUALFEED | PAPERF_CONTINUOUS,
          0,
          {"|1mfO", "|0mfO", "", ""}},
         {"duplex: the third page",
-         JS_PANEL_MANUAL | JS_PANEL_CONTINUOUS,
-         JS_LAYOUT_DUPLEX,
+         PAPERF_MANUALFEED | PAPERF_CONTINUOUS,
+         LAYOUT_DUPLEX,
          {"|1mfO", "", "|0mfO", ""}},
-        {"continuous alone", JS_PANEL_CONTINUOUS, 0, {"", "", "", ""}},
+        {"continuous alone", PAPERF_CONTINUOUS, 0, {"", "", "", ""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,19 +501,19 @@ TEST_F(CopyStateTest, OrientationCodeAndDuplexOffsets)
         const char *expected;
     } cases[] = {
         {"same orientation", 1, 1, 0, 0, 0, "|0poE"},
-        {"same, second pair", 2, 2, 0, JS_LAYOUT_ROTATE, 0, "|3poE"},
+        {"same, second pair", 2, 2, 0, LAYOUT_UPSIDEDOWN, 0, "|3poE"},
         {"changed to landscape", 1, 2, 0, 0, 0, "|1poE"},
-        {"duplex same, edge 0", 1, 1, 0, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+        {"duplex same, edge 0", 1, 1, 0, LAYOUT_DUPLEX, LAYOUT_DUPLEX,
          "|3;474;0fsoO|3;-120;0bsoO|0poE"},
-        {"duplex changed, edge 0", 1, 2, 0, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+        {"duplex changed, edge 0", 1, 2, 0, LAYOUT_DUPLEX, LAYOUT_DUPLEX,
          "|3;0;474fsoO|3;0;-120bsoO|1poE"},
-        {"duplex changed, edge 1", 2, 1, 1, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+        {"duplex changed, edge 1", 2, 1, 1, LAYOUT_DUPLEX, LAYOUT_DUPLEX,
          "|3;474;0fsoO|3;-120;0bsoO|0poE"},
-        {"duplex changed, edge 2", 1, 2, 2, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+        {"duplex changed, edge 2", 1, 2, 2, LAYOUT_DUPLEX, LAYOUT_DUPLEX,
          "|3;0;474fsoO|3;0;-120bsoO|3poE"},
-        {"duplex same, edge 2", 1, 1, 2, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+        {"duplex same, edge 2", 1, 1, 2, LAYOUT_DUPLEX, LAYOUT_DUPLEX,
          "|3;-474;0fsoO|3;120;0bsoO|0poE"},
-        {"duplex, edge outside 0..2", 1, 1, 5, JS_LAYOUT_DUPLEX, JS_LAYOUT_DUPLEX,
+        {"duplex, edge outside 0..2", 1, 1, 5, LAYOUT_DUPLEX, LAYOUT_DUPLEX,
          "|3;0;0fsoO|3;0;0bsoO|0poE"},
     };
     for (const Case &c : cases) {

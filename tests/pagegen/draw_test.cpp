@@ -300,6 +300,23 @@ TEST_F(DrawTest, APathPaintedUnderARectangleClipTurnsTheRectangleIntoAClipPath)
     EXPECT_EQ(s.substr(0, 24), "cmE:1 caE:300,1000,4600,") << s;
 }
 
+TEST_F(DrawTest, ARectangleClipOfAnEarlierPageIsNotTurnedIntoAClipPath)
+{
+    Begin();
+    EXPECT_TRUE(Record(ClipRecord(0, 0, 100, 100)));
+    EXPECT_TRUE(Record(PointsRecord(FILL, 6, {0, 0, 50, 50})));
+    EXPECT_TRUE(Record(ResetClipRecord()));
+    ASSERT_TRUE(EndPage());
+    ASSERT_TRUE(StartPage());
+    EXPECT_TRUE(Record(ResetClipRecord()));
+    EXPECT_TRUE(Record(BeginPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 18,
+                                    {1000, 1000, 2000, 1000, 1500, 2000})));
+    Take();
+    EXPECT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE | JNL_END_FILL)));
+    EXPECT_EQ(Figures(), "enpG drpG:0,2") << "the page starts without a clip rectangle";
+}
+
 TEST_F(DrawTest, RectangleFillsOfBlockTransfers)
 {
     Begin();

@@ -67,7 +67,7 @@ TEST_F(FormTest, SearchRecordFromTheJob)
          "out=2100,2970,2015,2884,9,A4 number=12 list=5,7"},
         {"2-up merge turns the orientation",
          [](DSPLCONTEXT *pc) {
-             B(pc, JS_LAYOUT, JS_LAYOUT_MERGE);
+             B(pc, JS_LAYOUT, LAYOUT_MERGE);
              W(pc, 0x2AA, 1);
              W(pc, 0x2A4, 100);
              W(pc, JS_IMAGEMODE, 2);
@@ -77,7 +77,7 @@ TEST_F(FormTest, SearchRecordFromTheJob)
          "out=2100,2970,2015,2884,9,A4 number=12 list=5,7"},
         {"fit to letter: the scale bounded, the name cut to 49 characters",
          [](DSPLCONTEXT *pc) {
-             B(pc, JS_LAYOUT, JS_LAYOUT_FIT);
+             B(pc, JS_LAYOUT, LAYOUT_FIT);
              W(pc, JS_OUTPAPER, PG_PAPER_LETTER);
              W(pc, 0x2A4, 30);
              W(pc, 0x2A6, 250);
@@ -96,7 +96,7 @@ TEST_F(FormTest, SearchRecordFromTheJob)
              W(pc, 0x296, 1);
              W(pc, 0x298, 1000);
              W(pc, 0x29A, 2000);
-             B(pc, JS_LAYOUT, JS_LAYOUT_FIT);
+             B(pc, JS_LAYOUT, LAYOUT_FIT);
              W(pc, JS_OUTPAPER, 1001);
              W(pc, 0x29C, 0);
              W(pc, 0x29E, 400);

@@ -3,12 +3,31 @@
 // documents on models written for the tests.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "pagegen/pagegen.h"
 #include "support/platform_fixture.h"
+
+// JOBSETTINGS fields the tests set by their byte offset.
+#define JS_IMAGEMODE  JS_EX_OFFSET(sImageMode)
+#define JS_RESX       JS_EX_OFFSET(sResX)
+#define JS_RESY       JS_EX_OFFSET(sResY)
+#define JS_LAYOUT     JS_EX_OFFSET(wLayout) // the low byte
+#define JS_OUTPAPER   JS_EX_OFFSET(sOutputPaper)
+#define JS_BINDEDGE   JS_EX_OFFSET(sBindEdge)
+#define JS_MARGIN1    JS_EX_OFFSET(sBindMargin1)
+#define JS_MARGIN2    JS_EX_OFFSET(sBindMargin2)
+#define JS_PANEL      JS_EX_OFFSET(wPaperFlags)
+#define JS_FORMMODE   JS_EX_OFFSET(sOverlayMode)
+#define JS_FORMNUMBER JS_EX_OFFSET(lOverlayNumber) // the low word
+#define JS_HALFTONE   JS_EX_OFFSET(wHalftone)
+#define JS_DENSITY    JS_EX_OFFSET(wDensity)
+#define JS_SCREEN     JS_EX_OFFSET(wGraphicsFlags)
+#define JS_DUPLEXBACK JS_EX_OFFSET(dwJobFlags) // the low byte
+#define JS_PAPERKIND  JS_EX_OFFSET(sPaperKind)
 
 // An output that keeps what it is given. The formatted write reads %l and
 // %d as signed 32-bit, %ul as unsigned 32-bit and %s as a string.

@@ -227,7 +227,7 @@ TEST_F(StrictReaderOverGeneratorTest, WhatTheGeneratorWritesReadsWhole)
         m_ctx.js.wModelId = f.model;
         SetWord(JS_FORMMODE, f.formMode);
         if (f.model == PG_MODEL_EDGE)
-            SetByte(JS_LAYOUT, JS_LAYOUT_DUPLEX);
+            SetByte(JS_LAYOUT, LAYOUT_DUPLEX);
         SetWord(JS_DENSITY, 2);
         ASSERT_TRUE(Start());
         for (int page = 0; page < 2; page++) {

@@ -51,10 +51,10 @@ class ReaderOverGeneratorTest : public PagegenTest
 TEST_F(ReaderOverGeneratorTest, AWholeDocumentReadsStrictly)
 {
     m_ctx.js.wModelId = PG_MODEL_PACKED;
-    SetByte(JS_LAYOUT, JS_LAYOUT_DUPLEX);
+    SetByte(JS_LAYOUT, LAYOUT_DUPLEX);
     SetWord(JS_PAPERKIND, PG_KIND_THICK);
     SetWord(JS_DENSITY, 4);
-    SetWord(JS_PANEL, JS_PANEL_MANUAL);
+    SetWord(JS_PANEL, PAPERF_MANUALFEED);
     ASSERT_TRUE(Start());
     for (int page = 0; page < 2; page++) {
         ASSERT_TRUE(StartPage());

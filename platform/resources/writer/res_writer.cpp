@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "include/le.h"
 #include "zvplat/resources.h"
 
 namespace zvres {
@@ -12,14 +13,12 @@ namespace {
 
 void putU16(std::vector<uint8_t> &out, size_t at, uint32_t v)
 {
-    out[at] = (uint8_t)v;
-    out[at + 1] = (uint8_t)(v >> 8);
+    LePut16(out.data() + at, (uint16_t)v);
 }
 
 void putU32(std::vector<uint8_t> &out, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; i++)
-        out[at + i] = (uint8_t)(v >> (8 * i));
+    LePut32(out.data() + at, v);
 }
 
 void align4(std::vector<uint8_t> &out)
