@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "include/devfont.h"
+#include "include/le.h"
 #include "include/resource_types.h"
 #include "model_builder.h"
 #include "zvres_data.h"
@@ -79,14 +80,12 @@ int MaxWidth(const FontDef &f)
 
 void Put16(std::vector<uint8_t> &b, size_t off, unsigned v)
 {
-    b[off] = (uint8_t)v;
-    b[off + 1] = (uint8_t)(v >> 8);
+    LePut16(b.data() + off, (uint16_t)v);
 }
 
 void Put32(std::vector<uint8_t> &b, size_t off, unsigned long v)
 {
-    Put16(b, off, (unsigned)(v & 0xFFFF));
-    Put16(b, off + 2, (unsigned)(v >> 16) & 0xFFFF);
+    LePut32(b.data() + off, (uint32_t)v);
 }
 
 // The metrics resource: head, width table (variable pitch), extension block,

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "../base/shared_file.h"
+#include "win/files.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 
@@ -266,8 +267,7 @@ bool RemoveHandle(HANDLE h)
 
 bool MayAdminister(DWORD access)
 {
-    return (access & (PRINTER_ACCESS_ADMINISTER | 0x10000000 /* GENERIC_ALL */ |
-                      0x40000000 /* GENERIC_WRITE */)) != 0;
+    return (access & (PRINTER_ACCESS_ADMINISTER | GENERIC_ALL | GENERIC_WRITE)) != 0;
 }
 
 bool BeginQuery(HANDLE hPrinter, PrinterHandle *h, LPDWORD pcbNeeded)
