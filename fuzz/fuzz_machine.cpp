@@ -1,6 +1,7 @@
 // The fuzz targets' machine: made once, on the driver folder the build assembled.
 #include "fuzz_machine.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +39,12 @@ void Machine()
     }
     s_root = pattern;
     atexit(RemoveRoot);
+    // libFuzzer keeps the coverage counters of every module it has seen; a
+    // module unloaded by FreeLibrary would take them with it. Each driver
+    // module is held loaded for the life of the process instead.
+    for (const auto &entry : fs::directory_iterator(ZV_DRIVER_DIR))
+        if (entry.path().extension() == ".so")
+            dlopen(entry.path().c_str(), RTLD_NOW | RTLD_NODELETE);
     zvplat::SetRootFolder(s_root);
     zvplat::PrinterSetup setup;
     setup.printerName = FUZZ_PRINTER;
@@ -76,8 +83,14 @@ zvplat::DespoolResult PlayJob(const std::vector<zvplat::SpoolStep> &steps, size_
         std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", FUZZ_PRINTER, dwJob, steps, options);
     zvplat::RemoveSpoolJob(dwJob);
     // The port collects every job's output: start each input on an empty one.
+    std::string port = zvplat::HostPath(zvplat::PrinterPortPath(FUZZ_PRINTER));
     std::error_code ec;
-    fs::remove(zvplat::HostPath(zvplat::PrinterPortPath(FUZZ_PRINTER)), ec);
+    if (getenv("ZVFUZZ_VERBOSE") != nullptr) // what became of the job, for corpus work
+        fprintf(stderr, "zvfuzz: job %s%s at step %zu of %zu, %zu writes, %ju bytes out\n",
+                result.started ? "started" : "not started", result.failed ? ", failed" : "",
+                result.failedStep, steps.size(), result.writeCalls,
+                (uintmax_t)fs::file_size(port, ec));
+    fs::remove(port, ec);
     return result;
 }
 
