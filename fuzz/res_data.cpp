@@ -1,6 +1,7 @@
 // The resource data readers of the settings library: a resource module of
 // any bytes installed as the driver's, then every model it lists read as
-// device setup reads it (model record, paper table, defaults, forms).
+// device setup reads it (model record, paper table, defaults, forms,
+// font substitution table, strings).
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "include/papertable.h"
 #include "include/resource_types.h"
 #include "include/settings.h"
+#include "include/ttsubst.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
@@ -49,8 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 ZVValidateDevMode(hRes, pmi, &dm, &prop, s_hPrinter, pfb, pTable);
             ZVMemFree(pfb);
         }
+        PTTSUBSTTABLE pSubst = NULL;
+        for (WORD wSubst : {(WORD)RESID_TTSUBST_UI, (WORD)iModel})
+            if (ZVLoadTTSubstTable(s_hPrinter, hRes, wSubst, &pSubst))
+                ZVMemFree(pSubst), pSubst = NULL;
         ZVFreeResource(pTable);
         ZVFreeResource(pmi);
+    }
+    for (UINT uId = 0; uId < 64; uId++) {
+        WCHAR wsz[64];
+        ZVLoadString(hRes, uId, wsz, 64, uId & 1);
     }
     ZVFreeResDLL(hRes);
     return 0;
