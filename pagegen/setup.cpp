@@ -243,8 +243,11 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
             szCode[sizeof(PAPERINFO::szCode2)] = 0;
             VtFormat(pc, GS "%spsE", (LPCSTR)szCode);
         } else {
-            DWORD w = (DWORD)((LONG)JsDword(pc, JS_PRINTWIDTH) + 2 * ps->alPageOffset[0]);
-            DWORD h = (DWORD)((LONG)JsDword(pc, JS_PRINTLENGTH) + 2 * ps->alPageOffset[1]);
+            // The printable size comes with the job: summed wide, sent as 32 bits.
+            DWORD w = (DWORD)((LONGLONG)(LONG)JsDword(pc, JS_PRINTWIDTH) +
+                              2 * (LONGLONG)ps->alPageOffset[0]);
+            DWORD h = (DWORD)((LONGLONG)(LONG)JsDword(pc, JS_PRINTLENGTH) +
+                              2 * (LONGLONG)ps->alPageOffset[1]);
             if (JsShort(pc, JS_ORIENTATION) == 1)
                 VtFormat(pc, GS "-1;%ul;%ulpsE", w, h);
             else
