@@ -243,8 +243,11 @@ void DsplJobSetup(PDSPLCONTEXT pc, const PAPERTABLE *ppt, PCMODELINFO pmi)
             szCode[sizeof(PAPERINFO::szCode2)] = 0;
             VtFormat(pc, GS "%spsE", (LPCSTR)szCode);
         } else {
-            DWORD w = (DWORD)((LONG)pc->js.dwPrintableWidth + 2 * ps->alPageOffset[DSPL_X]);
-            DWORD h = (DWORD)((LONG)pc->js.dwPrintableLength + 2 * ps->alPageOffset[DSPL_Y]);
+            // The printable size comes with the job: summed wide, sent as 32 bits.
+            DWORD w = (DWORD)((LONGLONG)(LONG)pc->js.dwPrintableWidth +
+                              2 * (LONGLONG)ps->alPageOffset[DSPL_X]);
+            DWORD h = (DWORD)((LONGLONG)(LONG)pc->js.dwPrintableLength +
+                              2 * (LONGLONG)ps->alPageOffset[DSPL_Y]);
             if ((SHORT)pc->js.wOrientation == 1)
                 VtFormat(pc, GS "-1;%ul;%ulpsE", w, h);
             else

@@ -9,7 +9,7 @@
 
 namespace {
 
-BOOL EnablePDEV(PDEV *pPDev, void *, ULONG *, DEVINFO *pdi)
+BOOL EnablePDEV(PDEV *pPDev, DRIVERDEVMODE *, ULONG *, DEVINFO *pdi)
 {
     HPALETTE hpal = EngCreatePalette(PAL_BGR, 0, NULL, 0, 0, 0);
     if (hpal == NULL)

@@ -35,7 +35,7 @@ PDEV *SurfacePDev(SURFOBJ *pso)
     return pso ? (PDEV *)pso->dhpdev : NULL;
 }
 
-BOOL EnablePDEV(PDEV *pPDev, DEVMODEW *, ULONG *, DEVINFO *)
+BOOL EnablePDEV(PDEV *pPDev, DRIVERDEVMODE *, ULONG *, DEVINFO *)
 {
     // The tail must arrive zeroed.
     const BYTE *pbTail = (const BYTE *)(pPDev + 1);

@@ -116,6 +116,18 @@ TEST_F(DocumentTest, PaperSizeKindAndOrientation)
     }
 }
 
+TEST_F(DocumentTest, UserSizeOfAPrintableAreaAtTheTopOfItsRange)
+{
+    // 0x7FFFFFFF + 2 * 100 does not fit a LONG: the size is the 32-bit
+    // unsigned sum the command carries, computed without an overflow.
+    DefaultSettings(&m_ctx);
+    m_ctx.js.wPaper = ZV_PAPER_USER;
+    m_ctx.js.dwPrintableWidth = 0x7FFFFFFF;
+    std::string s = JobSetup();
+    EXPECT_NE(s.find("|-1;2147483847;7014psE"), std::string::npos) << s;
+    ASSERT_TRUE(EndDoc());
+}
+
 TEST_F(DocumentTest, DuplexOffsetsPerBindingEdge)
 {
     // The limit is 200 (0.1 mm): 474 dots at 600 dpi; a margin of 50 is 120 dots.

@@ -28,7 +28,17 @@ class SettingsTest : public ZvPlatformTest
     void TearDown() override;
 
     // Installs TEST_PRINTER for the model and loads everything; false on failure.
+    // GoogleTest keeps a private virtual Setup() only to catch a misspelt
+    // SetUp override; this helper takes arguments and is called by name, so
+    // clang's warning that it hides that trap says nothing about this code.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     bool Setup(const char *pszModel, const std::string &serverName = "", DWORD dwAttributes = 0);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     // The printer's forms and model records again (after changing the forms).
     void Reload();
     // Writes printer data as the interface DLL would.
