@@ -39,12 +39,6 @@ void Machine()
     }
     s_root = pattern;
     atexit(RemoveRoot);
-    // libFuzzer keeps the coverage counters of every module it has seen; a
-    // module unloaded by FreeLibrary would take them with it. Each driver
-    // module is held loaded for the life of the process instead.
-    for (const auto &entry : fs::directory_iterator(ZV_DRIVER_DIR))
-        if (entry.path().extension() == ".so")
-            dlopen(entry.path().c_str(), RTLD_NOW | RTLD_NODELETE);
     zvplat::SetRootFolder(s_root);
     zvplat::PrinterSetup setup;
     setup.printerName = FUZZ_PRINTER;
@@ -56,6 +50,16 @@ void Machine()
         fprintf(stderr, "zvfuzz: cannot install a printer on %s\n", ZV_DRIVER_DIR);
         abort();
     }
+    // libFuzzer keeps the coverage counters of every module it has seen; a
+    // module unloaded by FreeLibrary would take them with it. The driver's
+    // modules are loaded from the machine's own copies, and each copy is held
+    // loaded for the life of the process instead.
+    for (const auto &entry : fs::directory_iterator(ZV_DRIVER_DIR))
+        if (entry.path().extension() == ".so") {
+            std::string copy =
+                zvplat::HostPath(std::string(ZV_DRIVER_FOLDER) + entry.path().filename().string());
+            dlopen(copy.c_str(), RTLD_NOW | RTLD_NODELETE);
+        }
 }
 
 void WriteHostFile(const std::string &hostPath, const uint8_t *p, size_t n)

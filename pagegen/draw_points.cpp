@@ -119,6 +119,13 @@ static ELLIPSE EllipseOf(LONG l, LONG t, LONG r, LONG b)
 
 // ---- Direct figures ------------------------------------------------------------------
 
+// The step from one coordinate to the next. Far-apart coordinates of a
+// damaged record wrap around 32 bits, as the printer's own sums would.
+static LONG Step(LONG l, LONG lPrev)
+{
+    return (LONG)((DWORD)l - (DWORD)lPrev);
+}
+
 // A point list: relative to the point before (the first to (0, 0)), or
 // absolute in recording mode.
 static void PointList(DRAWOUT *po, const LONG *ax, const LONG *ay, DWORD c, LONG x0, LONG y0)
@@ -126,8 +133,8 @@ static void PointList(DRAWOUT *po, const LONG *ax, const LONG *ay, DWORD c, LONG
     BOOL fAbsolute = DsplRecording(po->pc);
     LONG xPrev = x0, yPrev = y0;
     for (DWORD i = 0; i < c; i++) {
-        DrawNum(po, fAbsolute ? ax[i] : ax[i] - xPrev);
-        DrawNum(po, fAbsolute ? ay[i] : ay[i] - yPrev);
+        DrawNum(po, fAbsolute ? ax[i] : Step(ax[i], xPrev));
+        DrawNum(po, fAbsolute ? ay[i] : Step(ay[i], yPrev));
         xPrev = ax[i];
         yPrev = ay[i];
     }
@@ -139,8 +146,8 @@ static void PointListOf(DRAWOUT *po, const POINTS *pp, DWORD iFirst, DWORD iEnd,
     LONG xPrev = x0, yPrev = y0;
     for (DWORD i = iFirst; i < iEnd; i++) {
         LONG x = X(pp, i), y = Y(pp, i);
-        DrawNum(po, fAbsolute ? x : x - xPrev);
-        DrawNum(po, fAbsolute ? y : y - yPrev);
+        DrawNum(po, fAbsolute ? x : Step(x, xPrev));
+        DrawNum(po, fAbsolute ? y : Step(y, yPrev));
         xPrev = x;
         yPrev = y;
     }
