@@ -74,13 +74,16 @@ ZVEXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJob
     BOOL bNewJob = FALSE;
 #ifndef ZV_KERNEL_MODE
     // The despooler's job: refused before anything starts when a document is
-    // already open here; kept when a reset handed this PDEV a running job;
-    // otherwise a new one (an ended document's job is closed first).
+    // already open here; kept when a reset within a document handed this
+    // PDEV its running job; otherwise a new one (the job of an ended
+    // document, even one carried over by a reset between documents, is
+    // closed first: it takes no second document).
     if ((pPDev->dwFlags & PDEVF_DOCOPEN) && !(pPDev->dwFlags & PDEVF_RESETREPLACED)) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!(pPDev->dwFlags & PDEVF_RESETREPLACED) || pPDev->hSplJob == NULL) {
+    if (!(pPDev->dwFlags & PDEVF_RESETREPLACED) || !(pPDev->dwFlags & PDEVF_DOCOPEN) ||
+        pPDev->hSplJob == NULL) {
         if (!ZVSplStartDoc(pPDev, dwJobId))
             return FALSE;
         bNewJob = TRUE;

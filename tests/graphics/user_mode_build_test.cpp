@@ -203,6 +203,10 @@ TEST_F(UserModeBuild, TheDespoolerJobFollowsDocumentsPagesResetsAndAborts)
     ASSERT_TRUE(EndDoc(s, ED_ABORTDOC));
     EXPECT_EQ(PDevOf(s)->hSplJob, nullptr);
     ASSERT_TRUE(s.StartDoc(u"Three", 10));
+    ASSERT_TRUE(s.EndDoc());
+    // A reset between documents: the ended job is not continued.
+    ASSERT_TRUE(s.ResetDevice(nullptr));
+    ASSERT_TRUE(s.StartDoc(u"Four", 11));
     s.DisableDevice();
 
     std::vector<std::string> calls;
@@ -210,9 +214,10 @@ TEST_F(UserModeBuild, TheDespoolerJobFollowsDocumentsPagesResetsAndAborts)
         if (line.rfind("write", 0) != 0)
             calls.push_back(line);
     const std::vector<std::string> expected = {
-        "startdoc 1 id=7", "startpage 1", "endpage 1",        "enddoc 1",    "close 1",
-        "startdoc 2 id=9", "startpage 2", "endpage 2",        "startpage 2", "endpage 2",
-        "abort 2",         "close 2",     "startdoc 3 id=10", "close 3",
+        "startdoc 1 id=7",  "startpage 1", "endpage 1",        "enddoc 1",    "close 1",
+        "startdoc 2 id=9",  "startpage 2", "endpage 2",        "startpage 2", "endpage 2",
+        "abort 2",          "close 2",     "startdoc 3 id=10", "enddoc 3",    "close 3",
+        "startdoc 4 id=11", "close 4",
     };
     EXPECT_EQ(calls, expected);
     // The journal stream reached the despooler: each document's StartDoc
