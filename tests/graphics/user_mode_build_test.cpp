@@ -243,6 +243,31 @@ TEST_F(UserModeBuild, APageFailsWhenTheDespoolerRefusesItsBracket)
     ASSERT_TRUE(s.EndDoc());
 }
 
+BOOL LastBand(SURFOBJ *, POINTL *pptl)
+{
+    pptl->x = pptl->y = -1;
+    return TRUE;
+}
+
+// The band that the image page module reports as the last, (-1, -1), ends
+// the page as DrvSendPage does, the despooler's page end included.
+TEST_F(UserModeBuild, TheLastBandEndsThePage)
+{
+    RecordingPrinter();
+    zvplat::EngineSession s;
+    ASSERT_TRUE(Open(s));
+    PDevOf(s)->aModules[KMSLOT_IMAGEPAGE].apfn[IDX_NEXTBAND] = (ZVPFN)LastBand;
+    ASSERT_TRUE(s.StartDoc(u"Bands", 4));
+    ASSERT_TRUE(s.StartPage());
+    POINTL ptl = {0, 0};
+    auto pfnNextBand = s.Fn<PFN_DrvNextBand>(INDEX_DrvNextBand);
+    EXPECT_TRUE(pfnNextBand(s.Surface(), &ptl));
+    std::vector<std::string> log = SplLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "endpage 1"), log.end());
+    PDevOf(s)->aModules[KMSLOT_IMAGEPAGE].apfn[IDX_NEXTBAND] = NULL;
+    ASSERT_TRUE(s.EndDoc());
+}
+
 // A despooler that cannot be bound, that answers a short table, or that
 // refuses the job; a failing output: refused, with nothing left loaded and
 // no job left open.
