@@ -102,6 +102,14 @@ void InitInfo(PDESPOOLJOB pJob);
 BOOL DsplStartFormJob(PDESPOOLJOB pJob);
 void FormErrorHandler(PDESPOOLJOB pJob);
 
+// ---- Page lock (page_lock.cpp): the Windows 2000 build's; no-ops otherwise ----------
+BOOL DsplCreatePageLock(PDESPOOLJOB pJob);
+void DsplTakePageLock(PDESPOOLJOB pJob);    // at a page's end; not nested
+void DsplReleasePageLock(PDESPOOLJOB pJob); // when held
+void DsplDeletePageLock(PDESPOOLJOB pJob);
+void DsplEnterQueryLock(PDESPOOLJOB pJob); // around one spooler query
+void DsplLeaveQueryLock(PDESPOOLJOB pJob);
+
 // ---- Entry points ------------------------------------------------------------------
 ZVEXPORT HANDLE DrvSplStartDoc(HANDLE hPrinter, DWORD dwJobId);
 ZVEXPORT BOOL DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD cbBuf, LPDWORD pcbWritten);

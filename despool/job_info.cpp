@@ -9,7 +9,11 @@
 #include "win/strings.h"
 
 #define DRIVER_KEY_ROOT "SOFTWARE\\ZORVA\\PRINTER\\"
-#define SYSTEM_NAME     "Windows NT4.0"
+#ifdef ZV_DESPOOLER_W2K
+#define SYSTEM_NAME "Windows 2000"
+#else
+#define SYSTEM_NAME "Windows NT4.0"
+#endif
 
 // A wide spooler string into an ANSI field of cchField bytes, cut to fit
 // (never in the middle of a double-byte character) and always terminated.
@@ -39,29 +43,43 @@ static void WideToField(LPCWSTR pwsz, LPSTR pszField, int cchField)
 }
 
 // The spooler's record at a level, in a global allocation the caller frees:
-// one call for the size, one for the data.
-static PBYTE GetPrinterRecord(HANDLE hPrinter)
+// one call for the size, one for the data, each inside the page lock.
+static PBYTE GetPrinterRecord(PDESPOOLJOB pJob)
 {
     DWORD cbNeeded = 0;
-    GetPrinterW(hPrinter, 2, NULL, 0, &cbNeeded);
+    DsplEnterQueryLock(pJob);
+    GetPrinterW(pJob->hPrinter, 2, NULL, 0, &cbNeeded);
+    DsplLeaveQueryLock(pJob);
     if (cbNeeded == 0)
         return NULL;
     PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
-    if (pb && !GetPrinterW(hPrinter, 2, pb, cbNeeded, &cbNeeded)) {
+    if (pb == NULL)
+        return NULL;
+    DsplEnterQueryLock(pJob);
+    BOOL bOk = GetPrinterW(pJob->hPrinter, 2, pb, cbNeeded, &cbNeeded);
+    DsplLeaveQueryLock(pJob);
+    if (!bOk) {
         GlobalFree(pb);
         pb = NULL;
     }
     return pb;
 }
 
-static PBYTE GetJobRecord(HANDLE hPrinter, DWORD dwJobId)
+static PBYTE GetJobRecord(PDESPOOLJOB pJob)
 {
     DWORD cbNeeded = 0;
-    GetJobW(hPrinter, dwJobId, 2, NULL, 0, &cbNeeded);
+    DsplEnterQueryLock(pJob);
+    GetJobW(pJob->hPrinter, pJob->dwJobId, 2, NULL, 0, &cbNeeded);
+    DsplLeaveQueryLock(pJob);
     if (cbNeeded == 0)
         return NULL;
     PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
-    if (pb && !GetJobW(hPrinter, dwJobId, 2, pb, cbNeeded, &cbNeeded)) {
+    if (pb == NULL)
+        return NULL;
+    DsplEnterQueryLock(pJob);
+    BOOL bOk = GetJobW(pJob->hPrinter, pJob->dwJobId, 2, pb, cbNeeded, &cbNeeded);
+    DsplLeaveQueryLock(pJob);
+    if (!bOk) {
         GlobalFree(pb);
         pb = NULL;
     }
@@ -101,7 +119,7 @@ void InitInfo(PDESPOOLJOB pJob)
     pji->dwJobId = pJob->dwJobId;
     pji->dwCopyNumber = 1;
 
-    PBYTE pbPrinter = GetPrinterRecord(pJob->hPrinter);
+    PBYTE pbPrinter = GetPrinterRecord(pJob);
     if (pbPrinter) {
         const PRINTER_INFO_2W *ppi = (const PRINTER_INFO_2W *)pbPrinter;
         WideToField(ppi->pComment, pji->szComment, sizeof pji->szComment);
@@ -110,7 +128,7 @@ void InitInfo(PDESPOOLJOB pJob)
     }
     strcpy(pji->szSystem, SYSTEM_NAME);
 
-    PBYTE pbJob = GetJobRecord(pJob->hPrinter, pJob->dwJobId);
+    PBYTE pbJob = GetJobRecord(pJob);
     if (pbJob) {
         const JOB_INFO_2W *pjr = (const JOB_INFO_2W *)pbJob;
         pJob->stJobDate = pjr->Submitted;

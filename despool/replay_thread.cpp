@@ -318,6 +318,7 @@ DWORD WINAPI ReplayJob(LPVOID pv)
     memset(&op, 0, sizeof op);
     op.dwMode = DsplHasFlag(pJob, DSPL_FORMJOB) ? 1 : 2;
     op.hPrinter = pJob->hPrinter;
+    op.pPageLock = pJob->pPageLock; // the output module may enter it around its output
     OUTPUTOPS *pOps = NULL;
     LONG lOpen = pJob->pfnOutputOpen(&op, &pOps);
     if ((SHORT)lOpen < 0 || pOps == NULL) {

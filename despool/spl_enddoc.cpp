@@ -24,6 +24,7 @@ ZVEXPORT void DrvSplEndDoc(HANDLE hDriver)
     PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
     if (pJob == NULL)
         return;
+    DsplReleasePageLock(pJob); // before the replay is waited for
     LONG lFlags = DsplFlags(pJob);
     if (lFlags & DSPL_CAPTURE) {
         DsplCloseFile(&pJob->hCapture);
@@ -59,6 +60,7 @@ ZVEXPORT void DrvSplAbort(HANDLE hDriver)
     PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
     if (pJob == NULL)
         return;
+    DsplReleasePageLock(pJob);
     if (DsplHasFlag(pJob, DSPL_FORMJOB))
         FormErrorHandler(pJob);
 }
@@ -68,6 +70,7 @@ ZVEXPORT void DrvSplClose(HANDLE hDriver)
     PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
     if (pJob == NULL)
         return;
+    DsplReleasePageLock(pJob);
     // The replay is stopped and joined before anything it uses goes away;
     // it ends at its next tag or poll, with its bracket closed.
     if (pJob->hReplayThread != NULL) {
@@ -91,5 +94,6 @@ ZVEXPORT void DrvSplClose(HANDLE hDriver)
     DsplCloseFile(&pJob->hCapture);
     if (DsplHasFlag(pJob, DSPL_FORMJOB) && pJob->hPrinter != NULL)
         CloseHandle(pJob->hPrinter); // the form file, when no replay closed it
+    DsplDeletePageLock(pJob);
     GlobalFree(pJob);
 }

@@ -15,6 +15,7 @@ ZVEXPORT BOOL DrvSplStartPage(HANDLE hDriver)
     LONG lFlags = DsplFlags(pJob);
     if (lFlags & (DSPL_CAPTURE | DSPL_FAILED | DSPL_FORMDONE))
         return TRUE;
+    DsplReleasePageLock(pJob);
     // A pass-through job writes no page files and no tags.
     if (lFlags & DSPL_PASSTHROUGH) {
         DsplSetFlags(pJob, DSPL_INPAGE);
@@ -57,8 +58,10 @@ ZVEXPORT BOOL DrvSplEndPage(HANDLE hDriver)
     if (lFlags & DSPL_FORMJOB)
         DsplSetFlags(pJob, DSPL_FORMDONE);
     DsplClearFlags(pJob, DSPL_INPAGE);
-    if (lFlags & DSPL_PASSTHROUGH)
+    if (lFlags & DSPL_PASSTHROUGH) {
+        DsplTakePageLock(pJob);
         return TRUE;
+    }
 
     if (pJob->hPageFile == NULL) {
         DsplMessage(pJob, DSPMSG_DESPOOL);
@@ -101,5 +104,6 @@ ZVEXPORT BOOL DrvSplEndPage(HANDLE hDriver)
             return FALSE;
         }
     }
+    DsplTakePageLock(pJob);
     return TRUE;
 }

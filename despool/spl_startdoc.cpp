@@ -6,9 +6,16 @@
 ZVEXPORT HANDLE DrvSplStartDoc(HANDLE hPrinter, DWORD dwJobId)
 {
     PDESPOOLJOB pJob = (PDESPOOLJOB)GlobalAlloc(GPTR, sizeof(DESPOOLJOB));
+    // The page lock comes before anything else of the job.
+    if (pJob != NULL && !DsplCreatePageLock(pJob)) {
+        GlobalFree(pJob);
+        pJob = NULL;
+    }
     if (pJob == NULL || !DsplOpenFileList(pJob)) {
-        if (pJob)
+        if (pJob) {
+            DsplDeletePageLock(pJob);
             GlobalFree(pJob);
+        }
         ZVSetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
     }
@@ -21,6 +28,7 @@ ZVEXPORT HANDLE DrvSplStartDoc(HANDLE hPrinter, DWORD dwJobId)
     InitInfo(pJob);
     if (!DsplSettleTempFolder(pJob) || !DsplJobFolderServices(pJob)) {
         DsplCloseFileList(pJob);
+        DsplDeletePageLock(pJob);
         GlobalFree(pJob);
         ZVSetLastError(ERROR_PATH_NOT_FOUND);
         return NULL;

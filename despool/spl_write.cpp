@@ -48,6 +48,7 @@ static BOOL StartPassThrough(PDESPOOLJOB pJob, const BYTE *pb)
     memset(&op, 0, sizeof op);
     op.dwMode = 2;
     op.hPrinter = pJob->hPrinter;
+    op.pPageLock = pJob->pPageLock; // the output module may enter it around its output
     OUTPUTOPS *pOps = NULL;
     LONG lOpen = pJob->pfnOutputOpen(&op, &pOps);
     if ((SHORT)lOpen <= 0 || pOps == NULL) {

@@ -50,3 +50,19 @@ ZVEXPORT BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ *pfo, ULONG 
                                              PVOID pvWidths, ULONG cGlyphs);
 ZVEXPORT BOOL APIENTRY DrvStartBanding(SURFOBJ *pso, POINTL *pptl);
 ZVEXPORT BOOL APIENTRY DrvNextBand(SURFOBJ *pso, POINTL *pptl);
+
+#ifndef ZV_KERNEL_MODE
+// The user-mode build's own entries.
+ZVEXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask,
+                                        CLIPOBJ *pco, XLATEOBJ *pxlo, COLORADJUSTMENT *pca,
+                                        POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc,
+                                        POINTL *pptlMask, ULONG iMode, BRUSHOBJ *pbo, ROP4 rop4);
+#define DRVQUERY_USERMODE 1
+#ifndef DLL_PROCESS_ATTACH
+#define DLL_PROCESS_ATTACH 1
+#endif
+ZVEXPORT BOOL APIENTRY DrvQueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf,
+                                          PDWORD pcbNeeded);
+ZVEXPORT void APIENTRY DrvDisableDriver(void);
+ZVEXPORT BOOL APIENTRY DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, PVOID pvReserved);
+#endif

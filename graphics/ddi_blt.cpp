@@ -62,6 +62,26 @@ ZVEXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *
                iMode);
 }
 
+#ifndef ZV_KERNEL_MODE
+// A destination-only no-op answers at once; everything else is the page module's.
+ZVEXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *psoMask,
+                                        CLIPOBJ *pco, XLATEOBJ *pxlo, COLORADJUSTMENT *pca,
+                                        POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc,
+                                        POINTL *pptlMask, ULONG iMode, BRUSHOBJ *pbo, ROP4 rop4)
+{
+    if (rop4 == 0xAAAA)
+        return TRUE;
+    PDEV *pPDev = ZVSurfacePDev(psoDst);
+    if (pPDev == NULL)
+        return FALSE;
+    PFN_DrvStretchBltROP pfn = (PFN_DrvStretchBltROP)ZVPageEntry(pPDev, IDX_STRETCHBLTROP);
+    if (pfn == NULL)
+        return FALSE;
+    return pfn(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask,
+               iMode, pbo, rop4);
+}
+#endif
+
 ZVEXPORT BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern,
                                        SURFOBJ *psoMask, XLATEOBJ *pxlo, ULONG iHatch)
 {

@@ -19,6 +19,23 @@ static void LoadTTSubstTable(PDEV *pPDev)
     }
 }
 
+#ifndef ED_ABORTDOC
+#define ED_ABORTDOC 1
+#endif
+
+// A despooler job that DrvStartDoc started for a document that then failed
+// to start is closed again (user-mode build).
+static void DropNewJob(PDEV *pPDev, BOOL bNewJob)
+{
+#ifndef ZV_KERNEL_MODE
+    if (bNewJob)
+        ZVSplClose(pPDev);
+#else
+    (void)pPDev;
+    (void)bNewJob;
+#endif
+}
+
 static void FreeTTSubstTable(PDEV *pPDev)
 {
     ZVMemFree(pPDev->pSubstTable);
@@ -54,18 +71,43 @@ ZVEXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJob
     default: ZVSetLastError(ERROR_INVALID_PARAMETER); return FALSE;
     }
 
+    BOOL bNewJob = FALSE;
+#ifndef ZV_KERNEL_MODE
+    // The despooler's job: refused before anything starts when a document is
+    // already open here; kept when a reset within a document handed this
+    // PDEV its running job; otherwise a new one (the job of an ended
+    // document, even one carried over by a reset between documents, is
+    // closed first: it takes no second document).
+    if ((pPDev->dwFlags & PDEVF_DOCOPEN) && !(pPDev->dwFlags & PDEVF_RESETREPLACED)) {
+        ZVSetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!(pPDev->dwFlags & PDEVF_RESETREPLACED) || !(pPDev->dwFlags & PDEVF_DOCOPEN) ||
+        pPDev->hSplJob == NULL) {
+        if (!ZVSplStartDoc(pPDev, dwJobId))
+            return FALSE;
+        bNewJob = TRUE;
+    } else {
+        ZVSplUseJob(pPDev);
+    }
+#endif
+
     if (pPDev->dwFlags & PDEVF_DOCOPEN) {
         // A second document on one PDEV is refused, unless this PDEV replaced a reset one.
         if (!(pPDev->dwFlags & PDEVF_RESETREPLACED)) {
             ZVSetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        if (!SendStartDocRecord(pPDev, FALSE))
+        if (!SendStartDocRecord(pPDev, FALSE)) {
+            DropNewJob(pPDev, bNewJob);
             return FALSE;
+        }
         pPDev->dwFlags &= ~PDEVF_RESETREPLACED;
     } else {
-        if (!SendStartDocRecord(pPDev, TRUE))
+        if (!SendStartDocRecord(pPDev, TRUE)) {
+            DropNewJob(pPDev, bNewJob);
             return FALSE;
+        }
         pPDev->dwFlags |= PDEVF_DOCOPEN;
         pPDev->dwFlags &= ~PDEVF_RESETREPLACED;
     }
@@ -93,6 +135,16 @@ ZVEXPORT BOOL APIENTRY DrvEndDoc(SURFOBJ *pso, FLONG fl)
     if (pfn != NULL)
         pfn(pso, fl);
     ZVCommitOutput(pPDev);
+#ifndef ZV_KERNEL_MODE
+    // An aborted document's job is aborted and closed at once: no replay of
+    // it is left running and nothing calls it again.
+    if (fl & ED_ABORTDOC) {
+        ZVSplAbort(pPDev);
+        ZVSplClose(pPDev);
+    } else {
+        ZVSplEndDoc(pPDev);
+    }
+#endif
     pPDev->dwFlags &= ~PDEVF_DOCOPEN;
     return TRUE;
 }
@@ -105,6 +157,10 @@ ZVEXPORT BOOL APIENTRY DrvStartPage(SURFOBJ *pso)
     PFN_DrvStartPage pfn = (PFN_DrvStartPage)ZVPageEntry(pPDev, IDX_STARTPAGE);
     if (pfn == NULL)
         return FALSE;
+#ifndef ZV_KERNEL_MODE
+    if (!ZVSplStartPage(pPDev))
+        return FALSE;
+#endif
     return pfn(pso);
 }
 
@@ -128,7 +184,12 @@ ZVEXPORT BOOL APIENTRY DrvSendPage(SURFOBJ *pso)
         if (pfn != NULL)
             pfn(pso);
     }
-    return ZVCommitOutput(pPDev);
+    BOOL bCommitted = ZVCommitOutput(pPDev);
+#ifndef ZV_KERNEL_MODE
+    if (!ZVSplEndPage(pPDev))
+        return FALSE;
+#endif
+    return bCommitted;
 }
 
 // Banding belongs to the image page module whatever the driver mode; a
@@ -154,5 +215,11 @@ ZVEXPORT BOOL APIENTRY DrvNextBand(SURFOBJ *pso, POINTL *pptl)
         (PFN_DrvNextBand)ZVSlotEntry(&pPDev->aModules[KMSLOT_IMAGEPAGE], IDX_NEXTBAND);
     if (pfn == NULL)
         return FALSE;
-    return pfn(pso, pptl);
+    BOOL bBand = pfn(pso, pptl);
+#ifndef ZV_KERNEL_MODE
+    // The last band ends the page as DrvSendPage does, despooler included.
+    if (pptl != NULL && pptl->x == -1 && pptl->y == -1)
+        DrvSendPage(pso);
+#endif
+    return bBand;
 }

@@ -8,6 +8,9 @@
 #include "include/le.h"
 #include "include/settings.h"
 #include "include/zvlasterr.h"
+#ifndef ZV_KERNEL_MODE
+#include "win/resources.h"
+#endif
 
 #define MAX_OPTION_LISTS 5
 
@@ -17,8 +20,17 @@ static const BYTE *FindRes(HANDLE hRes, WORD wId, WORD wType, ULONG *pcb)
     *pcb = 0;
     if (hRes == NULL)
         return NULL;
+#ifdef ZV_KERNEL_MODE
     ULONG cb = 0;
     PVOID pv = EngFindResource(hRes, wId, wType, &cb);
+#else
+    // The user-mode build holds the resource module as a data module.
+    HMODULE hMod = (HMODULE)hRes;
+    HRSRC hrsrc = FindResourceW(hMod, MAKEINTRESOURCEW(wId), MAKEINTRESOURCEW(wType));
+    HGLOBAL hData = hrsrc ? LoadResource(hMod, hrsrc) : NULL;
+    LPCVOID pv = hData ? LockResource(hData) : NULL;
+    DWORD cb = pv ? SizeofResource(hMod, hrsrc) : 0;
+#endif
     if (pv == NULL || cb == 0)
         return NULL;
     *pcb = cb;
@@ -135,6 +147,17 @@ static BOOL AddFontList(PDEV *pPDev, DEVFONTTABLE *pTable, WORD wList, BOOL bSam
             if (!ZVPFMtoIFI(pTable, pPDev->dwBaseResX, pPDev->dwBaseResY, pbPfm, cbPfm,
                             pTable->cAll + 1))
                 return FALSE;
+#ifndef ZV_KERNEL_MODE
+            // The user-mode build keeps the entry's IFIMETRICS with the entry.
+            ULONG cbIfi = 0;
+            const BYTE *pbIfi = FindRes(hRes, pe->wMetricsId, RES_IFIMETRICS, &cbIfi);
+            if (pbIfi == NULL || cbIfi < sizeof(ZVIFIMETRICS))
+                return FALSE;
+            pe->pIfi = (ZVIFIMETRICS *)ZVMemAlloc(sizeof(ZVIFIMETRICS));
+            if (pe->pIfi == NULL)
+                return FALSE;
+            memcpy(pe->pIfi, pbIfi, sizeof(ZVIFIMETRICS));
+#endif
             pTable->cAll++;
         }
     }

@@ -28,6 +28,9 @@ static DRVFN gadrvfn[] = {
     {INDEX_DrvStartBanding, (PFN)DrvStartBanding},
     {INDEX_DrvNextBand, (PFN)DrvNextBand},
     {INDEX_DrvQueryAdvanceWidths, (PFN)DrvQueryAdvanceWidths},
+#ifndef ZV_KERNEL_MODE
+    {INDEX_DrvStretchBltROP, (PFN)DrvStretchBltROP},
+#endif
 };
 
 // Accepts engine version 0x20000 or later and an answer record at least as
@@ -44,3 +47,31 @@ ZVEXPORT BOOL APIENTRY DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLE
     pded->pdrvfn = gadrvfn;
     return TRUE;
 }
+
+#ifndef ZV_KERNEL_MODE
+// The module handle of this DLL, kept at process attach.
+static HINSTANCE s_hModule;
+
+ZVEXPORT BOOL APIENTRY DllEntryPoint(HINSTANCE hInstance, DWORD dwReason, PVOID /*pvReserved*/)
+{
+    if (dwReason == DLL_PROCESS_ATTACH)
+        s_hModule = hInstance;
+    return TRUE;
+}
+
+// The spooler asks whether this is a user-mode driver: it is, in a DWORD TRUE.
+ZVEXPORT BOOL APIENTRY DrvQueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf,
+                                          PDWORD pcbNeeded)
+{
+    if (dwMode != DRVQUERY_USERMODE)
+        return FALSE;
+    if (pcbNeeded != NULL)
+        *pcbNeeded = sizeof(DWORD);
+    if (pBuffer == NULL || cbBuf < sizeof(DWORD))
+        return FALSE;
+    *(DWORD *)pBuffer = TRUE;
+    return TRUE;
+}
+
+ZVEXPORT void APIENTRY DrvDisableDriver(void) {}
+#endif

@@ -22,6 +22,8 @@ inline ZVPFN ZVPageEntry(PDEV *pPDev, int iIndex)
 int InitKernelModule(PDEV *pPDev, int iType, ULONG *pcbTail);
 // Unloads every module of the PDEV and clears the slots.
 void FreeKernelModules(PDEV *pPDev);
+// Unloads the despooler and clears its slot (user-mode build).
+void FreeDespooler(PDEV *pPDev);
 // Opens the kernel output module for the PDEV; TRUE when it answered 1.
 BOOL ZVOpenOutput(PDEV *pPDev);
 void ZVCloseOutput(PDEV *pPDev);
@@ -29,3 +31,16 @@ BOOL ZVCommitOutput(PDEV *pPDev);
 
 // Writes the StartDoc record (type 17 when bFirst, else 18) and commits it.
 BOOL SendStartDocRecord(PDEV *pPDev, BOOL bFirst);
+
+#ifndef ZV_KERNEL_MODE
+// The despooler of the user-mode build (graphics/despooler.cpp). Each answers
+// FALSE with last error 87 when there is no despooler entry or no job.
+BOOL ZVSplStartDoc(PDEV *pPDev, DWORD dwJobId); // closes an earlier job first
+void ZVSplUseJob(PDEV *pPDev);                  // the job into the output context
+BOOL ZVSplStartPage(PDEV *pPDev);
+BOOL ZVSplEndPage(PDEV *pPDev);
+void ZVSplEndDoc(PDEV *pPDev);
+void ZVSplAbort(PDEV *pPDev);
+void ZVSplClose(PDEV *pPDev); // clears the job handle; nothing calls a closed job
+void ZVSplMoveJob(PDEV *pOld, PDEV *pNew);
+#endif

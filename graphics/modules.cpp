@@ -22,9 +22,11 @@ const MODULETYPE s_aTypes[] = {
 #ifdef ZV_KERNEL_MODE
     {KMSLOT_OUTPUT, MK_OUTPUT},
 #else
-    {KMSLOT_OUTPUT, MK_KMOUTPUT},
+    {KMSLOT_OUTPUT, MK_KMOUTPUT},     {-1, 0}, // no type 8
+    {KMSLOT_DESPOOLER, MK_UMD},
 #endif
 };
+const int s_cTypes = sizeof(s_aTypes) / sizeof(s_aTypes[0]);
 
 #ifdef ZV_KERNEL_MODE
 HANDLE LoadDataModule(LPCWSTR pwszPath)
@@ -82,6 +84,24 @@ BOOL BindImage(KERNELMODULE *pSlot, int iType, ULONG *pcbTail)
         pSlot->apfn[KMCOMPRESS_IMAGE] = (ZVPFN)pfnImage;
         return TRUE;
     }
+#ifndef ZV_KERNEL_MODE
+    if (iType == KMTYPE_DESPOOLER) {
+        // The despooler answers 1 with all seven of its entries in the table;
+        // anything less is no despooler this DLL can drive.
+        PFN_SplZvEnable pfnSplEnable = (PFN_SplZvEnable)FindEntry(pSlot->hModule, "ZvEnable");
+        if (pfnSplEnable == NULL)
+            return FALSE;
+        ZVPFN apfn[KM_TABLE_SIZE];
+        memset(apfn, 0, sizeof(apfn));
+        if (pfnSplEnable(apfn) != 1)
+            return FALSE;
+        for (int i = 0; i < IDX_SPL_COUNT; i++)
+            if (apfn[i] == NULL)
+                return FALSE;
+        memcpy(pSlot->apfn, apfn, sizeof(apfn));
+        return TRUE;
+    }
+#endif
     PFN_ZvEnable pfnEnable = (PFN_ZvEnable)FindEntry(pSlot->hModule, "ZvEnable");
     if (pfnEnable == NULL)
         return FALSE;
@@ -95,7 +115,8 @@ BOOL BindImage(KERNELMODULE *pSlot, int iType, ULONG *pcbTail)
 
 int InitKernelModule(PDEV *pPDev, int iType, ULONG *pcbTail)
 {
-    if (pPDev == NULL || iType < KMTYPE_IMAGEPAGE || iType > KMTYPE_OUTPUT)
+    if (pPDev == NULL || iType < KMTYPE_IMAGEPAGE || iType > s_cTypes ||
+        s_aTypes[iType - 1].iSlot < 0)
         return 0;
     if (iType <= KMTYPE_JOURNAL) {
         if (pcbTail == NULL)
@@ -104,6 +125,8 @@ int InitKernelModule(PDEV *pPDev, int iType, ULONG *pcbTail)
     }
     const MODULETYPE &type = s_aTypes[iType - 1];
     KERNELMODULE *pSlot = &pPDev->aModules[type.iSlot];
+    if (iType == KMTYPE_DESPOOLER && pSlot->hModule != NULL)
+        return 1; // already loaded, e.g. carried over by a reset
 
 #ifdef ZV_KERNEL_MODE
     LPWSTR pszPath = (LPWSTR)EngAllocMem(FL_ZERO_MEMORY, MAX_PATH * sizeof(WCHAR), ZV_POOL_TAG);
@@ -146,7 +169,7 @@ int InitKernelModule(PDEV *pPDev, int iType, ULONG *pcbTail)
 void FreeKernelModules(PDEV *pPDev)
 {
     static const int s_aiImages[] = {KMSLOT_IMAGEPAGE, KMSLOT_COMPRESS, KMSLOT_PRINTERPAGE,
-                                     KMSLOT_JOURNAL, KMSLOT_OUTPUT};
+                                     KMSLOT_JOURNAL,   KMSLOT_OUTPUT,   KMSLOT_DESPOOLER};
     for (int iSlot : s_aiImages) {
         KERNELMODULE *pSlot = &pPDev->aModules[iSlot];
         if (pSlot->hModule != NULL)
@@ -162,4 +185,12 @@ void FreeKernelModules(PDEV *pPDev)
         EngFreeModule(pPDev->hOwnModule);
 #endif
     pPDev->hOwnModule = NULL;
+}
+
+void FreeDespooler(PDEV *pPDev)
+{
+    KERNELMODULE *pSlot = &pPDev->aModules[KMSLOT_DESPOOLER];
+    if (pSlot->hModule != NULL)
+        UnloadImage(pSlot->hModule);
+    memset(pSlot, 0, sizeof(*pSlot));
 }

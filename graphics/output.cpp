@@ -15,7 +15,10 @@ BOOL ZVOpenOutput(PDEV *pPDev)
 #ifdef ZV_KERNEL_MODE
     param.dwMode = 0;
 #else
-    param.dwMode = 2;
+    // Mode 3 when the printer collates more than one copy itself; the
+    // output's writes go to the despooler's write entry.
+    param.dwMode = (pPDev->dm.ex.wLayout & LAYOUT_PRNCOLLATE) && pPDev->dm.dm.dmCopies > 1 ? 3 : 2;
+    param.pfnSplWritePrinter = (PVOID)pPDev->aModules[KMSLOT_DESPOOLER].apfn[IDX_SPLWRITEPRINTER];
 #endif
     param.hPrinter = pPDev->hPrinter;
     // Only an answer of 1, taken as 16 bits, opens the output.

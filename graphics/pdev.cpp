@@ -6,6 +6,9 @@
 #include "graphics/geometry.h"
 #include "graphics/graphics.h"
 #include "include/settings.h"
+#ifndef ZV_KERNEL_MODE
+#include "win/spooler.h"
+#endif
 
 typedef BOOL (*PFN_PageEnablePDEV)(PDEV *pPDev, DRIVERDEVMODE *pdm, ULONG *pdevcaps, DEVINFO *pdi);
 typedef void (*PFN_PageDisablePDEV)(PDEV *pPDev);
@@ -41,6 +44,53 @@ static void ToAnsi(LPCWSTR pwsz, LPSTR psz, ULONG cch)
     EngUnicodeToMultiByteN(psz, cch - 1, &cb, (PWSTR)pwsz, cwch * sizeof(WCHAR));
     psz[cb < cch ? cb : cch - 1] = 0;
 }
+
+#ifndef ZV_KERNEL_MODE
+// A spooler record of the printer (GetPrinterW level 2) or its driver
+// (GetPrinterDriverW level 2) in a global allocation the caller frees.
+static PBYTE SpoolerRecord(HANDLE hPrinter, BOOL bDriver)
+{
+    DWORD cb = 0;
+    if (bDriver)
+        GetPrinterDriverW(hPrinter, NULL, 2, NULL, 0, &cb);
+    else
+        GetPrinterW(hPrinter, 2, NULL, 0, &cb);
+    if (cb == 0)
+        return NULL;
+    PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cb);
+    if (pb == NULL)
+        return NULL;
+    BOOL bOk = bDriver ? GetPrinterDriverW(hPrinter, NULL, 2, pb, cb, &cb)
+                       : GetPrinterW(hPrinter, 2, pb, cb, &cb);
+    if (!bOk) {
+        GlobalFree(pb);
+        return NULL;
+    }
+    return pb;
+}
+
+// The data file from the driver information, the printer name and the model
+// (driver) name from the printer information.
+static BOOL UserModeNames(PDEV *pPDev, LPSTR pszModel)
+{
+    PBYTE pbDriver = SpoolerRecord(pPDev->hPrinter, TRUE);
+    PBYTE pbPrinter = SpoolerRecord(pPDev->hPrinter, FALSE);
+    BOOL bOk = pbDriver != NULL && pbPrinter != NULL;
+    if (bOk) {
+        const DRIVER_INFO_2W *pdi = (const DRIVER_INFO_2W *)pbDriver;
+        const PRINTER_INFO_2W *ppi = (const PRINTER_INFO_2W *)pbPrinter;
+        ToAnsi(pdi->pDataFile, pPDev->szDataFile, MAX_PATH);
+        ToAnsi(ppi->pPrinterName, pPDev->szPrinterName, MAX_PATH);
+        ToAnsi(ppi->pDriverName, pszModel, MAX_PATH);
+        bOk = pPDev->szDataFile[0] != 0 && pszModel[0] != 0;
+    }
+    if (pbDriver)
+        GlobalFree(pbDriver);
+    if (pbPrinter)
+        GlobalFree(pbPrinter);
+    return bOk;
+}
+#endif
 
 // What device setup holds while it runs; freed together on every way out.
 struct SETUP
@@ -106,6 +156,7 @@ ZVEXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *pdm, LPWSTR /*pwszLogAddress*/,
     pPDev->hdev = hdev;
     pPDev->hPrinter = hDriver;
     pPDev->dwDriverMode = DRVMODE_JOURNAL; // until the device mode decides
+#ifdef ZV_KERNEL_MODE
     LPWSTR pwszOwn = EngGetDriverName(hdev);
     pPDev->hOwnModule = pwszOwn ? EngLoadModule(pwszOwn) : NULL;
     if (pPDev->hOwnModule == NULL) {
@@ -124,6 +175,19 @@ ZVEXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *pdm, LPWSTR /*pwszLogAddress*/,
     ToAnsi(wszPrinter, pPDev->szPrinterName, MAX_PATH);
     CHAR szDevice[MAX_PATH];
     ToAnsi(pwszDeviceName, szDevice, MAX_PATH);
+
+#else
+    // No own module: both leading handles hold the engine device. The data
+    // file is the printer driver's; the printer and model names are the
+    // printer's own, and the model is looked up by its driver name.
+    pPDev->hOwnModule = (HANDLE)hdev;
+    CHAR szDevice[MAX_PATH];
+    if (!UserModeNames(pPDev, szDevice)) {
+        FreeSetup(&setup, TRUE);
+        return NULL;
+    }
+    (void)pwszDeviceName;
+#endif
 
     // 3 and 4. Resource and output modules; the model.
     if (!InitKernelModule(pPDev, KMTYPE_RESOURCE, NULL) ||
@@ -228,6 +292,9 @@ ZVEXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew)
     if (pOld->dwFlags & PDEVF_DOCOPEN)
         pNew->dwFlags |= PDEVF_DOCOPEN;
     pNew->dwFlags |= PDEVF_RESETREPLACED;
+#ifndef ZV_KERNEL_MODE
+    ZVSplMoveJob(pOld, pNew); // the job continues across the reset
+#endif
     return TRUE;
 }
 
@@ -245,6 +312,9 @@ ZVEXPORT void APIENTRY DrvDisablePDEV(DHPDEV dhpdev)
     PFN_PageDisablePDEV pfn = (PFN_PageDisablePDEV)ZVPageEntry(pPDev, IDX_DISABLEPDEV);
     if (pfn != NULL)
         pfn(pPDev);
+#ifndef ZV_KERNEL_MODE
+    ZVSplClose(pPDev); // a job whose surface was never disabled
+#endif
     FreeKernelModules(pPDev);
     ZVFreeDevFonts(pPDev);
     pPDev->dwSignature = 0;

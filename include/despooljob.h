@@ -149,6 +149,11 @@ struct DESPOOLJOB
 
     JOBSETTINGS js;
     PAGEHEADER ph;
+    // Windows 2000 build: the page lock and whether the spooler-side thread
+    // holds it (that thread alone reads and sets the flag). NULL and 0 in
+    // the other builds.
+    struct CRITICAL_SECTION *pPageLock;
+    DWORD dwPageLockHeld;
     HANDLE hCapture;
     HANDLE hPageFile;
     CHAR szPageFile[MAX_PATH];

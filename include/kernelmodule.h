@@ -61,6 +61,7 @@ typedef ULONG (*PFN_ZvEnable)(ZVPFN *apfnTable);
 #define KMTYPE_COMPRESS    5
 #define KMTYPE_COLORMANAGE 6
 #define KMTYPE_OUTPUT      7
+#define KMTYPE_DESPOOLER   9 // user-mode build only: the despooler in the graphics DLL's process
 
 #define KMSLOT_RESOURCE    0
 #define KMSLOT_OUTPUT      1
@@ -69,8 +70,31 @@ typedef ULONG (*PFN_ZvEnable)(ZVPFN *apfnTable);
 #define KMSLOT_IMAGEPAGE   4
 #define KMSLOT_PRINTERPAGE 5
 #define KMSLOT_JOURNAL     6
-#define KMSLOT_COUNT       7
+#define KMSLOT_DESPOOLER   7 // filled by the user-mode build only; empty in the kernel build
+#define KMSLOT_COUNT       8
 
 // Entries of the compression slot, bound by name.
 #define KMCOMPRESS_BUFFERSIZE 0
 #define KMCOMPRESS_IMAGE      1
+
+// Despooler index set: the rows of the despooler's ZvEnable, which the
+// user-mode graphics DLL binds into its despooler slot.
+#define IDX_SPLABORT        0
+#define IDX_SPLCLOSE        1
+#define IDX_SPLENDDOC       2
+#define IDX_SPLENDPAGE      3
+#define IDX_SPLSTARTDOC     4
+#define IDX_SPLSTARTPAGE    5
+#define IDX_SPLWRITEPRINTER 6
+#define IDX_SPL_COUNT       7
+
+typedef HANDLE (*PFN_DrvSplStartDoc)(HANDLE hPrinter, DWORD dwJobId);
+typedef BOOL (*PFN_DrvSplWritePrinter)(HANDLE hDriver, LPVOID pBuf, DWORD cbBuf,
+                                       LPDWORD pcbWritten);
+typedef BOOL (*PFN_DrvSplStartPage)(HANDLE hDriver);
+typedef BOOL (*PFN_DrvSplEndPage)(HANDLE hDriver);
+typedef void (*PFN_DrvSplEndDoc)(HANDLE hDriver);
+typedef void (*PFN_DrvSplAbort)(HANDLE hDriver);
+typedef void (*PFN_DrvSplClose)(HANDLE hDriver);
+// The despooler's enable entry answers 1 once it has filled the caller's table.
+typedef ULONG (*PFN_SplZvEnable)(ZVPFN *apfnTable);

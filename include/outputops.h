@@ -13,8 +13,13 @@ struct OUTPUTPARAM
     HANDLE hPrinter;
     DWORD adwReserved2[2];
     PVOID pfnSplWritePrinter; // user-mode graphics DLL: the despooler's write entry
-    DWORD adwReserved3[2];
+    PVOID pPageLock;          // Windows 2000 despooler: the job's page lock (a CRITICAL_SECTION)
+    DWORD dwReserved3;
 };
+
+// Kernel kind opened by the user-mode graphics DLL: the despooler job handle
+// its writes carry is kept at this byte of the module's context.
+#define OUTCTX_SPLJOB 0x580
 
 // Kernel kind: rows of its ZvEnable table.
 #define OUTIDX_OPEN   0

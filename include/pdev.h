@@ -80,4 +80,8 @@ struct PDEV
     DEVFONTENTRY *pDevFonts;
     CHAR szDocName[64];
     HSURF hsurf; // the device surface the page module made
+    // User-mode build: the despooler's job of the open document, as its
+    // DrvSplStartDoc answered; NULL when there is none. Whoever closes the
+    // job clears it, so that nothing calls a closed job.
+    HANDLE hSplJob;
 };

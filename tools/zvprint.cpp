@@ -1,5 +1,7 @@
 // The print command: prints a document (the player's page description)
-// through the whole Windows NT 4.0 road in a machine of its own. The engine
+// through the whole Windows NT 4.0 road (or, with --road w2k, the Windows
+// 2000 road: the user-mode graphics DLL drives the despooler in this
+// process) in a machine of its own. The engine
 // stand-in plays the document into the graphics DLL and the journal module;
 // the kernel output module spools the journal stream; the spooler side feeds
 // it to the despooler, whose replay runs the job-control module and the page
@@ -56,6 +58,7 @@ struct Options
     int copies = 0;
     int collate = -1;   // 0 off, 1 on, -1 = default
     int resolution = 0; // dots per inch, 0 = default
+    bool w2k = false;   // --road w2k: the Windows 2000 road
 };
 
 int Usage()
@@ -67,6 +70,8 @@ int Usage()
             "  --paper ID       paper (form id, 9 = A4)\n"
             "  --orientation portrait|landscape\n"
             "  --copies N       --collate on|off     --resolution DPI\n"
+            "  --road nt4|w2k   Windows NT 4.0 road (spooled, default) or Windows 2000\n"
+            "                   road (the user-mode graphics DLL drives the despooler)\n"
             "  -d FOLDER        driver folder, default the build's\n"
             "  -r FOLDER        machine root (kept), default <output folder>/zvprint-root\n");
     return 2;
@@ -136,6 +141,11 @@ bool ParseArgs(int argc, char **argv, Options *o)
         } else if (arg == "--resolution" && value) {
             if (!ParseInt(take(), 72, 4800, &o->resolution))
                 return false;
+        } else if (arg == "--road" && value) {
+            std::string v = take();
+            if (v != "nt4" && v != "w2k")
+                return false;
+            o->w2k = v == "w2k";
         } else if (!arg.empty() && arg[0] != '-' && o->document.empty()) {
             o->document = arg;
         } else {
@@ -213,6 +223,33 @@ std::string InstalledDriver(const std::string &printer)
     return driver;
 }
 
+// The graphics DLL of a road.
+const char *GraphicsDll(const Options &o)
+{
+    return o.w2k ? "zvgraph7.so" : "zvgraph3.so";
+}
+
+// Whether an installed printer's graphics DLL is the named one.
+bool InstalledGraphicsDll(const std::string &printer, const std::string &dll)
+{
+    std::string name = zvplat::Utf8ToAnsi(printer);
+    HANDLE hPrinter = NULL;
+    if (!OpenPrinterA(name.data(), &hPrinter, NULL))
+        return false;
+    DWORD cb = 0;
+    GetPrinterDriverA(hPrinter, NULL, 2, NULL, 0, &cb);
+    std::vector<BYTE> buffer(cb ? cb : 1);
+    bool same = false;
+    if (cb && GetPrinterDriverA(hPrinter, NULL, 2, buffer.data(), cb, &cb)) {
+        const DRIVER_INFO_2A *pInfo = (const DRIVER_INFO_2A *)buffer.data();
+        std::string path = pInfo->pDriverPath ? pInfo->pDriverPath : "";
+        same = path.size() >= dll.size() &&
+               strcasecmp(path.c_str() + path.size() - dll.size(), dll.c_str()) == 0;
+    }
+    ClosePrinter(hPrinter);
+    return same;
+}
+
 // Whether the machine's driver files are those of the driver folder. Files
 // that are not links are taken as they are.
 bool DriverFilesFrom(const std::string &driverFolder)
@@ -231,7 +268,8 @@ bool EnsurePrinter(const Options &o, std::string *pError)
 {
     std::string port = zvplat::PrinterPortPath(o.printer);
     if (!port.empty()) {
-        if (InstalledDriver(o.printer) == o.model && DriverFilesFrom(o.driverFolder)) {
+        if (InstalledDriver(o.printer) == o.model && DriverFilesFrom(o.driverFolder) &&
+            InstalledGraphicsDll(o.printer, GraphicsDll(o))) {
             std::error_code ec;
             fs::create_directories(fs::path(zvplat::HostPath(port)).parent_path(), ec);
             return true;
@@ -247,7 +285,7 @@ bool EnsurePrinter(const Options &o, std::string *pError)
     setup.driverName = o.model;
     setup.driverHostFolder = o.driverFolder;
     setup.dataFile = "zvdrv.ini";
-    setup.graphicsDll = "zvgraph3.so";
+    setup.graphicsDll = GraphicsDll(o);
     if (!zvplat::InstallPrinter(setup)) {
         *pError = "cannot install printer \"" + o.printer + "\" on " + o.driverFolder + " (" +
                   ErrorText(GetLastError()) + ")";
@@ -416,6 +454,54 @@ int main(int argc, char **argv)
         return Fail(error);
     std::string log = root + "/dispmsg.log";
     size_t cSeen = CountLines(log);
+
+    if (o.w2k) {
+        // The Windows 2000 road: the job is the spooler's from the start; the
+        // graphics DLL hands the journal stream to the despooler in this
+        // process, whose replay writes the printer stream.
+        zvplat::SpoolJobRecord job;
+        job.printerName = o.printer;
+        job.document = o.document;
+        for (const zvplat::DocCommand &c : parsed.commands)
+            job.totalPages += c.op == zvplat::DocOp::Page;
+        DWORD dwJob = zvplat::AddSpoolJob(job);
+        if (dwJob == 0)
+            return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
+        MessageWait wait;
+        bool bWait = wait.Open();
+        bool ok = false;
+        {
+            zvplat::EngineSession session;
+            if (!session.Open(o.printer, DDI_DRIVER_VERSION_NT5))
+                error =
+                    "cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) + ")";
+            else if (!session.EnableDevice(&dm.dm))
+                error = "device setup failed for model \"" + o.model + "\"";
+            else if (!zvplat::PlayDocument(session, parsed.commands, dwJob, &error))
+                error = o.document + ": " + error;
+            else
+                ok = true;
+            session.DisableDevice();
+        }
+        zvplat::RemoveSpoolJob(dwJob);
+        if (bWait)
+            wait.Wait(10000);
+        std::string messages = JobMessages(log, cSeen);
+        if (!ok)
+            return Fail(error + (messages.empty() ? "" : "; " + messages));
+        if (!messages.empty())
+            return Fail(o.document + ": " + messages);
+        std::string port = ReadWhole(portPath);
+        if (port.empty())
+            return Fail("nothing reached the printer's port");
+        if (!WriteOutput(o.output, port, &error))
+            return Fail(error);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", (int)job.totalPages,
+               job.totalPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
+        return 0;
+    }
 
     // 1. The document through the graphics DLL and the journal module into the spool file.
     {

@@ -1,6 +1,7 @@
 // The whole print road for the sample document repeated to 10, 100 and 1000
-// pages: pages per second and the print command's peak memory. Each run is a
-// fresh print command (its own machine), timed as a whole.
+// pages, through the Windows NT 4.0 road and the Windows 2000 road in the
+// same run: pages per second and the print command's peak memory. Each run
+// is a fresh print command (its own machine), timed as a whole.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,12 +37,13 @@ std::string Document(int pages)
 }
 
 // Runs the print command; its peak resident size in kB, -1 on failure.
-long RunPrint(const fs::path &work, const fs::path &document)
+long RunPrint(const fs::path &work, const fs::path &document, const char *road)
 {
     std::string out = (work / "out.prn").string(), root = (work / "root").string(),
                 doc = document.string();
-    std::vector<char *> argv = {(char *)ZV_ZVPRINT, (char *)"-r", root.data(), (char *)"-o",
-                                out.data(),         doc.data(),   nullptr};
+    std::vector<char *> argv = {(char *)ZV_ZVPRINT, (char *)"--road", (char *)road,
+                                (char *)"-r",       root.data(),      (char *)"-o",
+                                out.data(),         doc.data(),       nullptr};
     pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
@@ -58,13 +60,21 @@ long RunPrint(const fs::path &work, const fs::path &document)
 void BM_PrintRoad(benchmark::State &state)
 {
     int pages = (int)state.range(0);
-    fs::path work = fs::temp_directory_path() / ("zvbench-road-" + std::to_string(getpid()));
+    const char *road = state.range(1) ? "w2k" : "nt4";
+    state.SetLabel(road);
+    fs::path work = fs::temp_directory_path() /
+                    ("zvbench-road-" + std::string(road) + "-" + std::to_string(getpid()));
     fs::create_directories(work);
     fs::path document = work / "doc.zvd";
+    // The images the sample names, beside the document.
+    std::error_code ecCopy;
+    for (const char *image : {"stripes.png", "tile.png"})
+        fs::copy_file(fs::path(ZV_SOURCE_DIR "/examples") / image, work / image,
+                      fs::copy_options::overwrite_existing, ecCopy);
     std::ofstream(document) << Document(pages);
     long peak = 0;
     for (auto _ : state) {
-        peak = RunPrint(work, document);
+        peak = RunPrint(work, document, road);
         if (peak < 0) {
             state.SkipWithError("the print command failed");
             break;
@@ -79,10 +89,9 @@ void BM_PrintRoad(benchmark::State &state)
 
 } // namespace
 
+// Second argument: 0 the Windows NT 4.0 road, 1 the Windows 2000 road.
 BENCHMARK(BM_PrintRoad)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
+    ->ArgsProduct({{10, 100, 1000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

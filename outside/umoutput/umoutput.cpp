@@ -1,6 +1,8 @@
 // User-mode output module stand-in: ordinal 1 opens the printer's port file
 // (or, in a form job, takes the form file it is given) and hands out the
-// OUTPUTOPS record whose entries append to it in order.
+// OUTPUTOPS record whose entries append to it in order. Given the Windows
+// 2000 despooler's page lock, it writes to the port inside that lock, as an
+// output module does around its own spooler output.
 //
 // Every write is checked. Once one fails (a full disk, a file-size limit)
 // every later entry fails too, the job's bytes are cut from the port again
@@ -18,6 +20,7 @@
 #include "include/outputops.h"
 #include "win/files.h"
 #include "win/loader.h"
+#include "win/threads.h"
 #include "zvplat/spooler.h"
 
 namespace {
@@ -33,6 +36,7 @@ struct UserOutput
     std::string queue; // port bytes not written yet
     HANDLE hForm;      // a form job's form file, owned by the despooler
     bool failed;
+    CRITICAL_SECTION *pPageLock; // the despooler's page lock, or NULL
 };
 
 UserOutput *ContextOf(OUTPUTOPS *pOps)
@@ -63,8 +67,20 @@ BOOL Fail(UserOutput *ctx, int err)
     return FALSE;
 }
 
-// Writes the queued port bytes.
+BOOL DrainUnlocked(UserOutput *ctx);
+
+// Writes the queued port bytes, inside the page lock when there is one.
 BOOL Drain(UserOutput *ctx)
+{
+    if (ctx->pPageLock == NULL)
+        return DrainUnlocked(ctx);
+    EnterCriticalSection(ctx->pPageLock);
+    BOOL bOk = DrainUnlocked(ctx);
+    LeaveCriticalSection(ctx->pPageLock);
+    return bOk;
+}
+
+BOOL DrainUnlocked(UserOutput *ctx)
 {
     size_t done = 0;
     while (done < ctx->queue.size()) {
@@ -216,6 +232,7 @@ ZVEXPORT LONG ZVOutputOpen(OUTPUTPARAM *pParam, OUTPUTOPS **ppOps)
     ctx->path = path;
     ctx->hForm = fd < 0 ? pParam->hPrinter : NULL;
     ctx->failed = false;
+    ctx->pPageLock = (CRITICAL_SECTION *)pParam->pPageLock;
     *ppOps = &ctx->ops;
     return 1;
 }

@@ -49,6 +49,20 @@ bool EngineSession::Open(const std::string &printerName, ULONG iEngineVersion)
     m_hGraphics = LoadLibraryW(di->pDriverPath);
     if (m_hGraphics == NULL)
         return false;
+    // The Windows 2000 engine drives a user-mode graphics DLL in the
+    // application's process: the driver must say it is one.
+    if (iEngineVersion >= DDI_DRIVER_VERSION_NT5) {
+        typedef BOOL (*PFN_QueryDriverInfo)(DWORD, PVOID, DWORD, PDWORD);
+        auto pfnQuery = reinterpret_cast<PFN_QueryDriverInfo>(
+            GetProcAddress(m_hGraphics, "DrvQueryDriverInfo"));
+        DWORD dwUserMode = 0, cbNeeded = 0;
+        if (pfnQuery == NULL ||
+            !pfnQuery(1 /* user-mode query */, &dwUserMode, sizeof(dwUserMode), &cbNeeded) ||
+            !dwUserMode) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return false;
+        }
+    }
     auto pfnEnable =
         reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(m_hGraphics, "DrvEnableDriver"));
     if (pfnEnable == NULL)

@@ -1,0 +1,72 @@
+// The Windows 2000 build's page lock: held by the thread that calls the
+// entry points from the end of each page until the next page starts or the
+// document ends, is aborted or is closed, and entered around the spooler
+// queries. The output module gets it with its open parameters. The Windows
+// NT 4.0 build has no lock: every call here does nothing.
+#include "despool.h"
+
+#ifdef ZV_DESPOOLER_W2K
+BOOL DsplCreatePageLock(PDESPOOLJOB pJob)
+{
+    pJob->dwPageLockHeld = 0;
+    pJob->pPageLock = (CRITICAL_SECTION *)GlobalAlloc(GPTR, sizeof(CRITICAL_SECTION));
+    if (pJob->pPageLock == NULL)
+        return FALSE;
+    InitializeCriticalSection(pJob->pPageLock);
+    if (pJob->pPageLock->pvLock == NULL) {
+        GlobalFree(pJob->pPageLock);
+        pJob->pPageLock = NULL;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void DsplTakePageLock(PDESPOOLJOB pJob)
+{
+    // Taken once per page end: a second end without a start does not nest it.
+    if (pJob->pPageLock == NULL || pJob->dwPageLockHeld)
+        return;
+    EnterCriticalSection(pJob->pPageLock);
+    pJob->dwPageLockHeld = 1;
+}
+
+void DsplReleasePageLock(PDESPOOLJOB pJob)
+{
+    if (pJob->pPageLock == NULL || !pJob->dwPageLockHeld)
+        return;
+    pJob->dwPageLockHeld = 0;
+    LeaveCriticalSection(pJob->pPageLock);
+}
+
+void DsplDeletePageLock(PDESPOOLJOB pJob)
+{
+    if (pJob->pPageLock == NULL)
+        return;
+    DsplReleasePageLock(pJob);
+    DeleteCriticalSection(pJob->pPageLock);
+    GlobalFree(pJob->pPageLock);
+    pJob->pPageLock = NULL;
+}
+
+void DsplEnterQueryLock(PDESPOOLJOB pJob)
+{
+    if (pJob->pPageLock != NULL)
+        EnterCriticalSection(pJob->pPageLock);
+}
+
+void DsplLeaveQueryLock(PDESPOOLJOB pJob)
+{
+    if (pJob->pPageLock != NULL)
+        LeaveCriticalSection(pJob->pPageLock);
+}
+#else
+BOOL DsplCreatePageLock(PDESPOOLJOB)
+{
+    return TRUE;
+}
+void DsplTakePageLock(PDESPOOLJOB) {}
+void DsplReleasePageLock(PDESPOOLJOB) {}
+void DsplDeletePageLock(PDESPOOLJOB) {}
+void DsplEnterQueryLock(PDESPOOLJOB) {}
+void DsplLeaveQueryLock(PDESPOOLJOB) {}
+#endif
