@@ -368,7 +368,7 @@ class Renderer
     // ---- Painting ----
     uint8_t PaintAt(const Paint &paint, int px, int py) const
     {
-        if (paint.pattern == 0)
+        if (!paint.patterned)
             return (uint8_t)paint.grey;
         auto it = m_patterns.find(paint.pattern);
         if (it == m_patterns.end() || it->second.width <= 0 || it->second.height <= 0)
@@ -701,7 +701,8 @@ class Renderer
         if (t == "spE") { // kind; patterned; value
             if (!Nums(it, &v, 3) || v[0] < 0 || v[0] > 1)
                 return Fault(it, "pattern select of an unknown kind");
-            m_paint[v[0]].pattern = v[1] ? (int)v[2] : 0;
+            m_paint[v[0]].patterned = v[1] != 0;
+            m_paint[v[0]].pattern = (int)v[2];
             return true;
         }
         if (t == "sp{E") { // size; number; width; height

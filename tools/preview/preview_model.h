@@ -60,7 +60,8 @@ struct Glyph
 struct Paint
 {
     int grey = 0;
-    int pattern = 0; // 0: solid
+    bool patterned = false;
+    int pattern = 0;
 };
 
 struct Pen

@@ -1,0 +1,374 @@
+// What is drawn is what is printed: each document of the table is drawn by the
+// engine's own drawing into bitmaps at the device resolution (no driver), and
+// printed through the whole road; the VOLTRA stream's preview at the same
+// resolution must match the engine's pages within the tolerance below. A page
+// beyond it writes both pictures and their difference into the test's output
+// folder.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/preview/preview.h"
+#include "zvplat/docbitmap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDpi = 600; // the device resolution of the model printed on
+
+// The tolerance. Both pictures are compared as grey levels averaged over
+// cells of 8 x 8 dots (75 cells an inch): the printer's patterns (hatches,
+// one-bit pattern brushes that stand for colours) and the engine's solid
+// colours then compare by their density, not dot by dot. A cell differs when
+// its grey levels are more than kGreyStep apart; a differing cell is
+// displaced when a cell within kMaxShift cells of it in the other picture
+// matches. The generator moves right and bottom edges one dot in and its
+// lines sit on dot centres, so edges are displaced by a cell at most; and
+// grey levels of a pattern and of the colour it stands for differ by up to a
+// quarter of the range. Beyond that, a picture differs when more than
+// kMaxShare of its cells find no match nearby.
+constexpr int kCell = 8;
+constexpr int kGreyStep = 64;
+constexpr int kMaxShift = 1;
+constexpr double kMaxShare = 0.002;
+
+struct Cells
+{
+    int cx = 0, cy = 0;
+    std::vector<int> v;
+    int At(int x, int y) const { return v[size_t(y) * size_t(cx) + size_t(x)]; }
+};
+
+Cells Average(int w, int h, const std::function<int(int, int)> &grey)
+{
+    Cells c;
+    c.cx = w / kCell;
+    c.cy = h / kCell;
+    c.v.assign(size_t(c.cx) * size_t(c.cy), 0);
+    for (int y = 0; y < c.cy * kCell; y++)
+        for (int x = 0; x < c.cx * kCell; x++)
+            c.v[size_t(y / kCell) * size_t(c.cx) + size_t(x / kCell)] += grey(x, y);
+    for (int &v : c.v)
+        v /= kCell * kCell;
+    return c;
+}
+
+struct Comparison
+{
+    size_t unmatched = 0;
+    size_t cells = 0;
+    int largestShift = 0;
+    std::vector<uint8_t> diff; // per cell: 255 same, 128 displaced, 0 unmatched
+};
+
+// Unmatched cells: those of either picture with no cell of the other within
+// kMaxShift that has its grey level.
+Comparison Compare(const Cells &a, const Cells &b)
+{
+    Comparison r;
+    int cx = std::min(a.cx, b.cx), cy = std::min(a.cy, b.cy);
+    r.cells = size_t(cx) * size_t(cy);
+    r.diff.assign(r.cells, 255);
+    auto near = [&](const Cells &p, const Cells &q, int x, int y, int *shift) {
+        for (int d = 0; d <= kMaxShift; d++)
+            for (int dy = -d; dy <= d; dy++)
+                for (int dx = -d; dx <= d; dx++) {
+                    int qx = x + dx, qy = y + dy;
+                    if (qx < 0 || qy < 0 || qx >= cx || qy >= cy)
+                        continue;
+                    if (std::abs(p.At(x, y) - q.At(qx, qy)) <= kGreyStep) {
+                        *shift = d;
+                        return true;
+                    }
+                }
+        return false;
+    };
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) {
+            if (std::abs(a.At(x, y) - b.At(x, y)) <= kGreyStep)
+                continue;
+            int s1 = 0, s2 = 0;
+            bool ok = near(a, b, x, y, &s1) && near(b, a, x, y, &s2);
+            if (!ok) {
+                r.unmatched++;
+                r.diff[size_t(y) * size_t(cx) + size_t(x)] = 0;
+            } else {
+                r.largestShift = std::max({r.largestShift, s1, s2});
+                r.diff[size_t(y) * size_t(cx) + size_t(x)] = 128;
+            }
+        }
+    return r;
+}
+
+// Runs the print command without a shell; its error output is returned.
+int RunPrint(const std::vector<std::string> &args, const fs::path &work, std::string *err)
+{
+    fs::path errFile = work / "stderr.txt";
+    std::vector<std::string> all = {ZV_ZVPRINT};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0)
+            dup2(fd, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(errFile);
+    err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadWhole(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Document
+{
+    const char *name;
+    const char *text; // nullptr: the sample
+    // Pages (from 1) where the printed stream is known to draw otherwise
+    // than the document, each with the reason; they are pictured but not
+    // held to the tolerance.
+    std::vector<std::pair<int, const char *>> known;
+};
+
+const char kLines[] = R"(document Lines
+page
+  pen black 0
+  line 200 200 4000 200
+  line 200 300 4000 1300
+  pen black 1
+  line 200 500 4000 500
+  pen black 40 cap=flat
+  line 200 1600 4000 1600
+  pen black 80 cap=square join=miter
+  polyline 400 2000 2000 3000 3600 2000
+  pen #808080 120 cap=round join=round
+  polyline 400 3400 2000 4400 3600 3400
+  pen black 0 style=dash
+  line 200 4800 4000 4800
+  pen black 0 style=dashdot
+  line 200 4900 4000 4900
+end-page
+end-document
+)";
+
+const char kHatches[] = R"(document Hatches
+page
+  pen none
+  brush hatch 0 black
+  rect 200 200 1400 1000
+  brush hatch 1 black
+  rect 1600 200 2800 1000
+  brush hatch 2 black
+  rect 3000 200 4200 1000
+  brush hatch 3 black
+  rect 200 1200 1400 2000
+  brush hatch 4 black
+  rect 1600 1200 2800 2000
+  brush hatch 5 black
+  rect 3000 1200 4200 2000
+  brush hatch 2 #0000FF
+  polygon 400 2400 2400 4000 400 4000
+end-page
+end-document
+)";
+
+const char kPatterns[] = R"(document Patterns
+page
+  pen none
+  brush pattern AA55AA55AA55AA55 black white
+  rect 200 200 1400 1000
+  brush pattern FF00FF00FF00FF00 black white
+  rect 1600 200 2800 1000
+  brush pattern 8040201008040201 black white
+  polygon 400 1400 2000 1400 1200 2600
+end-page
+end-document
+)";
+
+const char kClips[] = R"(document Nested clips
+page
+  clip rect 400 400 3000 3000
+  brush solid #404040
+  pen none
+  rect 200 200 3400 3400
+  clip none
+  clip rects 400 3600 1400 4600 1800 3600 2800 4600
+  brush solid #808080
+  rect 200 3500 3000 4700
+  clip none
+  path
+    moveto 1600 5000
+    bezierto 2600 5000 2600 6400 1600 6400
+    bezierto 600 6400 600 5000 1600 5000
+    close
+  clip
+  brush solid black
+  rect 800 5000 2400 6400
+  clip none
+end-page
+end-document
+)";
+
+const char kBeziers[] = R"(document Beziers
+page
+  pen black 10
+  path
+    moveto 300 600
+    bezierto 1200 100 2200 1400 3200 600
+  stroke
+  pen black 2
+  brush solid #C0C0C0
+  path
+    moveto 400 2000
+    bezierto 1400 1000 2400 3000 3400 2000
+    lineto 3400 3000 400 3000
+    close
+  strokefill
+end-page
+end-document
+)";
+
+class Fidelity : public ::testing::TestWithParam<Document>
+{};
+
+TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
+{
+    const Document &doc = GetParam();
+    std::string tmpl = (fs::temp_directory_path() / "zvpreview-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path work = tmpl;
+    // Pictures of a page beyond the tolerance stay here.
+    fs::path out = fs::path(ZV_BINARY_DIR) / "tests" / "preview" / "fidelity" / doc.name;
+    std::error_code ec;
+    fs::remove_all(out, ec);
+
+    fs::path document;
+    std::string text;
+    if (doc.text == nullptr) {
+        document = fs::path(ZV_SOURCE_DIR) / "examples" / "sample.zvd";
+        text = ReadWhole(document);
+    } else {
+        document = work / (std::string(doc.name) + ".zvd");
+        text = doc.text;
+        std::ofstream(document) << text;
+    }
+
+    // The engine's drawing, no driver.
+    zvplat::DocParseResult parsed = zvplat::ParseDocument(text, document.parent_path().string());
+    ASSERT_TRUE(parsed.ok) << parsed.line << ": " << parsed.message;
+
+    // The road: the document printed, the stream previewed at the device resolution.
+    std::string err;
+    ASSERT_EQ(RunPrint({"-r", (work / "root").string(), "-o", (work / "out.vol").string(),
+                        "--resolution", std::to_string(kDpi), document.string()},
+                       work, &err),
+              0)
+        << err;
+    std::string stream = ReadWhole(work / "out.vol");
+    zvpreview::Options options;
+    options.dpi = kDpi;
+    options.strict = true;
+    zvpreview::Result preview =
+        zvpreview::Render(reinterpret_cast<const uint8_t *>(stream.data()), stream.size(), options);
+    ASSERT_TRUE(preview.ok) << preview.error << " at " << preview.errorOffset;
+    ASSERT_FALSE(preview.pages.empty());
+
+    std::vector<zvplat::DocBitmapPage> drawn;
+    ASSERT_TRUE(zvplat::RenderDocumentPages(parsed.commands, preview.pages[0].width,
+                                            preview.pages[0].height, &drawn, &err))
+        << err;
+    ASSERT_EQ(drawn.size(), preview.pages.size());
+
+    for (size_t i = 0; i < drawn.size(); i++) {
+        int page = int(i + 1);
+        SCOPED_TRACE("page " + std::to_string(page));
+        const zvplat::DocBitmapPage &e = drawn[i];
+        const zvpreview::Page &p = preview.pages[i];
+        auto engineGrey = [&](int x, int y) {
+            ULONG c = e.pixels[size_t(y) * size_t(e.cx) + size_t(x)];
+            return int((((c >> 16) & 0xFF) * 30 + ((c >> 8) & 0xFF) * 59 + (c & 0xFF) * 11) / 100);
+        };
+        Cells a = Average(e.cx, e.cy, engineGrey);
+        Cells b = Average(p.width, p.height, [&](int x, int y) { return (int)p.At(x, y); });
+        Comparison c = Compare(a, b);
+        double share = double(c.unmatched) / double(std::max<size_t>(1, c.cells));
+        const char *reason = nullptr;
+        for (auto &k : doc.known)
+            if (k.first == page)
+                reason = k.second;
+        bool within = share <= kMaxShare;
+        if (!within || reason) {
+            // Both pictures and their difference, as cells.
+            fs::create_directories(out, ec);
+            std::string base = (out / ("page-" + std::to_string(page))).string();
+            std::vector<uint8_t> ea(size_t(a.cx) * size_t(a.cy)), pb(size_t(b.cx) * size_t(b.cy));
+            for (size_t k = 0; k < ea.size(); k++)
+                ea[k] = (uint8_t)a.v[k];
+            for (size_t k = 0; k < pb.size(); k++)
+                pb[k] = (uint8_t)b.v[k];
+            zvpreview::WritePng(a.cx, a.cy, 1, ea.data(), base + "-engine.png", nullptr);
+            zvpreview::WritePng(b.cx, b.cy, 1, pb.data(), base + "-preview.png", nullptr);
+            zvpreview::WritePng(std::min(a.cx, b.cx), std::min(a.cy, b.cy), 1, c.diff.data(),
+                                base + "-difference.png", nullptr);
+        }
+        if (reason) {
+            printf("%s page %d: %zu of %zu cells differ (known: %s)\n", doc.name, page, c.unmatched,
+                   c.cells, reason);
+            continue;
+        }
+        EXPECT_TRUE(within) << c.unmatched << " of " << c.cells
+                            << " cells differ beyond the tolerance; pictures in " << out;
+        EXPECT_LE(c.largestShift, kMaxShift);
+    }
+    fs::remove_all(work, ec);
+}
+
+std::string Name(const ::testing::TestParamInfo<Document> &info)
+{
+    std::string s = info.param.name;
+    for (char &c : s)
+        if (!isalnum((unsigned char)c))
+            c = '_';
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
+                         ::testing::Values(Document{"sample",
+                                                    nullptr,
+                                                    {{3, "after a clip is reset the stream clips "
+                                                         "again to path 0, which by then is the "
+                                                         "filled wave: the arrows are cut away"},
+                                                     {4, "the clip rectangle of page 3 becomes a "
+                                                         "clip path on page 4; and raster "
+                                                         "operations on grey levels differ from "
+                                                         "those on colours"}}},
+                                           Document{"lines", kLines, {}},
+                                           Document{"hatches", kHatches, {}},
+                                           Document{"patterns", kPatterns, {}},
+                                           Document{"clips", kClips, {}},
+                                           Document{"beziers", kBeziers, {}}),
+                         Name);
+
+} // namespace
