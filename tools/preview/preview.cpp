@@ -126,7 +126,11 @@ class Renderer
     bool Nums(const zvvoltra::Item &it, std::vector<long long> *out, size_t minCount)
     {
         out->clear();
-        for (const std::string &s : it.params) {
+        for (size_t i = 0; i < it.params.size(); i++) {
+            const std::string &s = it.params[i];
+            // The image head ends with a separator: no value after it.
+            if (s.empty() && i + 1 == it.params.size() && it.terminator == "srI")
+                break;
             char *end = nullptr;
             long long v = strtoll(s.c_str(), &end, 10);
             if (end == s.c_str() || *end != '\0' || v > kMaxDots || v < -kMaxDots)
@@ -597,10 +601,12 @@ class Renderer
         if (g.bits.size() < row * size_t(g.height))
             return;
         double x = (double)m_pos[0], y = (double)m_pos[1];
-        // A glyph is a mask: where its bit is set the source is all ones.
+        // As for one-bit images, ink is a source of 0 (black) and the rest
+        // white: the write function's 184 takes the brush where the source
+        // is 0 and keeps the page elsewhere.
         auto src = [&](int px, int py) -> uint8_t {
             auto [sx, sy] = SourceAt(px, py, x, y, g.width, g.height, g.width, g.height);
-            return ((g.bits[size_t(sy) * row + size_t(sx) / 8] >> (7 - sx % 8)) & 1) ? 0xFF : 0;
+            return ((g.bits[size_t(sy) * row + size_t(sx) / 8] >> (7 - sx % 8)) & 1) ? 0 : 0xFF;
         };
         Blit(x, y, g.width, g.height, m_rop[3], m_paint[1], src);
         m_pos[0] += g.width;

@@ -1,0 +1,143 @@
+// Streams written by hand for what the generator's documents do not reach
+// yet: glyphs downloaded, drawn and referenced; raster operations; the
+// overlay macro run on each page; unknown commands by their offset.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tools/preview/preview.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+#define GS "\x1D"
+
+// The job setup of a 600-dpi A4 job, without the job-language bracket (a
+// piece of a page for the reader).
+const std::string kSetup = GS "1;0mmE" GS "0;0.12muE" GS "A4psE" GS "0poE";
+
+zvpreview::Result Preview(const std::string &s, bool strict = true, int dpi = 600)
+{
+    zvpreview::Options o;
+    o.dpi = dpi;
+    o.strict = strict;
+    return zvpreview::Render(reinterpret_cast<const uint8_t *>(s.data()), s.size(), o);
+}
+
+TEST(PreviewStream, GlyphsAreDownloadedDrawnAndReferencedByNumber)
+{
+    // A 4 x 2 glyph (its left two dots set) downloaded as glyph 4, drawn at
+    // (100, 200); the position moves on by its width, so the reference
+    // draws it again at (104, 200). Glyph 5 comes compressed (a pair of 0xC0
+    // and no further repeats), then a one-shot glyph.
+    std::string s = kSetup +
+                    GS "1;1;0ccE" GS "3;184wfE" GS "100X" GS " 200Y" GS "0bcI" GS
+                       "2;4;4;2;0db{I\xC0\xC0" GS "4dbI" GS "4dbI" GS "3bcI" GS
+                       "3;5;4;2;0db{I\xC0\xC0\x00"s +
+                    GS "5dbI" GS "0bcI" GS "2;4;2;0bi{I\xC0\xC0\x0C";
+    zvpreview::Result r = Preview(s);
+    ASSERT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
+    ASSERT_EQ(r.pages.size(), 1u);
+    const zvpreview::Page &p = r.pages[0];
+    for (int x : {100, 101, 104, 105, 108, 109, 112, 113})
+        EXPECT_EQ(p.At(x, 201), 0) << x;
+    for (int x : {102, 103, 106, 107, 110, 111, 114})
+        EXPECT_EQ(p.At(x, 200), 255) << x;
+    EXPECT_EQ(p.At(100, 202), 255);
+
+    // A glyph drawn before it is loaded, and one deleted, are faults.
+    for (const std::string &bad :
+         {GS "100X" GS " 200Y" GS "7dbI\x0C"s,
+          GS "0bcI" GS "2;4;4;2;0db{I\xC0\xC0" GS "0;4;0;0;0db{I" GS "4dbI\x0C"s}) {
+        zvpreview::Result f = Preview(kSetup + bad);
+        EXPECT_FALSE(f.ok);
+        EXPECT_NE(f.error.find("before it is loaded"), std::string::npos) << f.error;
+    }
+}
+
+TEST(PreviewStream, RasterOperationsWorkOnGreyLevels)
+{
+    // A grey-0x80 square under each operation, over a black left half.
+    struct Case
+    {
+        unsigned rop;
+        int overBlack, overWhite;
+    } cases[] = {
+        {240, 0x80, 0x80}, // the brush
+        {160, 0x00, 0x80}, // brush and page
+        {250, 0x80, 0xFF}, // brush or page
+        {90, 0x80, 0x7F},  // brush xor page
+        {85, 0xFF, 0x00},  // the page inverted
+        {0, 0x00, 0x00},   {255, 0xFF, 0xFF},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rop);
+        std::string s = kSetup +
+                        GS "0;0;100spE" GS "1;0;0ccE" GS "1dmG" GS "0;0;99;199;0rG" GS
+                           "1;0;128ccE" GS "1;" +
+                        std::to_string(c.rop) + "wfE" GS "0;0;199;199;0rG\x0C";
+        zvpreview::Result r = Preview(s);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.pages[0].At(50, 50), c.overBlack);
+        EXPECT_EQ(r.pages[0].At(150, 50), c.overWhite);
+    }
+}
+
+TEST(PreviewStream, TheOverlayMacroRunsOnEachPage)
+{
+    // Macro 0 fills (0, 0)-(9, 9) black; each page runs it, the second
+    // with its origin moved by (100, 0).
+    std::string s = kSetup + GS "0bmM" GS "0;0;100spE" GS "1;0;0ccE" GS "1;240wfE" GS "1dmG" GS
+                                "0;0;9;9;0rG" GS "emM" GS "0;0smM\x0C" GS "100;0loE" GS "0;0smM" GS
+                                "0;0loE\x0C";
+    zvpreview::Result r = Preview(s);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(r.pages[0].At(5, 5), 0);
+    EXPECT_EQ(r.pages[0].At(105, 5), 255);
+    EXPECT_EQ(r.pages[1].At(5, 5), 255);
+    EXPECT_EQ(r.pages[1].At(105, 5), 0);
+}
+
+TEST(PreviewStream, UnknownCommandsAreReportedByOffsetOrRefused)
+{
+    std::string head = kSetup + GS "1dmG";
+    std::string s = head + GS "7;7zzE" GS "0;0;100spE" GS "1;0;0ccE" GS "0;0;9;9;0rG\x0C";
+    zvpreview::Result lenient = Preview(s, false);
+    ASSERT_TRUE(lenient.ok) << lenient.error;
+    ASSERT_FALSE(lenient.notes.empty());
+    char at[16];
+    snprintf(at, sizeof at, "%08zx", head.size());
+    EXPECT_EQ(lenient.notes[0].rfind(at, 0), 0u) << lenient.notes[0];
+    EXPECT_EQ(lenient.pages[0].At(5, 5), 0); // the rest is drawn
+    zvpreview::Result strict = Preview(s, true);
+    EXPECT_FALSE(strict.ok);
+    EXPECT_EQ(strict.errorOffset, head.size());
+}
+
+TEST(PreviewStream, PaperOrientationAndResolutionSetThePicture)
+{
+    struct Case
+    {
+        const char *name;
+        std::string setup;
+        int dpi, width, height;
+    } cases[] = {
+        {"A4 portrait at 100 dpi", GS "0;0.12muE" GS "A4psE" GS "0poE", 100, 827, 1169},
+        {"A4 landscape", GS "0;0.12muE" GS "A4psE" GS "1poE", 100, 1169, 827},
+        {"letter", GS "0;0.12muE" GS "LTpsE" GS "0poE", 100, 850, 1100},
+        {"a user size in dots at 300 dpi", GS "0;0.24muE" GS "-1;600;900psE" GS "0poE", 100, 200,
+         300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        zvpreview::Result r = Preview(c.setup + "\x0C", true, c.dpi);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.pages.size(), 1u);
+        EXPECT_EQ(r.pages[0].width, c.width);
+        EXPECT_EQ(r.pages[0].height, c.height);
+    }
+}
+
+} // namespace
