@@ -18,6 +18,7 @@
 
 #include "include/devmode.h"
 #include "include/settings.h"
+#include "tools/preview/preview.h"
 #include "tools/road/road.h"
 #include "win/engine.h"
 #include "zvplat/docplayer.h"
@@ -43,6 +44,8 @@ struct Options
     int copies = 0;
     int collate = -1;   // 0 off, 1 on, -1 = default
     int resolution = 0; // dots per inch, 0 = default
+
+    std::string preview; // folder for the pages' pictures, "" = none
 };
 
 int Usage()
@@ -53,6 +56,7 @@ int Usage()
                     "  --paper ID       paper (form id, 9 = A4)\n"
                     "  --orientation portrait|landscape\n"
                     "  --copies N       --collate on|off     --resolution DPI\n"
+                    "  --preview DIR    also the pages as PNG pictures (100 dpi) in DIR\n"
                     "  -d FOLDER        driver folder, default the build's\n"
                     "  -r FOLDER        machine root, default <output folder>/zvprint-root\n");
     return 2;
@@ -93,6 +97,8 @@ bool ParseArgs(int argc, char **argv, Options *o)
             o->model = take();
         else if (arg == "-p" && value)
             o->printer = take();
+        else if (arg == "--preview" && value)
+            o->preview = take();
         else if (arg == "--paper" && value) {
             if (!ParseInt(take(), 1, 32767, &o->paper))
                 return false;
@@ -241,6 +247,13 @@ int main(int argc, char **argv)
     out.write(port.data(), (std::streamsize)port.size());
     if (!out)
         return Fail("cannot write " + o.output);
+    size_t cPictures = 0;
+    std::string previewError;
+    if (!o.preview.empty() &&
+        !zvpreview::WritePages(reinterpret_cast<const uint8_t *>(port.data()), port.size(), {},
+                               o.preview, fs::path(o.output).stem().string(), &cPictures,
+                               &previewError))
+        return Fail("preview: " + previewError);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
            cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);

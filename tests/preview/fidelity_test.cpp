@@ -345,6 +345,52 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
     fs::remove_all(work, ec);
 }
 
+// The print command's --preview writes one picture a page beside the stream,
+// the preview of that stream.
+TEST(PrintPreview, ThePrintCommandWritesThePagesAsPictures)
+{
+    std::string tmpl = (fs::temp_directory_path() / "zvpreview-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path work = tmpl;
+    std::string err;
+    ASSERT_EQ(
+        RunPrint({"-r", (work / "root").string(), "-o", (work / "sample.vol").string(), "--preview",
+                  (work / "pages").string(), ZV_SOURCE_DIR "/examples/sample.zvd"},
+                 work, &err),
+        0)
+        << err;
+    std::string stream = ReadWhole(work / "sample.vol");
+    zvpreview::Result preview = zvpreview::Render(reinterpret_cast<const uint8_t *>(stream.data()),
+                                                  stream.size(), zvpreview::Options{});
+    ASSERT_TRUE(preview.ok) << preview.error;
+    ASSERT_EQ(preview.pages.size(), 4u);
+    for (size_t i = 0; i < 4; i++) {
+        SCOPED_TRACE(i + 1);
+        LONG cx = 0, cy = 0;
+        std::vector<ULONG> colors;
+        fs::path png = work / "pages" / ("sample-" + std::to_string(i + 1) + ".png");
+        ASSERT_TRUE(zvplat::ReadPngColors(png.string(), &cx, &cy, &colors, &err)) << err;
+        const zvpreview::Page &p = preview.pages[i];
+        ASSERT_EQ(cx, p.width);
+        ASSERT_EQ(cy, p.height);
+        size_t same = 0;
+        for (size_t k = 0; k < colors.size(); k++)
+            same += (colors[k] & 0xFF) == p.grey[k];
+        EXPECT_EQ(same, colors.size());
+    }
+    EXPECT_FALSE(fs::exists(work / "pages" / "sample-5.png"));
+    // A folder that cannot be made fails the command, naming the preview.
+    std::ofstream(work / "file") << "x";
+    EXPECT_NE(
+        RunPrint({"-r", (work / "root").string(), "-o", (work / "sample.vol").string(), "--preview",
+                  (work / "file" / "pages").string(), ZV_SOURCE_DIR "/examples/sample.zvd"},
+                 work, &err),
+        0);
+    EXPECT_NE(err.find("preview"), std::string::npos) << err;
+    std::error_code ec;
+    fs::remove_all(work, ec);
+}
+
 std::string Name(const ::testing::TestParamInfo<Document> &info)
 {
     std::string s = info.param.name;

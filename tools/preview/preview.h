@@ -50,4 +50,10 @@ bool WritePng(const Page &page, const std::string &path, std::string *error);
 bool WritePng(int width, int height, int channels, const uint8_t *pixels, const std::string &path,
               std::string *error);
 
+// Draws a stream and writes its pages into folder as stem-1.png, stem-2.png,
+// ... (the folder is made when missing). false with a message; *pages is the
+// number of pages written.
+bool WritePages(const uint8_t *p, size_t n, const Options &options, const std::string &folder,
+                const std::string &stem, size_t *pages, std::string *error);
+
 } // namespace zvpreview

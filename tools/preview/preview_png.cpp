@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "tools/preview/preview.h"
 
@@ -33,6 +34,30 @@ bool WritePng(int width, int height, int channels, const uint8_t *pixels, const 
 bool WritePng(const Page &page, const std::string &path, std::string *error)
 {
     return WritePng(page.width, page.height, 1, page.grey.data(), path, error);
+}
+
+bool WritePages(const uint8_t *p, size_t n, const Options &options, const std::string &folder,
+                const std::string &stem, size_t *pages, std::string *error)
+{
+    *pages = 0;
+    Result r = Render(p, n, options);
+    if (!r.ok) {
+        if (error)
+            *error = "at offset " + std::to_string(r.errorOffset) + ": " + r.error;
+        return false;
+    }
+    std::error_code ec;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
+    for (size_t i = 0; i < r.pages.size(); i++) {
+        std::string path =
+            (std::filesystem::path(folder) / (stem + "-" + std::to_string(i + 1) + ".png"))
+                .string();
+        if (!WritePng(r.pages[i], path, error))
+            return false;
+        *pages = i + 1;
+    }
+    return true;
 }
 
 } // namespace zvpreview
