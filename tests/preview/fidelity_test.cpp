@@ -250,6 +250,102 @@ end-page
 end-document
 )";
 
+// Pattern brushes from pictures of every depth; the printer gets them as
+// one-bit patterns that stand for their colours.
+const char kImageBrushes[] = R"(document Image brushes
+page
+  pen none
+  brush image stripes.png 1
+  rect 200 200 1200 800
+  brush image tile.png 4
+  rect 1400 200 2400 800
+  brush image tile.png 8
+  rect 2600 200 3600 800
+  brush image tile.png 16
+  rect 200 1000 1200 1600
+  brush image tile.png 24
+  rect 1400 1000 2400 1600
+  brush image tile.png 32
+  polygon 2600 1600 3100 1000 3600 1600
+end-page
+end-document
+)";
+
+// Raster operations and mixes in grey colours, where the printer's
+// operations on grey levels give what the engine's give on colours.
+const char kRasterOperations[] = R"(document Raster operations
+page
+  pen none
+  brush solid black
+  rect 200 200 2200 3000
+  brush solid #808080
+  rop 5A
+  rect 1000 400 3000 1000
+  rop A0
+  rect 1000 1200 3000 1800
+  rop FA
+  rect 1000 2000 3000 2600
+  rop F0
+  pen black 12
+  mix xorpen
+  line 200 3600 3000 3600
+  mix copypen
+end-page
+end-document
+)";
+
+// The page inverted where a rectangle lies, without a brush.
+const char kInversion[] = R"(document Inversion
+page
+  pen none
+  brush solid black
+  rect 200 200 1200 1200
+  rop 55
+  rect 600 600 2000 2000
+end-page
+end-document
+)";
+
+// A clip path, then a rectangle clip under which a path is filled, then no
+// clip: the square below the triangle.
+const char kClipReset[] = R"(document Clip reset
+page
+  path
+    moveto 200 4000
+    lineto 1000 4000 1000 4800
+    close
+  clip
+  pen none
+  brush solid #C0C0C0
+  rect 200 4000 1000 4800
+  clip none
+  clip rect 200 200 2000 2000
+  brush solid #808080
+  polygon 200 200 1800 200 1000 1800
+  clip none
+  brush solid black
+  rect 200 2400 2000 3000
+end-page
+end-document
+)";
+
+// A rectangle clip on the first page; nothing clipped on the second.
+const char kClipNextPage[] = R"(document Clip on the next page
+page
+  clip rect 200 200 2000 2000
+  pen none
+  brush solid #808080
+  polygon 200 200 1800 200 1000 1800
+  clip none
+end-page
+page
+  pen none
+  brush solid black
+  polygon 200 3000 2000 3000 1000 4000
+end-page
+end-document
+)";
+
 class Fidelity : public ::testing::TestWithParam<Document>
 {};
 
@@ -273,6 +369,9 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
         document = work / (std::string(doc.name) + ".zvd");
         text = doc.text;
         std::ofstream(document) << text;
+        // The sample's pattern pictures, named beside the document.
+        for (const char *image : {"stripes.png", "tile.png"})
+            fs::copy_file(fs::path(ZV_SOURCE_DIR) / "examples" / image, work / image, ec);
     }
 
     // The engine's drawing, no driver.
@@ -414,7 +513,25 @@ INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
                                            Document{"hatches", kHatches, {}},
                                            Document{"patterns", kPatterns, {}},
                                            Document{"clips", kClips, {}},
-                                           Document{"beziers", kBeziers, {}}),
+                                           Document{"beziers", kBeziers, {}},
+                                           Document{"image brushes", kImageBrushes, {}},
+                                           Document{"raster operations", kRasterOperations, {}},
+                                           Document{"inversion",
+                                                    kInversion,
+                                                    {{1, "a block transfer whose operation uses "
+                                                         "neither brush nor source draws "
+                                                         "nothing: the inversion is lost"}}},
+                                           Document{"clip reset",
+                                                    kClipReset,
+                                                    {{1, "the reset clip is sent as a clip to "
+                                                         "path 0 again, which by then is the "
+                                                         "triangle: the square is cut away"}}},
+                                           Document{"clip next page",
+                                                    kClipNextPage,
+                                                    {{2, "the first page's clip rectangle is "
+                                                         "made a clip path for the second "
+                                                         "page's fill: the triangle is cut "
+                                                         "away"}}}),
                          Name);
 
 } // namespace
