@@ -141,3 +141,35 @@ TEST(PreviewStream, PaperOrientationAndResolutionSetThePicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PreviewStream, PatternsShowTheirShareOfInkBelowTheDeviceResolution)
+{
+    // An 8 x 8 checker (half ink) and a 16 x 16 pattern with one row of ink
+    // (a sixteenth), each filled over 600 x 600 dots of a 600-dpi page and
+    // previewed at 100 dpi: a pixel stands for 6 x 6 dots.
+    struct Case
+    {
+        const char *name;
+        std::string pattern;
+        int grey;
+    } cases[] = {
+        {"checker", GS "8;9;8;8sp{E\xAA\x55\xAA\x55\xAA\x55\xAA\x55"s, 128},
+        {"one row in sixteen", GS "32;9;16;16sp{E\xFF\xFF"s + std::string(30, '\0'), 255 - 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string s =
+            kSetup + c.pattern + GS "0;1;9spE" GS "1;0;0ccE" GS "1dmG" GS "0;0;599;599;0rG\x0C";
+        zvpreview::Result r = Preview(s, true, 100);
+        ASSERT_TRUE(r.ok) << r.error;
+        int sum = 0;
+        for (int y = 0; y < 96; y++)
+            for (int x = 0; x < 96; x++)
+                sum += r.pages[0].At(x, y);
+        EXPECT_NEAR(sum / (96 * 96), c.grey, 4);
+    }
+}
+
+} // namespace

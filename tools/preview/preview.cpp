@@ -377,11 +377,49 @@ class Renderer
         auto it = m_patterns.find(paint.pattern);
         if (it == m_patterns.end() || it->second.width <= 0 || it->second.height <= 0)
             return (uint8_t)paint.grey;
-        // Patterns are laid from the page's corner, in device dots.
+        // Patterns are laid from the page's corner, in device dots. Below
+        // the device resolution a pixel takes the share of ink over the dots
+        // it stands for, so that fine hatches show as the grey they make.
         double s = Scale();
-        long long dx = (long long)std::floor((px + 0.5) / s);
-        long long dy = (long long)std::floor((py + 0.5) / s);
-        return it->second.Bit(dx, dy) ? (uint8_t)paint.grey : 255;
+        if (s >= 1) {
+            long long dx = (long long)std::floor((px + 0.5) / s);
+            long long dy = (long long)std::floor((py + 0.5) / s);
+            return it->second.Bit(dx, dy) ? (uint8_t)paint.grey : 255;
+        }
+        long long x0 = (long long)std::floor(px / s), x1 = (long long)std::floor((px + 1) / s);
+        long long y0 = (long long)std::floor(py / s), y1 = (long long)std::floor((py + 1) / s);
+        x1 = std::max(x1, x0 + 1);
+        y1 = std::max(y1, y0 + 1);
+        const Pattern &pat = it->second;
+        const std::vector<int> &sat = InkSums(paint.pattern, pat);
+        int k = (int)std::ceil(1 / s) + 1, w = pat.width + k;
+        int ax = int(((x0 % pat.width) + pat.width) % pat.width);
+        int ay = int(((y0 % pat.height) + pat.height) % pat.height);
+        int bx = ax + int(std::min<long long>(x1 - x0, k)),
+            by = ay + int(std::min<long long>(y1 - y0, k));
+        auto at = [&](int x, int y) { return sat[size_t(y) * size_t(w + 1) + size_t(x)]; };
+        long long ink = at(bx, by) - at(ax, by) - at(bx, ay) + at(ax, ay);
+        long long all = (long long)(bx - ax) * (by - ay);
+        return (uint8_t)(255 - (255 - paint.grey) * ink / all);
+    }
+    // Sums of ink from the pattern's corner (an integral image) over the
+    // pattern and as many dots beyond it as a picture pixel spans, for the
+    // share of ink under a pixel.
+    const std::vector<int> &InkSums(int number, const Pattern &pat) const
+    {
+        auto it = m_inkSums.find(number);
+        if (it != m_inkSums.end())
+            return it->second;
+        int k = (int)std::ceil(1 / Scale()) + 1;
+        int w = pat.width + k, h = pat.height + k;
+        std::vector<int> sat(size_t(w + 1) * size_t(h + 1), 0);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                sat[size_t(y + 1) * size_t(w + 1) + size_t(x + 1)] =
+                    pat.Bit(x, y) + sat[size_t(y) * size_t(w + 1) + size_t(x + 1)] +
+                    sat[size_t(y + 1) * size_t(w + 1) + size_t(x)] -
+                    sat[size_t(y) * size_t(w + 1) + size_t(x)];
+        return m_inkSums[number] = std::move(sat);
     }
     void Composite(const Mask &m, unsigned rop, const Paint &paint,
                    const std::function<uint8_t(int, int)> *source)
@@ -721,6 +759,7 @@ class Renderer
             if (p.bits.size() < size_t(p.width + 7) / 8 * size_t(p.height))
                 return Fault(it, "pattern data is short");
             m_patterns[(int)v[1]] = std::move(p);
+            m_inkSums.erase((int)v[1]);
             return true;
         }
         if (t == "wfE") { // kind; raster operation
@@ -1103,6 +1142,7 @@ class Renderer
     Pen m_pen;
     std::map<int, std::vector<double>> m_linePatterns;
     std::map<int, Pattern> m_patterns;
+    mutable std::map<int, std::vector<int>> m_inkSums; // by pattern number
     std::map<long long, Glyph> m_glyphs;
     bool m_glyphCompressed = false;
     std::map<int, Path> m_paths;
