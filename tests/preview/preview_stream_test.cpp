@@ -173,3 +173,37 @@ TEST(PreviewStream, PatternsShowTheirShareOfInkBelowTheDeviceResolution)
 }
 
 } // namespace
+
+namespace {
+
+// Malformed streams (cut short anywhere, or a byte changed anywhere) are
+// drawn as far as they go or refused, never read past their end.
+TEST(PreviewStream, MalformedStreamsAreDrawnAsFarAsTheyGo)
+{
+    const std::string good =
+        kSetup +
+        GS "0;0;100spE" GS "1;0;128ccE" GS "1dmG" GS "10;10;99;99;0rG" GS "32;3;16;16sp{E" +
+        std::string(32, '\x81') +
+        GS "0;1;3spE" GS "0bgpG" GS "0;100;100mvpG" GS " 1;2;100;0;0;100lnpG" GS
+           " 1;3;10;10;20;0;30;30bzpG" GS "clpG" GS "enpG" GS "0;4drpG" GS "0;2capG" GS
+           "1;1;0ccE" GS "12;2;3lwG" GS " 5;6;2dlG" GS "1;5lpG" GS " 100;100;50;50lG" GS "100X" GS
+           " 200Y" GS "5;8;2;80;20;0;srI" GS "2;2u{I\x0F\xF0" GS "erI" GS "0bcI" GS
+           "2;4;4;2;0db{I\xC0\xC0" GS "4dbI" GS "1;1;1;0;10;2;2;20;20;0scrI" GS
+           "4;2cu{I\x10\x20\x30\x40" GS "ecrI\x0C";
+    ASSERT_TRUE(Preview(good, true, 20).ok);
+    for (size_t i = 0; i < good.size(); i++) {
+        SCOPED_TRACE(i);
+        std::string cut = good.substr(0, i);
+        zvpreview::Result r = Preview(cut, false, 20);
+        EXPECT_TRUE(r.ok) << r.error;
+        for (char c : {'\x1D', '9', ';', '{', '\xF0', '-'}) {
+            std::string changed = good;
+            changed[i] = c;
+            zvpreview::Result lenient = Preview(changed, false, 20);
+            EXPECT_TRUE(lenient.ok) << lenient.error;
+            Preview(changed, true, 20); // refused or drawn, without a fault of its own
+        }
+    }
+}
+
+} // namespace

@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr long long kMaxDots = 1 << 20; // coordinates beyond this are refused as malformed
-constexpr int kMaxSide = 20000;         // preview pixels a page side, at most
+constexpr int kMaxSide = 14000;         // preview pixels a page side, at most (196 MB a page)
 
 // Paper codes of the paper kind command, portrait sizes in 0.1 mm.
 struct PaperSize
@@ -589,6 +589,10 @@ class Renderer
         if (im.w <= 0 || im.h <= 0 || im.dw <= 0 || im.dh <= 0 || im.w > 65535 || im.h > 65535)
             return void(Fault(it, "image of no size"));
         size_t sw = size_t(im.w), sh = size_t(im.h);
+        // Far beyond any image of a page; keeps a malformed head from
+        // claiming gigabytes.
+        if (sw * sh > (size_t(1) << 28))
+            return void(Fault(it, "image larger than a page can hold"));
         Bytes pixels;
         if (!im.grey) {
             size_t row = (sw + 7) / 8;
