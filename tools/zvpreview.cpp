@@ -15,9 +15,10 @@ namespace {
 
 int Usage()
 {
-    fprintf(stderr, "usage: zvpreview [--dpi N] [--strict] [-o FOLDER] stream.vol\n"
+    fprintf(stderr, "usage: zvpreview [--dpi N] [--strict] [--offset X,Y] [-o FOLDER] stream.vol\n"
                     "  --dpi N     resolution of the pictures, default 100 (600 to compare)\n"
                     "  --strict    refuse a stream with anything the generator does not write\n"
+                    "  --offset X,Y  the printer's page offset in 600-dpi dots, default 100,100\n"
                     "  -o FOLDER   where the pages go, default the stream's folder;\n"
                     "              page N of stream.vol is stream-N.png\n");
     return 2;
@@ -37,6 +38,18 @@ int main(int argc, char **argv)
             if (*end != '\0' || v < 10 || v > 2400)
                 return Usage();
             options.dpi = (int)v;
+        } else if (arg == "--offset" && i + 1 < argc) {
+            char *end = nullptr;
+            const char *v = argv[++i];
+            long x = strtol(v, &end, 10);
+            if (end == v || *end != ',')
+                return Usage();
+            const char *w = end + 1;
+            long y = strtol(w, &end, 10);
+            if (end == w || *end != '\0' || x < 0 || y < 0 || x > 10000 || y > 10000)
+                return Usage();
+            options.pageOffset600[0] = (int)x;
+            options.pageOffset600[1] = (int)y;
         } else if (arg == "--strict") {
             options.strict = true;
         } else if (arg == "-o" && i + 1 < argc) {

@@ -395,8 +395,12 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
     ASSERT_FALSE(preview.pages.empty());
 
     std::vector<zvplat::DocBitmapPage> drawn;
-    ASSERT_TRUE(zvplat::RenderDocumentPages(parsed.commands, preview.pages[0].width,
-                                            preview.pages[0].height, &drawn, &err))
+    // The engine's bitmap is the page from the device origin, which the
+    // printer puts at its page offset.
+    const int ox = options.pageOffset600[0] * kDpi / 600,
+              oy = options.pageOffset600[1] * kDpi / 600;
+    ASSERT_TRUE(zvplat::RenderDocumentPages(parsed.commands, preview.pages[0].width - ox,
+                                            preview.pages[0].height - oy, &drawn, &err))
         << err;
     ASSERT_EQ(drawn.size(), preview.pages.size());
 
@@ -410,7 +414,8 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
             return int((((c >> 16) & 0xFF) * 30 + ((c >> 8) & 0xFF) * 59 + (c & 0xFF) * 11) / 100);
         };
         Cells a = Average(e.cx, e.cy, engineGrey);
-        Cells b = Average(p.width, p.height, [&](int x, int y) { return (int)p.At(x, y); });
+        Cells b = Average(p.width - ox, p.height - oy,
+                          [&](int x, int y) { return (int)p.At(x + ox, y + oy); });
         Comparison c = Compare(a, b);
         double share = double(c.unmatched) / double(std::max<size_t>(1, c.cells));
         const char *reason = nullptr;
@@ -502,13 +507,10 @@ std::string Name(const ::testing::TestParamInfo<Document> &info)
 INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
                          ::testing::Values(Document{"sample",
                                                     nullptr,
-                                                    {{3, "after a clip is reset the stream clips "
-                                                         "again to path 0, which by then is the "
-                                                         "filled wave: the arrows are cut away"},
-                                                     {4, "the clip rectangle of page 3 becomes a "
-                                                         "clip path on page 4; and raster "
-                                                         "operations on grey levels differ from "
-                                                         "those on colours"}}},
+                                                    {{3, "as in the clip reset document"},
+                                                     {4, "as in the clip next page document; "
+                                                         "and raster operations on grey levels "
+                                                         "differ from those on colours"}}},
                                            Document{"lines", kLines, {}},
                                            Document{"hatches", kHatches, {}},
                                            Document{"patterns", kPatterns, {}},

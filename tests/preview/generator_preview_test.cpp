@@ -103,6 +103,7 @@ TEST_F(GeneratorPreviewTest, EveryCommandTheGeneratorWritesPreviewsStrictly)
         zvpreview::Options options;
         options.dpi = 600;
         options.strict = true;
+        options.pageOffset600[0] = options.pageOffset600[1] = 0; // dots as the records give them
         zvpreview::Result r = zvpreview::Render(reinterpret_cast<const uint8_t *>(m_cap.out.data()),
                                                 m_cap.out.size(), options);
         ASSERT_TRUE(r.ok) << r.error << " at " << r.errorOffset;

@@ -22,6 +22,7 @@ zvpreview::Result Preview(const std::string &s, bool strict = true, int dpi = 60
     zvpreview::Options o;
     o.dpi = dpi;
     o.strict = strict;
+    o.pageOffset600[0] = o.pageOffset600[1] = 0; // the device origin at the paper's corner
     return zvpreview::Render(reinterpret_cast<const uint8_t *>(s.data()), s.size(), o);
 }
 
@@ -114,6 +115,25 @@ TEST(PreviewStream, UnknownCommandsAreReportedByOffsetOrRefused)
     zvpreview::Result strict = Preview(s, true);
     EXPECT_FALSE(strict.ok);
     EXPECT_EQ(strict.errorOffset, head.size());
+}
+
+TEST(PreviewStream, TheOriginStartsAtThePageOffsetUntilTheStreamMovesIt)
+{
+    // A fill of dots 0..9 with the printer's page offset of 100 dots, then
+    // with the origin moved to 150 (the generator sends the offset added in).
+    std::string s = kSetup + GS "0;0;100spE" GS "1;0;0ccE" GS "1dmG" GS "0;0;9;9;0rG" GS
+                                "150;100loE" GS "0;20;9;29;0rG\x0C";
+    zvpreview::Options o;
+    o.dpi = 600;
+    o.strict = true;
+    zvpreview::Result r =
+        zvpreview::Render(reinterpret_cast<const uint8_t *>(s.data()), s.size(), o);
+    ASSERT_TRUE(r.ok) << r.error;
+    const zvpreview::Page &p = r.pages[0];
+    EXPECT_EQ(p.At(5, 5), 255);
+    EXPECT_EQ(p.At(105, 105), 0);
+    EXPECT_EQ(p.At(155, 125), 0);
+    EXPECT_EQ(p.At(105, 125), 255);
 }
 
 TEST(PreviewStream, PaperOrientationAndResolutionSetThePicture)

@@ -174,12 +174,19 @@ class Renderer
         m_clip = Clip{};
     }
 
+    // The origin on the paper, in device dots: until the stream moves it,
+    // the printer's page offset, which the stream does not carry.
+    double Origin(int i) const
+    {
+        return m_originSet ? (double)m_origin[i] : m_opt.pageOffset600[i] * m_dpi / 600.0;
+    }
+
     // ---- Masks ----
     // Device dots to preview pixels, with the origin.
     void ToPage(cairo_t *cr) const
     {
         cairo_scale(cr, Scale(), Scale());
-        cairo_translate(cr, (double)m_origin[0], (double)m_origin[1]);
+        cairo_translate(cr, Origin(0), Origin(1));
     }
     static void Trace(cairo_t *cr, const Path &path, bool stroke)
     {
@@ -278,10 +285,10 @@ class Renderer
         int x0 = 0, y0 = 0, x1 = m_page.width, y1 = m_page.height;
         if (m_clip.mode == 1) {
             double s = Scale();
-            x0 = std::max(x0, (int)std::floor((m_clip.rect[0] + m_origin[0]) * s));
-            y0 = std::max(y0, (int)std::floor((m_clip.rect[1] + m_origin[1]) * s));
-            x1 = std::min(x1, (int)std::ceil((m_clip.rect[2] + m_origin[0]) * s));
-            y1 = std::min(y1, (int)std::ceil((m_clip.rect[3] + m_origin[1]) * s));
+            x0 = std::max(x0, (int)std::floor((m_clip.rect[0] + Origin(0)) * s));
+            y0 = std::max(y0, (int)std::floor((m_clip.rect[1] + Origin(1)) * s));
+            x1 = std::min(x1, (int)std::ceil((m_clip.rect[2] + Origin(0)) * s));
+            y1 = std::min(y1, (int)std::ceil((m_clip.rect[3] + Origin(1)) * s));
         }
         // The drawing's own extent narrows it further.
         {
@@ -377,17 +384,19 @@ class Renderer
         auto it = m_patterns.find(paint.pattern);
         if (it == m_patterns.end() || it->second.width <= 0 || it->second.height <= 0)
             return (uint8_t)paint.grey;
-        // Patterns are laid from the page's corner, in device dots. Below
+        // Patterns are laid from the device origin, in device dots. Below
         // the device resolution a pixel takes the share of ink over the dots
         // it stands for, so that fine hatches show as the grey they make.
-        double s = Scale();
+        double s = Scale(), ox = Origin(0), oy = Origin(1);
         if (s >= 1) {
-            long long dx = (long long)std::floor((px + 0.5) / s);
-            long long dy = (long long)std::floor((py + 0.5) / s);
+            long long dx = (long long)std::floor((px + 0.5) / s - ox);
+            long long dy = (long long)std::floor((py + 0.5) / s - oy);
             return it->second.Bit(dx, dy) ? (uint8_t)paint.grey : 255;
         }
-        long long x0 = (long long)std::floor(px / s), x1 = (long long)std::floor((px + 1) / s);
-        long long y0 = (long long)std::floor(py / s), y1 = (long long)std::floor((py + 1) / s);
+        long long x0 = (long long)std::floor(px / s - ox),
+                  x1 = (long long)std::floor((px + 1) / s - ox);
+        long long y0 = (long long)std::floor(py / s - oy),
+                  y1 = (long long)std::floor((py + 1) / s - oy);
         x1 = std::max(x1, x0 + 1);
         y1 = std::max(y1, y0 + 1);
         const Pattern &pat = it->second;
@@ -512,7 +521,7 @@ class Renderer
                                              int sw, int sh) const
     {
         double s = Scale();
-        double dx = (px + 0.5) / s - m_origin[0] - x, dy = (py + 0.5) / s - m_origin[1] - y;
+        double dx = (px + 0.5) / s - Origin(0) - x, dy = (py + 0.5) / s - Origin(1) - y;
         long long sx = (long long)std::floor(dx * sw / w), sy = (long long)std::floor(dy * sh / h);
         return {std::clamp<long long>(sx, 0, sw - 1), std::clamp<long long>(sy, 0, sh - 1)};
     }
@@ -737,6 +746,7 @@ class Renderer
             if (Nums(it, &v, 2)) {
                 m_origin[0] = v[0];
                 m_origin[1] = v[1];
+                m_originSet = true;
             }
             return true;
         }
@@ -1135,7 +1145,8 @@ class Renderer
     bool m_paperDots = false;
     bool m_landscape = false;
     bool m_landscapeGiven = false;
-    long long m_origin[2] = {0, 0};
+    long long m_origin[2] = {0, 0}; // paper dots, once the stream sets it
+    bool m_originSet = false;
     bool m_pageOpen = false;
     Page m_page;
     Clip m_clip;

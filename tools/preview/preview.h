@@ -17,6 +17,11 @@ struct Options
 {
     int dpi = 100;       // resolution of the pictures
     bool strict = false; // refuse a stream the reader does not accept whole
+    // Where the printer puts the device origin on the paper before the
+    // stream moves it, in 600-dpi dots: its page offset, which the stream
+    // does not carry (the origin commands carry it added in). The models'
+    // printable area starts 100 dots in.
+    int pageOffset600[2] = {100, 100};
 };
 
 // One printed page: 8-bit grey (0 black, 255 white), rows from the top.
