@@ -56,7 +56,6 @@ int Usage()
                     "  --paper ID       paper (form id, 9 = A4)\n"
                     "  --orientation portrait|landscape\n"
                     "  --copies N       --collate on|off     --resolution DPI\n"
-                    "  --preview DIR    also the pages as PNG pictures (100 dpi) in DIR\n"
                     "  -d FOLDER        driver folder, default the build's\n"
                     "  -r FOLDER        machine root, default <output folder>/zvprint-root\n");
     return 2;
@@ -161,11 +160,19 @@ bool JobDevmode(const Options &o, DRIVERDEVMODE *pdm)
 
 } // namespace
 
+// The usage with the preview's option.
+static int UsageWithPreview()
+{
+    int rc = Usage();
+    fprintf(stderr, "  --preview DIR    also the pages as PNG pictures (100 dpi) in DIR\n");
+    return rc;
+}
+
 int main(int argc, char **argv)
 {
     Options o;
     if (!ParseArgs(argc, argv, &o))
-        return Usage();
+        return UsageWithPreview();
     auto t0 = std::chrono::steady_clock::now();
 
     // The document is read and checked before any machine is touched.
@@ -247,6 +254,10 @@ int main(int argc, char **argv)
     out.write(port.data(), (std::streamsize)port.size());
     if (!out)
         return Fail("cannot write " + o.output);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
+           cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
+    // The pages as pictures, from the stream as written.
     size_t cPictures = 0;
     std::string previewError;
     if (!o.preview.empty() &&
@@ -254,8 +265,5 @@ int main(int argc, char **argv)
                                o.preview, fs::path(o.output).stem().string(), &cPictures,
                                &previewError))
         return Fail("preview: " + previewError);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
-           cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
     return 0;
 }
