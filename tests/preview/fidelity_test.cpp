@@ -31,17 +31,22 @@ constexpr int kDpi = 600; // the device resolution of the model printed on
 // cells of 8 x 8 dots (75 cells an inch): the printer's patterns (hatches,
 // one-bit pattern brushes that stand for colours) and the engine's solid
 // colours then compare by their density, not dot by dot. A cell differs when
-// its grey levels are more than kGreyStep apart; a differing cell is
-// displaced when a cell within kMaxShift cells of it in the other picture
-// matches. The generator moves right and bottom edges one dot in and its
-// lines sit on dot centres, so edges are displaced by a cell at most; and
-// grey levels of a pattern and of the colour it stands for differ by up to a
-// quarter of the range. Beyond that, a picture differs when more than
-// kMaxShare of its cells find no match nearby.
+// its grey levels are more than kGreyStep apart (an eighth of the range): a
+// one-dot edge moves a cell's level by that much at most, and a pattern's
+// density stays that close to the colour it stands for. A
+// differing cell is displaced by the distance (in cells, up to kSearch) to
+// the nearest cell of the other picture that matches it, both ways. The
+// generator moves right and bottom edges one dot in and its lines sit on dot
+// centres, so an edge moves by a cell at most: a page differs when more than
+// kMaxShare of its cells are displaced by more than kMaxShift, or when any
+// edge is displaced by more than kMaxEdge (a shape moved, not only an edge
+// rounded), whatever the share.
 constexpr int kCell = 8;
-constexpr int kGreyStep = 64;
+constexpr int kGreyStep = 32;
 constexpr int kMaxShift = 1;
 constexpr double kMaxShare = 0.002;
+constexpr int kMaxEdge = 2;
+constexpr int kSearch = 8;
 
 struct Cells
 {
@@ -72,39 +77,40 @@ struct Comparison
     std::vector<uint8_t> diff; // per cell: 255 same, 128 displaced, 0 unmatched
 };
 
-// Unmatched cells: those of either picture with no cell of the other within
-// kMaxShift that has its grey level.
+// Unmatched cells: those displaced by more than kMaxShift; the largest edge
+// displacement is that of the cells that match within kSearch.
 Comparison Compare(const Cells &a, const Cells &b)
 {
     Comparison r;
     int cx = std::min(a.cx, b.cx), cy = std::min(a.cy, b.cy);
     r.cells = size_t(cx) * size_t(cy);
     r.diff.assign(r.cells, 255);
-    auto near = [&](const Cells &p, const Cells &q, int x, int y, int *shift) {
-        for (int d = 0; d <= kMaxShift; d++)
+    // The distance to the nearest matching cell of q, kSearch + 1 for none.
+    auto near = [&](const Cells &p, const Cells &q, int x, int y) {
+        for (int d = 0; d <= kSearch; d++)
             for (int dy = -d; dy <= d; dy++)
                 for (int dx = -d; dx <= d; dx++) {
+                    if (std::max(std::abs(dx), std::abs(dy)) != d)
+                        continue;
                     int qx = x + dx, qy = y + dy;
                     if (qx < 0 || qy < 0 || qx >= cx || qy >= cy)
                         continue;
-                    if (std::abs(p.At(x, y) - q.At(qx, qy)) <= kGreyStep) {
-                        *shift = d;
-                        return true;
-                    }
+                    if (std::abs(p.At(x, y) - q.At(qx, qy)) <= kGreyStep)
+                        return d;
                 }
-        return false;
+        return kSearch + 1;
     };
     for (int y = 0; y < cy; y++)
         for (int x = 0; x < cx; x++) {
             if (std::abs(a.At(x, y) - b.At(x, y)) <= kGreyStep)
                 continue;
-            int s1 = 0, s2 = 0;
-            bool ok = near(a, b, x, y, &s1) && near(b, a, x, y, &s2);
-            if (!ok) {
+            int shift = std::max(near(a, b, x, y), near(b, a, x, y));
+            if (shift <= kSearch)
+                r.largestShift = std::max(r.largestShift, shift);
+            if (shift > kMaxShift) {
                 r.unmatched++;
                 r.diff[size_t(y) * size_t(cx) + size_t(x)] = 0;
             } else {
-                r.largestShift = std::max({r.largestShift, s1, s2});
                 r.diff[size_t(y) * size_t(cx) + size_t(x)] = 128;
             }
         }
@@ -422,7 +428,7 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
         for (auto &k : doc.known)
             if (k.first == page)
                 reason = k.second;
-        bool within = share <= kMaxShare;
+        bool within = share <= kMaxShare && c.largestShift <= kMaxEdge;
         if (!within || reason) {
             // Both pictures and their difference, as cells.
             fs::create_directories(out, ec);
@@ -443,8 +449,10 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
             continue;
         }
         EXPECT_TRUE(within) << c.unmatched << " of " << c.cells
-                            << " cells differ beyond the tolerance; pictures in " << out;
-        EXPECT_LE(c.largestShift, kMaxShift);
+                            << " cells differ beyond the tolerance, edges moved by up to "
+                            << c.largestShift << " cells; pictures in " << out;
+        printf("%s page %d: %zu of %zu cells differ, edges moved by up to %d cells\n", doc.name,
+               page, c.unmatched, c.cells, c.largestShift);
     }
     fs::remove_all(work, ec);
 }
