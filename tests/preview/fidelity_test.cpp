@@ -156,6 +156,7 @@ struct Document
     // than the document, each with the reason; they are pictured but not
     // held to the tolerance.
     std::vector<std::pair<int, const char *>> known;
+    const char *model = "ZV Desk 1200";
 };
 
 const char kLines[] = R"(document Lines
@@ -352,6 +353,18 @@ end-page
 end-document
 )";
 
+// Two pattern brushes from pictures, on the colour model.
+const char kColourPatterns[] = R"(document Colour pattern brushes
+page
+  pen none
+  brush image stripes.png 1
+  rect 200 200 1200 800
+  brush image tile.png 8
+  rect 1400 200 2400 800
+end-page
+end-document
+)";
+
 class Fidelity : public ::testing::TestWithParam<Document>
 {};
 
@@ -386,8 +399,8 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
 
     // The road: the document printed, the stream previewed at the device resolution.
     std::string err;
-    ASSERT_EQ(RunPrint({"-r", (work / "root").string(), "-o", (work / "out.vol").string(),
-                        "--resolution", std::to_string(kDpi), document.string()},
+    ASSERT_EQ(RunPrint({"-r", (work / "root").string(), "-o", (work / "out.vol").string(), "-m",
+                        doc.model, "--resolution", std::to_string(kDpi), document.string()},
                        work, &err),
               0)
         << err;
@@ -519,6 +532,13 @@ INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
                                                      {4, "as in the clip next page document; "
                                                          "and raster operations on grey levels "
                                                          "differ from those on colours"}}},
+                                           // Packed commands, and fills that the engine
+                                           // draws and the driver sends as rectangles.
+                                           Document{"sample on the Office 6600C",
+                                                    nullptr,
+                                                    {{4, "as in the colour pattern brushes and "
+                                                         "the inversion documents"}},
+                                                    "ZV Office 6600C"},
                                            Document{"lines", kLines, {}},
                                            Document{"hatches", kHatches, {}},
                                            Document{"patterns", kPatterns, {}},
@@ -531,6 +551,12 @@ INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
                                                     {{1, "a block transfer whose operation uses "
                                                          "neither brush nor source draws "
                                                          "nothing: the inversion is lost"}}},
+                                           Document{"colour pattern brushes",
+                                                    kColourPatterns,
+                                                    {{1, "the second brush is not downloaded: "
+                                                         "its fill prints with the first "
+                                                         "brush's pattern in its own grey"}},
+                                                    "ZV Office 6600C"},
                                            Document{"clip reset",
                                                     kClipReset,
                                                     {{1, "the reset clip is sent as a clip to "
