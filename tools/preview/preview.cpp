@@ -289,6 +289,13 @@ class Renderer
             y0 = std::max(y0, (int)std::floor((m_clip.rect[1] + Origin(1)) * s));
             x1 = std::min(x1, (int)std::ceil((m_clip.rect[2] + Origin(0)) * s));
             y1 = std::min(y1, (int)std::ceil((m_clip.rect[3] + Origin(1)) * s));
+        } else if (m_clip.mode == 2 && m_clip.hasPath) {
+            double s = Scale();
+            Extent(m_clip.path, 1);
+            x0 = std::max(x0, (int)std::floor((m_extent[0] + Origin(0)) * s));
+            y0 = std::max(y0, (int)std::floor((m_extent[1] + Origin(1)) * s));
+            x1 = std::min(x1, (int)std::ceil((m_extent[2] + Origin(0)) * s));
+            y1 = std::min(y1, (int)std::ceil((m_extent[3] + Origin(1)) * s));
         }
         // The drawing's own extent narrows it further.
         {
