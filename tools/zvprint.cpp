@@ -32,6 +32,7 @@
 
 #include "include/devmode.h"
 #include "include/settings.h"
+#include "tools/preview/preview.h"
 #include "tools/road/road.h"
 #include "win/engine.h"
 #include "zvplat/docplayer.h"
@@ -56,9 +57,10 @@ struct Options
     int paper = 0;       // form id, 0 = the model's default
     int orientation = 0; // 1 portrait, 2 landscape, 0 = default
     int copies = 0;
-    int collate = -1;   // 0 off, 1 on, -1 = default
-    int resolution = 0; // dots per inch, 0 = default
-    bool w2k = false;   // --road w2k: the Windows 2000 road
+    int collate = -1;    // 0 off, 1 on, -1 = default
+    int resolution = 0;  // dots per inch, 0 = default
+    bool w2k = false;    // --road w2k: the Windows 2000 road
+    std::string preview; // folder for the pages' pictures, "" = none
 };
 
 int Usage()
@@ -122,6 +124,8 @@ bool ParseArgs(int argc, char **argv, Options *o)
             o->model = take();
         else if (arg == "-p" && value)
             o->printer = take();
+        else if (arg == "--preview" && value)
+            o->preview = take();
         else if (arg == "--paper" && value) {
             if (!ParseInt(take(), 1, 32767, &o->paper))
                 return false;
@@ -410,11 +414,19 @@ bool WriteOutput(const std::string &output, const std::string &bytes, std::strin
 
 } // namespace
 
+// The usage with the preview's option.
+static int UsageWithPreview()
+{
+    int rc = Usage();
+    fprintf(stderr, "  --preview DIR    also the pages as PNG pictures (100 dpi) in DIR\n");
+    return rc;
+}
+
 int main(int argc, char **argv)
 {
     Options o;
     if (!ParseArgs(argc, argv, &o))
-        return Usage();
+        return UsageWithPreview();
     auto t0 = std::chrono::steady_clock::now();
     // A file-size limit makes writes fail with their error, to be reported.
     signal(SIGXFSZ, SIG_IGN);
@@ -563,5 +575,13 @@ int main(int argc, char **argv)
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
            cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
+    // The pages as pictures, from the stream as written.
+    size_t cPictures = 0;
+    std::string previewError;
+    if (!o.preview.empty() &&
+        !zvpreview::WritePages(reinterpret_cast<const uint8_t *>(port.data()), port.size(), {},
+                               o.preview, fs::path(o.output).stem().string(), &cPictures,
+                               &previewError))
+        return Fail("preview: " + previewError);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/eng_objects.h"
+#include "zvplat/docbitmap.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_session.h"
@@ -42,7 +43,7 @@ struct Matrix
 class Player
 {
   public:
-    Player(EngineSession &session, DWORD dwJobId) : m_session(session), m_dwJobId(dwJobId) {}
+    Player(DocTarget &session, DWORD dwJobId) : m_session(session), m_dwJobId(dwJobId) {}
     ~Player() { Reset(); }
 
     bool Play(const std::vector<DocCommand> &commands, std::string *pError)
@@ -395,7 +396,7 @@ class Player
         return true;
     }
 
-    EngineSession &m_session;
+    DocTarget &m_session;
     DWORD m_dwJobId;
     std::string m_what = "command";
     DocPen m_pen;
@@ -415,13 +416,38 @@ class Player
     std::vector<FLOAT_LONG> m_style;
 };
 
+// The printer's side: the driver's surface and brackets.
+class SessionTarget : public DocTarget
+{
+  public:
+    explicit SessionTarget(EngineSession &session) : m_s(session) {}
+    SURFOBJ *Surface() override { return m_s.Surface(); }
+    bool StartDoc(const std::u16string &name, DWORD dwJobId) override
+    {
+        return m_s.StartDoc(name, dwJobId);
+    }
+    bool StartPage() override { return m_s.StartPage(); }
+    bool SendPage() override { return m_s.SendPage(); }
+    bool EndDoc() override { return m_s.EndDoc(); }
+
+  private:
+    EngineSession &m_s;
+};
+
 } // namespace
 
 bool PlayDocument(EngineSession &session, const std::vector<DocCommand> &commands, DWORD dwJobId,
                   std::string *pError)
 {
+    SessionTarget target(session);
+    return PlayDocumentTo(target, commands, dwJobId, pError);
+}
+
+bool PlayDocumentTo(DocTarget &target, const std::vector<DocCommand> &commands, DWORD dwJobId,
+                    std::string *pError)
+{
     try {
-        Player player(session, dwJobId);
+        Player player(target, dwJobId);
         return player.Play(commands, pError);
     } catch (...) {
         if (pError)
