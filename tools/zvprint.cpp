@@ -414,6 +414,28 @@ bool WriteOutput(const std::string &output, const std::string &bytes, std::strin
 
 } // namespace
 
+// The printer stream that reached the port: written to the output whole,
+// summed up, and previewed when asked.
+int Finish(const Options &o, const std::string &portPath, int cPages,
+           std::chrono::steady_clock::time_point t0)
+{
+    std::string error;
+    std::string port = ReadWhole(portPath);
+    if (port.empty())
+        return Fail("nothing reached the printer's port");
+    if (!WriteOutput(o.output, port, &error))
+        return Fail(error);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
+           cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
+    size_t cPictures = 0;
+    if (!o.preview.empty() &&
+        !zvpreview::WritePages(reinterpret_cast<const uint8_t *>(port.data()), port.size(), {},
+                               o.preview, fs::path(o.output).stem().string(), &cPictures, &error))
+        return Fail("preview: " + error);
+    return 0;
+}
+
 // The usage with the preview's option.
 static int UsageWithPreview()
 {
@@ -503,16 +525,7 @@ int main(int argc, char **argv)
             return Fail(error + (messages.empty() ? "" : "; " + messages));
         if (!messages.empty())
             return Fail(o.document + ": " + messages);
-        std::string port = ReadWhole(portPath);
-        if (port.empty())
-            return Fail("nothing reached the printer's port");
-        if (!WriteOutput(o.output, port, &error))
-            return Fail(error);
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", (int)job.totalPages,
-               job.totalPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
-        return 0;
+        return Finish(o, portPath, (int)job.totalPages, t0);
     }
 
     // 1. The document through the graphics DLL and the journal module into the spool file.
@@ -567,21 +580,5 @@ int main(int argc, char **argv)
         return Fail(o.document + ": " + messages);
 
     // 3. The printer stream.
-    std::string port = ReadWhole(portPath);
-    if (port.empty())
-        return Fail("nothing reached the printer's port");
-    if (!WriteOutput(o.output, port, &error))
-        return Fail(error);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
-           cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
-    // The pages as pictures, from the stream as written.
-    size_t cPictures = 0;
-    std::string previewError;
-    if (!o.preview.empty() &&
-        !zvpreview::WritePages(reinterpret_cast<const uint8_t *>(port.data()), port.size(), {},
-                               o.preview, fs::path(o.output).stem().string(), &cPictures,
-                               &previewError))
-        return Fail("preview: " + previewError);
-    return 0;
+    return Finish(o, portPath, cPages, t0);
 }
