@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "zvplat/machine.h"
@@ -56,6 +58,55 @@ std::string matchEntry(const fs::path &dir, const std::string &name)
     return name;
 }
 
+// Folders already resolved: the Windows folder (its components as given,
+// under one base) to the host folder it reached. An entry is used only while
+// its host folder still exists, so a folder removed or replaced is resolved
+// again; a lookup costs one status call instead of one per component.
+std::mutex g_folderLock;
+std::unordered_map<std::string, std::string> g_folders;
+constexpr size_t kMaxFolders = 4096;
+
+std::string folderKey(const fs::path &base, const std::vector<std::string> &parts, size_t count)
+{
+    std::string key = base.string();
+    for (size_t i = 0; i < count; i++) {
+        key += '\\';
+        key += parts[i];
+    }
+    return key;
+}
+
+bool cachedFolder(const std::string &key, fs::path &host)
+{
+    std::string found;
+    {
+        std::lock_guard<std::mutex> lock(g_folderLock);
+        auto it = g_folders.find(key);
+        if (it == g_folders.end())
+            return false;
+        found = it->second;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(found, ec)) {
+        std::lock_guard<std::mutex> lock(g_folderLock);
+        g_folders.erase(key);
+        return false;
+    }
+    host = found;
+    return true;
+}
+
+void storeFolder(const std::string &key, const fs::path &host)
+{
+    std::error_code ec;
+    if (!fs::is_directory(host, ec))
+        return;
+    std::lock_guard<std::mutex> lock(g_folderLock);
+    if (g_folders.size() >= kMaxFolders)
+        g_folders.clear();
+    g_folders[key] = host.string();
+}
+
 } // namespace
 
 std::string HostPath(std::string_view winPath)
@@ -92,9 +143,20 @@ std::string HostPath(std::string_view winPath)
     if (parts.size() < fixed)
         return "";
 
+    // The folder part through the cache, then the last component.
     fs::path host = base;
-    for (auto &part : parts)
-        host /= matchEntry(host, part);
+    size_t cFolder = parts.empty() ? 0 : parts.size() - 1;
+    if (cFolder > 0) {
+        std::string key = folderKey(base, parts, cFolder);
+        if (!cachedFolder(key, host)) {
+            host = base;
+            for (size_t i = 0; i < cFolder; i++)
+                host /= matchEntry(host, parts[i]);
+            storeFolder(key, host);
+        }
+    }
+    if (!parts.empty())
+        host /= matchEntry(host, parts.back());
     return host.string();
 }
 
