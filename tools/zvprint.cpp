@@ -145,10 +145,23 @@ bool ParseArgs(int argc, char **argv, Options *o)
     return !o->output.empty() && !o->document.empty();
 }
 
-std::string ReadWhole(const std::string &path)
+// A file's bytes, read in one go; false when it cannot be read.
+bool ReadWhole(const std::string &path, std::string *pText)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pText->clear();
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
+        pText->reserve((size_t)st.st_size);
+    char buf[1 << 16];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        pText->append(buf, n);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok;
 }
 
 // The model's default device mode with the options applied; the driver
@@ -382,10 +395,9 @@ int main(int argc, char **argv)
     signal(SIGXFSZ, SIG_IGN);
 
     // The document is read and checked before any machine is touched.
-    std::ifstream in(o.document, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadWhole(o.document, &text))
         return Fail("cannot read " + o.document);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     zvplat::DocParseResult parsed =
         zvplat::ParseDocument(text, fs::path(o.document).parent_path().string());
     if (!parsed.ok)
@@ -435,7 +447,8 @@ int main(int argc, char **argv)
     // writes the printer stream.
     std::vector<ZVRoadJob> jobs;
     int cPages = 0;
-    std::string spool = ReadWhole(spoolPath);
+    std::string spool;
+    ReadWhole(spoolPath, &spool);
     if (spool.empty())
         return Fail("nothing was spooled for printer \"" + o.printer + "\"");
     if (!ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
@@ -469,7 +482,8 @@ int main(int argc, char **argv)
         return Fail(o.document + ": " + messages);
 
     // 3. The printer stream.
-    std::string port = ReadWhole(portPath);
+    std::string port;
+    ReadWhole(portPath, &port);
     if (port.empty())
         return Fail("nothing reached the printer's port");
     if (!WriteOutput(o.output, port, &error))

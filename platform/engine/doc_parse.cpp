@@ -33,14 +33,28 @@ struct ParseError
     throw ParseError{message};
 }
 
-std::vector<std::string> Split(const std::string &line)
+bool Blank(char c)
 {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    std::string tok;
-    while (in >> tok)
-        out.push_back(tok);
-    return out;
+    return isspace((unsigned char)c) != 0;
+}
+
+// The words of a line, split at blanks; t keeps its strings' room from line to line.
+void Split(const std::string &line, std::vector<std::string> &t)
+{
+    size_t n = 0, pos = 0, len = line.size();
+    while (pos < len) {
+        while (pos < len && Blank(line[pos]))
+            pos++;
+        if (pos == len)
+            break;
+        size_t start = pos;
+        while (pos < len && !Blank(line[pos]))
+            pos++;
+        if (n == t.size())
+            t.emplace_back();
+        t[n++].assign(line, start, pos - start);
+    }
+    t.resize(n);
 }
 
 double Number(const std::string &tok, double lo, double hi, const char *what)
@@ -273,9 +287,14 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
         bool bFigure = false;
         size_t pathPoints = 0;
         size_t imagePixels = 0;
-        std::istringstream in(text);
         std::string line;
-        while (std::getline(in, line)) {
+        std::vector<std::string> t;
+        for (size_t next = 0; next < text.size();) {
+            size_t eol = text.find('\n', next);
+            if (eol == std::string::npos)
+                eol = text.size();
+            line.assign(text, next, eol - next);
+            next = eol + 1;
             lineNo++;
             if (line.size() > kMaxLine)
                 Fail("line too long (at most " + std::to_string(kMaxLine) + " characters)");
@@ -291,7 +310,7 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
                     break;
                 }
             }
-            std::vector<std::string> t = Split(line);
+            Split(line, t);
             if (t.empty())
                 continue;
             if (result.commands.size() >= kMaxCommands)
