@@ -398,8 +398,9 @@ int main(int argc, char **argv)
     std::string text;
     if (!ReadWhole(o.document, &text))
         return Fail("cannot read " + o.document);
-    zvplat::DocParseResult parsed =
-        zvplat::ParseDocument(text, fs::path(o.document).parent_path().string());
+    // Checked whole here, played as it is parsed below: the commands are not kept.
+    std::string baseFolder = fs::path(o.document).parent_path().string();
+    zvplat::DocParseResult parsed = zvplat::CheckDocument(text, baseFolder);
     if (!parsed.ok)
         return Fail(o.document + ":" + std::to_string(parsed.line) + ": " + parsed.message);
     if (o.root.empty())
@@ -437,7 +438,7 @@ int main(int argc, char **argv)
                         ")");
         if (!session.EnableDevice(&dm.dm))
             return Fail("device setup failed for model \"" + o.model + "\"");
-        bool ok = zvplat::PlayDocument(session, parsed.commands, 1, &error);
+        bool ok = zvplat::PlayDocumentText(session, text, baseFolder, 1, &error);
         session.DisableDevice();
         if (!ok)
             return Fail(o.document + ": " + error);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -275,12 +276,15 @@ enum class Where
     Path
 };
 
-} // namespace
-
-DocParseResult ParseDocument(const std::string &text, const std::string &baseFolder)
+// Parses the text command by command, handing each to sink as soon as it is
+// checked; a sink that answers false stops the parse (ok stays false, no
+// message). The result holds no commands.
+DocParseResult Parse(const std::string &text, const std::string &baseFolder,
+                     const std::function<bool(DocCommand &&)> &sink)
 {
     DocParseResult result;
     int lineNo = 0;
+    size_t cCommands = 0;
     try {
         Where where = Where::Outside;
         int openLine[4] = {};
@@ -313,7 +317,7 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
             Split(line, t);
             if (t.empty())
                 continue;
-            if (result.commands.size() >= kMaxCommands)
+            if (cCommands >= kMaxCommands)
                 Fail("too many commands (at most " + std::to_string(kMaxCommands) + ")");
             const std::string &cmd = t[0];
             DocCommand c{};
@@ -572,7 +576,11 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
             } else {
                 Fail("unknown command: " + cmd);
             }
-            result.commands.push_back(std::move(c));
+            cCommands++;
+            if (!sink(std::move(c))) {
+                result.line = lineNo;
+                return result;
+            }
         }
         // Everything opened must be closed; the error names the opening line.
         if (where == Where::Path) {
@@ -592,14 +600,37 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
         result.ok = false;
         result.line = lineNo;
         result.message = e.message;
-        result.commands.clear();
     } catch (...) {
         result.ok = false;
         result.line = lineNo;
         result.message = "out of memory";
-        result.commands.clear();
     }
     return result;
+}
+
+} // namespace
+
+DocParseResult ParseDocument(const std::string &text, const std::string &baseFolder)
+{
+    std::vector<DocCommand> commands;
+    DocParseResult result = Parse(text, baseFolder, [&](DocCommand &&c) {
+        commands.push_back(std::move(c));
+        return true;
+    });
+    if (result.ok)
+        result.commands = std::move(commands);
+    return result;
+}
+
+DocParseResult CheckDocument(const std::string &text, const std::string &baseFolder)
+{
+    return Parse(text, baseFolder, [](DocCommand &&) { return true; });
+}
+
+DocParseResult ParseDocumentInto(const std::string &text, const std::string &baseFolder,
+                                 const std::function<bool(DocCommand &&)> &sink)
+{
+    return Parse(text, baseFolder, sink);
 }
 
 } // namespace zvplat

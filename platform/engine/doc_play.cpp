@@ -47,14 +47,20 @@ class Player
 
     bool Play(const std::vector<DocCommand> &commands, std::string *pError)
     {
-        for (const DocCommand &c : commands) {
-            SetLastError(ERROR_SUCCESS);
-            if (!Run(c)) {
-                if (pError)
-                    *pError = "line " + std::to_string(c.line) + ": " + m_what + " failed (error " +
-                              std::to_string(GetLastError()) + ")";
+        for (const DocCommand &c : commands)
+            if (!PlayOne(c, pError))
                 return false;
-            }
+        return true;
+    }
+
+    bool PlayOne(const DocCommand &c, std::string *pError)
+    {
+        SetLastError(ERROR_SUCCESS);
+        if (!Run(c)) {
+            if (pError)
+                *pError = "line " + std::to_string(c.line) + ": " + m_what + " failed (error " +
+                          std::to_string(GetLastError()) + ")";
+            return false;
         }
         return true;
     }
@@ -423,6 +429,28 @@ bool PlayDocument(EngineSession &session, const std::vector<DocCommand> &command
     try {
         Player player(session, dwJobId);
         return player.Play(commands, pError);
+    } catch (...) {
+        if (pError)
+            *pError = "out of memory";
+        return false;
+    }
+}
+
+bool PlayDocumentText(EngineSession &session, const std::string &text,
+                      const std::string &baseFolder, DWORD dwJobId, std::string *pError)
+{
+    try {
+        Player player(session, dwJobId);
+        bool bPlayed = true;
+        DocParseResult parsed = ParseDocumentInto(text, baseFolder, [&](DocCommand &&c) {
+            bPlayed = player.PlayOne(c, pError);
+            return bPlayed;
+        });
+        if (!bPlayed)
+            return false;
+        if (!parsed.ok && pError)
+            *pError = "line " + std::to_string(parsed.line) + ": " + parsed.message;
+        return parsed.ok;
     } catch (...) {
         if (pError)
             *pError = "out of memory";
