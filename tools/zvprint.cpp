@@ -347,37 +347,67 @@ struct MessageWait
     }
 };
 
-// Writes the output under a temporary name beside it and renames it into
-// place, so that the name holds a whole job or what it held before.
-bool WriteOutput(const std::string &output, const std::string &bytes, std::string *pError)
+// Copies the printer's port file into the output, block by block, under a
+// temporary name beside it that is renamed into place, so that the name holds
+// a whole job or what it held before. The bytes copied go to *pcb.
+bool WriteOutput(const std::string &output, const std::string &portPath, size_t *pcb,
+                 std::string *pError)
 {
+    *pcb = 0;
+    int in = open(portPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *pError = errno == ENOENT
+                      ? "nothing reached the printer's port"
+                      : "cannot read the printer's port " + portPath + ": " + strerror(errno);
+        return false;
+    }
     std::string tmp = output + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) {
         *pError = "cannot write " + output + ": " + strerror(errno);
+        close(in);
         return false;
     }
     mode_t mask = umask(0);
     umask(mask);
     int err = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-    for (size_t done = 0; err == 0 && done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
+    int errIn = 0;
+    std::vector<char> buf(1 << 16);
+    while (err == 0 && errIn == 0) {
+        ssize_t got = read(in, buf.data(), buf.size());
+        if (got < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            err = n < 0 ? errno : ENOSPC;
-        else
-            done += (size_t)n;
+        if (got < 0)
+            errIn = errno;
+        if (got <= 0)
+            break;
+        for (size_t done = 0; err == 0 && done < (size_t)got;) {
+            ssize_t n = write(fd, buf.data() + done, (size_t)got - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                err = n < 0 ? errno : ENOSPC;
+            else
+                done += (size_t)n;
+        }
+        if (err == 0)
+            *pcb += (size_t)got;
     }
-    if (err == 0 && fsync(fd) != 0)
+    close(in);
+    if (err == 0 && errIn == 0 && fsync(fd) != 0)
         err = errno;
     if (close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0 && rename(tmp.c_str(), output.c_str()) != 0)
+    if (err == 0 && errIn == 0 && *pcb == 0)
+        errIn = -1;
+    if (err == 0 && errIn == 0 && rename(tmp.c_str(), output.c_str()) != 0)
         err = errno;
-    if (err != 0) {
+    if (err != 0 || errIn != 0) {
         unlink(tmp.c_str());
-        *pError = "cannot write " + output + ": " + strerror(err);
+        *pError = errIn == -1 ? "nothing reached the printer's port"
+                  : errIn != 0
+                      ? "cannot read the printer's port " + portPath + ": " + strerror(errIn)
+                      : "cannot write " + output + ": " + strerror(err);
         return false;
     }
     return true;
@@ -448,12 +478,15 @@ int main(int argc, char **argv)
     // writes the printer stream.
     std::vector<ZVRoadJob> jobs;
     int cPages = 0;
-    std::string spool;
-    ReadWhole(spoolPath, &spool);
-    if (spool.empty())
-        return Fail("nothing was spooled for printer \"" + o.printer + "\"");
-    if (!ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
-        return Fail("the spooled journal stream is malformed");
+    {
+        // The spooled bytes are kept only until they are cut into the jobs' steps.
+        std::string spool;
+        ReadWhole(spoolPath, &spool);
+        if (spool.empty())
+            return Fail("nothing was spooled for printer \"" + o.printer + "\"");
+        if (!ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
+            return Fail("the spooled journal stream is malformed");
+    }
     std::string messages;
     for (const ZVRoadJob &spooled : jobs) {
         zvplat::SpoolJobRecord job;
@@ -482,15 +515,12 @@ int main(int argc, char **argv)
     if (!messages.empty())
         return Fail(o.document + ": " + messages);
 
-    // 3. The printer stream.
-    std::string port;
-    ReadWhole(portPath, &port);
-    if (port.empty())
-        return Fail("nothing reached the printer's port");
-    if (!WriteOutput(o.output, port, &error))
+    // 3. The printer stream, copied from the port as it stands.
+    size_t cbPort = 0;
+    if (!WriteOutput(o.output, portPath, &cbPort, &error))
         return Fail(error);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
-           cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
+           cPages == 1 ? "" : "s", cbPort, o.output.c_str(), seconds);
     return 0;
 }

@@ -9,8 +9,8 @@
 #include "journal/reader/jnl_reader.h"
 #include "zvplat/machine.h"
 
-bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *pSteps,
-                      int *pcPages, bool bProgress)
+bool ZVRoadSpoolSteps(std::string_view spool, std::vector<zvplat::SpoolStep> *pSteps, int *pcPages,
+                      bool bProgress)
 {
     const BYTE *pb = (const BYTE *)spool.data();
     DWORD cb = (DWORD)spool.size(), pos = 0;
@@ -46,7 +46,7 @@ bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *
     return true;
 }
 
-bool ZVRoadSpoolJobs(const std::string &spool, std::vector<ZVRoadJob> *pJobs, bool bProgress)
+bool ZVRoadSpoolJobs(std::string_view spool, std::vector<ZVRoadJob> *pJobs, bool bProgress)
 {
     const BYTE *pb = (const BYTE *)spool.data();
     size_t cb = spool.size(), start = 0;
