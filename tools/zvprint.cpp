@@ -425,12 +425,12 @@ int main(int argc, char **argv)
     signal(SIGXFSZ, SIG_IGN);
 
     // The document is read and checked before any machine is touched.
-    std::string text;
-    if (!ReadWhole(o.document, &text))
-        return Fail("cannot read " + o.document);
-    // Checked whole here, played as it is parsed below: the commands are not kept.
+    // Checked whole here, played as it is parsed below: neither the text nor
+    // the commands are kept, the file is read a block at a time.
     std::string baseFolder = fs::path(o.document).parent_path().string();
-    zvplat::DocParseResult parsed = zvplat::CheckDocument(text, baseFolder);
+    zvplat::DocParseResult parsed = zvplat::CheckDocumentFile(o.document, baseFolder);
+    if (!parsed.ok && parsed.line == 0)
+        return Fail("cannot read " + o.document);
     if (!parsed.ok)
         return Fail(o.document + ":" + std::to_string(parsed.line) + ": " + parsed.message);
     if (o.root.empty())
@@ -468,7 +468,7 @@ int main(int argc, char **argv)
                         ")");
         if (!session.EnableDevice(&dm.dm))
             return Fail("device setup failed for model \"" + o.model + "\"");
-        bool ok = zvplat::PlayDocumentText(session, text, baseFolder, 1, &error);
+        bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, 1, &error);
         session.DisableDevice();
         if (!ok)
             return Fail(o.document + ": " + error);

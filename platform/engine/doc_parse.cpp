@@ -279,7 +279,69 @@ enum class Where
 // Parses the text command by command, handing each to sink as soon as it is
 // checked; a sink that answers false stops the parse (ok stays false, no
 // message). The result holds no commands.
-DocParseResult Parse(const std::string &text, const std::string &baseFolder,
+// The document's lines, one at a time: from a text in memory, or from a file
+// read a block at a time so that only a block and the line are held.
+class LineSource
+{
+  public:
+    explicit LineSource(const std::string &text) : m_text(&text) {}
+    explicit LineSource(FILE *file) : m_file(file) {}
+
+    // The next line without its newline; false at the end. A line longer than
+    // kMaxLine comes back cut at kMaxLine + 1 characters, for the parser to refuse.
+    bool Next(std::string &line)
+    {
+        if (m_text) {
+            if (m_next >= m_text->size())
+                return false;
+            size_t eol = m_text->find('\n', m_next);
+            if (eol == std::string::npos)
+                eol = m_text->size();
+            line.assign(*m_text, m_next, eol - m_next);
+            m_next = eol + 1;
+            return true;
+        }
+        line.clear();
+        for (;;) {
+            if (m_pos == m_block.size() && !Fill())
+                return !line.empty() || m_bPartial ? (m_bPartial = false, true) : false;
+            m_bPartial = true;
+            const char *start = m_block.data() + m_pos;
+            const char *eol = (const char *)memchr(start, '\n', m_block.size() - m_pos);
+            size_t n = eol ? size_t(eol - start) : m_block.size() - m_pos;
+            if (line.size() <= kMaxLine)
+                line.append(start, std::min(n, kMaxLine + 1 - line.size()));
+            m_pos += n;
+            if (eol) {
+                m_pos++;
+                m_bPartial = false;
+                return true;
+            }
+        }
+    }
+    bool Failed() const { return m_bFailed; }
+
+  private:
+    bool Fill()
+    {
+        m_block.resize(1u << 20);
+        size_t n = fread(m_block.data(), 1, m_block.size(), m_file);
+        m_bFailed = m_bFailed || ferror(m_file);
+        m_block.resize(n);
+        m_pos = 0;
+        return n > 0;
+    }
+
+    const std::string *m_text = nullptr;
+    size_t m_next = 0;
+    FILE *m_file = nullptr;
+    std::string m_block;
+    size_t m_pos = 0;
+    bool m_bPartial = false; // a line has begun and not yet ended
+    bool m_bFailed = false;
+};
+
+DocParseResult Parse(LineSource &source, const std::string &baseFolder,
                      const std::function<bool(DocCommand &&)> &sink)
 {
     DocParseResult result;
@@ -293,12 +355,7 @@ DocParseResult Parse(const std::string &text, const std::string &baseFolder,
         size_t imagePixels = 0;
         std::string line;
         std::vector<std::string> t;
-        for (size_t next = 0; next < text.size();) {
-            size_t eol = text.find('\n', next);
-            if (eol == std::string::npos)
-                eol = text.size();
-            line.assign(text, next, eol - next);
-            next = eol + 1;
+        while (source.Next(line)) {
             lineNo++;
             if (line.size() > kMaxLine)
                 Fail("line too long (at most " + std::to_string(kMaxLine) + " characters)");
@@ -582,6 +639,8 @@ DocParseResult Parse(const std::string &text, const std::string &baseFolder,
                 return result;
             }
         }
+        if (source.Failed())
+            Fail("the document could not be read");
         // Everything opened must be closed; the error names the opening line.
         if (where == Where::Path) {
             lineNo = openLine[3];
@@ -608,12 +667,28 @@ DocParseResult Parse(const std::string &text, const std::string &baseFolder,
     return result;
 }
 
+DocParseResult ParseFile(const std::string &path, const std::string &baseFolder,
+                         const std::function<bool(DocCommand &&)> &sink)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        DocParseResult result;
+        result.message = "cannot read " + path;
+        return result;
+    }
+    LineSource source(file);
+    DocParseResult result = Parse(source, baseFolder, sink);
+    fclose(file);
+    return result;
+}
+
 } // namespace
 
 DocParseResult ParseDocument(const std::string &text, const std::string &baseFolder)
 {
     std::vector<DocCommand> commands;
-    DocParseResult result = Parse(text, baseFolder, [&](DocCommand &&c) {
+    LineSource source(text);
+    DocParseResult result = Parse(source, baseFolder, [&](DocCommand &&c) {
         commands.push_back(std::move(c));
         return true;
     });
@@ -624,13 +699,26 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
 
 DocParseResult CheckDocument(const std::string &text, const std::string &baseFolder)
 {
-    return Parse(text, baseFolder, [](DocCommand &&) { return true; });
+    LineSource source(text);
+    return Parse(source, baseFolder, [](DocCommand &&) { return true; });
+}
+
+DocParseResult CheckDocumentFile(const std::string &path, const std::string &baseFolder)
+{
+    return ParseFile(path, baseFolder, [](DocCommand &&) { return true; });
 }
 
 DocParseResult ParseDocumentInto(const std::string &text, const std::string &baseFolder,
                                  const std::function<bool(DocCommand &&)> &sink)
 {
-    return Parse(text, baseFolder, sink);
+    LineSource source(text);
+    return Parse(source, baseFolder, sink);
+}
+
+DocParseResult ParseDocumentFileInto(const std::string &path, const std::string &baseFolder,
+                                     const std::function<bool(DocCommand &&)> &sink)
+{
+    return ParseFile(path, baseFolder, sink);
 }
 
 } // namespace zvplat

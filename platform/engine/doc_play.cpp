@@ -3,9 +3,11 @@
 // driver's hooked entry, or the engine's own drawing).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "engine/eng_objects.h"
+
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_session.h"
@@ -436,26 +438,49 @@ bool PlayDocument(EngineSession &session, const std::vector<DocCommand> &command
     }
 }
 
-bool PlayDocumentText(EngineSession &session, const std::string &text,
-                      const std::string &baseFolder, DWORD dwJobId, std::string *pError)
+namespace {
+
+// Plays the commands a parse hands on; a parse error ends the play with it.
+bool PlayParsed(
+    EngineSession &session, DWORD dwJobId, std::string *pError,
+    const std::function<DocParseResult(const std::function<bool(DocCommand &&)> &)> &parse)
 {
     try {
         Player player(session, dwJobId);
         bool bPlayed = true;
-        DocParseResult parsed = ParseDocumentInto(text, baseFolder, [&](DocCommand &&c) {
+        DocParseResult parsed = parse([&](DocCommand &&c) {
             bPlayed = player.PlayOne(c, pError);
             return bPlayed;
         });
         if (!bPlayed)
             return false;
         if (!parsed.ok && pError)
-            *pError = "line " + std::to_string(parsed.line) + ": " + parsed.message;
+            *pError = parsed.line > 0
+                          ? "line " + std::to_string(parsed.line) + ": " + parsed.message
+                          : parsed.message;
         return parsed.ok;
     } catch (...) {
         if (pError)
             *pError = "out of memory";
         return false;
     }
+}
+
+} // namespace
+
+bool PlayDocumentText(EngineSession &session, const std::string &text,
+                      const std::string &baseFolder, DWORD dwJobId, std::string *pError)
+{
+    return PlayParsed(session, dwJobId, pError,
+                      [&](const auto &sink) { return ParseDocumentInto(text, baseFolder, sink); });
+}
+
+bool PlayDocumentFile(EngineSession &session, const std::string &path,
+                      const std::string &baseFolder, DWORD dwJobId, std::string *pError)
+{
+    return PlayParsed(session, dwJobId, pError, [&](const auto &sink) {
+        return ParseDocumentFileInto(path, baseFolder, sink);
+    });
 }
 
 } // namespace zvplat
