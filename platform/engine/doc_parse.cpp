@@ -2,6 +2,7 @@
 // where it may stand (document, page, path). The first error stops it with
 // its line number.
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -34,9 +35,10 @@ struct ParseError
     throw ParseError{message};
 }
 
+// isspace in the C locale.
 bool Blank(char c)
 {
-    return isspace((unsigned char)c) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // The words of a line, split at blanks; t keeps its strings' room from line to line.
@@ -58,8 +60,31 @@ void Split(const std::string &line, std::vector<std::string> &t)
     t.resize(n);
 }
 
+// A plain decimal ("-12", "3.25") of a few digits is read without strtod; it
+// gives the same, correctly rounded, value. Anything else goes to strtod.
+bool PlainDecimal(const std::string &tok, double *pv)
+{
+    size_t i = tok.size() && tok[0] == '-' ? 1 : 0, n = tok.size();
+    if (n - i == 0 || n - i > 15 || !isdigit((unsigned char)tok[i]))
+        return false;
+    bool bDot = false;
+    for (size_t k = i; k < n; k++)
+        if (tok[k] == '.' && !bDot && k + 1 < n)
+            bDot = true;
+        else if (!isdigit((unsigned char)tok[k]))
+            return false;
+    auto r = std::from_chars(tok.data(), tok.data() + n, *pv);
+    return r.ec == std::errc() && r.ptr == tok.data() + n;
+}
+
 double Number(const std::string &tok, double lo, double hi, const char *what)
 {
+    double fast;
+    if (PlainDecimal(tok, &fast)) {
+        if (fast < lo || fast > hi)
+            Fail(std::string(what) + " out of range: " + tok);
+        return fast;
+    }
     const char *s = tok.c_str();
     char *end = nullptr;
     errno = 0;

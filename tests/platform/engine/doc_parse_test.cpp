@@ -334,3 +334,22 @@ TEST(DocParse, AFileIsReadAsItsTextWouldBe)
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.line, 0);
 }
+
+// Coordinates in every spelling the parser takes reach the same 28.4 values.
+TEST(DocParse, CoordinatesReadAlikeInEverySpelling)
+{
+    zvplat::DocParseResult r = zvplat::ParseDocument(
+        "document d\npage\n"
+        "polyline 0.03125 -7.96875 12345.0625 1e2 +3.5 .5 2. -0 0.1 999999.99999999\n"
+        "end-page\nend-document\n");
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+    std::vector<FIX> expected = {1, -128, 197521, 1600, 56, 8, 32, 0, 2, 16000000};
+    EXPECT_EQ(r.commands[2].fix, expected);
+    for (const char *bad : {"1.2.3", "-", "1-2", "0x10", "1e999", "12a"}) {
+        SCOPED_TRACE(bad);
+        zvplat::DocParseResult b = zvplat::ParseDocument(
+            std::string("document d\npage\nline 0 0 ") + bad + " 1\nend-page\nend-document\n");
+        EXPECT_FALSE(b.ok);
+        EXPECT_EQ(b.line, 3);
+    }
+}
