@@ -2,6 +2,8 @@
 //   C:\Dir\File       -> <root>/drives/c/Dir/File
 //   \\server\share\F  -> <root>/unc/server/share/F
 // Existing components match case-insensitively, as on Windows.
+#include <dirent.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -44,18 +46,26 @@ std::vector<std::string> splitComponents(std::string_view s)
     return parts;
 }
 
-// Finds the entry of `dir` that matches `name` ignoring case; the exact name wins.
+// Finds the entry of `dir` that matches `name` ignoring case; the exact name
+// wins. The folder is read with readdir, without a path object per entry.
 std::string matchEntry(const fs::path &dir, const std::string &name)
 {
     std::error_code ec;
     if (fs::exists(dir / name, ec))
         return name;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (equalsNoCase(entry, name))
-            return entry;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return name;
+    std::string found = name;
+    while (struct dirent *e = readdir(d)) {
+        std::string_view entry(e->d_name);
+        if (entry != "." && entry != ".." && equalsNoCase(entry, name)) {
+            found = std::string(entry);
+            break;
+        }
     }
-    return name;
+    closedir(d);
+    return found;
 }
 
 // Folders already resolved: the Windows folder (its components as given,
