@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <sstream>
 
 #include "zvplat/docplayer.h"
@@ -401,7 +402,8 @@ DocParseResult Parse(LineSource &source, const std::string &baseFolder,
                 continue;
             if (cCommands >= kMaxCommands)
                 Fail("too many commands (at most " + std::to_string(kMaxCommands) + ")");
-            const std::string &cmd = t[0];
+            // A view, so that the comparisons below test the length first.
+            const std::string_view cmd = t[0];
             DocCommand c{};
             c.line = lineNo;
             auto inPage = [&](const char *name) {
@@ -597,7 +599,7 @@ DocParseResult Parse(LineSource &source, const std::string &baseFolder,
                 bFigure = false;
                 pathPoints = 0;
             } else if (cmd == "moveto" || cmd == "lineto" || cmd == "bezierto") {
-                inPath(cmd.c_str());
+                inPath(t[0].c_str());
                 if (cmd == "moveto") {
                     Need(t, 3, "moveto X Y");
                     c.op = DocOp::MoveTo;
@@ -605,7 +607,7 @@ DocParseResult Parse(LineSource &source, const std::string &baseFolder,
                     bFigure = true;
                 } else {
                     if (!bFigure)
-                        Fail(cmd + " without a moveto");
+                        Fail(t[0] + " without a moveto");
                     c.op = cmd == "lineto" ? DocOp::LineTo : DocOp::BezierTo;
                     c.fix = cmd == "lineto"
                                 ? Points(t, 1, 1, 1, "lineto X Y [X Y ...]")
@@ -625,8 +627,8 @@ DocParseResult Parse(LineSource &source, const std::string &baseFolder,
                 bFigure = false;
             } else if (cmd == "stroke" || cmd == "fill" || cmd == "strokefill" ||
                        (cmd == "clip" && t.size() == 1)) {
-                inPath(cmd.c_str());
-                Need(t, 1, cmd.c_str());
+                inPath(t[0].c_str());
+                Need(t, 1, t[0].c_str());
                 c.op = cmd == "stroke"       ? DocOp::Stroke
                        : cmd == "fill"       ? DocOp::Fill
                        : cmd == "strokefill" ? DocOp::StrokeFill
@@ -656,7 +658,7 @@ DocParseResult Parse(LineSource &source, const std::string &baseFolder,
                     Fail("unknown clip kind: " + t[1]);
                 }
             } else {
-                Fail("unknown command: " + cmd);
+                Fail("unknown command: " + t[0]);
             }
             cCommands++;
             if (!sink(std::move(c))) {
