@@ -1,9 +1,14 @@
 // Throughput (MB of input per second) and compression ratio of every compression method,
 // beside PackBits (libtiff), zlib levels 1 and 6 and, for one-bit pages, JBIG1, on the same
 // data: (a) a 600 dpi A4 text page at 1 bit, (b) the same page as 8-bit grey, (c) a
-// photo-like colour image (24 bits; 32 bits for method 242).
+// photo-like colour image (24 bits; 32 bits for method 242). The lossy colour methods (21,
+// 22) also report their quality: the PSNR in dB of the decoded image against the source.
+// Each row is repeated (mean, median and spread are shown); a method parameter whose output
+// equals that of parameter 0 is dropped as a row that measures nothing new; arguments the
+// benchmark library does not know are refused.
 #include "bench_pages.h"
 #include "include/compress.h"
+#include "tests/compress/decoders.h"
 
 #include <benchmark/benchmark.h>
 extern "C" {
@@ -12,6 +17,9 @@ extern "C" {
 #include <tiffio.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,12 +27,72 @@ extern "C" {
 namespace {
 
 BenchImage g_mono, g_grey, g_photo24, g_photo32;
+constexpr int kRepetitions = 3;
 
 void Report(benchmark::State &state, size_t cbIn, size_t cbOut)
 {
     state.counters["MB/s"] =
         benchmark::Counter((double)state.iterations() * cbIn / 1e6, benchmark::Counter::kIsRate);
     state.counters["ratio"] = cbOut ? (double)cbIn / (double)cbOut : 0.0;
+}
+
+// One of our methods over the whole image, through the entry that offers it: the
+// compressed bytes, empty on failure.
+std::vector<uint8_t> CompressOnce(const BenchImage *pImg, DWORD dwMethod)
+{
+    WORD wMethod = ZVCOMP_METHOD(dwMethod);
+    bool fBits = wMethod < 30;
+    BITMAPINFOHEADER bmi = {};
+    bmi.biSize = 44;
+    bmi.biWidth = (LONG)pImg->cx;
+    bmi.biHeight = -(LONG)pImg->cy;
+    bmi.biPlanes = 1;
+    bmi.biBitCount = (WORD)pImg->bpp;
+    bmi.biSizeImage = (DWORD)pImg->Bytes();
+    DWORD cbWork = fBits ? ZVGetCompressBitsBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy,
+                                                       (LONG)pImg->cx, (LONG)pImg->cy, pImg->bpp, 0)
+                         : ZVGetCompressBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi);
+    std::vector<uint8_t> work(cbWork), out(pImg->Bytes() * 2 + (1 << 20));
+    DWORD cb =
+        fBits ? ZVCompressBitsImage(dwMethod, 0, 0, pImg->cx, pImg->cy, (LONG)pImg->cx,
+                                    (LONG)pImg->cy, pImg->bpp, 0, pImg->bits.data(),
+                                    (LONG)pImg->stride, out.data(), (DWORD)out.size(), work.data())
+              : ZVCompressImage(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi, 0, pImg->bits.data(),
+                                out.data(), (DWORD)out.size(), work.data());
+    out.resize(cb);
+    return out;
+}
+
+// PSNR (dB) of a lossy colour method's output against the source, through the
+// reference decoders: the decoded U, V and Y planes turned back into red, green
+// and blue (source bytes in blue, green, red order). 0 when it cannot be decoded.
+double ColourPsnr(const BenchImage *pImg, DWORD dwMethod, const std::vector<uint8_t> &coded)
+{
+    YuvPlanes pl;
+    WORD wMethod = ZVCOMP_METHOD(dwMethod);
+    bool ok = wMethod == 21
+                  ? DecodeMethod021(coded, pImg->cx, pImg->cy, &pl)
+                  : DecodeMethod022(coded, pImg->cx, pImg->cy, ZVCOMP_PARAM(dwMethod), &pl);
+    if (!ok)
+        return 0;
+    size_t cbPixel = pImg->bpp / 8;
+    double sum = 0;
+    for (uint32_t y = 0; y < pImg->cy; y++)
+        for (uint32_t x = 0; x < pImg->cx; x++) {
+            size_t i = (size_t)y * pImg->cx + x;
+            // u = 2(r - g) + 508, v = 2(b - g) + 508, y = r + 2g + b
+            double du = (pl.u[i] - 508) / 2, dv = (pl.v[i] - 508) / 2;
+            double g = (pl.y[i] - du - dv) / 4;
+            double rgb[3] = {g + du, g, g + dv};
+            const uint8_t *p = &pImg->bits[(size_t)y * pImg->stride + x * cbPixel];
+            double src[3] = {(double)p[2], (double)p[1], (double)p[0]};
+            for (int k = 0; k < 3; k++) {
+                double d = std::clamp(rgb[k], 0.0, 255.0) - src[k];
+                sum += d * d;
+            }
+        }
+    double mse = sum / (3.0 * pImg->cx * pImg->cy);
+    return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99.0;
 }
 
 // One of our methods over the whole image, through the entry that offers it.
@@ -56,6 +124,9 @@ void BenchMethod(benchmark::State &state, const BenchImage *pImg, DWORD dwMethod
     if (cb == 0)
         state.SkipWithError("compression failed");
     Report(state, pImg->Bytes(), cb);
+    if (cb != 0 && (wMethod == 21 || wMethod == 22))
+        state.counters["PSNR_dB"] =
+            ColourPsnr(pImg, dwMethod, std::vector<uint8_t>(out.begin(), out.begin() + cb));
 }
 
 void BenchZlib(benchmark::State &state, const BenchImage *pImg, int level)
@@ -171,13 +242,17 @@ void Register(const std::string &name, void (*fn)(benchmark::State &, const Benc
 {
     benchmark::RegisterBenchmark(name.c_str(), fn, pImg, dw)
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.2);
+        ->MinTime(0.2)
+        ->Repetitions(kRepetitions);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
     MakeTextPage(&g_mono, &g_grey);
     MakePhoto(1600, 1200, &g_photo24, &g_photo32);
 
@@ -207,6 +282,14 @@ int main(int argc, char **argv)
     };
     for (const Set &s : sets) {
         for (DWORD dw : s.methods) {
+            if (ZVCOMP_PARAM(dw) != 0 &&
+                CompressOnce(s.pImg, dw) ==
+                    CompressOnce(s.pImg, ZVCOMP_MAKEWORD(ZVCOMP_METHOD(dw), 0))) {
+                printf("%s: method %u parameter %u gives the bytes of parameter 0 here: "
+                       "dropped\n",
+                       s.name, (unsigned)ZVCOMP_METHOD(dw), (unsigned)ZVCOMP_PARAM(dw));
+                continue;
+            }
             std::string name = std::string(s.name) + "/method_" + std::to_string(ZVCOMP_METHOD(dw));
             if (ZVCOMP_PARAM(dw))
                 name += "_p" + std::to_string(ZVCOMP_PARAM(dw));
@@ -217,20 +300,22 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((std::string(s.name) + "/packbits").c_str(), BenchPackBits,
                                      s.pImg)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.2);
+            ->MinTime(0.2)
+            ->Repetitions(kRepetitions);
         for (int level : {1, 6})
             benchmark::RegisterBenchmark(
                 (std::string(s.name) + "/zlib_" + std::to_string(level)).c_str(), BenchZlib, s.pImg,
                 level)
                 ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.2);
+                ->MinTime(0.2)
+                ->Repetitions(kRepetitions);
         if (s.fJbig)
             benchmark::RegisterBenchmark((std::string(s.name) + "/jbig1").c_str(), BenchJbig,
                                          s.pImg)
                 ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.2);
+                ->MinTime(0.2)
+                ->Repetitions(kRepetitions);
     }
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

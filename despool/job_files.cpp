@@ -25,6 +25,7 @@ struct DSPLFILELIST
     DSPLOWNEDFILE *pa;
     DWORD c;
     DWORD cMax;
+    DWORD dwNextUnique; // the next number tried for a job file's name
 };
 
 static BOOL SamePath(LPCSTR psz1, LPCSTR psz2)
@@ -136,6 +137,9 @@ BOOL DsplOpenFileList(PDESPOOLJOB pJob)
     if (pJob->pFiles == NULL)
         return FALSE;
     InitializeCriticalSection(&pJob->pFiles->cs);
+    // Jobs of other threads and processes start their names elsewhere.
+    pJob->pFiles->dwNextUnique =
+        GetTickCount() ^ (GetCurrentThreadId() << 4) ^ (DWORD)(ULONG_PTR)pJob;
     return TRUE;
 }
 
@@ -233,21 +237,45 @@ BOOL MyGetTempFileName(PDESPOOLJOB pJob, LPSTR pszPath)
     return TRUE;
 }
 
-// Creates a job file (create always, no sharing, temporary attribute) and
-// writes the signature when asked. Message 504 and INVALID_HANDLE_VALUE on
-// failure; pszPath (MAX_PATH) receives the full path.
+// Creates a new file of the job under a unique "DSPxxxx.tmp" name in its
+// folder, once and by that exact name (create new, no sharing, temporary
+// attribute); a name already taken is passed over. INVALID_HANDLE_VALUE with
+// pszPath (MAX_PATH) empty when none can be made.
+static HANDLE CreateUniqueFile(PDESPOOLJOB pJob, DWORD dwAccess, LPSTR pszPath)
+{
+    CHAR szFolder[MAX_PATH + 1];
+    size_t cch = strlen(pJob->szTempFolder);
+    pszPath[0] = 0;
+    if (pJob->pFiles == NULL || cch == 0 || cch + 2 > sizeof szFolder)
+        return INVALID_HANDLE_VALUE;
+    memcpy(szFolder, pJob->szTempFolder, cch + 1);
+    if (szFolder[cch - 1] == ':')
+        strcpy(szFolder + cch, "\\");
+    for (DWORD cTries = 0; cTries < 0x10000; cTries++) {
+        UINT uUnique =
+            (UINT)(InterlockedIncrement((LONG volatile *)&pJob->pFiles->dwNextUnique) & 0xFFFF);
+        if (uUnique == 0)
+            continue;
+        if (GetTempFileNameA(szFolder, "DSP", uUnique, pszPath) == 0)
+            break;
+        HANDLE hFile =
+            CreateFileA(pszPath, dwAccess, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, NULL);
+        if (hFile != INVALID_HANDLE_VALUE)
+            return hFile;
+        DWORD dwError = GetLastError();
+        if (dwError != ERROR_FILE_EXISTS && dwError != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    pszPath[0] = 0;
+    return INVALID_HANDLE_VALUE;
+}
+
+// Creates a job file and writes the signature when asked. Message 504 and
+// INVALID_HANDLE_VALUE on failure; pszPath (MAX_PATH) receives the full path.
 HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR pszPath)
 {
-    pszPath[0] = 0;
-    if (!MyGetTempFileName(pJob, pszPath)) {
-        DsplMessage(pJob, DSPMSG_TEMPFILE);
-        return INVALID_HANDLE_VALUE;
-    }
-    HANDLE hFile =
-        CreateFileA(pszPath, dwAccess, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, NULL);
+    HANDLE hFile = CreateUniqueFile(pJob, dwAccess, pszPath);
     if (hFile == INVALID_HANDLE_VALUE) {
-        DeleteOwned(pJob, pszPath);
-        pszPath[0] = 0;
         DsplMessage(pJob, DSPMSG_TEMPFILE);
         return INVALID_HANDLE_VALUE;
     }

@@ -387,7 +387,11 @@ DWORD WINAPI ReplayJob(LPVOID pv)
         }
         if (iEnd != SHEET_PLAYED || bDone)
             break;
-        Sleep(REPLAY_POLL_MS);
+        // Woken when the spooler side counts new play-file bytes; the
+        // timeout bounds the wait for a stop from outside.
+        if (pJob->hTagWritten == NULL ||
+            WaitForSingleObject(pJob->hTagWritten, REPLAY_POLL_MS) == WAIT_FAILED)
+            Sleep(REPLAY_POLL_MS);
         // A job stopped from outside (a failure on the spooler's side, or
         // DrvSplClose) ends here, with its bracket closed.
         if (DsplHasFlag(pJob, DSPL_FAILED))
@@ -423,6 +427,9 @@ DWORD WINAPI ReplayJob(LPVOID pv)
 // Starts the replay thread after the first page. FALSE when it cannot start.
 BOOL DsplStartReplay(PDESPOOLJOB pJob)
 {
+    // An auto-reset event: a tag written before the thread looks is not lost.
+    if (pJob->hTagWritten == NULL)
+        pJob->hTagWritten = CreateEventA(NULL, FALSE, FALSE, NULL);
     pJob->hReplayThread = CreateThread(NULL, 0, ReplayJob, pJob, 0, NULL);
     return pJob->hReplayThread != NULL;
 }
@@ -431,10 +438,13 @@ BOOL DsplStartReplay(PDESPOOLJOB pJob)
 // when the wait fails.
 void DsplJoinReplay(PDESPOOLJOB pJob)
 {
-    if (pJob->hReplayThread == NULL)
-        return;
-    if (WaitForSingleObject(pJob->hReplayThread, INFINITE) == WAIT_FAILED)
-        DsplMessage(pJob, DSPMSG_DESPOOL);
-    CloseHandle(pJob->hReplayThread);
-    pJob->hReplayThread = NULL;
+    if (pJob->hReplayThread != NULL) {
+        if (WaitForSingleObject(pJob->hReplayThread, INFINITE) == WAIT_FAILED)
+            DsplMessage(pJob, DSPMSG_DESPOOL);
+        CloseHandle(pJob->hReplayThread);
+        pJob->hReplayThread = NULL;
+    }
+    if (pJob->hTagWritten != NULL)
+        CloseHandle(pJob->hTagWritten);
+    pJob->hTagWritten = NULL;
 }

@@ -39,6 +39,8 @@ BOOL WriteReplayTag(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, int iWhich)
         return FALSE;
     }
     InterlockedExchangeAdd(&pTag->lWritten, (LONG)cb);
+    if (pTag == &pJob->tag1 && pJob->hTagWritten != NULL)
+        SetEvent(pJob->hTagWritten);
     return TRUE;
 }
 

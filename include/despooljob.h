@@ -162,6 +162,7 @@ struct DESPOOLJOB
     DWORD dwJobWatermark;
     CHAR szWatermarkCopy[MAX_PATH]; // local copy of a watermark image on another machine
     HANDLE hReplayThread;
+    HANDLE hTagWritten; // set when play-file bytes are counted; wakes the replay thread
     DSPLTAGFILE tag1;
     DSPLTAGFILE tag2;
     JOBSETTINGS jsFirst;

@@ -159,10 +159,23 @@ bool ParseArgs(int argc, char **argv, Options *o)
     return !o->output.empty() && !o->document.empty();
 }
 
-std::string ReadWhole(const std::string &path)
+// A file's bytes, read in one go; false when it cannot be read.
+bool ReadWhole(const std::string &path, std::string *pText)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pText->clear();
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
+        pText->reserve((size_t)st.st_size);
+    char buf[1 << 16];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        pText->append(buf, n);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok;
 }
 
 // The model's default device mode with the options applied; the driver
@@ -376,37 +389,67 @@ struct MessageWait
     }
 };
 
-// Writes the output under a temporary name beside it and renames it into
-// place, so that the name holds a whole job or what it held before.
-bool WriteOutput(const std::string &output, const std::string &bytes, std::string *pError)
+// Copies the printer's port file into the output, block by block, under a
+// temporary name beside it that is renamed into place, so that the name holds
+// a whole job or what it held before. The bytes copied go to *pcb.
+bool WriteOutput(const std::string &output, const std::string &portPath, size_t *pcb,
+                 std::string *pError)
 {
+    *pcb = 0;
+    int in = open(portPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *pError = errno == ENOENT
+                      ? "nothing reached the printer's port"
+                      : "cannot read the printer's port " + portPath + ": " + strerror(errno);
+        return false;
+    }
     std::string tmp = output + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) {
         *pError = "cannot write " + output + ": " + strerror(errno);
+        close(in);
         return false;
     }
     mode_t mask = umask(0);
     umask(mask);
     int err = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-    for (size_t done = 0; err == 0 && done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
+    int errIn = 0;
+    std::vector<char> buf(1 << 16);
+    while (err == 0 && errIn == 0) {
+        ssize_t got = read(in, buf.data(), buf.size());
+        if (got < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            err = n < 0 ? errno : ENOSPC;
-        else
-            done += (size_t)n;
+        if (got < 0)
+            errIn = errno;
+        if (got <= 0)
+            break;
+        for (size_t done = 0; err == 0 && done < (size_t)got;) {
+            ssize_t n = write(fd, buf.data() + done, (size_t)got - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                err = n < 0 ? errno : ENOSPC;
+            else
+                done += (size_t)n;
+        }
+        if (err == 0)
+            *pcb += (size_t)got;
     }
-    if (err == 0 && fsync(fd) != 0)
+    close(in);
+    if (err == 0 && errIn == 0 && fsync(fd) != 0)
         err = errno;
     if (close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0 && rename(tmp.c_str(), output.c_str()) != 0)
+    if (err == 0 && errIn == 0 && *pcb == 0)
+        errIn = -1;
+    if (err == 0 && errIn == 0 && rename(tmp.c_str(), output.c_str()) != 0)
         err = errno;
-    if (err != 0) {
+    if (err != 0 || errIn != 0) {
         unlink(tmp.c_str());
-        *pError = "cannot write " + output + ": " + strerror(err);
+        *pError = errIn == -1 ? "nothing reached the printer's port"
+                  : errIn != 0
+                      ? "cannot read the printer's port " + portPath + ": " + strerror(errIn)
+                      : "cannot write " + output + ": " + strerror(err);
         return false;
     }
     return true;
@@ -420,19 +463,20 @@ int Finish(const Options &o, const std::string &portPath, int cPages,
            std::chrono::steady_clock::time_point t0)
 {
     std::string error;
-    std::string port = ReadWhole(portPath);
-    if (port.empty())
-        return Fail("nothing reached the printer's port");
-    if (!WriteOutput(o.output, port, &error))
+    size_t cbPort = 0;
+    if (!WriteOutput(o.output, portPath, &cbPort, &error))
         return Fail(error);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     printf("zvprint: %d page%s, %zu bytes of VOLTRA in %s, %.2f s\n", cPages,
-           cPages == 1 ? "" : "s", port.size(), o.output.c_str(), seconds);
+           cPages == 1 ? "" : "s", cbPort, o.output.c_str(), seconds);
+    if (o.preview.empty())
+        return 0;
+    std::string port;
     size_t cPictures = 0;
-    if (!o.preview.empty() &&
+    if (!ReadWhole(o.output, &port) ||
         !zvpreview::WritePages(reinterpret_cast<const uint8_t *>(port.data()), port.size(), {},
                                o.preview, fs::path(o.output).stem().string(), &cPictures, &error))
-        return Fail("preview: " + error);
+        return Fail("preview: " + (error.empty() ? "cannot read " + o.output : error));
     return 0;
 }
 
@@ -454,12 +498,12 @@ int main(int argc, char **argv)
     signal(SIGXFSZ, SIG_IGN);
 
     // The document is read and checked before any machine is touched.
-    std::ifstream in(o.document, std::ios::binary);
-    if (!in)
+    // Checked whole here, played as it is parsed below: neither the text nor
+    // the commands are kept, the file is read a block at a time.
+    std::string baseFolder = fs::path(o.document).parent_path().string();
+    zvplat::DocParseResult parsed = zvplat::CheckDocumentFile(o.document, baseFolder);
+    if (!parsed.ok && parsed.line == 0)
         return Fail("cannot read " + o.document);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    zvplat::DocParseResult parsed =
-        zvplat::ParseDocument(text, fs::path(o.document).parent_path().string());
     if (!parsed.ok)
         return Fail(o.document + ":" + std::to_string(parsed.line) + ": " + parsed.message);
     if (o.root.empty())
@@ -496,8 +540,7 @@ int main(int argc, char **argv)
         zvplat::SpoolJobRecord job;
         job.printerName = o.printer;
         job.document = o.document;
-        for (const zvplat::DocCommand &c : parsed.commands)
-            job.totalPages += c.op == zvplat::DocOp::Page;
+        job.totalPages = (DWORD)parsed.pages;
         DWORD dwJob = zvplat::AddSpoolJob(job);
         if (dwJob == 0)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
@@ -511,7 +554,7 @@ int main(int argc, char **argv)
                     "cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) + ")";
             else if (!session.EnableDevice(&dm.dm))
                 error = "device setup failed for model \"" + o.model + "\"";
-            else if (!zvplat::PlayDocument(session, parsed.commands, dwJob, &error))
+            else if (!zvplat::PlayDocumentFile(session, o.document, baseFolder, dwJob, &error))
                 error = o.document + ": " + error;
             else
                 ok = true;
@@ -536,7 +579,7 @@ int main(int argc, char **argv)
                         ")");
         if (!session.EnableDevice(&dm.dm))
             return Fail("device setup failed for model \"" + o.model + "\"");
-        bool ok = zvplat::PlayDocument(session, parsed.commands, 1, &error);
+        bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, 1, &error);
         session.DisableDevice();
         if (!ok)
             return Fail(o.document + ": " + error);
@@ -546,11 +589,15 @@ int main(int argc, char **argv)
     // writes the printer stream.
     std::vector<ZVRoadJob> jobs;
     int cPages = 0;
-    std::string spool = ReadWhole(spoolPath);
-    if (spool.empty())
-        return Fail("nothing was spooled for printer \"" + o.printer + "\"");
-    if (!ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
-        return Fail("the spooled journal stream is malformed");
+    {
+        // The spooled bytes are kept only until they are cut into the jobs' steps.
+        std::string spool;
+        ReadWhole(spoolPath, &spool);
+        if (spool.empty())
+            return Fail("nothing was spooled for printer \"" + o.printer + "\"");
+        if (!ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
+            return Fail("the spooled journal stream is malformed");
+    }
     std::string messages;
     for (const ZVRoadJob &spooled : jobs) {
         zvplat::SpoolJobRecord job;

@@ -2,9 +2,13 @@
 //   C:\Dir\File       -> <root>/drives/c/Dir/File
 //   \\server\share\F  -> <root>/unc/server/share/F
 // Existing components match case-insensitively, as on Windows.
+#include <dirent.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "zvplat/machine.h"
@@ -16,18 +20,75 @@ namespace fs = std::filesystem;
 namespace zvplat {
 namespace {
 
-// Finds the entry of `dir` that matches `name` ignoring case; the exact name wins.
+// Finds the entry of `dir` that matches `name` ignoring case; the exact name
+// wins. The folder is read with readdir, without a path object per entry.
 std::string matchEntry(const fs::path &dir, const std::string &name)
 {
     std::error_code ec;
     if (fs::exists(dir / name, ec))
         return name;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (zvplat::codec::EqualNoCaseAscii(entry, name))
-            return entry;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return name;
+    std::string found = name;
+    while (struct dirent *e = readdir(d)) {
+        std::string_view entry(e->d_name);
+        if (entry != "." && entry != ".." && codec::EqualNoCaseAscii(entry, name)) {
+            found = std::string(entry);
+            break;
+        }
     }
-    return name;
+    closedir(d);
+    return found;
+}
+
+// Folders already resolved: the Windows folder (its components as given,
+// under one base) to the host folder it reached. An entry is used only while
+// its host folder still exists, so a folder removed or replaced is resolved
+// again; a lookup costs one status call instead of one per component.
+std::mutex g_folderLock;
+std::unordered_map<std::string, std::string> g_folders;
+constexpr size_t kMaxFolders = 4096;
+
+std::string folderKey(const fs::path &base, const std::vector<std::string> &parts, size_t count)
+{
+    std::string key = base.string();
+    for (size_t i = 0; i < count; i++) {
+        key += '\\';
+        key += parts[i];
+    }
+    return key;
+}
+
+bool cachedFolder(const std::string &key, fs::path &host)
+{
+    std::string found;
+    {
+        std::lock_guard<std::mutex> lock(g_folderLock);
+        auto it = g_folders.find(key);
+        if (it == g_folders.end())
+            return false;
+        found = it->second;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(found, ec)) {
+        std::lock_guard<std::mutex> lock(g_folderLock);
+        g_folders.erase(key);
+        return false;
+    }
+    host = found;
+    return true;
+}
+
+void storeFolder(const std::string &key, const fs::path &host)
+{
+    std::error_code ec;
+    if (!fs::is_directory(host, ec))
+        return;
+    std::lock_guard<std::mutex> lock(g_folderLock);
+    if (g_folders.size() >= kMaxFolders)
+        g_folders.clear();
+    g_folders[key] = host.string();
 }
 
 } // namespace
@@ -56,10 +117,44 @@ std::string HostPath(std::string_view winPath)
     if (parts.size() < fixed)
         return "";
 
+    // The folder part through the cache, then the last component.
     fs::path host = base;
-    for (auto &part : parts)
-        host /= matchEntry(host, part);
+    size_t cFolder = parts.empty() ? 0 : parts.size() - 1;
+    if (cFolder > 0) {
+        std::string key = folderKey(base, parts, cFolder);
+        if (!cachedFolder(key, host)) {
+            host = base;
+            for (size_t i = 0; i < cFolder; i++)
+                host /= matchEntry(host, parts[i]);
+            storeFolder(key, host);
+        }
+    }
+    if (!parts.empty())
+        host /= matchEntry(host, parts.back());
     return host.string();
+}
+
+std::vector<std::string> PathComponents(std::string_view rest, size_t fixed)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    auto take = [&] {
+        if (cur == "..") {
+            if (parts.size() > fixed)
+                parts.pop_back();
+        } else if (!cur.empty() && cur != ".") {
+            parts.push_back(cur);
+        }
+        cur.clear();
+    };
+    for (char c : rest) {
+        if (c == '\\' || c == '/')
+            take();
+        else
+            cur += c;
+    }
+    take();
+    return parts;
 }
 
 std::string WindowsPath(std::string_view hostPath)
@@ -91,29 +186,6 @@ std::string WindowsPath(std::string_view hostPath)
         if (!it->empty() && it->string() != ".")
             out += "\\" + it->string();
     return out;
-}
-
-std::vector<std::string> PathComponents(std::string_view rest, size_t fixed)
-{
-    std::vector<std::string> parts;
-    std::string cur;
-    auto take = [&] {
-        if (cur == "..") {
-            if (parts.size() > fixed)
-                parts.pop_back();
-        } else if (!cur.empty() && cur != ".") {
-            parts.push_back(cur);
-        }
-        cur.clear();
-    };
-    for (char c : rest) {
-        if (c == '\\' || c == '/')
-            take();
-        else
-            cur += c;
-    }
-    take();
-    return parts;
 }
 
 } // namespace zvplat

@@ -2,12 +2,15 @@
 // where it may stand (document, page, path). The first error stops it with
 // its line number.
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <sstream>
 
 #include "zvplat/docplayer.h"
@@ -33,18 +36,56 @@ struct ParseError
     throw ParseError{message};
 }
 
-std::vector<std::string> Split(const std::string &line)
+// isspace in the C locale.
+bool Blank(char c)
 {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    std::string tok;
-    while (in >> tok)
-        out.push_back(tok);
-    return out;
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The words of a line, split at blanks; t keeps its strings' room from line to line.
+void Split(const std::string &line, std::vector<std::string> &t)
+{
+    size_t n = 0, pos = 0, len = line.size();
+    while (pos < len) {
+        while (pos < len && Blank(line[pos]))
+            pos++;
+        if (pos == len)
+            break;
+        size_t start = pos;
+        while (pos < len && !Blank(line[pos]))
+            pos++;
+        if (n == t.size())
+            t.emplace_back();
+        t[n++].assign(line, start, pos - start);
+    }
+    t.resize(n);
+}
+
+// A plain decimal ("-12", "3.25") of a few digits is read without strtod; it
+// gives the same, correctly rounded, value. Anything else goes to strtod.
+bool PlainDecimal(const std::string &tok, double *pv)
+{
+    size_t i = tok.size() && tok[0] == '-' ? 1 : 0, n = tok.size();
+    if (n - i == 0 || n - i > 15 || !isdigit((unsigned char)tok[i]))
+        return false;
+    bool bDot = false;
+    for (size_t k = i; k < n; k++)
+        if (tok[k] == '.' && !bDot && k + 1 < n)
+            bDot = true;
+        else if (!isdigit((unsigned char)tok[k]))
+            return false;
+    auto r = std::from_chars(tok.data(), tok.data() + n, *pv);
+    return r.ec == std::errc() && r.ptr == tok.data() + n;
 }
 
 double Number(const std::string &tok, double lo, double hi, const char *what)
 {
+    double fast;
+    if (PlainDecimal(tok, &fast)) {
+        if (fast < lo || fast > hi)
+            Fail(std::string(what) + " out of range: " + tok);
+        return fast;
+    }
     const char *s = tok.c_str();
     char *end = nullptr;
     errno = 0;
@@ -261,21 +302,86 @@ enum class Where
     Path
 };
 
-} // namespace
+// Parses the text command by command, handing each to sink as soon as it is
+// checked; a sink that answers false stops the parse (ok stays false, no
+// message). The result holds no commands.
+// The document's lines, one at a time: from a text in memory, or from a file
+// read a block at a time so that only a block and the line are held.
+class LineSource
+{
+  public:
+    explicit LineSource(const std::string &text) : m_text(&text) {}
+    explicit LineSource(FILE *file) : m_file(file) {}
 
-DocParseResult ParseDocument(const std::string &text, const std::string &baseFolder)
+    // The next line without its newline; false at the end. A line longer than
+    // kMaxLine comes back cut at kMaxLine + 1 characters, for the parser to refuse.
+    bool Next(std::string &line)
+    {
+        if (m_text) {
+            if (m_next >= m_text->size())
+                return false;
+            size_t eol = m_text->find('\n', m_next);
+            if (eol == std::string::npos)
+                eol = m_text->size();
+            line.assign(*m_text, m_next, eol - m_next);
+            m_next = eol + 1;
+            return true;
+        }
+        line.clear();
+        for (;;) {
+            if (m_pos == m_block.size() && !Fill())
+                return !line.empty() || m_bPartial ? (m_bPartial = false, true) : false;
+            m_bPartial = true;
+            const char *start = m_block.data() + m_pos;
+            const char *eol = (const char *)memchr(start, '\n', m_block.size() - m_pos);
+            size_t n = eol ? size_t(eol - start) : m_block.size() - m_pos;
+            if (line.size() <= kMaxLine)
+                line.append(start, std::min(n, kMaxLine + 1 - line.size()));
+            m_pos += n;
+            if (eol) {
+                m_pos++;
+                m_bPartial = false;
+                return true;
+            }
+        }
+    }
+    bool Failed() const { return m_bFailed; }
+
+  private:
+    bool Fill()
+    {
+        m_block.resize(1u << 20);
+        size_t n = fread(m_block.data(), 1, m_block.size(), m_file);
+        m_bFailed = m_bFailed || ferror(m_file);
+        m_block.resize(n);
+        m_pos = 0;
+        return n > 0;
+    }
+
+    const std::string *m_text = nullptr;
+    size_t m_next = 0;
+    FILE *m_file = nullptr;
+    std::string m_block;
+    size_t m_pos = 0;
+    bool m_bPartial = false; // a line has begun and not yet ended
+    bool m_bFailed = false;
+};
+
+DocParseResult Parse(LineSource &source, const std::string &baseFolder,
+                     const std::function<bool(DocCommand &&)> &sink)
 {
     DocParseResult result;
     int lineNo = 0;
+    size_t cCommands = 0;
     try {
         Where where = Where::Outside;
         int openLine[4] = {};
         bool bFigure = false;
         size_t pathPoints = 0;
         size_t imagePixels = 0;
-        std::istringstream in(text);
         std::string line;
-        while (std::getline(in, line)) {
+        std::vector<std::string> t;
+        while (source.Next(line)) {
             lineNo++;
             if (line.size() > kMaxLine)
                 Fail("line too long (at most " + std::to_string(kMaxLine) + " characters)");
@@ -291,12 +397,13 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
                     break;
                 }
             }
-            std::vector<std::string> t = Split(line);
+            Split(line, t);
             if (t.empty())
                 continue;
-            if (result.commands.size() >= kMaxCommands)
+            if (cCommands >= kMaxCommands)
                 Fail("too many commands (at most " + std::to_string(kMaxCommands) + ")");
-            const std::string &cmd = t[0];
+            // A view, so that the comparisons below test the length first.
+            const std::string_view cmd = t[0];
             DocCommand c{};
             c.line = lineNo;
             auto inPage = [&](const char *name) {
@@ -492,7 +599,7 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
                 bFigure = false;
                 pathPoints = 0;
             } else if (cmd == "moveto" || cmd == "lineto" || cmd == "bezierto") {
-                inPath(cmd.c_str());
+                inPath(t[0].c_str());
                 if (cmd == "moveto") {
                     Need(t, 3, "moveto X Y");
                     c.op = DocOp::MoveTo;
@@ -500,7 +607,7 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
                     bFigure = true;
                 } else {
                     if (!bFigure)
-                        Fail(cmd + " without a moveto");
+                        Fail(t[0] + " without a moveto");
                     c.op = cmd == "lineto" ? DocOp::LineTo : DocOp::BezierTo;
                     c.fix = cmd == "lineto"
                                 ? Points(t, 1, 1, 1, "lineto X Y [X Y ...]")
@@ -520,8 +627,8 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
                 bFigure = false;
             } else if (cmd == "stroke" || cmd == "fill" || cmd == "strokefill" ||
                        (cmd == "clip" && t.size() == 1)) {
-                inPath(cmd.c_str());
-                Need(t, 1, cmd.c_str());
+                inPath(t[0].c_str());
+                Need(t, 1, t[0].c_str());
                 c.op = cmd == "stroke"       ? DocOp::Stroke
                        : cmd == "fill"       ? DocOp::Fill
                        : cmd == "strokefill" ? DocOp::StrokeFill
@@ -551,10 +658,16 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
                     Fail("unknown clip kind: " + t[1]);
                 }
             } else {
-                Fail("unknown command: " + cmd);
+                Fail("unknown command: " + t[0]);
             }
-            result.commands.push_back(std::move(c));
+            cCommands++;
+            if (!sink(std::move(c))) {
+                result.line = lineNo;
+                return result;
+            }
         }
+        if (source.Failed())
+            Fail("the document could not be read");
         // Everything opened must be closed; the error names the opening line.
         if (where == Where::Path) {
             lineNo = openLine[3];
@@ -573,14 +686,78 @@ DocParseResult ParseDocument(const std::string &text, const std::string &baseFol
         result.ok = false;
         result.line = lineNo;
         result.message = e.message;
-        result.commands.clear();
     } catch (...) {
         result.ok = false;
         result.line = lineNo;
         result.message = "out of memory";
-        result.commands.clear();
     }
     return result;
+}
+
+DocParseResult ParseFile(const std::string &path, const std::string &baseFolder,
+                         const std::function<bool(DocCommand &&)> &sink)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        DocParseResult result;
+        result.message = "cannot read " + path;
+        return result;
+    }
+    LineSource source(file);
+    DocParseResult result = Parse(source, baseFolder, sink);
+    fclose(file);
+    return result;
+}
+
+} // namespace
+
+DocParseResult ParseDocument(const std::string &text, const std::string &baseFolder)
+{
+    std::vector<DocCommand> commands;
+    LineSource source(text);
+    DocParseResult result = Parse(source, baseFolder, [&](DocCommand &&c) {
+        commands.push_back(std::move(c));
+        return true;
+    });
+    if (result.ok)
+        result.commands = std::move(commands);
+    return result;
+}
+
+DocParseResult CheckDocument(const std::string &text, const std::string &baseFolder)
+{
+    LineSource source(text);
+    int cPages = 0;
+    DocParseResult result = Parse(source, baseFolder, [&](DocCommand &&c) {
+        cPages += c.op == DocOp::Page;
+        return true;
+    });
+    result.pages = cPages;
+    return result;
+}
+
+DocParseResult CheckDocumentFile(const std::string &path, const std::string &baseFolder)
+{
+    int cPages = 0;
+    DocParseResult result = ParseFile(path, baseFolder, [&](DocCommand &&c) {
+        cPages += c.op == DocOp::Page;
+        return true;
+    });
+    result.pages = cPages;
+    return result;
+}
+
+DocParseResult ParseDocumentInto(const std::string &text, const std::string &baseFolder,
+                                 const std::function<bool(DocCommand &&)> &sink)
+{
+    LineSource source(text);
+    return Parse(source, baseFolder, sink);
+}
+
+DocParseResult ParseDocumentFileInto(const std::string &path, const std::string &baseFolder,
+                                     const std::function<bool(DocCommand &&)> &sink)
+{
+    return ParseFile(path, baseFolder, sink);
 }
 
 } // namespace zvplat

@@ -3,6 +3,7 @@
 // driver's hooked entry, or the engine's own drawing).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "engine/eng_objects.h"
@@ -48,14 +49,20 @@ class Player
 
     bool Play(const std::vector<DocCommand> &commands, std::string *pError)
     {
-        for (const DocCommand &c : commands) {
-            SetLastError(ERROR_SUCCESS);
-            if (!Run(c)) {
-                if (pError)
-                    *pError = "line " + std::to_string(c.line) + ": " + m_what + " failed (error " +
-                              std::to_string(GetLastError()) + ")";
+        for (const DocCommand &c : commands)
+            if (!PlayOne(c, pError))
                 return false;
-            }
+        return true;
+    }
+
+    bool PlayOne(const DocCommand &c, std::string *pError)
+    {
+        SetLastError(ERROR_SUCCESS);
+        if (!Run(c)) {
+            if (pError)
+                *pError = "line " + std::to_string(c.line) + ": " + m_what + " failed (error " +
+                          std::to_string(GetLastError()) + ")";
+            return false;
         }
         return true;
     }
@@ -454,6 +461,52 @@ bool PlayDocumentTo(DocTarget &target, const std::vector<DocCommand> &commands, 
             *pError = "out of memory";
         return false;
     }
+}
+
+namespace {
+
+// Plays the commands a parse hands on; a parse error ends the play with it.
+bool PlayParsed(
+    EngineSession &session, DWORD dwJobId, std::string *pError,
+    const std::function<DocParseResult(const std::function<bool(DocCommand &&)> &)> &parse)
+{
+    try {
+        SessionTarget target(session);
+        Player player(target, dwJobId);
+        bool bPlayed = true;
+        DocParseResult parsed = parse([&](DocCommand &&c) {
+            bPlayed = player.PlayOne(c, pError);
+            return bPlayed;
+        });
+        if (!bPlayed)
+            return false;
+        if (!parsed.ok && pError)
+            *pError = parsed.line > 0
+                          ? "line " + std::to_string(parsed.line) + ": " + parsed.message
+                          : parsed.message;
+        return parsed.ok;
+    } catch (...) {
+        if (pError)
+            *pError = "out of memory";
+        return false;
+    }
+}
+
+} // namespace
+
+bool PlayDocumentText(EngineSession &session, const std::string &text,
+                      const std::string &baseFolder, DWORD dwJobId, std::string *pError)
+{
+    return PlayParsed(session, dwJobId, pError,
+                      [&](const auto &sink) { return ParseDocumentInto(text, baseFolder, sink); });
+}
+
+bool PlayDocumentFile(EngineSession &session, const std::string &path,
+                      const std::string &baseFolder, DWORD dwJobId, std::string *pError)
+{
+    return PlayParsed(session, dwJobId, pError, [&](const auto &sink) {
+        return ParseDocumentFileInto(path, baseFolder, sink);
+    });
 }
 
 } // namespace zvplat

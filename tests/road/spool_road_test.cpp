@@ -1,6 +1,8 @@
 // The Windows NT 4.0 road up to the replay: a document played through the
 // engine stand-in into zvgraph3 and zvrecord3 is spooled into zvspool4 and
 // replayed into the recording job-control module and the output module.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,4 +105,55 @@ TEST_F(SpoolRoad, PagesAreReplayedInOrderInsideTheJobLanguageBracket)
         EXPECT_NE(port.find("@ZJL JOB"), std::string::npos);
         EXPECT_NE(port.find("@ZJL EOJ"), std::string::npos);
     }
+}
+
+// The replay wakes when tags are written: pages and the job's end that come
+// while it waits reach it at once, so a job does not wait out a polling
+// period after its last page (up to 100 ms a job when it polled).
+TEST_F(SpoolRoad, AShortJobEndsWithoutWaitingOutAPoll)
+{
+    ASSERT_TRUE(InstallDriverPrinter("ZV Road"));
+    zvplat::DocParseResult parsed =
+        zvplat::ParseDocument("document road\npage\nbrush solid black\nrect 10 10 50 50\nend-page\n"
+                              "page\nrect 20 20 60 60\nend-page\nend-document\n");
+    ASSERT_TRUE(parsed.ok) << parsed.message;
+    {
+        zvplat::EngineSession session;
+        ASSERT_TRUE(session.Open("ZV Road"));
+        ASSERT_TRUE(session.EnableDevice(nullptr));
+        std::string error;
+        ASSERT_TRUE(zvplat::PlayDocument(session, parsed.commands, 1, &error)) << error;
+        session.DisableDevice();
+    }
+    std::vector<zvplat::SpoolStep> steps;
+    int pages = 0;
+    ASSERT_TRUE(ZVRoadSpoolSteps(ReadSpool("ZV Road"), &steps, &pages, false));
+    ASSERT_EQ(pages, 2);
+    // A slow writer after the first page: the replay has started and waits.
+    auto firstEnd = std::find_if(steps.begin(), steps.end(), [](const zvplat::SpoolStep &s) {
+        return s.kind == zvplat::SpoolStep::EndPage;
+    });
+    ASSERT_NE(firstEnd, steps.end());
+    zvplat::SpoolStep pause;
+    pause.kind = zvplat::SpoolStep::Pause;
+    pause.pauseMs = 20;
+    steps.insert(firstEnd + 1, pause);
+    zvplat::SpoolJobRecord job;
+    job.printerName = "ZV Road";
+    job.document = "road";
+    DWORD jobId = zvplat::AddSpoolJob(job);
+    ASSERT_NE(jobId, 0u);
+    constexpr int kJobs = 4;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kJobs; i++) {
+        zvplat::DespoolResult result = zvplat::PlaySpooledJob(
+            std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", "ZV Road", jobId, steps);
+        ASSERT_TRUE(result.started);
+        ASSERT_FALSE(result.failed);
+    }
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // 20 ms of pause a job; polling would add up to 100 ms to each.
+    EXPECT_LT(ms, kJobs * 60.0);
+    EXPECT_EQ(ZVRoadDriverMessages(), "");
 }

@@ -1,8 +1,6 @@
 // Spooler steps from a journal stream, and the driver's messages.
 #include "tools/road/road.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +9,8 @@
 #include "journal/reader/jnl_reader.h"
 #include "zvplat/machine.h"
 
-bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *pSteps,
-                      int *pcPages, bool bProgress)
+bool ZVRoadSpoolSteps(std::string_view spool, std::vector<zvplat::SpoolStep> *pSteps, int *pcPages,
+                      bool bProgress)
 {
     const BYTE *pb = (const BYTE *)spool.data();
     DWORD cb = (DWORD)spool.size(), pos = 0;
@@ -48,7 +46,7 @@ bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *
     return true;
 }
 
-bool ZVRoadSpoolJobs(const std::string &spool, std::vector<ZVRoadJob> *pJobs, bool bProgress)
+bool ZVRoadSpoolJobs(std::string_view spool, std::vector<ZVRoadJob> *pJobs, bool bProgress)
 {
     const BYTE *pb = (const BYTE *)spool.data();
     size_t cb = spool.size(), start = 0;
@@ -79,10 +77,9 @@ bool ZVRoadSpoolJobs(const std::string &spool, std::vector<ZVRoadJob> *pJobs, bo
 
 std::string ZVRoadDriverMessages()
 {
-    // The message program runs on its own: its log is given a moment to appear.
+    // The log is read as it stands: a caller that started message programs
+    // waits for them to end first (the log appears only when one was).
     std::string log = zvplat::RootFolder() + "/dispmsg.log";
-    for (int i = 0; i < 5 && !std::filesystem::exists(log); i++)
-        usleep(50 * 1000);
     std::ifstream in(log, std::ios::binary);
     std::string out, line;
     while (std::getline(in, line)) {

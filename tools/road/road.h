@@ -4,14 +4,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zvplat/spoolside.h"
 
 // The spooled job as the spooler hands it on: page brackets around each
 // page's records, everything else as writes. false for a malformed stream.
-bool ZVRoadSpoolSteps(const std::string &spool, std::vector<zvplat::SpoolStep> *pSteps,
-                      int *pcPages, bool bProgress);
+bool ZVRoadSpoolSteps(std::string_view spool, std::vector<zvplat::SpoolStep> *pSteps, int *pcPages,
+                      bool bProgress);
 
 // One spooled job: its spooler steps and how many pages it holds.
 struct ZVRoadJob
@@ -24,7 +25,7 @@ struct ZVRoadJob
 // starting document (type 17) begins a job of its own, as the spooler makes
 // one job of each document an application prints; a continued document
 // (type 18) stays in its job. false for a malformed stream.
-bool ZVRoadSpoolJobs(const std::string &spool, std::vector<ZVRoadJob> *pJobs, bool bProgress);
+bool ZVRoadSpoolJobs(std::string_view spool, std::vector<ZVRoadJob> *pJobs, bool bProgress);
 
 // The messages the driver raised through the message program, one
 // "message CODE: meaning" each, joined by "; "; "" for none.

@@ -3,6 +3,7 @@
 // calls an application's drawing would cause. Not a Windows interface.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,12 +99,39 @@ struct DocParseResult
     int line = 0; // line of the first error
     std::string message;
     std::vector<DocCommand> commands;
+    int pages = 0; // pages of a checked document
 };
 
 // Parses a whole document. Never throws; the first error stops it. Image
 // files are read while parsing, relative names from baseFolder ("": the
 // current folder).
 DocParseResult ParseDocument(const std::string &text, const std::string &baseFolder = "");
+
+// Checks a whole document in one pass without keeping its commands: ok, or
+// the first error with its line.
+DocParseResult CheckDocument(const std::string &text, const std::string &baseFolder = "");
+
+// The same for a document file, read a block at a time: memory holds a block
+// and a line, not the document. "cannot read PATH" (line 0) when it cannot
+// be opened.
+DocParseResult CheckDocumentFile(const std::string &path, const std::string &baseFolder = "");
+
+// Parses a document and hands each command to sink as soon as it is checked;
+// sink answers false to stop. The result holds no commands; after a stop it
+// is not ok and has no message.
+DocParseResult ParseDocumentInto(const std::string &text, const std::string &baseFolder,
+                                 const std::function<bool(DocCommand &&)> &sink);
+
+DocParseResult ParseDocumentFileInto(const std::string &path, const std::string &baseFolder,
+                                     const std::function<bool(DocCommand &&)> &sink);
+
+// Plays a document's text as it is parsed, one command at a time, so that
+// memory does not grow with the document. Meant for a text that passed
+// CheckDocument; a parse error still stops it, with the line and the message.
+bool PlayDocumentText(EngineSession &session, const std::string &text,
+                      const std::string &baseFolder, DWORD dwJobId, std::string *pError);
+bool PlayDocumentFile(EngineSession &session, const std::string &path,
+                      const std::string &baseFolder, DWORD dwJobId, std::string *pError);
 
 // Reads a PNG file as colours 0x00RRGGBB, row by row from the top; a
 // transparent pixel counts as white. false with a message.

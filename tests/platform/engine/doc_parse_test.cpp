@@ -276,3 +276,80 @@ TEST(DocParse, BinaryNoiseNeverCrashes)
     EXPECT_FALSE(r.ok);
     EXPECT_GT(r.line, 0);
 }
+
+// A document read from its file a block at a time gives the commands, or the
+// first error and its line, that the same text gives in memory, also where
+// lines cross the reader's blocks (1 MiB) and where the last line has no end.
+TEST(DocParse, AFileIsReadAsItsTextWouldBe)
+{
+    PngFolder folder;
+    // Long point lists push lines across the first block boundaries.
+    std::string points;
+    for (int i = 0; i < 40000; i++)
+        points += " " + std::to_string(i % 997) + ".5";
+    std::string body = "document d\npage\n";
+    for (int i = 0; i < 12; i++)
+        body += "polyline" + points + "\n\n  # a comment\nrect 1 2 3 4\n";
+    std::string tooLong = "polyline" + std::string((4u << 20) + 10, ' ') + "1 2 3 4\n";
+    struct Case
+    {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"good, lines across blocks", body + "end-page\nend-document\n"},
+        {"last line without its end", body + "end-page\nend-document"},
+        {"an error after the first block", body + "rect 1 2\nend-page\nend-document\n"},
+        {"a line too long", body + tooLong + "end-page\nend-document\n"},
+        {"carriage returns", "document d\r\npage\r\nrect 1 2 3 4\r\nend-page\r\nend-document\r\n"},
+        {"empty", ""},
+    };
+    std::string path = folder.path + "/doc.zvd";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        zvplat::DocParseResult text = zvplat::ParseDocument(c.text, folder.path);
+        std::vector<zvplat::DocCommand> commands;
+        zvplat::DocParseResult file =
+            zvplat::ParseDocumentFileInto(path, folder.path, [&](zvplat::DocCommand &&cmd) {
+                commands.push_back(std::move(cmd));
+                return true;
+            });
+        EXPECT_EQ(file.ok, text.ok);
+        EXPECT_EQ(file.line, text.line);
+        EXPECT_EQ(file.message, text.message);
+        if (text.ok) {
+            ASSERT_EQ(commands.size(), text.commands.size());
+            for (size_t i = 0; i < commands.size(); i++) {
+                EXPECT_EQ(commands[i].op, text.commands[i].op) << i;
+                EXPECT_EQ(commands[i].line, text.commands[i].line) << i;
+                EXPECT_EQ(commands[i].fix, text.commands[i].fix) << i;
+                EXPECT_EQ(commands[i].num, text.commands[i].num) << i;
+            }
+        }
+        zvplat::DocParseResult checked = zvplat::CheckDocumentFile(path, folder.path);
+        EXPECT_EQ(checked.ok, text.ok);
+        EXPECT_EQ(checked.line, text.line);
+    }
+    zvplat::DocParseResult missing = zvplat::CheckDocumentFile(folder.path + "/none.zvd");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.line, 0);
+}
+
+// Coordinates in every spelling the parser takes reach the same 28.4 values.
+TEST(DocParse, CoordinatesReadAlikeInEverySpelling)
+{
+    zvplat::DocParseResult r = zvplat::ParseDocument(
+        "document d\npage\n"
+        "polyline 0.03125 -7.96875 12345.0625 1e2 +3.5 .5 2. -0 0.1 999999.99999999\n"
+        "end-page\nend-document\n");
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+    std::vector<FIX> expected = {1, -128, 197521, 1600, 56, 8, 32, 0, 2, 16000000};
+    EXPECT_EQ(r.commands[2].fix, expected);
+    for (const char *bad : {"1.2.3", "-", "1-2", "0x10", "1e999", "12a"}) {
+        SCOPED_TRACE(bad);
+        zvplat::DocParseResult b = zvplat::ParseDocument(
+            std::string("document d\npage\nline 0 0 ") + bad + " 1\nend-page\nend-document\n");
+        EXPECT_FALSE(b.ok);
+        EXPECT_EQ(b.line, 3);
+    }
+}

@@ -9,6 +9,7 @@
 #include "support/platform_fixture.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_session.h"
+#include "zvplat/machine.h"
 
 namespace {
 
@@ -112,4 +113,38 @@ TEST_F(DocPlay, RopAndTransformReachTheDriver)
                    "BitBlt 5A5A 0,0,10,10\nBitBlt 5555 0,0,10,10\n"
                    "BitBlt F0F0 100,50,120,80\nFillPath\nBitBlt F0F0 0,0,10,10\n"
                    "SendPage\nEndDoc\nDisableSurface\nDisablePDEV\n");
+}
+
+TEST_F(DocPlay, TextPlayedAsItIsParsedMakesTheSameCallsAndStopsAtItsFirstError)
+{
+    const std::string text = "document d\n"
+                             "page\n"
+                             "pen black 0\n"
+                             "line 10 10 100 10\n"
+                             "path\nmoveto 0 0\nlineto 40 0 20 30\nclose\nclip\n"
+                             "brush solid red\n"
+                             "rect 0 0 50 50\n"
+                             "end-page\n"
+                             "page\nclip rect 5 5 20 20\nrect 0 0 30 30\nend-page\n"
+                             "end-document\n";
+    std::string error;
+    ASSERT_TRUE(zvplat::PlayDocumentText(m_session, text, "", 3, &error)) << error;
+    m_session.DisableDevice();
+    std::string streamed = ReadTestPageLog();
+    std::filesystem::remove(zvplat::RootFolder() + "/testpage.log");
+    ASSERT_TRUE(m_session.EnableDevice(nullptr));
+    EXPECT_EQ(Play(text), streamed);
+    EXPECT_NE(streamed.find("BitBlt"), std::string::npos) << streamed;
+
+    // A text that was not checked: the pages before the bad line are played,
+    // then the play stops with the parser's line and message.
+    std::filesystem::remove(zvplat::RootFolder() + "/testpage.log");
+    ASSERT_TRUE(m_session.EnableDevice(nullptr));
+    EXPECT_FALSE(zvplat::PlayDocumentText(
+        m_session,
+        "document d\nbrush solid red\npage\nrect 0 0 9 9\nend-page\npage\nrect 1 2\nend-page\n", "",
+        3, &error));
+    EXPECT_EQ(error.rfind("line 7: missing arguments", 0), 0u) << error;
+    m_session.DisableDevice();
+    EXPECT_NE(ReadTestPageLog().find("BitBlt"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "fake_device.h"
 #include "win/engine.h"
 #include "zvplat/engine_objects.h"
 
@@ -180,4 +181,129 @@ TEST(EngClip, TheClipPathOutlinesTheRegionOrKeepsItsOwnPath)
     EngDeletePath(ppoBack);
     EngDeletePath(ppoTri);
     zvplat::DeleteEngineClip(pcoTri);
+}
+
+namespace {
+
+struct Figure
+{
+    std::vector<POINTFIX> pts; // moveto, then lines; with bBezier, curves in threes
+    bool bBezier = false;
+};
+
+PATHOBJ *MakePath(const std::vector<Figure> &figures, LONG dx = 0)
+{
+    PATHOBJ *ppo = EngCreatePath();
+    for (const Figure &f : figures) {
+        std::vector<POINTFIX> pts = f.pts;
+        for (POINTFIX &p : pts)
+            p.x += dx * 16;
+        PATHOBJ_bMoveTo(ppo, pts[0]);
+        if (f.bBezier)
+            PATHOBJ_bPolyBezierTo(ppo, pts.data() + 1, (ULONG)pts.size() - 1);
+        else
+            PATHOBJ_bPolyLineTo(ppo, pts.data() + 1, (ULONG)pts.size() - 1);
+        PATHOBJ_bCloseFigure(ppo);
+    }
+    return ppo;
+}
+
+// The pixels the engine's fill of the path paints on a white bitmap.
+std::vector<bool> FilledPixels(PATHOBJ *ppo, FLONG flMode, LONG cx, LONG cy)
+{
+    HSURF h;
+    SURFOBJ *pso = nullptr;
+    h = MakeBitmap32(cx, cy, 0xFFFFFF, &pso);
+    BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0x000000, pso);
+    EXPECT_TRUE(EngFillPath(pso, ppo, NULL, pbo, NULL, 0x0D0D, flMode));
+    std::vector<bool> out(size_t(cx * cy));
+    for (LONG y = 0; y < cy; y++)
+        for (LONG x = 0; x < cx; x++)
+            out[size_t(y * cx + x)] = Pixel32(pso, x, y) == 0;
+    zvplat::DeleteEngineBrush(pbo);
+    EngDeleteSurface(h);
+    return out;
+}
+
+// The clip's rectangles cover exactly the filled pixels, in the one form a
+// region has: bands top to bottom, maximal runs left to right, and no band
+// equal to the one it touches above.
+void ExpectRegionOfPixels(CLIPOBJ *pco, const std::vector<bool> &filled, LONG cx, LONG cy)
+{
+    std::vector<RECTL> rects = Enumerate(pco, CD_RIGHTDOWN, 64);
+    std::vector<int> cover(size_t(cx * cy), 0);
+    for (const RECTL &r : rects)
+        for (LONG y = r.top; y < r.bottom; y++)
+            for (LONG x = r.left; x < r.right; x++)
+                if (x >= 0 && y >= 0 && x < cx && y < cy)
+                    cover[size_t(y * cx + x)]++;
+    int cWrong = 0;
+    for (size_t i = 0; i < cover.size(); i++)
+        cWrong += cover[i] != (filled[i] ? 1 : 0);
+    EXPECT_EQ(cWrong, 0);
+    for (size_t i = 1; i < rects.size(); i++) {
+        const RECTL &a = rects[i - 1], &b = rects[i];
+        bool bSameBand = a.top == b.top && a.bottom == b.bottom;
+        EXPECT_TRUE(bSameBand ? a.right < b.left : a.bottom <= b.top) << "rectangle " << i;
+    }
+    // Bands as (top, bottom, runs): touching bands differ.
+    std::vector<std::pair<std::pair<LONG, LONG>, std::vector<std::pair<LONG, LONG>>>> bands;
+    for (const RECTL &r : rects) {
+        if (bands.empty() || bands.back().first != std::make_pair(r.top, r.bottom))
+            bands.push_back({{r.top, r.bottom}, {}});
+        bands.back().second.push_back({r.left, r.right});
+    }
+    for (size_t i = 1; i < bands.size(); i++)
+        EXPECT_FALSE(bands[i - 1].first.second == bands[i].first.first &&
+                     bands[i - 1].second == bands[i].second)
+            << "band " << i;
+}
+
+} // namespace
+
+TEST(EngClip, APathClipHoldsExactlyThePixelsItsFillPaints)
+{
+    constexpr LONG cx = 157, cy = 131; // not a multiple of eight either way
+    auto P = [](double x, double y) { return POINTFIX{(FIX)(x * 16), (FIX)(y * 16)}; };
+    Figure star = {{P(78, 4), P(120, 126), P(10, 45), P(150, 45), P(30, 126)}};
+    Figure circle = {
+        {P(78, 10), P(120, 10), P(120, 110), P(78, 110), P(36, 110), P(36, 10), P(78, 10)}, true};
+    Figure outer = {{P(5, 5), P(150, 5), P(150, 125), P(5, 125)}};
+    Figure hole = {{P(40.5, 30.25), P(100.75, 30.25), P(100.75, 90.5), P(40.5, 90.5)}};
+    Figure sliver = {{P(0.5, 60), P(156.5, 61.5), P(156.5, 63), P(0.5, 62)}};
+    Figure beyond = {{P(-40, -30), P(200, 20), P(90, 300)}};
+    struct Case
+    {
+        const char *name;
+        std::vector<Figure> figures;
+        FLONG flMode;
+    } cases[] = {
+        {"star, alternate", {star}, FP_ALTERNATEMODE},
+        {"star, winding", {star}, FP_WINDINGMODE},
+        {"circle of curves", {circle}, FP_WINDINGMODE},
+        {"frame with a hole", {outer, hole}, FP_ALTERNATEMODE},
+        {"sliver across the whole width", {sliver}, FP_ALTERNATEMODE},
+        {"triangle beyond the limit", {beyond}, FP_WINDINGMODE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PATHOBJ *ppo = MakePath(c.figures);
+        std::vector<bool> filled = FilledPixels(ppo, c.flMode, cx, cy);
+        // The second clip of the same path is served from the last one's region.
+        for (int pass = 0; pass < 2; pass++) {
+            CLIPOBJ *pco = zvplat::CreatePathClipObj(ppo, c.flMode, RECTL{0, 0, cx, cy});
+            ASSERT_NE(pco, nullptr);
+            ExpectRegionOfPixels(pco, filled, cx, cy);
+            zvplat::DeleteEngineClip(pco);
+        }
+        EngDeletePath(ppo);
+        // The same figures a pixel to the right are a clip of their own.
+        PATHOBJ *ppoMoved = MakePath(c.figures, 1);
+        std::vector<bool> moved = FilledPixels(ppoMoved, c.flMode, cx, cy);
+        CLIPOBJ *pco = zvplat::CreatePathClipObj(ppoMoved, c.flMode, RECTL{0, 0, cx, cy});
+        ASSERT_NE(pco, nullptr);
+        ExpectRegionOfPixels(pco, moved, cx, cy);
+        zvplat::DeleteEngineClip(pco);
+        EngDeletePath(ppoMoved);
+    }
 }
