@@ -94,21 +94,21 @@ static BOOL EndEarlierPages(PDESPOOLJOB pJob)
 {
     if (pJob->hReplayThread == NULL)
         return TRUE;
-    if (!DsplFinishTags(pJob))
-        DsplSetFlags(pJob, DSPL_FAILED);
-    DsplJoinReplay(pJob);
-    if (DsplHasFlag(pJob, DSPL_FAILED))
+    if (!DspFinishTags(pJob))
+        DspSetFlags(pJob, DSP_FAILED);
+    DspJoinReplay(pJob);
+    if (DspHasFlag(pJob, DSP_FAILED))
         return FALSE;
     if (SetFilePointer(pJob->tag1.hFile, ZV_SIGNATURE_SIZE, NULL, FILE_BEGIN) ==
             INVALID_SET_FILE_POINTER ||
         !SetEndOfFile(pJob->tag1.hFile)) {
-        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        DspMessage(pJob, DSPMSG_TEMPFILE);
         return FALSE;
     }
     InterlockedExchange(&pJob->tag1.lWritten, 0);
     pJob->dwHoldRunStart = 0; // tag file 2 went with the earlier document
     pJob->dwSheetsPlayed = 0;
-    DsplJobInfo(pJob)->dwCopyNumber = 1;
+    DspJobInfo(pJob)->dwCopyNumber = 1;
     return TRUE;
 }
 
@@ -116,7 +116,7 @@ static BOOL EndEarlierPages(PDESPOOLJOB pJob)
 // first four bytes give the offset where the page goes. Pages taken before
 // print first, as a document of their own. FALSE after message 505 (module,
 // ordinal, resource or form file missing) or 508 (no form built).
-BOOL DsplStartFormJob(PDESPOOLJOB pJob)
+BOOL DspStartFormJob(PDESPOOLJOB pJob)
 {
     if (!EndEarlierPages(pJob))
         return FALSE;
@@ -124,19 +124,19 @@ BOOL DsplStartFormJob(PDESPOOLJOB pJob)
     HMODULE hForm = NULL;
     if (!ZVGetModuleName(NULL, MK_FORM3, szModule, pJob->szDataFile) ||
         (hForm = LoadLibraryA(szModule)) == NULL) {
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
-    PMODELINFO pmi = DsplCopyModelRecord(pJob->szDataFile, pJob->js.wModelId);
+    PMODELINFO pmi = DspCopyModelRecord(pJob->szDataFile, pJob->js.wModelId);
     if (pmi == NULL) {
         FreeLibrary(hForm);
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
-    PAPERTABLE *ppt = DsplCopyPaperTable(pJob->szDataFile);
+    PAPERTABLE *ppt = DspCopyPaperTable(pJob->szDataFile);
     FORMINFO fi;
     BuildFormInfo(&fi, &pJob->js, pmi, ppt);
-    JOBINFO *pji = DsplJobInfo(pJob);
+    JOBINFO *pji = DspJobInfo(pJob);
     PFN_FormBuild pfnBuild =
         (PFN_FormBuild)GetProcAddress(hForm, MAKEINTRESOURCEA(FORM_ORDINAL_BUILD));
     BOOL bBuilt = FALSE;
@@ -145,16 +145,16 @@ BOOL DsplStartFormJob(PDESPOOLJOB pJob)
         bBuilt = pfnBuild(&fi, pji->szDocument, (DWORD)pJob->js.ex.lOverlayNumber, pji->szFormFile);
         pji->szFormFile[sizeof pji->szFormFile - 1] = 0;
     }
-    DsplFreeModelRecord(pmi);
+    DspFreeModelRecord(pmi);
     if (ppt)
         ZVFreeResource(ppt);
     FreeLibrary(hForm);
     if (pfnBuild == NULL) {
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
     if (!bBuilt) {
-        DsplMessage(pJob, DSPMSG_FORM);
+        DspMessage(pJob, DSPMSG_FORM);
         return FALSE;
     }
 
@@ -167,12 +167,12 @@ BOOL DsplStartFormJob(PDESPOOLJOB pJob)
         SetFilePointer(hFile, (LONG)dwOffset, NULL, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
         if (hFile != INVALID_HANDLE_VALUE)
             CloseHandle(hFile);
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
     pJob->hPrinter = hFile;
-    DsplSetFlags(pJob, DSPL_FORMJOB);
-    DsplClearFlags(pJob, DSPL_COLLATE | DSPL_REVERSE);
+    DspSetFlags(pJob, DSP_FORMJOB);
+    DspClearFlags(pJob, DSP_COLLATE | DSP_REVERSE);
     pJob->dwCopies = 1;
     return TRUE;
 }
@@ -188,6 +188,6 @@ void FormErrorHandler(PDESPOOLJOB pJob)
         return;
     PFN_FormError pfn = (PFN_FormError)GetProcAddress(hForm, MAKEINTRESOURCEA(FORM_ORDINAL_ERROR));
     if (pfn != NULL)
-        pfn(DsplJobInfo(pJob)->dwFormValue, DsplJobInfo(pJob)->szFormFile);
+        pfn(DspJobInfo(pJob)->dwFormValue, DspJobInfo(pJob)->szFormFile);
     FreeLibrary(hForm);
 }

@@ -11,7 +11,7 @@
 
 static const BYTE s_abSignature[ZV_SIGNATURE_SIZE + 1] = ZV_FILE_SIGNATURE;
 
-struct DSPLOWNEDFILE
+struct DSPOWNEDFILE
 {
     CHAR szPath[MAX_PATH];
     DWORD dwVolume;
@@ -19,10 +19,10 @@ struct DSPLOWNEDFILE
     DWORD dwIndexLow;
 };
 
-struct DSPLFILELIST
+struct DSPFILELIST
 {
     CRITICAL_SECTION cs; // the spooler's thread and the replay thread both delete
-    DSPLOWNEDFILE *pa;
+    DSPOWNEDFILE *pa;
     DWORD c;
     DWORD cMax;
     DWORD dwNextUnique; // the next number tried for a job file's name
@@ -40,7 +40,7 @@ static BOOL SamePath(LPCSTR psz1, LPCSTR psz2)
     }
 }
 
-static BOOL IdentityOf(HANDLE hFile, DSPLOWNEDFILE *pId)
+static BOOL IdentityOf(HANDLE hFile, DSPOWNEDFILE *pId)
 {
     BY_HANDLE_FILE_INFORMATION bhfi;
     if (!GetFileInformationByHandle(hFile, &bhfi))
@@ -53,7 +53,7 @@ static BOOL IdentityOf(HANDLE hFile, DSPLOWNEDFILE *pId)
 
 // Opens the file a name reaches now, without access to its data and sharing
 // everything, and reads its identity. INVALID_HANDLE_VALUE when there is none.
-static HANDLE OpenIdentity(LPCSTR pszPath, DSPLOWNEDFILE *pId)
+static HANDLE OpenIdentity(LPCSTR pszPath, DSPOWNEDFILE *pId)
 {
     HANDLE hFile = CreateFileA(pszPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -64,7 +64,7 @@ static HANDLE OpenIdentity(LPCSTR pszPath, DSPLOWNEDFILE *pId)
     return hFile;
 }
 
-static LONG FindOwned(DSPLFILELIST *pList, LPCSTR pszPath)
+static LONG FindOwned(DSPFILELIST *pList, LPCSTR pszPath)
 {
     for (DWORD i = 0; i < pList->c; i++)
         if (SamePath(pList->pa[i].szPath, pszPath))
@@ -73,19 +73,19 @@ static LONG FindOwned(DSPLFILELIST *pList, LPCSTR pszPath)
 }
 
 // Adds a file to the list (a name given anew replaces its old entry).
-static BOOL AddOwned(DSPLFILELIST *pList, const DSPLOWNEDFILE *pFile)
+static BOOL AddOwned(DSPFILELIST *pList, const DSPOWNEDFILE *pFile)
 {
     EnterCriticalSection(&pList->cs);
     LONG i = FindOwned(pList, pFile->szPath);
     BOOL bOk = TRUE;
     if (i < 0 && pList->c == pList->cMax) {
         DWORD cMax = pList->cMax ? 2 * pList->cMax : 16;
-        SIZE_T cb = (SIZE_T)cMax * sizeof(DSPLOWNEDFILE);
+        SIZE_T cb = (SIZE_T)cMax * sizeof(DSPOWNEDFILE);
         HGLOBAL h = pList->pa ? GlobalReAlloc(pList->pa, cb, GMEM_MOVEABLE) : GlobalAlloc(GPTR, cb);
         if (h == NULL) {
             bOk = FALSE;
         } else {
-            pList->pa = (DSPLOWNEDFILE *)h;
+            pList->pa = (DSPOWNEDFILE *)h;
             pList->cMax = cMax;
         }
     }
@@ -96,7 +96,7 @@ static BOOL AddOwned(DSPLFILELIST *pList, const DSPLOWNEDFILE *pFile)
 }
 
 // Takes a file off the list; FALSE when the job does not own it (any more).
-static BOOL TakeOwned(DSPLFILELIST *pList, LPCSTR pszPath, DSPLOWNEDFILE *pFile)
+static BOOL TakeOwned(DSPFILELIST *pList, LPCSTR pszPath, DSPOWNEDFILE *pFile)
 {
     EnterCriticalSection(&pList->cs);
     LONG i = FindOwned(pList, pszPath);
@@ -112,10 +112,10 @@ static BOOL TakeOwned(DSPLFILELIST *pList, LPCSTR pszPath, DSPLOWNEDFILE *pFile)
 // name that now reaches another file, is no longer the job's to delete.
 static BOOL DeleteOwned(PDESPOOLJOB pJob, LPCSTR pszPath)
 {
-    DSPLOWNEDFILE own;
+    DSPOWNEDFILE own;
     if (pJob->pFiles == NULL || !TakeOwned(pJob->pFiles, pszPath, &own))
         return TRUE;
-    DSPLOWNEDFILE now;
+    DSPOWNEDFILE now;
     HANDLE hFile = OpenIdentity(own.szPath, &now);
     if (hFile == INVALID_HANDLE_VALUE)
         return TRUE;
@@ -131,9 +131,9 @@ static BOOL DeleteOwned(PDESPOOLJOB pJob, LPCSTR pszPath)
     return bOk;
 }
 
-BOOL DsplOpenFileList(PDESPOOLJOB pJob)
+BOOL DspOpenFileList(PDESPOOLJOB pJob)
 {
-    pJob->pFiles = (DSPLFILELIST *)GlobalAlloc(GPTR, sizeof(DSPLFILELIST));
+    pJob->pFiles = (DSPFILELIST *)GlobalAlloc(GPTR, sizeof(DSPFILELIST));
     if (pJob->pFiles == NULL)
         return FALSE;
     InitializeCriticalSection(&pJob->pFiles->cs);
@@ -144,10 +144,10 @@ BOOL DsplOpenFileList(PDESPOOLJOB pJob)
 }
 
 // Deletes every file the job still owns (none with keep-files on).
-void DsplDeleteJobFiles(PDESPOOLJOB pJob)
+void DspDeleteJobFiles(PDESPOOLJOB pJob)
 {
-    DSPLFILELIST *pList = pJob->pFiles;
-    if (pList == NULL || DsplHasFlag(pJob, DSPL_KEEPFILES))
+    DSPFILELIST *pList = pJob->pFiles;
+    if (pList == NULL || DspHasFlag(pJob, DSP_KEEPFILES))
         return;
     for (DWORD cLeft = pList->c; cLeft > 0; cLeft--) {
         CHAR szPath[MAX_PATH];
@@ -160,15 +160,15 @@ void DsplDeleteJobFiles(PDESPOOLJOB pJob)
             break;
         if (!DeleteOwned(pJob, szPath)) {
             // Not deletable now (still open elsewhere): dropped from the list.
-            DSPLOWNEDFILE own;
+            DSPOWNEDFILE own;
             TakeOwned(pList, szPath, &own);
         }
     }
 }
 
-void DsplCloseFileList(PDESPOOLJOB pJob)
+void DspCloseFileList(PDESPOOLJOB pJob)
 {
-    DSPLFILELIST *pList = pJob->pFiles;
+    DSPFILELIST *pList = pJob->pFiles;
     if (pList == NULL)
         return;
     DeleteCriticalSection(&pList->cs);
@@ -178,7 +178,7 @@ void DsplCloseFileList(PDESPOOLJOB pJob)
     pJob->pFiles = NULL;
 }
 
-LPCSTR DsplFileName(LPCSTR pszPath)
+LPCSTR DspFileName(LPCSTR pszPath)
 {
     LPCSTR psz = strrchr(pszPath, '\\');
     return psz ? psz + 1 : pszPath;
@@ -186,7 +186,7 @@ LPCSTR DsplFileName(LPCSTR pszPath)
 
 // Folder, backslash and a file name; FALSE when the name is empty or the
 // path would not fit MAX_PATH.
-BOOL DsplJobPath(PDESPOOLJOB pJob, LPCSTR pszName, LPSTR pszPath)
+BOOL DspJobPath(PDESPOOLJOB pJob, LPCSTR pszName, LPSTR pszPath)
 {
     size_t cchFolder = strlen(pJob->szTempFolder);
     size_t cchName = strlen(pszName);
@@ -198,7 +198,7 @@ BOOL DsplJobPath(PDESPOOLJOB pJob, LPCSTR pszName, LPSTR pszPath)
     return TRUE;
 }
 
-void DsplCloseFile(HANDLE *phFile)
+void DspCloseFile(HANDLE *phFile)
 {
     if (*phFile != NULL && *phFile != INVALID_HANDLE_VALUE)
         CloseHandle(*phFile);
@@ -219,7 +219,7 @@ BOOL MyGetTempFileName(PDESPOOLJOB pJob, LPSTR pszPath)
     if (GetTempFileNameA(szFolder, "DSP", 0, pszPath) == 0)
         return FALSE;
     // The name's file is the job's from here until the job deletes it.
-    DSPLOWNEDFILE own;
+    DSPOWNEDFILE own;
     HANDLE hFile = OpenIdentity(pszPath, &own);
     BOOL bOwned = hFile != INVALID_HANDLE_VALUE && pJob->pFiles != NULL &&
                   strlen(pszPath) < sizeof own.szPath;
@@ -276,11 +276,11 @@ HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR
 {
     HANDLE hFile = CreateUniqueFile(pJob, dwAccess, pszPath);
     if (hFile == INVALID_HANDLE_VALUE) {
-        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        DspMessage(pJob, DSPMSG_TEMPFILE);
         return INVALID_HANDLE_VALUE;
     }
     // The job's file is the one it writes through this handle.
-    DSPLOWNEDFILE own;
+    DSPOWNEDFILE own;
     if (IdentityOf(hFile, &own)) {
         strcpy(own.szPath, pszPath);
         AddOwned(pJob->pFiles, &own);
@@ -292,7 +292,7 @@ HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR
             CloseHandle(hFile);
             DeleteOwned(pJob, pszPath);
             pszPath[0] = 0;
-            DsplMessage(pJob, DSPMSG_TEMPFILE);
+            DspMessage(pJob, DSPMSG_TEMPFILE);
             return INVALID_HANDLE_VALUE;
         }
     }
@@ -304,7 +304,7 @@ HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR
 HANDLE MyOpenFile(PDESPOOLJOB pJob, LPCSTR pszName)
 {
     CHAR szPath[MAX_PATH];
-    if (!DsplJobPath(pJob, pszName, szPath))
+    if (!DspJobPath(pJob, pszName, szPath))
         return INVALID_HANDLE_VALUE;
     HANDLE hFile = CreateFileA(szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, NULL);
@@ -323,7 +323,7 @@ HANDLE MyOpenFile(PDESPOOLJOB pJob, LPCSTR pszName)
 // job made. With keep-files on nothing is deleted and the answer is TRUE.
 BOOL MyDeleteFile(PDESPOOLJOB pJob, LPCSTR pszPath)
 {
-    if (DsplHasFlag(pJob, DSPL_KEEPFILES))
+    if (DspHasFlag(pJob, DSP_KEEPFILES))
         return TRUE;
     if (pszPath == NULL || *pszPath == 0)
         return TRUE;

@@ -47,17 +47,17 @@ static void WideToField(LPCWSTR pwsz, LPSTR pszField, int cchField)
 static PBYTE GetPrinterRecord(PDESPOOLJOB pJob)
 {
     DWORD cbNeeded = 0;
-    DsplEnterQueryLock(pJob);
+    DspEnterQueryLock(pJob);
     GetPrinterW(pJob->hPrinter, 2, NULL, 0, &cbNeeded);
-    DsplLeaveQueryLock(pJob);
+    DspLeaveQueryLock(pJob);
     if (cbNeeded == 0)
         return NULL;
     PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
     if (pb == NULL)
         return NULL;
-    DsplEnterQueryLock(pJob);
+    DspEnterQueryLock(pJob);
     BOOL bOk = GetPrinterW(pJob->hPrinter, 2, pb, cbNeeded, &cbNeeded);
-    DsplLeaveQueryLock(pJob);
+    DspLeaveQueryLock(pJob);
     if (!bOk) {
         GlobalFree(pb);
         pb = NULL;
@@ -68,17 +68,17 @@ static PBYTE GetPrinterRecord(PDESPOOLJOB pJob)
 static PBYTE GetJobRecord(PDESPOOLJOB pJob)
 {
     DWORD cbNeeded = 0;
-    DsplEnterQueryLock(pJob);
+    DspEnterQueryLock(pJob);
     GetJobW(pJob->hPrinter, pJob->dwJobId, 2, NULL, 0, &cbNeeded);
-    DsplLeaveQueryLock(pJob);
+    DspLeaveQueryLock(pJob);
     if (cbNeeded == 0)
         return NULL;
     PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
     if (pb == NULL)
         return NULL;
-    DsplEnterQueryLock(pJob);
+    DspEnterQueryLock(pJob);
     BOOL bOk = GetJobW(pJob->hPrinter, pJob->dwJobId, 2, pb, cbNeeded, &cbNeeded);
-    DsplLeaveQueryLock(pJob);
+    DspLeaveQueryLock(pJob);
     if (!bOk) {
         GlobalFree(pb);
         pb = NULL;
@@ -115,7 +115,7 @@ static void UtcToLocal(const SYSTEMTIME *pstUtc, SYSTEMTIME *pstLocal)
 
 void InitInfo(PDESPOOLJOB pJob)
 {
-    JOBINFO *pji = DsplJobInfo(pJob);
+    JOBINFO *pji = DspJobInfo(pJob);
     pji->dwJobId = pJob->dwJobId;
     pji->dwCopyNumber = 1;
 

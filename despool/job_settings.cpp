@@ -10,22 +10,22 @@ BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirs
 {
     const JOBSETTINGS *pjs = &pRec->js;
     const DRIVEREXTRA *pex = &pjs->ex;
-    pJob->ph.dwFlags = DsplHasFlag(pJob, DSPL_ORIENTONLY) ? PAGEHEADER_ORIENTONLY : 0;
+    pJob->ph.dwFlags = DspHasFlag(pJob, DSP_ORIENTONLY) ? PAGEHEADER_ORIENTONLY : 0;
 
     if (bFirst) {
         if (pjs->wCollate == 1 && !(pex->wLayout & LAYOUT_PRNCOLLATE)) {
-            DsplSetFlags(pJob, DSPL_COLLATE);
+            DspSetFlags(pJob, DSP_COLLATE);
         } else {
-            DsplClearFlags(pJob, DSPL_COLLATE);
+            DspClearFlags(pJob, DSP_COLLATE);
             pJob->dwCopies = 1;
         }
         if (pex->wLayout & LAYOUT_DUPLEX)
-            DsplSetFlags(pJob, DSPL_DUPLEX);
+            DspSetFlags(pJob, DSP_DUPLEX);
         else
-            DsplClearFlags(pJob, DSPL_DUPLEX);
+            DspClearFlags(pJob, DSP_DUPLEX);
         // The reserve fields come from the record being taken: it is the
         // job's first settings block, whose copy is made after this step.
-        JOBINFO *pji = DsplJobInfo(pJob);
+        JOBINFO *pji = DspJobInfo(pJob);
         pji->dwFlags = (pex->dwJobFlags & JOB_RESERVE) ? JOBINFO_RESERVE : 0;
         pji->dwReserveMode = pex->dwReserveMode;
         memcpy(pji->szReservePassword, pex->szReservePassword, sizeof pji->szReservePassword);
@@ -33,7 +33,7 @@ BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirs
         memcpy(pji->szReserveJob, pex->szReserveJob, sizeof pji->szReserveJob);
     }
 
-    DsplClearFlags(pJob, DSPL_BOOKLET | DSPL_SECTIONS);
+    DspClearFlags(pJob, DSP_BOOKLET | DSP_SECTIONS);
     DWORD dwN = 1;
     BOOL bSections = FALSE;
     if (pex->wLayout & LAYOUT_MERGE) {
@@ -41,11 +41,11 @@ BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirs
         case 1: dwN = 2; break;
         case 3: dwN = 4; break;
         case 2:
-            DsplSetFlags(pJob, DSPL_BOOKLET);
+            DspSetFlags(pJob, DSP_BOOKLET);
             pJob->wBookletOrder = pex->wMergeOrder;
             if (pex->dwHeaderFlags & 0x01) {
                 bSections = TRUE;
-                DsplSetFlags(pJob, DSPL_SECTIONS);
+                DspSetFlags(pJob, DSP_SECTIONS);
                 // A section size of 0 would divide by zero in the sheet counts.
                 dwN = pex->sBookletSheets > 0 ? (DWORD)pex->sBookletSheets : 1;
             } else {
@@ -55,14 +55,14 @@ BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirs
         default: break;
         }
     }
-    if (DsplHasFlag(pJob, DSPL_DUPLEX) && !bSections)
+    if (DspHasFlag(pJob, DSP_DUPLEX) && !bSections)
         dwN *= 2;
     pJob->dwPagesPerSheet = dwN;
 
     // A form job takes the next page; pages before it, when there are any,
     // print first (the form job's start ends their replay).
-    if (pex->sOverlayMode == 2 && !DsplHasFlag(pJob, DSPL_FORMJOB))
-        return DsplStartFormJob(pJob);
+    if (pex->sOverlayMode == 2 && !DspHasFlag(pJob, DSP_FORMJOB))
+        return DspStartFormJob(pJob);
     return TRUE;
 }
 
@@ -72,7 +72,7 @@ BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirs
 BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst)
 {
     const JOBSETTINGS *pjs = &pRec->js;
-    if (!DsplHasFlag(pJob, DSPL_ORIENTONLY)) {
+    if (!DspHasFlag(pJob, DSP_ORIENTONLY)) {
         if (pJob->dwRunPages != 0 && pJob->dwPagesPerSheet != 0)
             pJob->dwEarlierSheets += (pJob->dwRunPages + pJob->dwRunBlanks) / pJob->dwPagesPerSheet;
         pJob->dwRunPages = 0;
@@ -96,17 +96,17 @@ BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst)
         // Copies below 1 would ask for billions of collated plays.
         pJob->dwCopies = pjs->sCopies > 0 ? (DWORD)pjs->sCopies : 1;
         if (pjs->ex.wLayout & LAYOUT_REVERSE)
-            DsplSetFlags(pJob, DSPL_REVERSE);
+            DspSetFlags(pJob, DSP_REVERSE);
         else
-            DsplClearFlags(pJob, DSPL_REVERSE);
+            DspClearFlags(pJob, DSP_REVERSE);
         if (pjs->ex.wLayout & LAYOUT_WATERMARK)
-            DsplSetFlags(pJob, DSPL_WATERMARK);
+            DspSetFlags(pJob, DSP_WATERMARK);
         else
-            DsplClearFlags(pJob, DSPL_WATERMARK);
+            DspClearFlags(pJob, DSP_WATERMARK);
         if (pjs->ex.wLayout & LAYOUT_BIT200)
-            DsplSetFlags(pJob, DSPL_WMFIRSTONLY);
+            DspSetFlags(pJob, DSP_WMFIRSTONLY);
         else
-            DsplClearFlags(pJob, DSPL_WMFIRSTONLY);
+            DspClearFlags(pJob, DSP_WMFIRSTONLY);
     }
 
     WORD awColor[3] = {(WORD)pjs->ex.sMatching, (WORD)pjs->ex.sMatchSub, (WORD)pjs->ex.sCarried364};
@@ -127,10 +127,10 @@ BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst)
     if (!bOk) {
         MyDeleteFile(pJob, pJob->szSettingsFile);
         pJob->szSettingsFile[0] = 0;
-        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        DspMessage(pJob, DSPMSG_TEMPFILE);
         return FALSE;
     }
-    LPCSTR pszName = DsplFileName(pJob->szSettingsFile);
+    LPCSTR pszName = DspFileName(pJob->szSettingsFile);
     memset(pJob->ph.szSettingsFile, 0, sizeof pJob->ph.szSettingsFile);
     strncpy(pJob->ph.szSettingsFile, pszName, sizeof pJob->ph.szSettingsFile - 1);
     return TRUE;

@@ -41,7 +41,7 @@ int DispMessage(LPCSTR pszDataFile, DWORD dwCode)
         !AppendItem(szLine, sizeof szLine, DSPMSG_WORD) ||
         !AppendItem(szLine, sizeof szLine, DSPMSG_CALLER) ||
         !AppendItem(szLine, sizeof szLine, szCode) || !AppendItem(szLine, sizeof szLine, "0") ||
-        !AppendItem(szLine, sizeof szLine, DsplFileName(pszDataFile)))
+        !AppendItem(szLine, sizeof szLine, DspFileName(pszDataFile)))
         return 0;
 
     STARTUPINFOA si;

@@ -4,9 +4,9 @@
 #include "despool.h"
 #include "include/settings.h"
 
-// The copy (free with DsplFreeModelRecord), NULL when the module or the
+// The copy (free with DspFreeModelRecord), NULL when the module or the
 // record is missing or the record is shorter than its head.
-PMODELINFO DsplCopyModelRecord(LPCSTR pszDataFile, WORD wModelId)
+PMODELINFO DspCopyModelRecord(LPCSTR pszDataFile, WORD wModelId)
 {
     HANDLE hRes = ZVLoadResDLL(pszDataFile);
     if (hRes == NULL)
@@ -20,14 +20,14 @@ PMODELINFO DsplCopyModelRecord(LPCSTR pszDataFile, WORD wModelId)
     return pmi;
 }
 
-void DsplFreeModelRecord(PMODELINFO pmi)
+void DspFreeModelRecord(PMODELINFO pmi)
 {
     if (pmi)
         ZVFreeResource(pmi);
 }
 
 // The paper table, or NULL; a table shorter than its row count is refused.
-PAPERTABLE *DsplCopyPaperTable(LPCSTR pszDataFile)
+PAPERTABLE *DspCopyPaperTable(LPCSTR pszDataFile)
 {
     HANDLE hRes = ZVLoadResDLL(pszDataFile);
     if (hRes == NULL)

@@ -19,13 +19,13 @@ BOOL LoadZVLibrary(PDESPOOLJOB pJob)
         (PFN_JobConOpen)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_OPEN));
     pJob->pfnJobConClose =
         (PFN_JobConClose)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_CLOSE));
-    pJob->pfnJobCon3 =
-        (PFN_JobCon3)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_3));
+    pJob->pfnJobConReserved = (PFN_JobConReserved)GetProcAddress(
+        pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_RESERVED));
     pJob->pfnJobConPage =
         (PFN_JobConPage)GetProcAddress(pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_PAGE));
     pJob->pfnJobConSettings = (PFN_JobConSettings)GetProcAddress(
         pJob->hJobCon, MAKEINTRESOURCEA(JOBCON_ORDINAL_SETTINGS));
-    if (!pJob->pfnJobConOpen || !pJob->pfnJobConClose || !pJob->pfnJobCon3 ||
+    if (!pJob->pfnJobConOpen || !pJob->pfnJobConClose || !pJob->pfnJobConReserved ||
         !pJob->pfnJobConPage || !pJob->pfnJobConSettings)
         goto failed;
     if (!ZVGetModuleName(NULL, MK_OUTPUT, szModule, pJob->szDataFile) ||
@@ -39,7 +39,7 @@ BOOL LoadZVLibrary(PDESPOOLJOB pJob)
 
 failed:
     FreeZVLibrary(pJob);
-    DsplMessage(pJob, DSPMSG_DESPOOL);
+    DspMessage(pJob, DSPMSG_DESPOOL);
     return FALSE;
 }
 
@@ -52,7 +52,7 @@ void FreeZVLibrary(PDESPOOLJOB pJob)
     pJob->hJobCon = NULL;
     pJob->pfnJobConOpen = NULL;
     pJob->pfnJobConClose = NULL;
-    pJob->pfnJobCon3 = NULL;
+    pJob->pfnJobConReserved = NULL;
     pJob->pfnJobConPage = NULL;
     pJob->pfnJobConSettings = NULL;
     pJob->hOutput = NULL;
@@ -71,9 +71,9 @@ void CallZJLGen(PDESPOOLJOB pJob, BOOL bStart)
     HMODULE hGen = LoadLibraryA(szModule);
     if (hGen == NULL)
         return;
-    PMODELINFO pmi = DsplCopyModelRecord(pJob->szDataFile, pJob->jsFirst.wModelId);
+    PMODELINFO pmi = DspCopyModelRecord(pJob->szDataFile, pJob->jsFirst.wModelId);
     if (pmi == NULL) {
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         FreeLibrary(hGen);
         return;
     }
@@ -92,6 +92,6 @@ void CallZJLGen(PDESPOOLJOB pJob, BOOL bStart)
     if (pfn != NULL)
         pfn(pzp);
     pzp->pModelInfo = NULL;
-    DsplFreeModelRecord(pmi);
+    DspFreeModelRecord(pmi);
     FreeLibrary(hGen);
 }

@@ -7,18 +7,18 @@
 #include "despool.h"
 
 // Fills the watermark fields and writes the header to the open page file.
-BOOL DsplWritePageHeader(PDESPOOLJOB pJob)
+BOOL DspWritePageHeader(PDESPOOLJOB pJob)
 {
-    LONG lFlags = DsplFlags(pJob);
+    LONG lFlags = DspFlags(pJob);
     BOOL bFirstPage = pJob->dwRunPages == 0 && pJob->dwEarlierSheets == 0;
     DWORD dwMark = 0;
-    if (lFlags & DSPL_WATERMARK)
-        dwMark = (lFlags & DSPL_WMFIRSTONLY) ? (bFirstPage ? 1 : 0) : 1;
+    if (lFlags & DSP_WATERMARK)
+        dwMark = (lFlags & DSP_WMFIRSTONLY) ? (bFirstPage ? 1 : 0) : 1;
     if (bFirstPage) {
         pJob->dwJobWatermark = dwMark;
         memcpy(pJob->abJobWatermark, pJob->ph.abWatermark, sizeof pJob->abJobWatermark);
     }
-    if (!(lFlags & DSPL_WMFIRSTONLY))
+    if (!(lFlags & DSP_WMFIRSTONLY))
         dwMark = pJob->dwJobWatermark;
     PAGEHEADER ph;
     memcpy(&ph, &pJob->ph, sizeof ph);
@@ -28,7 +28,7 @@ BOOL DsplWritePageHeader(PDESPOOLJOB pJob)
 
     DWORD cbWritten = 0;
     if (!WriteFile(pJob->hPageFile, &ph, sizeof ph, &cbWritten, NULL) || cbWritten != sizeof ph) {
-        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        DspMessage(pJob, DSPMSG_TEMPFILE);
         return FALSE;
     }
     return TRUE;
@@ -70,7 +70,7 @@ static void LocaliseWatermarkImage(PDESPOOLJOB pJob)
 }
 
 // Reads the page header of each page tag of one tag file.
-static BOOL CheckTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
+static BOOL CheckTagFile(PDESPOOLJOB pJob, DSPTAGFILE *pTag)
 {
     LONG lWritten = InterlockedCompareExchange(&pTag->lWritten, 0, 0);
     if (pTag->hFile == NULL || lWritten <= 0)
@@ -85,7 +85,7 @@ static BOOL CheckTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
     DWORD off = 0;
     BOOL bSkipToSheetEnd = FALSE;
     while (off < (DWORD)lWritten) {
-        LONG cbTag = DsplTagLength(pb + off, (DWORD)lWritten - off);
+        LONG cbTag = DspTagLength(pb + off, (DWORD)lWritten - off);
         if (cbTag <= 0) {
             bOk = FALSE;
             break;
@@ -96,7 +96,7 @@ static BOOL CheckTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
             CHAR szPage[MAX_PATH];
             PAGEHEADER ph;
             DWORD cbRead = 0;
-            HANDLE hPage = DsplJobPath(pJob, (LPCSTR)pb + off + 1, szPage)
+            HANDLE hPage = DspJobPath(pJob, (LPCSTR)pb + off + 1, szPage)
                                ? CreateFileA(szPage, GENERIC_READ, FILE_SHARE_READ, NULL,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
                                : INVALID_HANDLE_VALUE;
@@ -105,8 +105,8 @@ static BOOL CheckTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
             } else {
                 if (!ReadFile(hPage, &ph, sizeof ph, &cbRead, NULL) || cbRead != sizeof ph)
                     bOk = FALSE;
-                else if (!DsplHasFlag(pJob, DSPL_HEADERREAD)) {
-                    DsplSetFlags(pJob, DSPL_HEADERREAD);
+                else if (!DspHasFlag(pJob, DSP_HEADERREAD)) {
+                    DspSetFlags(pJob, DSP_HEADERREAD);
                     pJob->dwJobWatermark = ph.dwWatermark;
                     memcpy(pJob->abJobWatermark, ph.abWatermark, sizeof pJob->abJobWatermark);
                     if (pJob->dwJobWatermark == 1)

@@ -6,7 +6,7 @@
 #include "despool.h"
 
 #ifdef ZV_DESPOOLER_W2K
-BOOL DsplCreatePageLock(PDESPOOLJOB pJob)
+BOOL DspCreatePageLock(PDESPOOLJOB pJob)
 {
     pJob->dwPageLockHeld = 0;
     pJob->pPageLock = (CRITICAL_SECTION *)GlobalAlloc(GPTR, sizeof(CRITICAL_SECTION));
@@ -21,7 +21,7 @@ BOOL DsplCreatePageLock(PDESPOOLJOB pJob)
     return TRUE;
 }
 
-void DsplTakePageLock(PDESPOOLJOB pJob)
+void DspTakePageLock(PDESPOOLJOB pJob)
 {
     // Taken once per page end: a second end without a start does not nest it.
     if (pJob->pPageLock == NULL || pJob->dwPageLockHeld)
@@ -30,7 +30,7 @@ void DsplTakePageLock(PDESPOOLJOB pJob)
     pJob->dwPageLockHeld = 1;
 }
 
-void DsplReleasePageLock(PDESPOOLJOB pJob)
+void DspReleasePageLock(PDESPOOLJOB pJob)
 {
     if (pJob->pPageLock == NULL || !pJob->dwPageLockHeld)
         return;
@@ -38,35 +38,35 @@ void DsplReleasePageLock(PDESPOOLJOB pJob)
     LeaveCriticalSection(pJob->pPageLock);
 }
 
-void DsplDeletePageLock(PDESPOOLJOB pJob)
+void DspDeletePageLock(PDESPOOLJOB pJob)
 {
     if (pJob->pPageLock == NULL)
         return;
-    DsplReleasePageLock(pJob);
+    DspReleasePageLock(pJob);
     DeleteCriticalSection(pJob->pPageLock);
     GlobalFree(pJob->pPageLock);
     pJob->pPageLock = NULL;
 }
 
-void DsplEnterQueryLock(PDESPOOLJOB pJob)
+void DspEnterQueryLock(PDESPOOLJOB pJob)
 {
     if (pJob->pPageLock != NULL)
         EnterCriticalSection(pJob->pPageLock);
 }
 
-void DsplLeaveQueryLock(PDESPOOLJOB pJob)
+void DspLeaveQueryLock(PDESPOOLJOB pJob)
 {
     if (pJob->pPageLock != NULL)
         LeaveCriticalSection(pJob->pPageLock);
 }
 #else
-BOOL DsplCreatePageLock(PDESPOOLJOB)
+BOOL DspCreatePageLock(PDESPOOLJOB)
 {
     return TRUE;
 }
-void DsplTakePageLock(PDESPOOLJOB) {}
-void DsplReleasePageLock(PDESPOOLJOB) {}
-void DsplDeletePageLock(PDESPOOLJOB) {}
-void DsplEnterQueryLock(PDESPOOLJOB) {}
-void DsplLeaveQueryLock(PDESPOOLJOB) {}
+void DspTakePageLock(PDESPOOLJOB) {}
+void DspReleasePageLock(PDESPOOLJOB) {}
+void DspDeletePageLock(PDESPOOLJOB) {}
+void DspEnterQueryLock(PDESPOOLJOB) {}
+void DspLeaveQueryLock(PDESPOOLJOB) {}
 #endif

@@ -64,7 +64,7 @@ static BOOL MapHeld(PDESPOOLJOB pJob, HELDTAGS *pHeld)
     pHeld->pbView = MyCreateFileMapping(pJob->tag2.hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten,
                                         FALSE, &pHeld->hMapping);
     if (pHeld->pbView == NULL) {
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
     pHeld->pb = pHeld->pbView + ZV_SIGNATURE_SIZE;
@@ -86,7 +86,7 @@ static BOOL CutHeld(PDESPOOLJOB pJob, DWORD dwOffset)
     if (SetFilePointer(pJob->tag2.hFile, (LONG)(ZV_SIGNATURE_SIZE + dwOffset), NULL, FILE_BEGIN) ==
             INVALID_SET_FILE_POINTER ||
         !SetEndOfFile(pJob->tag2.hFile)) {
-        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        DspMessage(pJob, DSPMSG_TEMPFILE);
         return FALSE;
     }
     InterlockedExchange(&pJob->tag2.lWritten, (LONG)dwOffset);
@@ -102,7 +102,7 @@ static BOOL WalkHeld(const HELDTAGS *pHeld, DWORD dwFrom, DWORD *paoff, DWORD *p
 {
     DWORD cPages = 0, cSheets = 0;
     for (DWORD off = dwFrom; off < pHeld->cb;) {
-        LONG cbTag = DsplTagLength(pHeld->pb + off, pHeld->cb - off);
+        LONG cbTag = DspTagLength(pHeld->pb + off, pHeld->cb - off);
         if (cbTag <= 0)
             return FALSE;
         if (pHeld->pb[off] == REPLAYTAG_PAGE) {
@@ -127,7 +127,7 @@ static BOOL WalkHeld(const HELDTAGS *pHeld, DWORD dwFrom, DWORD *paoff, DWORD *p
 
 // Moves the held sheets into the play file, last sheet first; the pages of
 // a sheet keep their order. Nothing when nothing is held.
-BOOL DsplCopyReverseSheets(PDESPOOLJOB pJob)
+BOOL DspCopyReverseSheets(PDESPOOLJOB pJob)
 {
     HELDTAGS held;
     if (!MapHeld(pJob, &held))
@@ -141,7 +141,7 @@ BOOL DsplCopyReverseSheets(PDESPOOLJOB pJob)
         paEnds = (DWORD *)GlobalAlloc(GPTR, (SIZE_T)cSheets * sizeof(DWORD));
         if (paEnds == NULL) {
             UnmapHeld(&held);
-            DsplMessage(pJob, DSPMSG_MEMORY);
+            DspMessage(pJob, DSPMSG_MEMORY);
             return FALSE;
         }
         bOk = WalkHeld(&held, 0, NULL, &cPages, &cSheets, paEnds);
@@ -152,7 +152,7 @@ BOOL DsplCopyReverseSheets(PDESPOOLJOB pJob)
         if (paEnds)
             GlobalFree(paEnds);
         UnmapHeld(&held);
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
     for (DWORD i = cSheets; bOk && i-- > 0;) {
@@ -186,7 +186,7 @@ static BOOL AddBookletSheet(SHEETBUF *pOut, const HELDTAGS *pHeld, const DWORD *
             pOut->cb += sizeof s_abBlank;
             continue;
         }
-        LONG cbTag = DsplTagLength(pHeld->pb + off, pHeld->cb - off);
+        LONG cbTag = DspTagLength(pHeld->pb + off, pHeld->cb - off);
         if (cbTag <= 0 || (DWORD)cbTag > 1 + PAGEHEADER_NAME_SIZE)
             return FALSE;
         memcpy(pOut->pb + pOut->cb, pHeld->pb + off, (size_t)cbTag);
@@ -239,7 +239,7 @@ BOOL CreateTag_NPBOOK(PDESPOOLJOB pJob)
     DWORD cPages = 0, cSheets = 0;
     if (!WalkHeld(&held, dwFrom, NULL, &cPages, &cSheets, NULL)) {
         UnmapHeld(&held);
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
     if (cPages == 0) {
@@ -256,7 +256,7 @@ BOOL CreateTag_NPBOOK(PDESPOOLJOB pJob)
         if (out.pb)
             GlobalFree(out.pb);
         UnmapHeld(&held);
-        DsplMessage(pJob, DSPMSG_MEMORY);
+        DspMessage(pJob, DSPMSG_MEMORY);
         return FALSE;
     }
     WalkHeld(&held, dwFrom, paoff, &cPages, &cSheets, NULL);
@@ -266,7 +266,7 @@ BOOL CreateTag_NPBOOK(PDESPOOLJOB pJob)
 
     // A section is 4N pages; without sections the run is one booklet.
     DWORD dwSection = cAll;
-    if (DsplHasFlag(pJob, DSPL_SECTIONS))
+    if (DspHasFlag(pJob, DSP_SECTIONS))
         dwSection = 4 * (pJob->dwPagesPerSheet ? pJob->dwPagesPerSheet : 1);
     BOOL bOk = TRUE;
     for (DWORD dwFirst = 0; bOk && dwFirst < cAll; dwFirst += dwSection) {
@@ -277,10 +277,10 @@ BOOL CreateTag_NPBOOK(PDESPOOLJOB pJob)
     if (!bOk) {
         UnmapHeld(&held);
         GlobalFree(out.pb);
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
-    if (DsplHasFlag(pJob, DSPL_REVERSE)) {
+    if (DspHasFlag(pJob, DSP_REVERSE)) {
         UnmapHeld(&held);
         bOk = CutHeld(pJob, dwFrom) && WriteReplayTag(pJob, out.pb, out.cb, TAGFILE_HOLD);
     } else {
@@ -309,16 +309,16 @@ BOOL CreateTag_COLLATE(PDESPOOLJOB pJob)
 // The tail of a job with pages: the last sheet completed, the booklet run
 // sorted, the held reverse-order sheets moved (the last run's sheets among
 // them), the collate tag. FALSE when a tag could not be written.
-BOOL DsplOrderTail(PDESPOOLJOB pJob)
+BOOL DspOrderTail(PDESPOOLJOB pJob)
 {
-    LONG lFlags = DsplFlags(pJob);
-    if (!(lFlags & DSPL_BOOKLET) && !InsertNullPages(pJob))
+    LONG lFlags = DspFlags(pJob);
+    if (!(lFlags & DSP_BOOKLET) && !InsertNullPages(pJob))
         return FALSE;
-    if ((lFlags & DSPL_BOOKLET) && !CreateTag_NPBOOK(pJob))
+    if ((lFlags & DSP_BOOKLET) && !CreateTag_NPBOOK(pJob))
         return FALSE;
-    if ((lFlags & DSPL_REVERSE) && !DsplCopyReverseSheets(pJob))
+    if ((lFlags & DSP_REVERSE) && !DspCopyReverseSheets(pJob))
         return FALSE;
-    if ((lFlags & DSPL_COLLATE) && pJob->dwCopies > 1 && !CreateTag_COLLATE(pJob))
+    if ((lFlags & DSP_COLLATE) && pJob->dwCopies > 1 && !CreateTag_COLLATE(pJob))
         return FALSE;
     return TRUE;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "despool.h"
+#include "include/le.h"
 
 #define REPLAY_POLL_MS 100
 
@@ -52,7 +53,7 @@ static void DeleteKeptSettings(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
 {
     for (DWORD i = 0; i < pCur->cKept; i++) {
         CHAR szPath[MAX_PATH];
-        if (DsplJobPath(pJob, pCur->paKept[i], szPath))
+        if (DspJobPath(pJob, pCur->paKept[i], szPath))
             MyDeleteFile(pJob, szPath);
     }
     if (pCur->paKept)
@@ -68,11 +69,11 @@ static void DeleteKeptSettings(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
 // earlier runs again after the last.
 static void AdjustSettings(PDESPOOLJOB pJob, JOBSETTINGS *pjs)
 {
-    LONG lFlags = DsplFlags(pJob);
+    LONG lFlags = DspFlags(pJob);
     BOOL bBooklet = (pjs->ex.wLayout & LAYOUT_MERGE) && pjs->ex.sMergeKind == 2;
-    if (lFlags & (DSPL_COLLATE | DSPL_FORMJOB))
+    if (lFlags & (DSP_COLLATE | DSP_FORMJOB))
         pjs->sCopies = 1;
-    if (((lFlags & DSPL_DUPLEX) && (lFlags & DSPL_REVERSE)) || bBooklet)
+    if (((lFlags & DSP_DUPLEX) && (lFlags & DSP_REVERSE)) || bBooklet)
         pjs->ex.wPaperFlags &= (WORD)~0x0100;
 }
 
@@ -89,12 +90,12 @@ static int ReadHeader(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, LPCSTR pszPath)
     PBYTE pb = MyCreateFileMapping(hPage, PAGEHEADER_SIZE, TRUE, &hMapping);
     if (pb == NULL) {
         CloseHandle(hPage);
-        DsplMessage(pJob, DSPMSG_MEMORY);
+        DspMessage(pJob, DSPMSG_MEMORY);
         return SHEET_STOPPED;
     }
     memcpy(&pCur->ph, pb, sizeof pCur->ph);
     pCur->bHeader = TRUE;
-    if (!(DsplHasFlag(pJob, DSPL_WMFIRSTONLY) && pCur->ph.dwWatermark == 0)) {
+    if (!(DspHasFlag(pJob, DSP_WMFIRSTONLY) && pCur->ph.dwWatermark == 0)) {
         pCur->ph.dwWatermark = pJob->dwJobWatermark;
         memcpy(pCur->ph.abWatermark, pJob->abJobWatermark, sizeof pCur->ph.abWatermark);
         memcpy(pb + offsetof(PAGEHEADER, dwWatermark), &pCur->ph.dwWatermark, sizeof(DWORD));
@@ -122,10 +123,10 @@ static int CheckSettings(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD dwCopiesLef
     CloseHandle(hFile);
     if (!bRead)
         return SHEET_FAILED;
-    if ((pJob->dwCopies == 1 || !DsplHasFlag(pJob, DSPL_COLLATE) || dwCopiesLeft == 0) &&
-        !(DsplHasFlag(pJob, DSPL_REVERSE) && KeepSettings(pCur, pCur->szLastSettings))) {
+    if ((pJob->dwCopies == 1 || !DspHasFlag(pJob, DSP_COLLATE) || dwCopiesLeft == 0) &&
+        !(DspHasFlag(pJob, DSP_REVERSE) && KeepSettings(pCur, pCur->szLastSettings))) {
         CHAR szPath[MAX_PATH];
-        if (DsplJobPath(pJob, pCur->szLastSettings, szPath))
+        if (DspJobPath(pJob, pCur->szLastSettings, szPath))
             MyDeleteFile(pJob, szPath);
     }
     if (pJob->hJobConJob != NULL) {
@@ -145,12 +146,12 @@ static int CheckSettings(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD dwCopiesLef
 static void DeleteSheetFiles(PDESPOOLJOB pJob, const BYTE *pb, DWORD dwStart, DWORD dwEnd)
 {
     for (DWORD off = dwStart; off < dwEnd;) {
-        LONG cb = DsplTagLength(pb + off, dwEnd - off);
+        LONG cb = DspTagLength(pb + off, dwEnd - off);
         if (cb <= 0)
             return;
         CHAR szPath[MAX_PATH];
         if (pb[off] == REPLAYTAG_PAGE && pb[off + 1] != 0 &&
-            DsplJobPath(pJob, (LPCSTR)pb + off + 1, szPath))
+            DspJobPath(pJob, (LPCSTR)pb + off + 1, szPath))
             MyDeleteFile(pJob, szPath);
         off += (DWORD)cb;
     }
@@ -163,20 +164,20 @@ static int ReplayJob_1Page(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD *pOff, BO
     const BYTE *pb = pCur->pbTags;
     DWORD dwEnd = pCur->cbComplete;
     DWORD dwStart = *pOff, off = *pOff;
-    BOOL bDelete = !DsplHasFlag(pJob, DSPL_KEEPFILES) && (pJob->dwCopies == 1 || dwCopiesLeft == 0);
+    BOOL bDelete = !DspHasFlag(pJob, DSP_KEEPFILES) && (pJob->dwCopies == 1 || dwCopiesLeft == 0);
     BOOL bPending = TRUE;
     BOOL bHeaders = bReadHeaders;
 
     while (off < dwEnd && pb[off] == REPLAYTAG_PAGE) {
-        LONG cbTag = DsplTagLength(pb + off, dwEnd - off);
+        LONG cbTag = DspTagLength(pb + off, dwEnd - off);
         if (cbTag <= 0)
             return SHEET_FAILED;
-        if (DsplHasFlag(pJob, DSPL_FAILED))
+        if (DspHasFlag(pJob, DSP_FAILED))
             return SHEET_STOPPED; // the job is being stopped: no further page goes out
         LPCSTR pszName = (LPCSTR)pb + off + 1;
         CHAR szPage[MAX_PATH];
         BOOL bBlank = *pszName == 0;
-        if (!bBlank && !DsplJobPath(pJob, pszName, szPage))
+        if (!bBlank && !DspJobPath(pJob, pszName, szPage))
             return SHEET_FAILED;
 
         // A blank page borrows the header of the next page of its sheet.
@@ -184,7 +185,7 @@ static int ReplayJob_1Page(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD *pOff, BO
             LPCSTR pszHeader = bBlank ? NULL : pszName;
             for (DWORD next = off + (DWORD)cbTag;
                  pszHeader == NULL && next < dwEnd && pb[next] == REPLAYTAG_PAGE;) {
-                LONG cbNext = DsplTagLength(pb + next, dwEnd - next);
+                LONG cbNext = DspTagLength(pb + next, dwEnd - next);
                 if (cbNext <= 0)
                     return SHEET_FAILED;
                 if (pb[next + 1] != 0)
@@ -195,7 +196,7 @@ static int ReplayJob_1Page(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD *pOff, BO
                 bHeaders = FALSE; // only blanks are left in this sheet
             } else {
                 CHAR szHeader[MAX_PATH];
-                if (!DsplJobPath(pJob, pszHeader, szHeader))
+                if (!DspJobPath(pJob, pszHeader, szHeader))
                     return SHEET_FAILED;
                 int iRead = ReadHeader(pJob, pCur, szHeader);
                 if (iRead != SHEET_PLAYED)
@@ -217,7 +218,7 @@ static int ReplayJob_1Page(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD *pOff, BO
                 return SHEET_FAILED;
         }
         if (!pJob->pfnJobConPage(pJob->hJobConJob, bBlank ? NULL : szPage, bDelete, NULL,
-                                 DsplJobInfo(pJob)))
+                                 DspJobInfo(pJob)))
             return SHEET_STOPPED;
         off += (DWORD)cbTag;
     }
@@ -237,7 +238,7 @@ static LONG CompleteEnd(const BYTE *pb, DWORD dwFrom, DWORD dwWritten)
 {
     DWORD dwEnd = dwFrom;
     for (DWORD off = dwFrom; off < dwWritten;) {
-        LONG cb = DsplTagLength(pb + off, dwWritten - off);
+        LONG cb = DspTagLength(pb + off, dwWritten - off);
         if (cb < 0)
             return -1;
         if (cb == 0)
@@ -255,7 +256,7 @@ static LONG CompleteEnd(const BYTE *pb, DWORD dwFrom, DWORD dwWritten)
 static int PlayCollated(PDESPOOLJOB pJob, REPLAYCURSOR *pCur, DWORD dwCollateAt, DWORD dwCount)
 {
     for (DWORD c = 1; c <= dwCount; c++) {
-        DsplJobInfo(pJob)->dwCopyNumber++;
+        DspJobInfo(pJob)->dwCopyNumber++;
         // Each copy sends its settings again at its first page: the open
         // handle is closed and opened anew there, or keeps going with the
         // new settings when that page only turns the orientation.
@@ -291,8 +292,8 @@ static void CloseJobCon(PDESPOOLJOB pJob)
 static BOOL EndReplay(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
 {
     SHORT sCopies = pCur->bHeader ? pCur->js.sCopies : pJob->jsFirst.sCopies;
-    JOBINFO *pji = DsplJobInfo(pJob);
-    pji->dwTotalPages = DsplHasFlag(pJob, DSPL_COLLATE)
+    JOBINFO *pji = DspJobInfo(pJob);
+    pji->dwTotalPages = DspHasFlag(pJob, DSP_COLLATE)
                             ? pJob->dwSheetsPlayed
                             : pJob->dwSheetsPlayed * (DWORD)(sCopies > 0 ? sCopies : 1);
     CallZJLGen(pJob, FALSE);
@@ -301,7 +302,7 @@ static BOOL EndReplay(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
         bFinished = pJob->pOps->pfnFinish(pJob->pOps);
     pJob->pOps = NULL;
     // A form job writes into its form file, which ends with the replay.
-    if (DsplHasFlag(pJob, DSPL_FORMJOB) && pJob->hPrinter != NULL) {
+    if (DspHasFlag(pJob, DSP_FORMJOB) && pJob->hPrinter != NULL) {
         CloseHandle(pJob->hPrinter);
         pJob->hPrinter = NULL;
     }
@@ -311,12 +312,12 @@ static BOOL EndReplay(PDESPOOLJOB pJob, REPLAYCURSOR *pCur)
 DWORD WINAPI ReplayJob(LPVOID pv)
 {
     PDESPOOLJOB pJob = (PDESPOOLJOB)pv;
-    if (pJob == NULL || pJob->tag1.hFile == NULL || DsplHasFlag(pJob, DSPL_FAILED))
+    if (pJob == NULL || pJob->tag1.hFile == NULL || DspHasFlag(pJob, DSP_FAILED))
         return 0;
 
     OUTPUTPARAM op;
     memset(&op, 0, sizeof op);
-    op.dwMode = DsplHasFlag(pJob, DSPL_FORMJOB) ? 1 : 2;
+    op.dwMode = DspHasFlag(pJob, DSP_FORMJOB) ? 1 : 2;
     op.hPrinter = pJob->hPrinter;
     op.pPageLock = pJob->pPageLock; // the output module may enter it around its output
     OUTPUTOPS *pOps = NULL;
@@ -324,9 +325,9 @@ DWORD WINAPI ReplayJob(LPVOID pv)
     if ((SHORT)lOpen < 0 || pOps == NULL) {
         // Nothing can be printed: the job fails and says so, rather than
         // taking its pages as if they had printed.
-        DsplSetFlags(pJob, DSPL_FAILED);
-        DsplMessage(pJob, DSPMSG_OUTPUT);
-        if (DsplHasFlag(pJob, DSPL_FORMJOB) && pJob->hPrinter != NULL) {
+        DspSetFlags(pJob, DSP_FAILED);
+        DspMessage(pJob, DSPMSG_OUTPUT);
+        if (DspHasFlag(pJob, DSP_FORMJOB) && pJob->hPrinter != NULL) {
             CloseHandle(pJob->hPrinter);
             pJob->hPrinter = NULL;
         }
@@ -362,14 +363,12 @@ DWORD WINAPI ReplayJob(LPVOID pv)
                 if (b == REPLAYTAG_PAGE) {
                     iEnd = ReplayJob_1Page(pJob, pCur, &off, TRUE, 1);
                 } else if (b == REPLAYTAG_COLLATE) {
-                    DWORD dwCount;
-                    memcpy(&dwCount, pCur->pbTags + off + 1, sizeof dwCount);
-                    iEnd = PlayCollated(pJob, pCur, off, dwCount);
+                    iEnd = PlayCollated(pJob, pCur, off, LeGet32(pCur->pbTags + off + 1));
                     off += REPLAYTAG_COLLATE_SIZE;
                 } else if (b == REPLAYTAG_ENDJOB) {
                     CloseJobCon(pJob);
                     CHAR szPath[MAX_PATH];
-                    if (pCur->szLastSettings[0] && DsplJobPath(pJob, pCur->szLastSettings, szPath))
+                    if (pCur->szLastSettings[0] && DspJobPath(pJob, pCur->szLastSettings, szPath))
                         MyDeleteFile(pJob, szPath);
                     bDone = TRUE;
                     off++;
@@ -379,7 +378,7 @@ DWORD WINAPI ReplayJob(LPVOID pv)
                     iEnd = SHEET_FAILED;
                 }
                 dwPos = off;
-                if (iEnd == SHEET_PLAYED && !bDone && DsplHasFlag(pJob, DSPL_FAILED))
+                if (iEnd == SHEET_PLAYED && !bDone && DspHasFlag(pJob, DSP_FAILED))
                     iEnd = SHEET_STOPPED;
             }
             pCur->pbTags = NULL;
@@ -394,14 +393,14 @@ DWORD WINAPI ReplayJob(LPVOID pv)
             Sleep(REPLAY_POLL_MS);
         // A job stopped from outside (a failure on the spooler's side, or
         // DrvSplClose) ends here, with its bracket closed.
-        if (DsplHasFlag(pJob, DSPL_FAILED))
+        if (DspHasFlag(pJob, DSP_FAILED))
             iEnd = SHEET_STOPPED;
     }
 
     if (iEnd != SHEET_PLAYED) {
         if (iEnd == SHEET_FAILED)
-            DsplMessage(pJob, dwMessage);
-        DsplSetFlags(pJob, DSPL_FAILED);
+            DspMessage(pJob, dwMessage);
+        DspSetFlags(pJob, DSP_FAILED);
         CloseJobCon(pJob);
     }
     BOOL bFinished;
@@ -418,14 +417,14 @@ DWORD WINAPI ReplayJob(LPVOID pv)
     // user hears of it unless the failure that stopped the replay was told.
     if (!bFinished) {
         if (iEnd != SHEET_FAILED)
-            DsplMessage(pJob, DSPMSG_DESPOOL);
-        DsplSetFlags(pJob, DSPL_FAILED);
+            DspMessage(pJob, DSPMSG_DESPOOL);
+        DspSetFlags(pJob, DSP_FAILED);
     }
     return 0;
 }
 
 // Starts the replay thread after the first page. FALSE when it cannot start.
-BOOL DsplStartReplay(PDESPOOLJOB pJob)
+BOOL DspStartReplay(PDESPOOLJOB pJob)
 {
     // An auto-reset event: a tag written before the thread looks is not lost.
     if (pJob->hTagWritten == NULL)
@@ -436,11 +435,11 @@ BOOL DsplStartReplay(PDESPOOLJOB pJob)
 
 // Waits for the replay thread to end and closes its handle; message 505
 // when the wait fails.
-void DsplJoinReplay(PDESPOOLJOB pJob)
+void DspJoinReplay(PDESPOOLJOB pJob)
 {
     if (pJob->hReplayThread != NULL) {
         if (WaitForSingleObject(pJob->hReplayThread, INFINITE) == WAIT_FAILED)
-            DsplMessage(pJob, DSPMSG_DESPOOL);
+            DspMessage(pJob, DSPMSG_DESPOOL);
         CloseHandle(pJob->hReplayThread);
         pJob->hReplayThread = NULL;
     }

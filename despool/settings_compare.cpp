@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "despool.h"
+#include "include/le.h"
 
 // The page merge value of a block: the merge kind with page merge on, else
 // the word at 748 when job flag 0x01 selects it, else 0.
@@ -10,11 +11,8 @@ static WORD MergeValue(const DRIVEREXTRA *pex)
 {
     if (pex->wLayout & LAYOUT_MERGE)
         return (WORD)pex->sMergeKind;
-    if (pex->dwJobFlags & 0x01) {
-        WORD w;
-        memcpy(&w, pex->abCarried748, sizeof w);
-        return w;
-    }
+    if (pex->dwJobFlags & 0x01)
+        return LeGet16(pex->abCarried748);
     return 0;
 }
 
@@ -93,9 +91,9 @@ int IsChangedDevmode(PDESPOOLJOB pJob, const JOBSETTINGS *pNew)
     if (bDiff)
         iResult = 1;
     if (iResult == 2 && MergeValue(pn) == 0) {
-        DsplSetFlags(pJob, DSPL_ORIENTONLY);
+        DspSetFlags(pJob, DSP_ORIENTONLY);
         return 1;
     }
-    DsplClearFlags(pJob, DSPL_ORIENTONLY);
+    DspClearFlags(pJob, DSP_ORIENTONLY);
     return iResult;
 }

@@ -6,12 +6,12 @@
 
 // Writes the tail of a job that has pages: the last sheet, the reordered
 // sheets, the collate tag and the end of job. FALSE when a tag failed.
-BOOL DsplFinishTags(PDESPOOLJOB pJob)
+BOOL DspFinishTags(PDESPOOLJOB pJob)
 {
-    if (!DsplOrderTail(pJob))
+    if (!DspOrderTail(pJob))
         return FALSE;
     if (pJob->tag2.hFile != NULL) {
-        DsplCloseFile(&pJob->tag2.hFile);
+        DspCloseFile(&pJob->tag2.hFile);
         MyDeleteFile(pJob, pJob->tag2.szPath);
         InterlockedExchange(&pJob->tag2.lWritten, 0);
     }
@@ -24,33 +24,33 @@ ZVEXPORT void DrvSplEndDoc(HANDLE hDriver)
     PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
     if (pJob == NULL)
         return;
-    DsplReleasePageLock(pJob); // before the replay is waited for
-    LONG lFlags = DsplFlags(pJob);
-    if (lFlags & DSPL_CAPTURE) {
-        DsplCloseFile(&pJob->hCapture);
+    DspReleasePageLock(pJob); // before the replay is waited for
+    LONG lFlags = DspFlags(pJob);
+    if (lFlags & DSP_CAPTURE) {
+        DspCloseFile(&pJob->hCapture);
         return;
     }
     // A stream that ends inside a page or inside a record is incomplete:
     // the job fails rather than printing what arrived.
-    if (!(lFlags & (DSPL_FAILED | DSPL_PASSTHROUGH | DSPL_FORMDONE)) &&
-        ((lFlags & DSPL_INPAGE) || pJob->cbRecord != 0 || pJob->cbRecordSkip != 0)) {
-        DsplMessage(pJob, DSPMSG_DESPOOL);
-        DsplSetFlags(pJob, DSPL_FAILED);
+    if (!(lFlags & (DSP_FAILED | DSP_PASSTHROUGH | DSP_FORMDONE)) &&
+        ((lFlags & DSP_INPAGE) || pJob->cbRecord != 0 || pJob->cbRecordSkip != 0)) {
+        DspMessage(pJob, DSPMSG_DESPOOL);
+        DspSetFlags(pJob, DSP_FAILED);
     }
-    lFlags = DsplFlags(pJob);
+    lFlags = DspFlags(pJob);
     BOOL bPages = pJob->dwRunPages != 0 || pJob->dwEarlierSheets != 0;
     // A tail that cannot be written fails the job, so that the replay ends
     // (closing its bracket) instead of waiting for an end that never comes.
-    if (!(lFlags & (DSPL_FAILED | DSPL_PASSTHROUGH)) && bPages && !DsplFinishTags(pJob))
-        DsplSetFlags(pJob, DSPL_FAILED);
-    DsplJoinReplay(pJob);
-    if ((lFlags & DSPL_PASSTHROUGH) && pJob->pOps != NULL) {
+    if (!(lFlags & (DSP_FAILED | DSP_PASSTHROUGH)) && bPages && !DspFinishTags(pJob))
+        DspSetFlags(pJob, DSP_FAILED);
+    DspJoinReplay(pJob);
+    if ((lFlags & DSP_PASSTHROUGH) && pJob->pOps != NULL) {
         // Raw data that did not reach the printer whole fails the job.
         BOOL bFinished = pJob->pOps->pfnFinish(pJob->pOps);
         pJob->pOps = NULL;
-        if (!bFinished && !DsplHasFlag(pJob, DSPL_FAILED)) {
-            DsplMessage(pJob, DSPMSG_DESPOOL);
-            DsplSetFlags(pJob, DSPL_FAILED);
+        if (!bFinished && !DspHasFlag(pJob, DSP_FAILED)) {
+            DspMessage(pJob, DSPMSG_DESPOOL);
+            DspSetFlags(pJob, DSP_FAILED);
         }
     }
 }
@@ -60,8 +60,8 @@ ZVEXPORT void DrvSplAbort(HANDLE hDriver)
     PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
     if (pJob == NULL)
         return;
-    DsplReleasePageLock(pJob);
-    if (DsplHasFlag(pJob, DSPL_FORMJOB))
+    DspReleasePageLock(pJob);
+    if (DspHasFlag(pJob, DSP_FORMJOB))
         FormErrorHandler(pJob);
 }
 
@@ -70,30 +70,30 @@ ZVEXPORT void DrvSplClose(HANDLE hDriver)
     PDESPOOLJOB pJob = (PDESPOOLJOB)hDriver;
     if (pJob == NULL)
         return;
-    DsplReleasePageLock(pJob);
+    DspReleasePageLock(pJob);
     // The replay is stopped and joined before anything it uses goes away;
     // it ends at its next tag or poll, with its bracket closed.
     if (pJob->hReplayThread != NULL) {
-        DsplSetFlags(pJob, DSPL_FAILED);
-        DsplJoinReplay(pJob);
+        DspSetFlags(pJob, DSP_FAILED);
+        DspJoinReplay(pJob);
     }
     if (pJob->pOps != NULL) { // a pass-through job that was not ended
         pJob->pOps->pfnFinish(pJob->pOps);
         pJob->pOps = NULL;
     }
     FreeZVLibrary(pJob);
-    DsplCloseFile(&pJob->tag1.hFile);
-    DsplCloseFile(&pJob->tag2.hFile);
-    DsplCloseFile(&pJob->hPageFile);
+    DspCloseFile(&pJob->tag1.hFile);
+    DspCloseFile(&pJob->tag2.hFile);
+    DspCloseFile(&pJob->hPageFile);
     // What the job made and has not deleted yet (pages not played, settings
     // files, the tag files, a watermark copy) goes, each file once; the
     // names the tags hold are not read again, since the replay may have
     // freed them for other jobs.
-    DsplDeleteJobFiles(pJob);
-    DsplCloseFileList(pJob);
-    DsplCloseFile(&pJob->hCapture);
-    if (DsplHasFlag(pJob, DSPL_FORMJOB) && pJob->hPrinter != NULL)
+    DspDeleteJobFiles(pJob);
+    DspCloseFileList(pJob);
+    DspCloseFile(&pJob->hCapture);
+    if (DspHasFlag(pJob, DSP_FORMJOB) && pJob->hPrinter != NULL)
         CloseHandle(pJob->hPrinter); // the form file, when no replay closed it
-    DsplDeletePageLock(pJob);
+    DspDeletePageLock(pJob);
     GlobalFree(pJob);
 }

@@ -7,13 +7,13 @@ ZVEXPORT HANDLE DrvSplStartDoc(HANDLE hPrinter, DWORD dwJobId)
 {
     PDESPOOLJOB pJob = (PDESPOOLJOB)GlobalAlloc(GPTR, sizeof(DESPOOLJOB));
     // The page lock comes before anything else of the job.
-    if (pJob != NULL && !DsplCreatePageLock(pJob)) {
+    if (pJob != NULL && !DspCreatePageLock(pJob)) {
         GlobalFree(pJob);
         pJob = NULL;
     }
-    if (pJob == NULL || !DsplOpenFileList(pJob)) {
+    if (pJob == NULL || !DspOpenFileList(pJob)) {
         if (pJob) {
-            DsplDeletePageLock(pJob);
+            DspDeletePageLock(pJob);
             GlobalFree(pJob);
         }
         ZVSetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -26,9 +26,9 @@ ZVEXPORT HANDLE DrvSplStartDoc(HANDLE hPrinter, DWORD dwJobId)
     memcpy(pJob->ph.achSignature, ZV_FILE_SIGNATURE, ZV_SIGNATURE_SIZE);
 
     InitInfo(pJob);
-    if (!DsplSettleTempFolder(pJob) || !DsplJobFolderServices(pJob)) {
-        DsplCloseFileList(pJob);
-        DsplDeletePageLock(pJob);
+    if (!DspSettleTempFolder(pJob) || !DspJobFolderServices(pJob)) {
+        DspCloseFileList(pJob);
+        DspDeletePageLock(pJob);
         GlobalFree(pJob);
         ZVSetLastError(ERROR_PATH_NOT_FOUND);
         return NULL;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "despool.h"
+#include "include/le.h"
 
 static BOOL IsPassThroughMarker(const BYTE *pb, DWORD cb)
 {
@@ -14,10 +15,9 @@ static BOOL IsPassThroughMarker(const BYTE *pb, DWORD cb)
 
 static BOOL TakeMarkerLength(PDESPOOLJOB pJob, const BYTE *pb)
 {
-    DWORD dwLength;
-    memcpy(&dwLength, pb + offsetof(PASSTHROUGHMARKER, dwLength), sizeof dwLength);
+    DWORD dwLength = LeGet32(pb + offsetof(PASSTHROUGHMARKER, dwLength));
     if (dwLength > 0x7FFFFFFF) { // no raw block is that long: refused rather than counted negative
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
     pJob->lPassLeft = (LONG)dwLength;
@@ -31,15 +31,15 @@ static BOOL TakeMarkerLength(PDESPOOLJOB pJob, const BYTE *pb)
 static BOOL StartPassThrough(PDESPOOLJOB pJob, const BYTE *pb)
 {
     if (pJob->hReplayThread != NULL) {
-        if (!DsplFinishTags(pJob))
-            DsplSetFlags(pJob, DSPL_FAILED);
-        DsplJoinReplay(pJob);
+        if (!DspFinishTags(pJob))
+            DspSetFlags(pJob, DSP_FAILED);
+        DspJoinReplay(pJob);
         FreeZVLibrary(pJob);
-        if (DsplHasFlag(pJob, DSPL_FAILED))
+        if (DspHasFlag(pJob, DSP_FAILED))
             return FALSE;
     }
-    DsplClearFlags(pJob, DSPL_COLLATE | DSPL_REVERSE);
-    DsplSetFlags(pJob, DSPL_PASSTHROUGH);
+    DspClearFlags(pJob, DSP_COLLATE | DSP_REVERSE);
+    DspSetFlags(pJob, DSP_PASSTHROUGH);
     pJob->dwCopies = 1;
     pJob->dwPagesPerSheet = 1;
     if (!LoadZVLibrary(pJob))
@@ -52,11 +52,11 @@ static BOOL StartPassThrough(PDESPOOLJOB pJob, const BYTE *pb)
     OUTPUTOPS *pOps = NULL;
     LONG lOpen = pJob->pfnOutputOpen(&op, &pOps);
     if ((SHORT)lOpen <= 0 || pOps == NULL) {
-        DsplMessage(pJob, DSPMSG_DESPOOL);
+        DspMessage(pJob, DSPMSG_DESPOOL);
         return FALSE;
     }
     pJob->pOps = pOps;
-    DsplCloseFile(&pJob->hPageFile);
+    DspCloseFile(&pJob->hPageFile);
     MyDeleteFile(pJob, pJob->szPageFile);
     pJob->szPageFile[0] = 0;
     MyDeleteFile(pJob, pJob->szSettingsFile);
@@ -70,7 +70,7 @@ static BOOL WritePassThrough(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, LPDWORD
         // Only the bytes the marker announced are raw: what follows them is not.
         DWORD cbRaw = cb < (DWORD)pJob->lPassLeft ? cb : (DWORD)pJob->lPassLeft;
         if (pJob->pOps == NULL || !pJob->pOps->pfnWrite(pJob->pOps, pb, cbRaw)) {
-            DsplMessage(pJob, DSPMSG_DESPOOL);
+            DspMessage(pJob, DSPMSG_DESPOOL);
             return FALSE;
         }
         pJob->lPassLeft -= (LONG)cbRaw;
@@ -95,8 +95,8 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
         // (record 18). A start after a page is no stream the driver writes,
         // and would change the job's first settings under a running replay.
         if (pJob->dwRunPages != 0 || pJob->dwEarlierSheets != 0 || pJob->tag1.hFile != NULL ||
-            DsplHasFlag(pJob, DSPL_PASSTHROUGH)) {
-            DsplMessage(pJob, DSPMSG_DESPOOL);
+            DspHasFlag(pJob, DSP_PASSTHROUGH)) {
+            DspMessage(pJob, DSPMSG_DESPOOL);
             ZVSetLastError(ERROR_INVALID_DATA);
             return FALSE;
         }
@@ -116,7 +116,7 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
             MyDeleteFile(pJob, pJob->szSettingsFile);
             pJob->szSettingsFile[0] = 0;
         }
-        BOOL bFirst = !DsplHasFlag(pJob, DSPL_FORMJOB);
+        BOOL bFirst = !DspHasFlag(pJob, DSP_FORMJOB);
         if (!InitDevmode(pJob, pRec, bFirst))
             return FALSE;
         // A job that begins with a continued record takes it as its first settings.
@@ -126,7 +126,7 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
     }
     if (IsChangedDevmode(pJob, &pRec->js) == 0)
         return TRUE;
-    if (DsplHasFlag(pJob, DSPL_PASSTHROUGH)) {
+    if (DspHasFlag(pJob, DSP_PASSTHROUGH)) {
         // No page of a pass-through job reads a settings file and no sheet
         // is tagged: the new settings take the place of the old file.
         if (pJob->szSettingsFile[0]) {
@@ -135,19 +135,19 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
         }
         return InitDevmode(pJob, pRec, FALSE);
     }
-    if (!DsplHasFlag(pJob, DSPL_ORIENTONLY)) {
+    if (!DspHasFlag(pJob, DSP_ORIENTONLY)) {
         BOOL bEnded =
-            DsplHasFlag(pJob, DSPL_BOOKLET) ? CreateTag_NPBOOK(pJob) : InsertNullPages(pJob);
+            DspHasFlag(pJob, DSP_BOOKLET) ? CreateTag_NPBOOK(pJob) : InsertNullPages(pJob);
         if (!bEnded)
             return FALSE;
     }
-    if (DsplHasFlag(pJob, DSPL_UNUSEDSETTINGS)) {
+    if (DspHasFlag(pJob, DSP_UNUSEDSETTINGS)) {
         MyDeleteFile(pJob, pJob->szSettingsFile);
         pJob->szSettingsFile[0] = 0;
     }
     if (!InitDevmode(pJob, pRec, FALSE))
         return FALSE;
-    DsplSetFlags(pJob, DSPL_UNUSEDSETTINGS);
+    DspSetFlags(pJob, DSP_UNUSEDSETTINGS);
     return TRUE;
 }
 
@@ -193,27 +193,27 @@ ZVEXPORT BOOL DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD cbBuf, LPDWO
     }
     *pcbWritten = 0;
     const BYTE *pb = (const BYTE *)pBuf;
-    LONG lFlags = DsplFlags(pJob);
+    LONG lFlags = DspFlags(pJob);
 
-    if (lFlags & DSPL_CAPTURE) {
+    if (lFlags & DSP_CAPTURE) {
         DWORD cbDone = 0;
         if (pJob->hCapture == NULL || !WriteFile(pJob->hCapture, pb, cbBuf, &cbDone, NULL) ||
             cbDone != cbBuf) {
-            DsplMessage(pJob, DSPMSG_TEMPFILE);
+            DspMessage(pJob, DSPMSG_TEMPFILE);
             return FALSE;
         }
         *pcbWritten = cbBuf;
         return TRUE;
     }
-    if (lFlags & (DSPL_FAILED | DSPL_FORMDONE)) {
+    if (lFlags & (DSP_FAILED | DSP_FORMDONE)) {
         *pcbWritten = cbBuf;
         return TRUE;
     }
     if (cbBuf == 0)
         return TRUE;
 
-    if (lFlags & DSPL_INPAGE) {
-        if (lFlags & DSPL_PASSTHROUGH)
+    if (lFlags & DSP_INPAGE) {
+        if (lFlags & DSP_PASSTHROUGH)
             return WritePassThrough(pJob, pb, cbBuf, pcbWritten);
         if (IsPassThroughMarker(pb, cbBuf)) {
             if (!StartPassThrough(pJob, pb))

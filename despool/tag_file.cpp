@@ -5,7 +5,7 @@
 
 #include "despool.h"
 
-BOOL DsplCreateTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
+BOOL DspCreateTagFile(PDESPOOLJOB pJob, DSPTAGFILE *pTag)
 {
     pTag->hFile = MyCreateTempFile(pJob, GENERIC_READ | GENERIC_WRITE, TRUE, pTag->szPath);
     InterlockedExchange(&pTag->lWritten, 0);
@@ -22,12 +22,12 @@ BOOL DsplCreateTagFile(PDESPOOLJOB pJob, DSPLTAGFILE *pTag)
 // next tag lands where the reader expects it.
 BOOL WriteReplayTag(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, int iWhich)
 {
-    DSPLTAGFILE *pTag = &pJob->tag1;
+    DSPTAGFILE *pTag = &pJob->tag1;
     if (iWhich == TAGFILE_HOLD ||
-        (iWhich == TAGFILE_BYORDER && DsplHasFlag(pJob, DSPL_REVERSE | DSPL_BOOKLET)))
+        (iWhich == TAGFILE_BYORDER && DspHasFlag(pJob, DSP_REVERSE | DSP_BOOKLET)))
         pTag = &pJob->tag2;
     if (pTag->hFile == NULL) {
-        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        DspMessage(pJob, DSPMSG_TEMPFILE);
         return FALSE;
     }
     DWORD cbWritten = 0;
@@ -35,7 +35,7 @@ BOOL WriteReplayTag(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, int iWhich)
         LONG lCounted = InterlockedCompareExchange(&pTag->lWritten, 0, 0);
         SetFilePointer(pTag->hFile, ZV_SIGNATURE_SIZE + lCounted, NULL, FILE_BEGIN);
         SetEndOfFile(pTag->hFile);
-        DsplMessage(pJob, DSPMSG_TEMPFILE);
+        DspMessage(pJob, DSPMSG_TEMPFILE);
         return FALSE;
     }
     InterlockedExchangeAdd(&pTag->lWritten, (LONG)cb);
@@ -46,7 +46,7 @@ BOOL WriteReplayTag(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, int iWhich)
 
 // The length of the tag at pb, cbLeft bytes being available: 0 when the tag
 // is not complete yet, -1 when the byte is no tag.
-LONG DsplTagLength(const BYTE *pb, DWORD cbLeft)
+LONG DspTagLength(const BYTE *pb, DWORD cbLeft)
 {
     if (cbLeft == 0)
         return 0;

@@ -46,7 +46,7 @@ static BOOL FolderUsable(LPCSTR pszFolder)
 
 // Settles the system temporary folder into the job. FALSE when there is none
 // (the job cannot be taken).
-BOOL DsplSettleTempFolder(PDESPOOLJOB pJob)
+BOOL DspSettleTempFolder(PDESPOOLJOB pJob)
 {
     CHAR szFolder[MAX_PATH];
     DWORD cch = GetTempPathA(MAX_PATH, szFolder);
@@ -145,7 +145,7 @@ static void EraseOldFiles(PDESPOOLJOB pJob, LPCSTR pszPrefix)
             continue;
         CHAR szPath[MAX_PATH];
         if (memchr(fd.cFileName, 0, sizeof fd.cFileName) == NULL ||
-            !DsplJobPath(pJob, fd.cFileName, szPath))
+            !DspJobPath(pJob, fd.cFileName, szPath))
             continue;
         if (HasSignature(szPath))
             DeleteFileA(szPath);
@@ -278,9 +278,9 @@ static BOOL ReadCaptureSwitch(PDESPOOLJOB pJob)
             ERROR_SUCCESS &&
         dwType == REG_DWORD && cb == sizeof dwValue) {
         if (dwValue == CAPTURE_KEEP_FILES) {
-            DsplSetFlags(pJob, DSPL_KEEPFILES);
+            DspSetFlags(pJob, DSP_KEEPFILES);
         } else if (dwValue == CAPTURE_NEXT_JOB) {
-            DsplSetFlags(pJob, DSPL_CAPTURE);
+            DspSetFlags(pJob, DSP_CAPTURE);
             DWORD dwOff = 0;
             RegSetValueExA(hKey, CAPTURE_VALUE, 0, REG_DWORD, (const BYTE *)&dwOff, sizeof dwOff);
             bOk = OpenCaptureFile(pJob, hKey);
@@ -295,7 +295,7 @@ static BOOL ReadCaptureSwitch(PDESPOOLJOB pJob)
 // TempFilePath setting of the driver key (which may move the job's folder),
 // and the capture switch. FALSE refuses the job (a capture file that cannot
 // be created).
-BOOL DsplJobFolderServices(PDESPOOLJOB pJob)
+BOOL DspJobFolderServices(PDESPOOLJOB pJob)
 {
     DailyCleanUp(pJob);
     UseTempFilePath(pJob);

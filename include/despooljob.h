@@ -12,35 +12,36 @@
 
 // Job flags. The word is shared by the spooler's thread and the replay
 // thread: every change is an atomic read-modify-write.
-#define DSPL_FAILED         0x00000001 // replay stopped on an error or a refusal
-#define DSPL_KEEPFILES      0x00000002 // capture switch 2: no job file is deleted
-#define DSPL_CAPTURE        0x00000004 // capture switch 1: everything into the capture file
-#define DSPL_INPAGE         0x00000008
-#define DSPL_COLLATE        0x00000010 // the despooler plays the job once per copy
-#define DSPL_REVERSE        0x00000020
-#define DSPL_PASSTHROUGH    0x00000100
-#define DSPL_FORMJOB        0x00002000
-#define DSPL_FORMDONE       0x00004000 // first page of a form job ended: drop the rest
-#define DSPL_WATERMARK      0x00008000
-#define DSPL_WMFIRSTONLY    0x00010000
-#define DSPL_BOOKLET        0x00020000
-#define DSPL_HEADERREAD     0x00100000
-#define DSPL_DUPLEX         0x00400000
-#define DSPL_UNUSEDSETTINGS 0x00800000 // a settings file that no page has used yet
-#define DSPL_ORIENTONLY     0x04000000
-#define DSPL_SECTIONS       0x20000000
+#define DSP_FAILED         0x00000001 // replay stopped on an error or a refusal
+#define DSP_KEEPFILES      0x00000002 // capture switch 2: no job file is deleted
+#define DSP_CAPTURE        0x00000004 // capture switch 1: everything into the capture file
+#define DSP_INPAGE         0x00000008
+#define DSP_COLLATE        0x00000010 // the despooler plays the job once per copy
+#define DSP_REVERSE        0x00000020
+#define DSP_PASSTHROUGH    0x00000100
+#define DSP_FORMJOB        0x00002000
+#define DSP_FORMDONE       0x00004000 // first page of a form job ended: drop the rest
+#define DSP_WATERMARK      0x00008000
+#define DSP_WMFIRSTONLY    0x00010000
+#define DSP_BOOKLET        0x00020000
+#define DSP_HEADERREAD     0x00100000
+#define DSP_DUPLEX         0x00400000
+#define DSP_UNUSEDSETTINGS 0x00800000 // a settings file that no page has used yet
+#define DSP_ORIENTONLY     0x04000000
+#define DSP_SECTIONS       0x20000000
 
-// Ordinals of the job-control module.
+// Ordinals of the job-control module. Ordinal 3 is bound with the others
+// but never called.
 #define JOBCON_ORDINAL_OPEN     1
 #define JOBCON_ORDINAL_CLOSE    2
-#define JOBCON_ORDINAL_3        3
+#define JOBCON_ORDINAL_RESERVED 3
 #define JOBCON_ORDINAL_PAGE     4
 #define JOBCON_ORDINAL_SETTINGS 5
 
 typedef HANDLE (*PFN_JobConOpen)(JOBSETTINGS *pSettings, PVOID pv1, OUTPUTOPS *pOps, PVOID pv2,
                                  PVOID pv3);
 typedef void (*PFN_JobConClose)(HANDLE hJob);
-typedef PVOID (*PFN_JobCon3)(void);
+typedef PVOID (*PFN_JobConReserved)(void);
 typedef BOOL (*PFN_JobConPage)(HANDLE hJob, LPCSTR pszPageFile, BOOL bDelete, PVOID pv,
                                JOBINFO *pInfo);
 typedef HANDLE (*PFN_JobConSettings)(HANDLE hJob, JOBSETTINGS *pSettings, PVOID pv1,
@@ -96,7 +97,7 @@ typedef BOOL (*PFN_FormBuild)(FORMINFO *pInfo, LPCSTR pszDocument, DWORD dwFormN
 typedef BOOL (*PFN_FormError)(DWORD dwFormValue, LPCSTR pszFormFile);
 
 // One tag file: the play file (1) or the holding file for reordering (2).
-struct DSPLTAGFILE
+struct DSPTAGFILE
 {
     HANDLE hFile;
     CHAR szPath[MAX_PATH];
@@ -104,7 +105,7 @@ struct DSPLTAGFILE
 };
 
 // The generator's parameters followed by the job information, the job id shared.
-union DSPLZJLINFO
+union DSPZJLINFO
 {
     ZJLGENPARAM zjl;
     struct
@@ -113,7 +114,7 @@ union DSPLZJLINFO
         JOBINFO ji;
     } s;
 };
-static_assert(offsetof(DSPLZJLINFO, s.ji) == offsetof(ZJLGENPARAM, dwJobId),
+static_assert(offsetof(DSPZJLINFO, s.ji) == offsetof(ZJLGENPARAM, dwJobId),
               "the job information begins at the generator's job id");
 
 struct DESPOOLJOB
@@ -138,7 +139,7 @@ struct DESPOOLJOB
     HMODULE hJobCon;
     PFN_JobConOpen pfnJobConOpen;
     PFN_JobConClose pfnJobConClose;
-    PFN_JobCon3 pfnJobCon3;
+    PFN_JobConReserved pfnJobConReserved;
     PFN_JobConPage pfnJobConPage;
     PFN_JobConSettings pfnJobConSettings;
     HANDLE hJobConJob;
@@ -163,8 +164,8 @@ struct DESPOOLJOB
     CHAR szWatermarkCopy[MAX_PATH]; // local copy of a watermark image on another machine
     HANDLE hReplayThread;
     HANDLE hTagWritten; // set when play-file bytes are counted; wakes the replay thread
-    DSPLTAGFILE tag1;
-    DSPLTAGFILE tag2;
+    DSPTAGFILE tag1;
+    DSPTAGFILE tag2;
     JOBSETTINGS jsFirst;
 
     // A StartDoc record that arrives in pieces is assembled here; bytes
@@ -174,8 +175,8 @@ struct DESPOOLJOB
     DWORD cbRecordSkip;  // extra bytes still to skip
     DWORD dwRecordTotal; // extra bytes of the record being assembled
 
-    struct DSPLFILELIST *pFiles; // the job's own files not deleted yet (despool/job_files.cpp)
+    struct DSPFILELIST *pFiles; // the job's own files not deleted yet (despool/job_files.cpp)
 
-    DSPLZJLINFO zi; // ZJLGENPARAM, then JOBINFO: keep last
+    DSPZJLINFO zi; // ZJLGENPARAM, then JOBINFO: keep last
 };
 typedef DESPOOLJOB *PDESPOOLJOB;
