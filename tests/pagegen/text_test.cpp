@@ -3,6 +3,7 @@
 // fixture's resource file.
 #include <gtest/gtest.h>
 
+#include "outside/jobcon_pg/glyph_refs.h"
 #include "pagegen/pagegen_support.h"
 
 namespace {
@@ -401,6 +402,48 @@ TEST_F(GlyphTest, BadGlyphsAreRefusedOrSkipped)
     EXPECT_EQ(Glyph(bare, FALSE), "");
     EXPECT_FALSE(DsplDeleteGlyphSlot(m_ctx.pState)(&m_ctx, 0));
     EXPECT_EQ(Visible(Take()), "");
+}
+
+// The journal's reference (a negative follow and nothing after it) reaches
+// the generator as the glyph head of its number | 0x8000 with the width of the
+// glyph downloaded under that number, on a later page too.
+TEST_F(GlyphTest, JobControlHandsReferencesOverInTheGeneratorsForm)
+{
+    JobConGlyphs glyphs;
+    std::vector<BYTE> out;
+    for (bool longForm : {false, true}) {
+        SCOPED_TRACE(longForm);
+        Bytes down = GlyphRecord(longForm, 7, 100, 200, 12, 3, false);
+        ASSERT_EQ(JobConGlyphRecord(&glyphs, down.data(), (DWORD)down.size(), &out),
+                  GlyphHandOff::AsIs);
+        EXPECT_NE(Glyph(down).find("|6dbI"), std::string::npos);
+        ASSERT_TRUE(EndPage());
+        ASSERT_TRUE(StartPage());
+        Take();
+
+        Bytes ref;
+        if (longForm) {
+            ref = {JNL_GLYPHBMP_L, 0, 0, 0};
+            Add32(ref, (DWORD)-7);
+            Add(ref, 300, true);
+            Add(ref, 40, true);
+        } else {
+            ref = {JNL_GLYPHBMP, 0};
+            Add(ref, -7, false);
+            Add(ref, 300, false);
+            Add(ref, 40, false);
+        }
+        ASSERT_EQ(JobConGlyphRecord(&glyphs, ref.data(), (DWORD)ref.size(), &out),
+                  GlyphHandOff::Converted);
+        EXPECT_EQ(Glyph(out), "|300X| 40Y|6dbI");
+        // The position moved on by the glyph's width.
+        Bytes next = GlyphRecord(longForm, 0, 312, 40, 8, 1, false);
+        EXPECT_EQ(Glyph(next).find("|312X"), std::string::npos);
+
+        ref[longForm ? 4 : 2] = (BYTE)-9; // number 9 was never sent
+        EXPECT_EQ(JobConGlyphRecord(&glyphs, ref.data(), (DWORD)ref.size(), &out),
+                  GlyphHandOff::Unknown);
+    }
 }
 
 } // namespace
