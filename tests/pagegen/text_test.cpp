@@ -3,8 +3,12 @@
 // fixture's resource file.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "journal/reader/jnl_reader.h"
 #include "outside/jobcon_pg/glyph_refs.h"
 #include "pagegen/pagegen_support.h"
+#include "tools/voltra/voltra_reader.h"
 
 namespace {
 
@@ -444,6 +448,95 @@ TEST_F(GlyphTest, JobControlHandsReferencesOverInTheGeneratorsForm)
         EXPECT_EQ(JobConGlyphRecord(&glyphs, ref.data(), (DWORD)ref.size(), &out),
                   GlyphHandOff::Unknown);
     }
+}
+
+// The journal lister gives text and glyph records in full: printable codes as
+// text, other codes and the glyph bits in hex.
+TEST(TextListing, ListsTextAndGlyphRecordsInFull)
+{
+    TextSpec s;
+    s.font = PG_FONT_DOUBLE;
+    s.attributes = 0x05;
+    s.escapement = 900;
+    s.extra = {{1, 2, 3, 4}};
+    s.opaque = true;
+    s.opaqueRect = {5, 6, 7, 8};
+    s.opaqueColor = 0xFFFFFF;
+    s.baseX = -3;
+    s.baseY = 4;
+    s.chars = {{'A', 0, 10, 20}, {0x88, 0x9F, 40, 20}, {0xC8, 0, 70, 20}, {'\'', 0, 90, 20}};
+    Bytes rec = TextRecord(s);
+    ASSERT_EQ(ZVJnlRecordSize(rec.data(), (DWORD)rec.size()), rec.size());
+    EXPECT_EQ(ZVJnlDescribeRecord(rec.data(), (DWORD)rec.size()),
+              "TEXTOUT font=33 flags=07 bk=(0,0,1000,100) width=30 em=50 attr=05 italic vertical "
+              "esc=900 bars=(1,2,3,4) opaque=(5,6,7,8) color=FFFFFF base=(-3,4) chars=4 "
+              "'A'@(10,20) 889F@(40,20) C8@(70,20) '\\''@(90,20)");
+
+    s.longForm = true;
+    s.extra.clear();
+    s.opaque = false;
+    s.chars = {{'x', 0, 40000, 2}};
+    rec = TextRecord(s);
+    ASSERT_EQ(ZVJnlRecordSize(rec.data(), (DWORD)rec.size()), rec.size());
+    EXPECT_EQ(ZVJnlDescribeRecord(rec.data(), (DWORD)rec.size()),
+              "TEXTOUT(long) font=33 flags=05 bk=(0,0,1000,100) width=30 em=50 attr=05 italic "
+              "vertical esc=900 base=(-3,4) chars=1 'x'@(40000,2)");
+
+    Bytes glyph = GlyphRecord(false, 5, 1, 2, 12, 2, false);
+    glyph[8 + 8 + 1] = 0xF0;
+    ASSERT_EQ(ZVJnlRecordSize(glyph.data(), (DWORD)glyph.size()), glyph.size());
+    EXPECT_EQ(ZVJnlDescribeRecord(glyph.data(), (DWORD)glyph.size()),
+              "GLYPHBMP at=(1,2) number=5 size=12x2 bytes=4 bits=FFF0/FFFF");
+}
+
+// What the generator writes for text and glyphs reads strictly, every text
+// and glyph command kind among it; a font command outside its forms does not.
+TEST_F(GlyphTest, TextAndGlyphCommandsReadStrictly)
+{
+    m_cap.out.clear();
+    TextSpec prop;
+    prop.font = PG_FONT_PROP;
+    prop.height = 100;
+    prop.chars = Line("AiB", {10, 82, 130}, 200);
+    prop.extra = {{10, 210, 200, 212}};
+    prop.opaque = true;
+    prop.opaqueRect = {0, 100, 300, 220};
+    prop.opaqueColor = 0xFFFFFF;
+    Record(TextRecord(prop));
+    TextSpec dbcs;
+    dbcs.font = PG_FONT_DOUBLE;
+    dbcs.attributes = 0x07;
+    dbcs.chars = {{0x88, 0x9F, 100, 300}, {'A', 0, 130, 300}};
+    Record(TextRecord(dbcs));
+    dbcs.attributes = 0;
+    Record(TextRecord(dbcs));
+    Record(GlyphRecord(false, 5, 100, 400, 16, 16, false));
+    Record(GlyphRecord(false, 5 | 0x8000, 120, 410, 16, 0, true));
+    Record(GlyphRecord(true, 0, 140, 420, 3, 2, false));
+    DsplDeleteGlyphSlot(m_ctx.pState)(&m_ctx, 5);
+    ASSERT_TRUE(EndPage());
+    ASSERT_TRUE(EndDoc());
+    zvvoltra::Result r = zvvoltra::Read(m_cap.out, true);
+    ASSERT_TRUE(r.ok) << r.error << "\n" << zvvoltra::List(r);
+    std::set<std::string> seen;
+    bool text = false;
+    for (const zvvoltra::Item &it : r.items) {
+        seen.insert(it.terminator);
+        text = text || it.kind == zvvoltra::Kind::Text;
+    }
+    EXPECT_TRUE(text);
+    for (const char *t :
+         {"wmF", "hmF", "slF", "roF",  "ssF", "mcF",  "coP", "mP",  "cP",  "X",  "Y",
+          "H",   "V",   "rG",  "db{I", "dbI", "bi{I", "bcI", "wfE", "ccE", "spE"})
+        EXPECT_EQ(seen.count(t), 1u) << t;
+    EXPECT_NE(zvvoltra::List(r).find("TXT  \"Ai\""), std::string::npos) << zvvoltra::List(r);
+
+    std::string bad = m_cap.out;
+    size_t at = bad.find("\x1D"
+                         "0;1mcF");
+    ASSERT_NE(at, std::string::npos);
+    bad[at + 1] = '5';
+    EXPECT_FALSE(zvvoltra::Read(bad, true).ok);
 }
 
 } // namespace
