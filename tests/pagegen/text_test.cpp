@@ -243,6 +243,8 @@ TEST_F(TextTest, CodesGoThroughTheCharacterTables)
         {"one byte a code", PG_FONT_PROP, 'a', "b"},
         {"a string a code", PG_FONT_STRINGS, '&', "and"},
         {"two bytes a code", PG_FONT_DOUBLE, 'A', "A_"},
+        // 255 is a single-byte code: out of range, the default character.
+        {"code 255 in a double-byte font", PG_FONT_DOUBLE, 0xFF, "._"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
