@@ -233,6 +233,8 @@ void ParseText(const BYTE *pb, BOOL fLong, TextRecord *pt)
         pt->dwOpaqueColor = LeGet32(pb + pos);
         pos += 4;
     }
+    // The characters come as the journal writes them: a negated count, then
+    // each code with its position (there is no string form).
     pt->cChars = 0u - LeGet32(pb + pos);
     pos += 4;
     pt->lBaseX = DsplRecordCoord(pb + pos, fLong);
