@@ -541,4 +541,22 @@ TEST_F(GlyphTest, TextAndGlyphCommandsReadStrictly)
     EXPECT_FALSE(zvvoltra::Read(bad, true).ok);
 }
 
+// In recording mode the downloaded fonts are numbered from 16: a double-byte
+// font takes 16 and 17, any other 18.
+TEST_F(PagegenTest, RecordedJobsNumberTheirFontsFrom16)
+{
+    SetWord(JS_FORMMODE, DSPL_FORM_RECORD);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartPage());
+    Take();
+    TextSpec s;
+    s.chars = Line("A", {1}, 1);
+    ASSERT_TRUE(Record(TextRecord(s)));
+    EXPECT_NE(Visible(Take()).find("|0;18mcF"), std::string::npos);
+    s.font = PG_FONT_DOUBLE;
+    ASSERT_TRUE(Record(TextRecord(s)));
+    std::string out = Visible(Take());
+    EXPECT_NE(out.find("|0;16mcF|15wmF|0;17mcF"), std::string::npos) << out;
+}
+
 } // namespace
