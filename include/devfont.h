@@ -50,24 +50,39 @@ static_assert(offsetof(ZVIFIMETRICS, fwdUnitsPerEm) == 80);
 static_assert(offsetof(ZVIFIMETRICS, ulAspectY) == 94);
 
 // ---- Font metrics resource (517, id = font id): the offsets read ----------
-#define PFM_UNITS         4    // u16 unit count
-#define PFM_CHARSET       20   // u8
-#define PFM_FLAGS         26   // u8
-#define PFM_HASWIDTHS     0x01 //   a width table follows the head
-#define PFM_FIRSTCHAR     32   // u8
-#define PFM_LASTCHAR      33   // u8
-#define PFM_DEFAULTCHAR   34   // u8
-#define PFM_WIDTHS        58   // (last - first + 2) u16 widths
-#define PFM_EXT_FIRST     4    // extension block: u32 offset of the first record
-#define PFM_EXT_SECOND    24   //   u32 offset of the second record
-#define PFM_EXT_SIZE      28
-#define PFM_FIRST_HEIGHT  10 // first record: s16 height in units
-#define PFM_FIRST_SIZE    12
-#define PFM_SECOND_WORD   12 // second record: u16 metrics word
-#define PFM_SECOND_STRING 20 //   u32 offset of the string record
-#define PFM_SECOND_SIZE   24
-#define PFM_STRING_LENGTH 4 // string record: u16 length, bytes from 6
-#define PFM_STRING_BYTES  6
+#define PFM_UNITS          4    // u16 unit count
+#define PFM_CHARSET        20   // u8
+#define PFM_FLAGS          26   // u8
+#define PFM_HASWIDTHS      0x01 //   a width table follows the head
+#define PFM_FIRSTCHAR      32   // u8
+#define PFM_LASTCHAR       33   // u8
+#define PFM_DEFAULTCHAR    34   // u8
+#define PFM_WIDTHS         58   // (last - first + 2) u16 widths
+#define PFM_EXT_FIRST      4    // extension block: u32 offset of the first record
+#define PFM_EXT_SECOND     24   //   u32 offset of the second record
+#define PFM_EXT_SIZE       28
+#define PFM_FIRST_HEIGHT   10 // first record: s16 height in units
+#define PFM_FIRST_SIZE     12
+#define PFM_SECOND_WORD    12 // second record: u16 metrics word
+#define PFM_SECOND_STRING  20 //   u32 offset of the string record
+#define PFM_SECOND_SIZE    24
+#define PFM_STRING_LENGTH  4 // string record: u16 length, bytes from 6
+#define PFM_STRING_BYTES   6
+// Read by the page command generator as well:
+#define PFM_INTLEADING     10 // i16 internal leading
+#define PFM_FIRST_MASTER   12 // first record (extended metrics): u16 master units
+#define PFM_SECOND_CHARTAB 12 // second record (driver information): u16 character table id
+#define PFM_SELECT_ROTATED 7  // bytes of the selection data's leading "ss" command
+
+// ---- Character tables (resource 518, id from the font's driver information) --
+// u16 kind, u8 first code, u8 last code, then per code from first to last:
+// kind 0 a u16 offset (from the table's start) of the code's byte string, which
+// runs to the next code's offset (the last one to the table's end); kind 1 one
+// byte; kind 2 two bytes.
+#define CHARTAB_HEAD    4
+#define CHARTAB_STRINGS 0
+#define CHARTAB_BYTE    1
+#define CHARTAB_PAIR    2
 
 // ---- The device-font table -----------------------------------------------
 

@@ -114,13 +114,32 @@ typedef BOOL (*PFN_DsplFormOverlay)(PDSPLCONTEXT pContext, LONG x, LONG y, BOOL 
 // attribute block has one owner, and both contexts may be ended.
 typedef BOOL (*PFN_DsplCopyState)(PDSPLCONTEXT pDest, PDSPLCONTEXT pSource); // slot 23
 
-// Device-font state (filled by the text slots).
+// Device-font state (filled by the text slots). One cache for the fonts of
+// the double-byte character sets, one for all others; each holds the values
+// last sent for its printer font number and, for a double-byte font, those
+// of its single-byte companion.
+struct DSPLFONTVALUES
+{
+    DWORD dwWidth;
+    DWORD dwHeight;
+    DWORD dwSlant;    // tenths of a degree
+    DWORD dwRotation; // tenths of a degree
+};
+struct DSPLFONTCACHE
+{
+    DWORD dwFont; // DSPL_CACHE_NONE before the first selection
+    DSPLFONTVALUES main;
+    DSPLFONTVALUES companion;
+    DWORD fRotated;
+};
+#define DSPL_FONT_DOUBLE 0 // the cache of the double-byte fonts
+#define DSPL_FONT_OTHER  1
 struct DSPLFONTAREA
 {
-    DWORD adwFontCache[2]; // double-byte font, other font
-    DWORD dwLastFont;
-    DWORD dwTextMode;
-    LONG alLastBaseline[2];
+    DSPLFONTCACHE aCache[2];
+    DWORD dwLastFont;       // DSPL_CACHE_NONE before the first selection
+    DWORD dwTextMode;       // 0 double-byte part, 1 single-byte companion, 2 other font
+    LONG alLastBaseline[2]; // DSPL_NOPOS_X, DSPL_NOPOS_Y before the first
 };
 
 struct DSPLSTATE

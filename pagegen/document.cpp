@@ -119,6 +119,7 @@ ZVEXPORT BOOL DsplStartDoc(PDSPLCONTEXT pc)
     RecordDuplexValues(pc, ps);
     ps->lPosX = DSPL_NOPOS_X;
     ps->lPosY = DSPL_NOPOS_Y;
+    DsplForgetFonts(ps);
     ps->wEdgeAdjust = (MIByte(pmi, MI_EDGE_BYTE) & MI_EDGE_BIT) ? 0 : 1;
     ps->dwEdgeFlag = ps->wEdgeAdjust == 0 ? 1 : 0;
 

@@ -275,6 +275,13 @@ void DsplFillRectangle(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b);
 // image cannot be converted or its memory cannot be had.
 BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL fLong);
 
+// ---- Device-font text and glyphs (text.cpp, glyph.cpp) ---------------------
+
+// No font selected, no baseline sent: the state of a new document.
+void DsplForgetFonts(PDSPLSTATE ps);
+// Shift-JIS to JIS X 0208 (lead and trail byte in, two bytes out).
+void DsplShiftJisToJis(BYTE bLead, BYTE bTrail, BYTE abOut[2]);
+
 // ---- Slots -----------------------------------------------------------------
 
 BOOL DsplEndDoc(PDSPLCONTEXT pc);

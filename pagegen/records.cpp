@@ -1,5 +1,4 @@
-// The record slots whose drawing is still to come (text, glyphs) and the
-// pen, brush, text colour and mix slots.
+// The pen, brush, text colour and mix slots.
 // Each takes its record only when the record's framing checks to exactly
 // the length it is given; the attribute slots keep a copy of the record.
 #include "include/zvlasterr.h"
@@ -8,31 +7,6 @@
 static BOOL Accept(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BYTE bType1, BYTE bType2)
 {
     return DsplUsable(pc) && DsplCheckRecord(pRecord, cbRecord, bType1, bType2);
-}
-
-BOOL DsplTextOut(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
-{
-    return Accept(pc, pRecord, cbRecord, JNL_TEXTOUT, JNL_TEXTOUT);
-}
-
-BOOL DsplTextOutLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
-{
-    return Accept(pc, pRecord, cbRecord, JNL_TEXTOUT_L, JNL_TEXTOUT_L);
-}
-
-BOOL DsplGlyphBitmap(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
-{
-    return Accept(pc, pRecord, cbRecord, JNL_GLYPHBMP, JNL_GLYPHBMP);
-}
-
-BOOL DsplGlyphBitmapLong(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
-{
-    return Accept(pc, pRecord, cbRecord, JNL_GLYPHBMP_L, JNL_GLYPHBMP_L);
-}
-
-BOOL DsplDeleteGlyph(PDSPLCONTEXT pc, DWORD dwGlyph)
-{
-    return DsplUsable(pc);
 }
 
 BOOL DsplSetPen(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)

@@ -358,6 +358,69 @@ std::string Format(const char *fmt, ...)
     return buf;
 }
 
+// A character code of a text record: printable single-byte codes as text,
+// every other code as its bytes in hex (a double-byte code lead byte first).
+std::string Code(const BYTE *p)
+{
+    if (p[1] == 0 && p[0] >= 0x20 && p[0] < 0x7F)
+        return p[0] == '\'' || p[0] == '\\' ? Format("'\\%c'", p[0]) : Format("'%c'", p[0]);
+    if (p[1] == 0)
+        return Format("%02X", p[0]);
+    return Format("%02X%02X", p[0], p[1]);
+}
+
+// The whole text record: head, attributes and bars, background, baseline and
+// each character with its position. The record was framed by
+// ZVJnlRecordSize, so each part lies inside it.
+std::string DescribeText(const BYTE *pb, bool bL)
+{
+    DWORD dwPos;
+    LONG lWidth, lHeight;
+    WORD wFont;
+    if (bL) {
+        JNLTEXTOUTL h = JnlRead<JNLTEXTOUTL>(pb);
+        wFont = h.wFont;
+        lWidth = h.lCharWidth;
+        lHeight = h.lEmHeight;
+        dwPos = sizeof h;
+    } else {
+        JNLTEXTOUT h = JnlRead<JNLTEXTOUT>(pb);
+        wFont = h.wFont;
+        lWidth = h.sCharWidth;
+        lHeight = h.sEmHeight;
+        dwPos = sizeof h;
+    }
+    BYTE bFlags = pb[1];
+    std::string s =
+        Format("TEXTOUT%s font=%u flags=%02X bk=%s width=%d em=%d", bL ? "(long)" : "", wFont,
+               bFlags, Rect(pb + offsetof(JNLTEXTOUT, rcBackground), bL).c_str(), lWidth, lHeight);
+    JNLTEXTATTR a = JnlRead<JNLTEXTATTR>(pb + dwPos);
+    s += Format(" attr=%02X%s%s%s esc=%d", a.bAttributes, (a.bAttributes & 1) ? " italic" : "",
+                (a.bAttributes & 2) ? " bold" : "", (a.bAttributes & 4) ? " vertical" : "",
+                a.sEscapement);
+    for (DWORD i = 0; i < a.cExtra; i++)
+        s += (i == 0 ? " bars=" : ",") + Rect(pb + dwPos + sizeof a + i * Coords(4, bL), bL);
+    dwPos += 4 + a.cbRest;
+    if (bFlags & JNL_TEXT_OPAQUE) {
+        s += " opaque=" + Rect(pb + dwPos, bL) +
+             Format(" color=%06X", LeGet32(pb + dwPos + Coords(4, bL)));
+        dwPos += Coords(4, bL) + 4;
+    }
+    DWORD cChars = 0u - LeGet32(pb + dwPos);
+    dwPos += 4;
+    LONG bx = bL ? S32(pb + dwPos) : S16(pb + dwPos);
+    LONG by = bL ? S32(pb + dwPos + 4) : S16(pb + dwPos + 2);
+    dwPos += Coords(2, bL);
+    s += Format(" base=(%d,%d) chars=%u", bx, by, cChars);
+    for (DWORD i = 0; i < cChars; i++) {
+        const BYTE *p = pb + dwPos + i * (4 + Coords(2, bL));
+        LONG x = bL ? S32(p + 4) : S16(p + 4);
+        LONG y = bL ? S32(p + 8) : S16(p + 6);
+        s += " " + Code(p) + Format("@(%d,%d)", x, y);
+    }
+    return s;
+}
+
 } // namespace
 
 DWORD ZVJnlRecordSize(const BYTE *pb, DWORD cb)
@@ -417,12 +480,7 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
         return Format("SETBRUSH solid color=%06X", brush.dwColor);
     }
     case JNL_TEXTOUT:
-    case JNL_TEXTOUT_L: {
-        bool bL = bType == JNL_TEXTOUT_L;
-        WORD wFont = bL ? JnlRead<JNLTEXTOUTL>(pb).wFont : JnlRead<JNLTEXTOUT>(pb).wFont;
-        return Format("TEXTOUT%s font=%u flags=%02X bk=%s", bL ? "(long)" : "", wFont, bFlags,
-                      Rect(pb + offsetof(JNLTEXTOUT, rcBackground), bL).c_str());
-    }
+    case JNL_TEXTOUT_L: return DescribeText(pb, bType == JNL_TEXTOUT_L);
     case JNL_GLYPHBMP:
     case JNL_GLYPHBMP_L: {
         bool bL = bType == JNL_GLYPHBMP_L;
@@ -455,8 +513,17 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
             cx = h.sWidth;
             cy = h.sHeight;
         }
-        return Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d", bL ? "(long)" : "", x, y,
-                      wCache, cx, cy);
+        DWORD cbBits = bL ? JnlRead<JNLGLYPHHEADL>(pb + sizeof(JNLGLYPHBMPL)).cbBits
+                          : JnlRead<JNLGLYPHHEAD>(pb + sizeof(JNLGLYPHBMP)).cbBits;
+        const BYTE *pBits = pb + (bL ? sizeof(JNLGLYPHBMPL) + sizeof(JNLGLYPHHEADL)
+                                     : sizeof(JNLGLYPHBMP) + sizeof(JNLGLYPHHEAD));
+        std::string s = Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d bytes=%u",
+                               bL ? "(long)" : "", x, y, wCache, cx, cy, cbBits);
+        // The bitmap row by row, each row's bytes in hex.
+        DWORD cbRow = cx > 0 ? (DWORD)(cx + 7) / 8 : 0;
+        for (DWORD i = 0; cbRow != 0 && i < cbBits; i++)
+            s += Format("%s%02X", i % cbRow == 0 ? (i == 0 ? " bits=" : "/") : "", pBits[i]);
+        return s;
     }
     case JNL_BEGINPATH:
         return Format("BEGINPATH flags=%02X%s%s", bFlags, (bFlags & JNL_PATH_CLIP) ? " clip" : "",

@@ -1,6 +1,7 @@
 // Job-control module stand-in that makes the print road whole: each run of
 // settings becomes a document of the page command generator, and each page
 // file is read back record by record and handed to the generator's slots.
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "include/pageheader.h"
 #include "include/settings.h"
 #include "journal/reader/jnl_reader.h"
+#include "outside/jobcon_pg/glyph_refs.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 
@@ -25,6 +27,7 @@ struct PageJob
     HMODULE hPageGen;
     HANDLE hResource;
     DSPLCONTEXT ctx;
+    JobConGlyphs glyphs; // the widths downloaded under each glyph number
 };
 
 void FreeJob(PageJob *pJob)
@@ -86,7 +89,29 @@ BOOL PlayRecords(PageJob *pJob, const BYTE *pb, DWORD cb)
             bOk = DsplStartPageSlot(pState)(&pJob->ctx, 0);
         else if (iSlot == DSPL_SLOT_ENDPAGE)
             bOk = DsplDocSlot(pState, DSPL_SLOT_ENDPAGE)(&pJob->ctx);
-        else if (iSlot >= 0)
+        else if (iSlot == DSPL_SLOT_GLYPHBITMAP || iSlot == DSPL_SLOT_GLYPHBITMAPLONG) {
+            // A cached glyph goes to its slot as its reference in the
+            // generator's form; a reference to a number no download filled is
+            // not drawn.
+            std::vector<BYTE> ref;
+            switch (JobConGlyphRecord(&pJob->glyphs, pRecord, cbRecord, &ref)) {
+            case GlyphHandOff::AsIs:
+                bOk = DsplRecordSlot(pState, iSlot)(&pJob->ctx, pRecord, cbRecord);
+                break;
+            case GlyphHandOff::Converted:
+                bOk = DsplRecordSlot(pState, iSlot)(&pJob->ctx, ref.data(), (DWORD)ref.size());
+                break;
+            case GlyphHandOff::Unknown:
+                fprintf(stderr, "zvjobcon: a glyph reference at byte %u names no glyph sent\n",
+                        (unsigned)dwPos);
+                break;
+            }
+        } else if (iSlot == DSPL_SLOT_TEXTOUT || iSlot == DSPL_SLOT_TEXTOUTLONG) {
+            // A text the generator cannot print (an unknown font) stops after
+            // its background; the page goes on.
+            if (!DsplRecordSlot(pState, iSlot)(&pJob->ctx, pRecord, cbRecord))
+                fprintf(stderr, "zvjobcon: the text at byte %u was not printed\n", (unsigned)dwPos);
+        } else if (iSlot >= 0)
             bOk = DsplRecordSlot(pState, iSlot)(&pJob->ctx, pRecord, cbRecord);
         if (!bOk)
             return FALSE;

@@ -1,5 +1,5 @@
-// The printers' device fonts: the font lists (516), each font's metrics (517)
-// and its IFIMETRICS (519), with a second IFIMETRICS (id + 2000, the vertical
+// The printers' device fonts: the font lists (516), each font's metrics (517),
+// its character table (518) and its IFIMETRICS (519), with a second IFIMETRICS (id + 2000, the vertical
 // face) for fonts of a double-byte character set.
 #include <cstring>
 #include <stdexcept>
@@ -109,12 +109,16 @@ std::vector<uint8_t> Metrics(const FontDef &f)
     size_t ext = b.size();
     b.resize(ext + PFM_EXT_SIZE, 0);
     size_t first = b.size();
-    b.resize(first + PFM_FIRST_SIZE, 0);
+    b.resize(first + PFM_FIRST_MASTER + 2, 0);
     Put16(b, first + PFM_FIRST_HEIGHT, FONT_MAXPOINTS);
+    Put16(b, first + PFM_FIRST_MASTER, FONT_UPEM); // the widths are in 1000ths of the em
     size_t second = b.size();
     b.resize(second + PFM_SECOND_SIZE, 0);
     Put16(b, second + PFM_SECOND_WORD, f.selectWord);
-    std::string select = std::string("\x1b") + "F" + std::to_string(f.selectWord) + ";" + f.name;
+    // The selection data: the upright "ss" command (7 bytes, replaced for a
+    // rotated font), then the face's number and name as the printer reads them.
+    std::string select =
+        std::string("\x1d") + "1;2ssF" + "F" + std::to_string(f.selectWord) + ";" + f.name;
     size_t str = b.size();
     b.resize(str + PFM_STRING_BYTES, 0);
     Put16(b, str + PFM_STRING_LENGTH, (unsigned)select.size());
@@ -161,6 +165,61 @@ const FontDef &Font(unsigned id)
     throw std::runtime_error("font " + std::to_string(id) + " is not defined");
 }
 
+// The character table of a font (id = its selection word): the printer's
+// codes for the codes 32..255 of the driver. Roman faces map the typographic
+// quotes and dashes of 0x91..0x97 to plain ones (one byte a code); the
+// monospaced face spells out the ellipsis, the per mille and the trade mark
+// (a string a code); the barcode face follows each code with its gap (two
+// bytes a code); the Japanese faces take the codes as they are.
+std::vector<uint8_t> CharTable(const FontDef &f)
+{
+    auto plain = [](unsigned c) -> unsigned {
+        switch (c) {
+        case 0x91:
+        case 0x92: return '\'';
+        case 0x93:
+        case 0x94: return '"';
+        case 0x95: return '*';
+        case 0x96:
+        case 0x97: return '-';
+        default: return c;
+        }
+    };
+    Bytes t;
+    unsigned kind = f.id == 3 ? CHARTAB_STRINGS : f.id == 22 ? CHARTAB_PAIR : CHARTAB_BYTE;
+    t.u16(kind);
+    t.b.push_back(FONT_FIRST);
+    t.b.push_back(FONT_LAST);
+    if (kind == CHARTAB_STRINGS) {
+        std::vector<std::string> strings;
+        for (unsigned c = FONT_FIRST; c <= FONT_LAST; c++) {
+            if (c == 0x85)
+                strings.push_back("...");
+            else if (c == 0x89)
+                strings.push_back("o/oo");
+            else if (c == 0x99)
+                strings.push_back("TM");
+            else
+                strings.push_back(std::string(1, (char)plain(c)));
+        }
+        size_t off = CHARTAB_HEAD + 2 * strings.size();
+        for (const std::string &str : strings) {
+            t.u16((unsigned)off);
+            off += str.size();
+        }
+        for (const std::string &str : strings)
+            t.b.insert(t.b.end(), str.begin(), str.end());
+        return t.b;
+    }
+    for (unsigned c = FONT_FIRST; c <= FONT_LAST; c++) {
+        unsigned code = f.charset == CHARSET_SHIFTJIS ? c : plain(c);
+        t.b.push_back((uint8_t)code);
+        if (kind == CHARTAB_PAIR)
+            t.b.push_back(' ');
+    }
+    return t.b;
+}
+
 // A u16 count, then 32-byte rows: u16 font id, byte 4 the character set,
 // the face name from byte 8.
 std::vector<uint8_t> FontList(const std::vector<unsigned> &ids)
@@ -192,6 +251,7 @@ void AddFontLists(zvres::ContainerWriter *pw)
     for (const FontDef &f : kFonts) {
         pw->AddRaw(RES_FONTMETRICS, (uint16_t)f.id, Metrics(f));
         pw->AddRaw(RES_IFIMETRICS, (uint16_t)f.id, Ifi(f, false));
+        pw->AddRaw(RES_CHARTABLE, (uint16_t)f.selectWord, CharTable(f));
         if (f.charset != CHARSET_ANSI)
             pw->AddRaw(RES_IFIMETRICS, (uint16_t)(f.id + DEVFONT_TWIN_ID), Ifi(f, true));
     }

@@ -124,8 +124,8 @@ TEST_F(DeviceFonts, EntryTakesHeightWordAndSelectionFromTheMetrics)
     const DEVFONTENTRY &twin = m_pPDev->pDevFonts[1];
     EXPECT_EQ(twin.lHeight, 6000); // 720 points at 600 dpi, metrics in 72 units
     EXPECT_EQ(twin.wMetricsWord, 28752);
-    EXPECT_EQ(std::string((const char *)twin.abSelect, twin.cbSelect), "\x1b"
-                                                                       "F28752;Mincho");
+    EXPECT_EQ(std::string((const char *)twin.abSelect, twin.cbSelect), "\x1d"
+                                                                       "1;2ssFF28752;Mincho");
 }
 
 // Option lists follow the model's; a list missing from the resource module

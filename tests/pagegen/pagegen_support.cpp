@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "include/devfont.h"
+#include "include/le.h"
 #include "include/resource_types.h"
 #include "include/settings.h"
 #include "res_writer.h"
@@ -203,6 +205,93 @@ static std::vector<BYTE> TestPaperTable()
     return t;
 }
 
+// ---- Device fonts ------------------------------------------------------------
+
+std::string FontSelection(WORD wFont)
+{
+    return "\x1d"
+           "1;2ssFsel" +
+           std::to_string(wFont);
+}
+
+std::vector<BYTE> TestFontMetrics(BYTE bCharset, const std::vector<WORD> &widths, WORD wTable,
+                                  const std::string &select, SHORT sIntLeading, WORD wMaster)
+{
+    std::vector<BYTE> b(PFM_WIDTHS, 0);
+    b[PFM_CHARSET] = bCharset;
+    b[PFM_FLAGS] = widths.empty() ? 0 : PFM_HASWIDTHS;
+    b[PFM_FIRSTCHAR] = 32;
+    b[PFM_LASTCHAR] = 126;
+    b[PFM_DEFAULTCHAR] = '.' - 32;
+    LePut16(b.data() + PFM_INTLEADING, (WORD)sIntLeading);
+    for (WORD w : widths)
+        b.push_back((BYTE)w), b.push_back((BYTE)(w >> 8));
+    size_t ext = b.size();
+    b.resize(ext + PFM_EXT_SIZE, 0);
+    size_t first = b.size();
+    b.resize(first + PFM_FIRST_MASTER + 2, 0);
+    LePut16(b.data() + first + PFM_FIRST_MASTER, wMaster);
+    size_t second = b.size();
+    b.resize(second + PFM_SECOND_SIZE, 0);
+    LePut16(b.data() + second + PFM_SECOND_CHARTAB, wTable);
+    size_t str = b.size();
+    b.resize(str + PFM_STRING_BYTES, 0);
+    LePut16(b.data() + str + PFM_STRING_LENGTH, (WORD)select.size());
+    b.insert(b.end(), select.begin(), select.end());
+    LePut32(b.data() + ext + PFM_EXT_FIRST, (DWORD)first);
+    LePut32(b.data() + ext + PFM_EXT_SECOND, (DWORD)second);
+    LePut32(b.data() + second + PFM_SECOND_STRING, (DWORD)str);
+    return b;
+}
+
+namespace {
+
+std::vector<BYTE> TableHead(WORD wKind)
+{
+    return {(BYTE)wKind, 0, 32, 126};
+}
+
+void AddTestFonts(zvres::ContainerWriter *pw)
+{
+    std::vector<WORD> widths;
+    for (unsigned c = 32; c <= 127; c++)
+        widths.push_back(c == 'A' ? 722 : c == 'i' ? 278 : 500);
+    pw->AddRaw(RES_FONTMETRICS, PG_FONT_FIXED,
+               TestFontMetrics(0, {}, 0, FontSelection(PG_FONT_FIXED)));
+    pw->AddRaw(RES_FONTMETRICS, PG_FONT_PROP,
+               TestFontMetrics(0, widths, PG_TABLE_BYTE, FontSelection(PG_FONT_PROP)));
+    pw->AddRaw(RES_FONTMETRICS, PG_FONT_DOUBLE,
+               TestFontMetrics(128, {}, PG_TABLE_PAIR, FontSelection(PG_FONT_DOUBLE)));
+    pw->AddRaw(RES_FONTMETRICS, PG_FONT_STRINGS,
+               TestFontMetrics(0, {}, PG_TABLE_STRINGS, FontSelection(PG_FONT_STRINGS)));
+    pw->AddRaw(RES_FONTMETRICS, PG_FONT_SHORTTAB,
+               TestFontMetrics(0, {}, PG_TABLE_SHORT, FontSelection(PG_FONT_SHORTTAB)));
+    pw->AddRaw(RES_FONTMETRICS, PG_FONT_NOTAB,
+               TestFontMetrics(0, {}, PG_TABLE_MISSING, FontSelection(PG_FONT_NOTAB)));
+
+    std::vector<BYTE> byte = TableHead(CHARTAB_BYTE), pair = TableHead(CHARTAB_PAIR);
+    std::vector<BYTE> strings = TableHead(CHARTAB_STRINGS), text;
+    for (unsigned c = 32; c <= 126; c++) {
+        byte.push_back(c == 'a' ? 'b' : (BYTE)c);
+        pair.push_back((BYTE)c);
+        pair.push_back('_');
+        std::string one = c == '&' ? "and" : std::string(1, (char)c);
+        WORD off = (WORD)(CHARTAB_HEAD + 2 * 95 + text.size());
+        strings.push_back((BYTE)off);
+        strings.push_back((BYTE)(off >> 8));
+        text.insert(text.end(), one.begin(), one.end());
+    }
+    strings.insert(strings.end(), text.begin(), text.end());
+    pw->AddRaw(RES_CHARTABLE, PG_TABLE_BYTE, byte);
+    pw->AddRaw(RES_CHARTABLE, PG_TABLE_PAIR, pair);
+    pw->AddRaw(RES_CHARTABLE, PG_TABLE_STRINGS, strings);
+    std::vector<BYTE> shortTable = TableHead(CHARTAB_BYTE);
+    shortTable.resize(shortTable.size() + 40, 'x'); // 95 codes, 40 bytes
+    pw->AddRaw(RES_CHARTABLE, PG_TABLE_SHORT, shortTable);
+}
+
+} // namespace
+
 // ---- Fixture -----------------------------------------------------------------------
 
 void PagegenTest::SetUp()
@@ -227,6 +316,7 @@ void PagegenTest::SetUp()
                          "Letter 8.5 x 11 in, a name longer than fifty characters");
         writer.AddString((uint16_t)(base + STRID_USER_SIZE), "User size");
     }
+    AddTestFonts(&writer);
     writer.WriteFile(zvplat::HostPath(std::string(ZV_DRIVER_FOLDER) + "zvpgtst.rsc"));
     m_dataFile = std::string(ZV_DRIVER_FOLDER) + "zvpgtst.ini";
     WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"},

@@ -140,3 +140,24 @@ std::vector<BYTE> PolygonsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG
 std::vector<BYTE> BeginPathRecord();
 std::vector<BYTE> EndPathRecord(BYTE bFlags);
 std::vector<BYTE> BitBltRecord(WORD wRop4, LONG l, LONG t, LONG r, LONG b);
+
+// Device fonts of the test resource file (metrics 517 by font number,
+// character tables 518 by table id). Codes 32..126, default '.'.
+#define PG_FONT_FIXED    31 // fixed pitch, no character table
+#define PG_FONT_PROP     32 // widths: 'A' 722, 'i' 278, others 500 in 1000ths; table kind 1
+#define PG_FONT_DOUBLE   33 // Shift-JIS set, fixed pitch, table kind 2
+#define PG_FONT_STRINGS  34 // fixed pitch, table kind 0
+#define PG_FONT_SHORTTAB 35 // its table is shorter than its range
+#define PG_FONT_NOTAB    36 // its table is missing
+#define PG_FONT_MISSING  39 // no metrics
+#define PG_TABLE_BYTE    41 // 'a' -> 'b', others unchanged
+#define PG_TABLE_PAIR    42 // c -> c, '_'
+#define PG_TABLE_STRINGS 43 // '&' -> "and", others unchanged
+#define PG_TABLE_SHORT   44
+#define PG_TABLE_MISSING 45
+// The selection data of a font: the upright "ss" command, then "selN".
+std::string FontSelection(WORD wFont);
+// A metrics resource in the layout the generator reads.
+std::vector<BYTE> TestFontMetrics(BYTE bCharset, const std::vector<WORD> &widths, WORD wTable,
+                                  const std::string &select, SHORT sIntLeading = 0,
+                                  WORD wMaster = 1000);

@@ -76,6 +76,7 @@ Bytes Text(WORD cClaimed, WORD cWritten)
     Bytes v(16, 0);
     v[0] = JNL_TEXTOUT;
     v[1] = JNL_TEXT_ATTRIBUTES | JNL_TEXT_CHARACTERS;
+    Put16(v, 2, PG_FONT_FIXED);
     Bytes attr(4 + 8 + 8 * cWritten, 0);
     Put32(attr, 0, 8 + 8 * cClaimed);
     Put16(attr, 10, cClaimed);
@@ -143,7 +144,7 @@ std::vector<SlotCase> Cases()
         {"text, rectangles beyond the record", DSPL_SLOT_TEXTOUT, Text(5, 1), false},
         {"long text slot given a short record", DSPL_SLOT_TEXTOUTLONG, Text(0, 0), false},
         {"glyph", DSPL_SLOT_GLYPHBITMAP, Glyph(12, 1), true},
-        {"glyph reference", DSPL_SLOT_GLYPHBITMAP, Glyph(-5, 0), true},
+        {"glyph reference without its glyph head", DSPL_SLOT_GLYPHBITMAP, Glyph(-5, 0), false},
         {"glyph, byte count not its size", DSPL_SLOT_GLYPHBITMAP, Glyph(12, 200), false},
         {"glyph, follow beyond the record", DSPL_SLOT_GLYPHBITMAP, Glyph(12, 1), false, 0, 4},
         {"block transfer", DSPL_SLOT_BITBLT, BitBlt(false, 0), true},
@@ -199,7 +200,9 @@ TEST_F(RecordSlotTest, RecordsThatDoNotFitTheirLengthAreRefused)
         // and no slot writes anything for a record it refuses.
         bool draws = c.slot == DSPL_SLOT_SETCLIP || c.slot == DSPL_SLOT_BEGINPATH ||
                      c.slot == DSPL_SLOT_ENDPATH || c.slot == DSPL_SLOT_DRAWPOINTS ||
-                     c.slot == DSPL_SLOT_BITBLT || c.slot == DSPL_SLOT_BITBLTLONG;
+                     c.slot == DSPL_SLOT_BITBLT || c.slot == DSPL_SLOT_BITBLTLONG ||
+                     c.slot == DSPL_SLOT_TEXTOUT || c.slot == DSPL_SLOT_TEXTOUTLONG ||
+                     c.slot == DSPL_SLOT_GLYPHBITMAP || c.slot == DSPL_SLOT_GLYPHBITMAPLONG;
         if (!draws || !c.accepted) {
             EXPECT_EQ(Take(), "");
         }

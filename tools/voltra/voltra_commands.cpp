@@ -144,6 +144,25 @@ bool UnitOneDigit(const std::vector<long long> &v, const std::vector<uint8_t> &,
     return true;
 }
 
+// The first value one of the given ones.
+template <long long A, long long B>
+bool FirstIs(const std::vector<long long> &v, const std::vector<uint8_t> &, std::string *why)
+{
+    if (v.empty() || (v[0] != A && v[0] != B))
+        return Fail(why, "first value " +
+                             (v.empty() ? std::string("missing") : std::to_string(v[0])) +
+                             " where " + std::to_string(A) + " or " + std::to_string(B) + " goes");
+    return true;
+}
+
+// An angle in whole degrees below a full turn.
+bool Degrees(const std::vector<long long> &v, const std::vector<uint8_t> &, std::string *why)
+{
+    if (v.empty() || v[0] >= 360)
+        return Fail(why, "angle of " + std::to_string(v.empty() ? 0 : v[0]) + " degrees");
+    return true;
+}
+
 } // namespace
 
 const std::vector<CommandForm> &CommandTable()
@@ -221,7 +240,7 @@ const std::vector<CommandForm> &CommandTable()
          nullptr}, // a separator before srI, as the generator writes it
         {"ecrI", nullptr},
         {"%ul;%ulbct{I", Method},
-        {"%ulbcI", nullptr},
+        {"%ulbcI", FirstIs<0, 3>}, // glyph data plain or compressed
         {"%ul;%ul;%ul;%ulbi{I", nullptr},
         {"%ul;%ul;%ul;%ul;%uldb{I", nullptr},
         {"%uldbI", nullptr},
@@ -232,15 +251,15 @@ const std::vector<CommandForm> &CommandTable()
         // F: fonts
         {"%ulwmF", nullptr},
         {"%ulhmF", nullptr},
-        {"%ulslF", nullptr},
-        {"%ulroF", nullptr},
+        {"%ulslF", Degrees},
+        {"%ulroF", Degrees},
         {"1;2ssF", nullptr},
         {"2;2ssF", nullptr},
-        {"%ul;%ulmcF", nullptr},
+        {"%ul;%ulmcF", FirstIs<0, 1>}, // 0 defines the printer font, 1 takes it
         {"%uliaF", nullptr},
         // P
-        {"%ulmP", nullptr},
-        {"%ul;0cP", nullptr},
+        {"%ulmP", FirstIs<1, 2>}, // keep and go back to the position
+        {"%ul;0cP", FirstIs<1, 2>},
         {"%l;%lcoP", nullptr},
         {"%ulabP", nullptr},
         {"0alfP", nullptr},

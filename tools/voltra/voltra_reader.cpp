@@ -521,11 +521,26 @@ std::string Describe(const Item &item)
         break;
     case Kind::PackedEnd: s = "PKD  (end of packed mode)"; break;
     case Kind::Zjl: s = "ZJL  " + item.text; break;
-    case Kind::Text:
+    case Kind::Text: {
+        // Printable runs as text in quotes, every other byte in hex.
         s = "TXT ";
-        for (uint8_t b : item.data)
-            s += " " + Hex(b);
+        bool inText = false;
+        for (uint8_t b : item.data) {
+            bool printable = b >= 0x20 && b < 0x7F && b != '"';
+            if (printable && !inText)
+                s += " \"";
+            else if (!printable && inText)
+                s += "\"";
+            inText = printable;
+            if (printable)
+                s += (char)b;
+            else
+                s += " " + Hex(b);
+        }
+        if (inText)
+            s += "\"";
         break;
+    }
     case Kind::FormFeed: s = "FF   (end of page)"; break;
     }
     return s;
