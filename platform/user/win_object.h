@@ -107,8 +107,4 @@ void DialogEscape(HWND dialog);
 HWND DialogOf(HWND control); // nearest dialog ancestor (or itself)
 HWND TopOf(HWND hwnd);       // the top-level window that holds it
 
-// Painting (the drawn look of each class): the window into a DC whose origin
-// is the window's top-left corner.
-void PaintWindow(HWND hwnd, HDC hdc);
-
 } // namespace zvui

@@ -100,6 +100,8 @@ void ClearLogs();
 // Paints a window and its visible children, in z-order, into a PNG file at a
 // host path. false when the window is unknown or the file cannot be written.
 bool WritePng(HWND window, const std::string &hostPath);
+// The same picture as pixels 0x00RRGGBB, top-down, width * height of them.
+bool Paint(HWND window, std::vector<uint32_t> *pixels, int *width, int *height);
 
 // Every window of the process (tests check that a run leaves none behind).
 size_t WindowCount();

@@ -9,6 +9,7 @@
 #include "platform/resources/writer/res_dialog.h"
 #include "platform/resources/writer/res_writer.h"
 #include "support/platform_fixture.h"
+#include "win/gdi.h"
 #include "win/loader.h"
 #include "win/user.h"
 #include "zvplat/machine.h"
@@ -417,6 +418,77 @@ TEST_F(WindowTest, MessageBoxesTakeScriptedAnswersOrTheirCancelChoice)
     WinHelpW(NULL, u"C:\\help\\drv.hlp", HELP_CONTEXT, 1204);
     ASSERT_EQ(ui::HelpCalls().size(), 1u);
     EXPECT_EQ(ui::HelpCalls()[0].data, 1204u);
+}
+
+} // namespace
+
+namespace {
+
+// An owner-drawn button that fills its item rectangle with one colour.
+INT_PTR ownerDrawProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_DRAWITEM) {
+        auto *di = (DRAWITEMSTRUCT *)lp;
+        g_log.push_back("draw " + std::to_string(di->CtlID) + " " +
+                        std::to_string(di->rcItem.right) + "x" + std::to_string(di->rcItem.bottom));
+        HBRUSH b = CreateSolidBrush(RGB(0, 200, 0));
+        FillRect(di->hDC, &di->rcItem, b);
+        DeleteObject(b);
+        return TRUE;
+    }
+    return testDialogProc(h, msg, wp, lp);
+}
+
+TEST_F(WindowTest, WindowsPaintIntoPictures)
+{
+    HWND dlg = CreateDialogParamW(m_module, MAKEINTRESOURCEW(kDialog), NULL, ownerDrawProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    // The cancel button becomes owner-drawn; the check box is checked.
+    HWND cancel = GetDlgItem(dlg, IDCANCEL);
+    SendMessageW(cancel, BM_SETSTYLE, BS_OWNERDRAW, FALSE);
+    CheckDlgButton(dlg, kCheck, BST_CHECKED);
+    SendDlgItemMessageW(dlg, kList, LB_SETCURSEL, 0, 0);
+    g_log.clear();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ui::Paint(dlg, &px, &w, &h));
+    RECT wr;
+    GetWindowRect(dlg, &wr);
+    EXPECT_EQ(w, wr.right - wr.left);
+    EXPECT_EQ(h, wr.bottom - wr.top);
+    auto at = [&](HWND c, int dx, int dy) {
+        RECT r;
+        GetWindowRect(c, &r);
+        return px[(size_t)(r.top - wr.top + dy) * w + (r.left - wr.left + dx)];
+    };
+    EXPECT_EQ(px[(size_t)10 * w + (w - 8)], 0x000080u);      // the caption bar
+    EXPECT_EQ(at(GetDlgItem(dlg, kLabel), 0, 0), 0xC0C0C0u); // the dialog's face
+    EXPECT_EQ(g_log, (std::vector<std::string>{"draw 2 150x20"}));
+    EXPECT_EQ(at(cancel, 5, 5), 0x00C800u); // what the owner drew
+    // The checked box: white field with a dark mark in its middle.
+    HWND check = GetDlgItem(dlg, kCheck);
+    RECT cr;
+    GetClientRect(check, &cr);
+    int mid = cr.bottom / 2;
+    EXPECT_EQ(at(check, 3, mid - 3), 0xFFFFFFu);
+    bool mark = false;
+    for (int x = 3; x < 10; x++)
+        for (int y = mid - 3; y < mid + 5; y++)
+            mark = mark || at(check, x, y) == 0;
+    EXPECT_TRUE(mark);
+    // The selected list row is highlighted.
+    EXPECT_EQ(at(GetDlgItem(dlg, kList), 4, 4), 0x000080u);
+    // The PNG file has the window's size.
+    std::string path = m_root + "/dialog.png";
+    ASSERT_TRUE(ui::WritePng(dlg, path));
+    std::ifstream f(path, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    f.read((char *)head.data(), 24);
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), w);
+    EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), h);
+    EXPECT_FALSE(ui::WritePng(NULL, path));
+    DestroyWindow(dlg);
 }
 
 } // namespace
