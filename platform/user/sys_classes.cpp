@@ -13,6 +13,16 @@ void RegisterListBoxClass();
 void RegisterComboBoxClass();
 void RegisterScrollBarClass();
 
+} // namespace zvui
+
+namespace zvcc {
+void RegisterTooltipClass();
+void RegisterTrackbarClass();
+void RegisterUpDownClass();
+} // namespace zvcc
+
+namespace zvui {
+
 void RegisterSystemClasses()
 {
     static std::once_flag once;
@@ -24,6 +34,9 @@ void RegisterSystemClasses()
         RegisterListBoxClass();
         RegisterComboBoxClass();
         RegisterScrollBarClass();
+        zvcc::RegisterTooltipClass();
+        zvcc::RegisterTrackbarClass();
+        zvcc::RegisterUpDownClass();
     });
 }
 

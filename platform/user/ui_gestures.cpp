@@ -141,6 +141,16 @@ bool Choose(HWND control, int index)
     return false;
 }
 
+bool DoubleClick(HWND listbox, int index)
+{
+    auto w = Find(listbox);
+    if (w == nullptr || w->cls->name != u"LISTBOX" || !Choose(listbox, index))
+        return false;
+    if (Find(listbox) && (w->style & LBS_NOTIFY))
+        zvui::NotifyParent(listbox, LBN_DBLCLK);
+    return true;
+}
+
 bool Choose(HWND control, const std::u16string &text)
 {
     auto w = Find(control);

@@ -61,6 +61,21 @@ bool Choose(HWND control, const std::u16string &text);
 void Type(HWND control, const std::u16string &text);
 // Moves the focus, with the kill- and set-focus notifications.
 void Focus(HWND control);
+// A double click on a list box row: the choice, then LBN_DBLCLK (with LBS_NOTIFY).
+bool DoubleClick(HWND listbox, int index);
+// Drags a trackbar's thumb: WM_HSCROLL (WM_VSCROLL when vertical) with
+// TB_THUMBTRACK and TB_THUMBPOSITION at the clamped position, then TB_ENDTRACK.
+void Slide(HWND trackbar, int pos);
+// A key on a trackbar (TB_LINEUP .. TB_BOTTOM): the move, then TB_ENDTRACK.
+void Step(HWND trackbar, int code);
+// One click on an up-down arrow: delta +1 for up, -1 for down.
+void Spin(HWND updown, int delta);
+// The text a tooltip shows for a tool (a control, for TTF_IDISHWND tools),
+// asked of the tool's owner with TTN_GETDISPINFOW when it is a callback; a
+// string id is read from the module the answer names.
+std::u16string TipText(HWND tooltip, HWND tool);
+// The mouse messages relayed to a tooltip with TTM_RELAYEVENT, in order.
+std::vector<MSG> RelayedMessages(HWND tooltip);
 // Enter and Escape in a dialog: the default button, or IDCANCEL.
 void PressEnter(HWND dialog);
 void PressEscape(HWND dialog);

@@ -330,6 +330,29 @@ TEST_F(WindowTest, ProgrammaticChangesNotifyAsWindowsDoes)
     DestroyWindow(dlg);
 }
 
+TEST_F(WindowTest, UserGesturesOnListsAndDisabledControls)
+{
+    HWND dlg = CreateDialogParamW(m_module, MAKEINTRESOURCEW(kDialog), NULL, testDialogProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    SetFocus(GetDlgItem(dlg, kList));
+    g_log.clear();
+    EXPECT_FALSE(ui::DoubleClick(GetDlgItem(dlg, kList), 1)); // nobody clicks a hidden window
+    ShowWindow(dlg, SW_SHOW);
+    EXPECT_TRUE(ui::DoubleClick(GetDlgItem(dlg, kList), 1));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"command 1005 1", "command 1005 2"}));
+    EXPECT_FALSE(ui::Choose(GetDlgItem(dlg, kList), 7));
+    EXPECT_FALSE(ui::Choose(GetDlgItem(dlg, kCombo), u"nine"));
+    ui::Choose(GetDlgItem(dlg, kMulti), 0); // toggles in a multiple-selection list
+    ui::Choose(GetDlgItem(dlg, kMulti), 0);
+    EXPECT_EQ(SendDlgItemMessageW(dlg, kMulti, LB_GETSELCOUNT, 0, 0), 0);
+    EnableWindow(GetDlgItem(dlg, kCheck), FALSE);
+    g_log.clear();
+    ui::Click(GetDlgItem(dlg, kCheck)); // a disabled control takes no click
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), BST_UNCHECKED);
+    EXPECT_TRUE(g_log.empty());
+    DestroyWindow(dlg);
+}
+
 TEST_F(WindowTest, DestroyedControlsAreGoneAndHarmless)
 {
     HWND dlg = CreateDialogParamW(m_module, MAKEINTRESOURCEW(kDialog), NULL, testDialogProc, 0);
