@@ -1,6 +1,7 @@
 // The window system: message order, dialogs from templates driven by a
 // script, the standard controls' notifications, destroyed controls, hooks and
 // recorded message boxes.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -252,6 +253,67 @@ TEST_F(WindowTest, ScriptEndingInsideModalLoopCancelsIt)
     EXPECT_EQ(r, IDCANCEL);
     EXPECT_EQ(ui::CancelledLoops(), 1);
     EXPECT_EQ(g_log.back(), "command 2 0");
+}
+
+// The outer dialog opens the same template as an inner modal dialog when its
+// check box is clicked, and logs what the inner one returned.
+HMODULE g_module = nullptr;
+INT_PTR outerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COMMAND && LOWORD(wp) == kCheck) {
+        INT_PTR r = DialogBoxParamW(g_module, MAKEINTRESOURCEW(kDialog), h, testDialogProc, 2);
+        g_log.push_back("inner " + std::to_string(r) +
+                        (IsWindowEnabled(h) ? " owner enabled" : " owner disabled"));
+        return TRUE;
+    }
+    return testDialogProc(h, msg, wp, lp);
+}
+
+TEST_F(WindowTest, NestedModalDialogsTakeTheScriptInTurn)
+{
+    g_module = m_module;
+    ui::Push(ui::ClickAction(kCheck)); // outer: opens the inner dialog
+    ui::Push(ui::RunAction("inner is active", [](HWND active) {
+        HWND owner = GetParent(active);
+        EXPECT_NE(owner, nullptr);
+        EXPECT_FALSE(IsWindowEnabled(owner)); // the owner of a modal dialog is disabled
+        g_log.push_back("active has owner");
+    }));
+    ui::Push(ui::OkAction());     // inner
+    ui::Push(ui::CancelAction()); // outer
+    EXPECT_EQ(DialogBoxParamW(m_module, MAKEINTRESOURCEW(kDialog), NULL, outerProc, 1), IDCANCEL);
+    std::vector<std::string> tail(g_log.end() - 4, g_log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"active has owner", "command 1 0",
+                                              "inner 12 owner enabled", "command 2 0"}));
+    EXPECT_EQ(ui::CancelledLoops(), 0);
+
+    // A script that ends inside the inner dialog cancels both, innermost first.
+    g_log.clear();
+    ui::Push(ui::ClickAction(kCheck));
+    EXPECT_EQ(DialogBoxParamW(m_module, MAKEINTRESOURCEW(kDialog), NULL, outerProc, 1), IDCANCEL);
+    EXPECT_EQ(ui::CancelledLoops(), 2);
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "inner 2 owner enabled"), g_log.end());
+}
+
+TEST_F(WindowTest, HitTestingFindsTheDeepestVisibleControl)
+{
+    HWND dlg = CreateDialogParamW(m_module, MAKEINTRESOURCEW(kDialog), NULL, testDialogProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    HWND check = GetDlgItem(dlg, kCheck);
+    RECT r;
+    GetWindowRect(check, &r);
+    POINT pt{r.left + 2, r.top + 2};
+    EXPECT_EQ(WindowFromPoint(pt), check);
+    ShowWindow(check, SW_HIDE);
+    EXPECT_EQ(WindowFromPoint(pt), dlg);
+    // Inside the group box: the radio, not the box around it.
+    GetWindowRect(GetDlgItem(dlg, kRadio1), &r);
+    EXPECT_EQ(WindowFromPoint(POINT{r.left + 2, r.top + 2}), GetDlgItem(dlg, kRadio1));
+    POINT client{r.left + 2, r.top + 2};
+    ScreenToClient(dlg, &client);
+    EXPECT_EQ(ChildWindowFromPoint(dlg, client), GetDlgItem(dlg, kRadio1));
+    DestroyWindow(dlg);
 }
 
 // A dialog procedure that ignores IDCANCEL still ends when the script does.
