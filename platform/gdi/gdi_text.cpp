@@ -11,6 +11,7 @@
 #include <set>
 
 #include "gdi/gdi_objects.h"
+#include "zvplat/gdi.h"
 #include "zvplat/machine.h"
 
 namespace zvgdi {
@@ -192,7 +193,16 @@ void FillTextMetrics(const LOGFONTW &lf, TEXTMETRICW *tm)
     tm->tmCharSet = lf.lfCharSet;
 }
 
+std::mutex g_familyLock;
+std::vector<zvplat::gdi::FontFamily> g_families;
+
 } // namespace zvgdi
+
+void zvplat::gdi::SetFontFamilies(std::vector<FontFamily> families)
+{
+    std::lock_guard<std::mutex> guard(zvgdi::g_familyLock);
+    zvgdi::g_families = std::move(families);
+}
 
 namespace zvui {
 
@@ -438,7 +448,8 @@ ZVAPI int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, U
     }
 }
 
-// The machine's font families from fontconfig, each once, in name order.
+// The machine's font families from fontconfig, each once, in name order, or
+// the list a test set.
 ZVAPI int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc,
                                      LPARAM lParam, DWORD) noexcept
 {
@@ -446,30 +457,41 @@ ZVAPI int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROC
         if (As<Dc>(hdc) == nullptr || lpProc == NULL)
             return 0;
         std::u16string want = lpLogfont ? faceName(*lpLogfont) : u"";
-        std::set<std::pair<std::string, bool>> families;
-        FcPattern *pat = FcPatternCreate();
-        FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, (char *)0);
-        FcFontSet *fs = FcFontList(NULL, pat, os);
-        for (int i = 0; fs && i < fs->nfont; i++) {
-            FcChar8 *fam = nullptr, *fmt = nullptr;
-            if (FcPatternGetString(fs->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch)
-                continue;
-            bool tt = FcPatternGetString(fs->fonts[i], FC_FONTFORMAT, 0, &fmt) == FcResultMatch &&
-                      (std::strcmp((const char *)fmt, "TrueType") == 0 ||
-                       std::strcmp((const char *)fmt, "CFF") == 0);
-            families.insert({(const char *)fam, tt});
+        std::vector<zvplat::gdi::FontFamily> list;
+        {
+            std::lock_guard<std::mutex> guard(g_familyLock);
+            list = g_families;
         }
-        if (fs)
-            FcFontSetDestroy(fs);
-        FcObjectSetDestroy(os);
-        FcPatternDestroy(pat);
+        if (list.empty()) {
+            std::set<std::pair<std::string, bool>> families;
+            FcPattern *pat = FcPatternCreate();
+            FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, (char *)0);
+            FcFontSet *fs = FcFontList(NULL, pat, os);
+            for (int i = 0; fs && i < fs->nfont; i++) {
+                FcChar8 *fam = nullptr, *fmt = nullptr;
+                if (FcPatternGetString(fs->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch)
+                    continue;
+                bool tt =
+                    FcPatternGetString(fs->fonts[i], FC_FONTFORMAT, 0, &fmt) == FcResultMatch &&
+                    (std::strcmp((const char *)fmt, "TrueType") == 0 ||
+                     std::strcmp((const char *)fmt, "CFF") == 0);
+                families.insert({(const char *)fam, tt});
+            }
+            if (fs)
+                FcFontSetDestroy(fs);
+            FcObjectSetDestroy(os);
+            FcPatternDestroy(pat);
+            std::string prev;
+            for (const auto &[name, tt] : families) {
+                if (name == prev)
+                    continue;
+                prev = name;
+                list.push_back({zvplat::Utf8ToUtf16(name), tt});
+            }
+        }
         int last = 1;
-        std::string prev;
-        for (const auto &[name, tt] : families) {
-            if (name == prev)
-                continue;
-            prev = name;
-            std::u16string face = zvplat::Utf8ToUtf16(name);
+        for (const zvplat::gdi::FontFamily &fam : list) {
+            const std::u16string &face = fam.face;
             if (!want.empty() && face != want)
                 continue;
             LOGFONTW lf = DefaultFont();
@@ -478,7 +500,7 @@ ZVAPI int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROC
                         std::min<size_t>(face.size(), LF_FACESIZE - 1) * 2);
             TEXTMETRICW tm;
             FillTextMetrics(lf, &tm);
-            last = lpProc(&lf, &tm, tt ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE, lParam);
+            last = lpProc(&lf, &tm, fam.trueType ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE, lParam);
             if (last == 0)
                 break;
         }

@@ -5,6 +5,7 @@
 
 #include "support/platform_fixture.h"
 #include "win/gdi.h"
+#include "zvplat/gdi.h"
 
 namespace {
 
@@ -261,6 +262,34 @@ TEST_F(GdiTest, DeviceCapsAndSystemColours)
     LOGBRUSH lb{};
     EXPECT_EQ(GetObjectW(b, sizeof lb, &lb), (int)sizeof lb);
     EXPECT_EQ(lb.lbColor, RGB(255, 255, 255));
+}
+
+int collectFamily(const LOGFONTW *lf, const TEXTMETRICW *, DWORD type, LPARAM lp)
+{
+    auto *out = (std::vector<std::pair<std::u16string, DWORD>> *)lp;
+    out->push_back({lf->lfFaceName, type});
+    return out->size() < 3 ? 1 : 0; // stops after the third
+}
+
+TEST_F(GdiTest, FontFamiliesFromTheMachineOrAList)
+{
+    HDC dc = GetDC(NULL);
+    std::vector<std::pair<std::u16string, DWORD>> got;
+    EnumFontFamiliesExW(dc, NULL, collectFamily, (LPARAM)&got, 0);
+    EXPECT_FALSE(got.empty()); // the machine's own families
+    got.clear();
+    zvplat::gdi::SetFontFamilies(
+        {{u"Arial", true}, {u"Arial", true}, {u"@MS Gothic", true}, {u"Fixedsys", false}});
+    EXPECT_EQ(EnumFontFamiliesExW(dc, NULL, collectFamily, (LPARAM)&got, 0), 0);
+    EXPECT_EQ(got,
+              (std::vector<std::pair<std::u16string, DWORD>>{{u"Arial", TRUETYPE_FONTTYPE},
+                                                             {u"Arial", TRUETYPE_FONTTYPE},
+                                                             {u"@MS Gothic", TRUETYPE_FONTTYPE}}));
+    got.clear();
+    EnumFontFamiliesW(dc, u"Fixedsys", collectFamily, (LPARAM)&got);
+    EXPECT_EQ(got, (std::vector<std::pair<std::u16string, DWORD>>{{u"Fixedsys", RASTER_FONTTYPE}}));
+    zvplat::gdi::SetFontFamilies({});
+    ReleaseDC(NULL, dc);
 }
 
 } // namespace
