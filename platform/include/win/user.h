@@ -826,6 +826,11 @@ ZVAPI HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) noex
 ZVAPI BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect) noexcept;
 ZVAPI LONG WINAPI GetDialogBaseUnits(void) noexcept;
 
+// Icons: a handle stands for a module's icon resource (RT_GROUP_ICON or
+// RT_ICON); NULL when the module has none of that id.
+ZVAPI HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) noexcept;
+ZVAPI BOOL WINAPI DestroyIcon(HICON hIcon) noexcept;
+
 // Message boxes and help are recorded; the thread's script answers a box
 // (zvplat/ui.h). A box with no answer waiting takes its cancel choice.
 ZVAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) noexcept;

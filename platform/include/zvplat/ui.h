@@ -76,6 +76,14 @@ void Spin(HWND updown, int delta);
 std::u16string TipText(HWND tooltip, HWND tool);
 // The mouse messages relayed to a tooltip with TTM_RELAYEVENT, in order.
 std::vector<MSG> RelayedMessages(HWND tooltip);
+// F1 on a control: WM_HELP with a HELPINFO for it, to the control (which
+// passes it up to its dialog); a right click: WM_CONTEXTMENU with its handle.
+void Help(HWND control);
+void ContextMenu(HWND control);
+// The resource id of an icon handle (0 when it is not one), and the icon a
+// static control shows (STM_SETICON or STM_SETIMAGE with IMAGE_ICON).
+WORD IconId(HICON icon);
+HICON StaticIcon(HWND control);
 // Enter and Escape in a dialog: the default button, or IDCANCEL.
 void PressEnter(HWND dialog);
 void PressEscape(HWND dialog);

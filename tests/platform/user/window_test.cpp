@@ -577,3 +577,48 @@ TEST_F(WindowTest, WindowsPaintIntoPictures)
 }
 
 } // namespace
+
+namespace {
+
+INT_PTR helpProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_HELP) {
+        auto *hi = (HELPINFO *)lp;
+        g_log.push_back("help " + std::to_string(hi->iCtrlId) +
+                        (hi->hItemHandle == GetDlgItem(h, hi->iCtrlId) ? " handle" : ""));
+        return TRUE;
+    }
+    if (msg == WM_CONTEXTMENU) {
+        g_log.push_back("menu " + std::to_string(GetDlgCtrlID((HWND)wp)));
+        return TRUE;
+    }
+    return testDialogProc(h, msg, wp, lp);
+}
+
+TEST_F(WindowTest, HelpRequestsReachTheDialogAndIconsAreRecorded)
+{
+    HWND dlg = CreateDialogParamW(m_module, MAKEINTRESOURCEW(kDialog), NULL, helpProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    g_log.clear();
+    ui::Help(GetDlgItem(dlg, kCheck));
+    ui::ContextMenu(GetDlgItem(dlg, kEdit));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"help 1001 handle", "menu 1004"}));
+    // The test module has no icons; a module with one gives a handle for it.
+    EXPECT_EQ(LoadIconW(m_module, MAKEINTRESOURCEW(31001)), nullptr);
+    zvres::ContainerWriter w;
+    w.AddRaw(zvres::RES_GROUP_ICON, 31001, std::vector<uint8_t>(6, 0));
+    std::vector<uint8_t> bytes = w.Build();
+    std::ofstream(zvplat::HostPath("C:\\ui\\icons.dat"), std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+    HMODULE icons = LoadLibraryExA("C:\\ui\\icons.dat", NULL, LOAD_LIBRARY_AS_DATAFILE);
+    HICON icon = LoadIconW(icons, MAKEINTRESOURCEW(31001));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(ui::IconId(icon), 31001);
+    SendDlgItemMessageW(dlg, kLabel, STM_SETICON, (WPARAM)icon, 0);
+    EXPECT_EQ(ui::StaticIcon(GetDlgItem(dlg, kLabel)), icon);
+    EXPECT_TRUE(DestroyIcon(icon));
+    FreeLibrary(icons);
+    DestroyWindow(dlg);
+}
+
+} // namespace
