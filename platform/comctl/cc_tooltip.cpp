@@ -86,11 +86,21 @@ void RegisterTooltipClass()
     zvui::RegisterSystemClass(TOOLTIPS_CLASSW, tooltipProc);
 }
 
+// The tooltip state of a tooltip window; nullptr for any other window (whose
+// own state must not be replaced).
+TooltipState *tooltipOf(HWND hwnd)
+{
+    auto w = zvui::Find(hwnd);
+    if (w == nullptr || w->cls->name != zvui::Upper(TOOLTIPS_CLASSW))
+        return nullptr;
+    return zvui::StateOf<TooltipState>(hwnd);
+}
+
 } // namespace zvcc
 
 std::u16string zvplat::ui::TipText(HWND tooltip, HWND tool)
 {
-    auto *s = zvui::Find(tooltip) ? zvui::StateOf<zvcc::TooltipState>(tooltip) : nullptr;
+    auto *s = zvcc::tooltipOf(tooltip);
     if (s == nullptr || !s->active)
         return u"";
     for (const zvcc::Tool &t : s->tools) {
@@ -118,6 +128,6 @@ std::u16string zvplat::ui::TipText(HWND tooltip, HWND tool)
 
 std::vector<MSG> zvplat::ui::RelayedMessages(HWND tooltip)
 {
-    auto *s = zvui::Find(tooltip) ? zvui::StateOf<zvcc::TooltipState>(tooltip) : nullptr;
+    auto *s = zvcc::tooltipOf(tooltip);
     return s ? s->relayed : std::vector<MSG>{};
 }

@@ -18,7 +18,6 @@ namespace {
 
 std::mutex g_queueLock;
 std::map<DWORD, std::deque<MSG>> g_queues;
-thread_local int t_sendDepth = 0;
 
 struct Hook
 {
@@ -139,12 +138,8 @@ ZVAPI LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
         }
         // Procedures run on the sending thread: the window system has one
         // user-interface thread per window tree, and tests drive it directly.
-        t_sendDepth++;
-        LRESULT r = w->proc(hWnd, Msg, wParam, lParam);
-        t_sendDepth--;
-        return r;
+        return w->proc(hWnd, Msg, wParam, lParam);
     } catch (...) {
-        t_sendDepth = 0;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }

@@ -117,6 +117,7 @@ TEST_F(ComctlTest, TooltipAsksItsOwnerForTexts)
     MSG m{button, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
     SendMessageW(tip, TTM_RELAYEVENT, 0, (LPARAM)&m);
     ASSERT_EQ(ui::RelayedMessages(tip).size(), 1u);
+    EXPECT_EQ(ui::TipText(button, button), u""); // not a tooltip
     EXPECT_EQ(ui::RelayedMessages(tip)[0].hwnd, button);
     DestroyWindow(tip);
     FreeLibrary(g_strings);
