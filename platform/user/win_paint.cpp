@@ -17,6 +17,10 @@ void PushPaintTarget(HWND hwnd, cairo_surface_t *surface, POINT origin, RECT cli
 void PopPaintTarget();
 } // namespace zvgdi
 
+namespace zvcc {
+bool PaintCommonControl(HWND hwnd, HDC dc, RECT r);
+} // namespace zvcc
+
 namespace zvui {
 namespace {
 
@@ -420,7 +424,8 @@ void paintTree(HWND hwnd, cairo_surface_t *surface, POINT at, RECT clip)
         paintScroll(*w, dc, local);
     else if (systemClass(cls))
         fill(dc, local, sys(COLOR_BTNFACE));
-    else {
+    else if (zvcc::PaintCommonControl(hwnd, dc, local)) {
+    } else {
         // A program's class paints itself.
         HBRUSH bg = w->cls->background;
         if ((ULONG_PTR)bg > 0 && (ULONG_PTR)bg <= 25)

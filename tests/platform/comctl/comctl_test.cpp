@@ -223,3 +223,41 @@ TEST_F(ComctlTest, ImageListDrawsThroughItsMask)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComctlTest, TrackbarAndUpDownAreDrawn)
+{
+    HWND tb = CreateWindowExW(0, TRACKBAR_CLASSW, u"", WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS, 10,
+                              10, 120, 30, m_parent, (HMENU)40, NULL, NULL);
+    HWND ud = CreateWindowExW(0, UPDOWN_CLASSW, u"", WS_CHILD | WS_VISIBLE, 150, 10, 16, 24,
+                              m_parent, (HMENU)41, NULL, NULL);
+    SendMessageW(tb, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    auto thumbColumn = [&]() {
+        ui::Paint(m_parent, &px, &w, &h);
+        // The thumb's raised light edge along the channel's row.
+        for (int x = 10; x < 130; x++)
+            if (px[(size_t)(10 + 2) * w + x] == 0xDFDFDF)
+                return x - 10;
+        return -1;
+    };
+    int left = thumbColumn();
+    SendMessageW(tb, TBM_SETPOS, TRUE, 10);
+    int right = thumbColumn();
+    EXPECT_GE(left, 0);
+    EXPECT_GT(right, left + 80); // the thumb follows the position
+    // The up-down's two buttons each have dark arrow ink.
+    int inkTop = 0, inkBottom = 0;
+    for (int y = 10; y < 34; y++)
+        for (int x = 150; x < 166; x++)
+            if (px[(size_t)y * w + x] == 0)
+                (y < 22 ? inkTop : inkBottom)++;
+    EXPECT_GT(inkTop, 3);
+    EXPECT_GT(inkBottom, 3);
+    DestroyWindow(ud);
+    DestroyWindow(tb);
+}
+
+} // namespace
