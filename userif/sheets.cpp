@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "userif/userif.h"
+#include "win/files.h"
+#include "win/registry.h"
 
 LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM /*lParam*/)
 {
@@ -60,6 +62,45 @@ void FreeChecked(PVOID pvIn)
 
 } // namespace
 
+BOOL ZVWriteTempPathToReg(HANDLE hPrinter)
+{
+    WCHAR szDriver[64];
+    DWORD cb = 0;
+    if (!ZVGetSplData(hPrinter, NULL, SPL_DRIVERNAME, &cb) || cb > sizeof(szDriver) ||
+        !ZVGetSplData(hPrinter, szDriver, SPL_DRIVERNAME, &cb))
+        return FALSE;
+    LPSTR pszDriver = ZVUnicodeToMultiByte(szDriver);
+    if (pszDriver == NULL)
+        return FALSE;
+    static const CHAR szBase[] = "SOFTWARE\\ZORVA\\PRINTER\\";
+    CHAR szKey[sizeof(szBase) + 64];
+    BOOL bFits = strlen(pszDriver) < 64;
+    if (bFits) {
+        memcpy(szKey, szBase, sizeof(szBase));
+        strcat(szKey, pszDriver);
+    }
+    ZVMemFree(pszDriver);
+    if (!bFits)
+        return FALSE;
+    HKEY hKey = NULL;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, NULL, 0, KEY_READ | KEY_WRITE, NULL, &hKey,
+                        NULL) != ERROR_SUCCESS)
+        return FALSE;
+    // The despooler keeps its temporary files where this value points; an
+    // empty or missing value becomes the user's temporary folder.
+    BYTE abValue[256];
+    DWORD dwType = 0, cbValue = sizeof(abValue);
+    if (RegQueryValueExA(hKey, "TempFilePath", NULL, &dwType, abValue, &cbValue) != ERROR_SUCCESS ||
+        cbValue < 2) {
+        CHAR szTemp[MAX_PATH];
+        DWORD cch = GetTempPathA(MAX_PATH, szTemp);
+        if (cch > 0 && cch < MAX_PATH)
+            RegSetValueExA(hKey, "TempFilePath", 0, REG_SZ, (const BYTE *)szTemp, cch + 1);
+    }
+    RegCloseKey(hKey);
+    return TRUE;
+}
+
 int DrvDocumentEventImpl(HANDLE hPrinter, HDC /*hdc*/, int iEsc, ULONG cbIn, PVOID pvIn,
                          ULONG cbOut, PVOID pvOut)
 {
@@ -74,9 +115,15 @@ int DrvDocumentEventImpl(HANDLE hPrinter, HDC /*hdc*/, int iEsc, ULONG cbIn, PVO
         return CheckedDevmode(hPrinter, (const DEVMODEW *)pvIn, cbOut, pvOut);
     case DOCUMENTEVENT_CREATEDCPOST:
     case DOCUMENTEVENT_RESETDCPOST: FreeChecked(pvIn); return DOCUMENTEVENT_SUCCESS;
+    case DOCUMENTEVENT_STARTDOC:
+        // The 2000 build's despooler finds its folder on its own.
+#if !defined(ZV_PROPS7)
+        ZVWriteTempPathToReg(hPrinter);
+#endif
+        return DOCUMENTEVENT_SUCCESS;
     default:
-        // Start document (temporary path) and after start document (status
-        // monitor) never fail the event.
+        // After start document the status monitor is started for the job once
+        // the status-monitor programs are served; it never fails the event.
         return DOCUMENTEVENT_SUCCESS;
     }
 }

@@ -4,6 +4,8 @@
 
 #include "include/settings.h"
 #include "userif_fixture.h"
+#include "win/files.h"
+#include "win/registry.h"
 
 namespace {
 
@@ -198,4 +200,50 @@ TEST_F(ConvertTest, CreateDcEventsHandOutAndFreeACheckedDevmode)
     EXPECT_EQ(pBlock, nullptr);
     for (int iEsc : {6, 8, 9, 11})
         EXPECT_EQ(pfnEvent(m_hPrinter, NULL, iEsc, 0, NULL, 0, NULL), DOCUMENTEVENT_SUCCESS);
+}
+
+// Start document: zvprops4 makes sure the despooler's temporary folder is
+// registered for the driver; a value of one character or more stays.
+TEST_F(ConvertTest, StartDocumentRegistersTheTemporaryFolder)
+{
+    auto pfnEvent = (PFN_DrvDocumentEvent)Entry("DrvDocumentEvent");
+    ASSERT_NE(pfnEvent, nullptr);
+    const char *pszKey = "SOFTWARE\\ZORVA\\PRINTER\\" UI_DESK;
+    auto read = [&]() {
+        HKEY hKey = NULL;
+        std::string value;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_READ, &hKey) == ERROR_SUCCESS) {
+            CHAR sz[300] = {0};
+            DWORD dwType = 0, cb = sizeof(sz) - 1;
+            if (RegQueryValueExA(hKey, "TempFilePath", NULL, &dwType, (LPBYTE)sz, &cb) ==
+                ERROR_SUCCESS)
+                value = sz;
+            RegCloseKey(hKey);
+        }
+        return value;
+    };
+    auto write = [&](const char *psz) {
+        HKEY hKey = NULL;
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL),
+            ERROR_SUCCESS);
+        RegSetValueExA(hKey, "TempFilePath", 0, REG_SZ, (const BYTE *)psz, (DWORD)strlen(psz) + 1);
+        RegCloseKey(hKey);
+    };
+    CHAR szTemp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, szTemp), 0u);
+#if defined(ZV_PROPS7)
+    const std::string expected = "";
+#else
+    const std::string expected = szTemp;
+#endif
+    EXPECT_EQ(pfnEvent(m_hPrinter, NULL, DOCUMENTEVENT_STARTDOC, 0, NULL, 0, NULL),
+              DOCUMENTEVENT_SUCCESS);
+    EXPECT_EQ(read(), expected);
+    write("");
+    pfnEvent(m_hPrinter, NULL, DOCUMENTEVENT_STARTDOC, 0, NULL, 0, NULL);
+    EXPECT_EQ(read(), expected.empty() ? "" : expected);
+    write("D");
+    pfnEvent(m_hPrinter, NULL, DOCUMENTEVENT_STARTDOC, 0, NULL, 0, NULL);
+    EXPECT_EQ(read(), "D");
 }

@@ -231,3 +231,30 @@ TEST_F(UiTest, UserPapersJoinTheFormBase)
     EXPECT_EQ(pfb->aEntry[cPlain + 1].wFormId, last.wFormId);
     FreeUiData(p);
 }
+
+namespace {
+int g_cCloses = 0;
+LONG CountingClose(HANDLE)
+{
+    g_cCloses++;
+    return TAG_OK;
+}
+} // namespace
+
+// A record whose tag data was never opened does not close it, even with the
+// close entry bound; an opened one is closed once.
+TEST(UiDataRelease, ClosesOnlyOpenedTagData)
+{
+    for (HANDLE hTag : {(HANDLE)NULL, (HANDLE)&g_cCloses}) {
+        HANDLE hHeap = HeapCreate(HEAP_NO_SERIALIZE, UI_HEAP_INITIAL, 0);
+        ASSERT_NE(hHeap, nullptr);
+        PUIDATA p = (PUIDATA)HeapAlloc(hHeap, HEAP_ZERO_MEMORY, sizeof(UIDATA));
+        ASSERT_NE(p, nullptr);
+        p->hHeap = hHeap;
+        p->pfnCloseTag = CountingClose;
+        p->hTag = hTag;
+        g_cCloses = 0;
+        FreeUiData(p);
+        EXPECT_EQ(g_cCloses, hTag ? 1 : 0);
+    }
+}
