@@ -2,9 +2,10 @@
 // device-mode check of the printer interface DLL works on. It lives only in
 // memory and holds modules, pointers and bound entries, so it is a named
 // struct that the interface DLL and the watermark module share through this
-// header; nobody reads it at byte offsets. The fields keep their order; the
-// comments give the byte each field has in the 32-bit layout where the
-// watermark module's side of the record names it.
+// header; nobody reads it at byte offsets. The fields keep their order. The
+// byte numbers in the comments mark the fields that the watermark module
+// reads or writes (their places in the 32-bit record); this struct does not
+// reproduce those offsets, and on 64 bits it is larger than 724 bytes.
 #pragma once
 
 #include "include/devmode.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "include/settings.h"
 #include "userif/userif.h"
@@ -256,5 +258,47 @@ TEST(UiDataRelease, ClosesOnlyOpenedTagData)
         g_cCloses = 0;
         FreeUiData(p);
         EXPECT_EQ(g_cCloses, hTag ? 1 : 0);
+    }
+}
+
+// A device property record of another size counts as missing: the record
+// takes the model default and writes nothing back.
+TEST_F(UiTest, StoredPropertyOfAnotherSizeTakesTheDefault)
+{
+    ASSERT_TRUE(Setup());
+    PUIDATA pDefault = FillUiData(m_hPrinter, NULL, UIMODE_DEVICE, NULL);
+    ASSERT_NE(pDefault, nullptr);
+    DEVICEPROPERTY def = *pDefault->pDevProp;
+    FreeUiData(pDefault);
+    for (DWORD cb : {100u, (DWORD)ZV_DEVPROP_SIZE + 1}) {
+        std::vector<BYTE> stored(cb, 0x77);
+        PutPrinterData(ZV_DEVPROP_VALUE, stored.data(), cb);
+        PUIDATA p = FillUiData(m_hPrinter, NULL, UIMODE_DEVICE, NULL);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(memcmp(p->pDevProp, &def, sizeof(def)), 0);
+        FreeUiData(p);
+        EXPECT_EQ(PrinterData(ZV_DEVPROP_VALUE), stored);
+    }
+}
+
+// Without a usable UI resource module the sheet modes fail; the device-mode
+// check, which shows nothing, still works.
+TEST_F(UiTest, MissingOrShortUiResourceModuleFailsTheSheetModes)
+{
+    ASSERT_TRUE(Setup());
+    std::string path = zvplat::HostPath(std::string(ZV_DRIVER_FOLDER) + "zvuires.rsc");
+    for (int iCase = 0; iCase < 2; iCase++) {
+        SCOPED_TRACE(iCase ? "short" : "missing");
+        if (iCase == 0) {
+            std::filesystem::remove(path);
+        } else {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << "ZVRS";
+        }
+        for (WORD wMode : {UIMODE_DEVICE, UIMODE_DOCUMENT, UIMODE_ADVANCEDDOC})
+            EXPECT_EQ(FillUiData(m_hPrinter, NULL, wMode, NULL), nullptr);
+        PUIDATA p = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
+        EXPECT_NE(p, nullptr);
+        FreeUiData(p);
     }
 }
