@@ -302,3 +302,33 @@ TEST_F(UiTest, MissingOrShortUiResourceModuleFailsTheSheetModes)
         FreeUiData(p);
     }
 }
+
+// The language flag follows the model's language against the user's, and
+// picks the help file.
+TEST_F(UiTest, LanguageFlagPicksTheHelpFile)
+{
+    zvplat::SetUserDefaultLanguage(0x0409);
+    struct Case
+    {
+        const char *pszModel;
+        DWORD dwLangFlag;
+        const char16_t *pszHelp;
+    } cases[] = {
+        {UI_DESK, 1, u"zvhelp.hlp"},
+        {"ZV Desk 1200J", 0, u"zvhelps.hlp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pszModel);
+        ASSERT_TRUE(Setup(c.pszModel));
+        PUIDATA p = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->dwLangFlag, c.dwLangFlag);
+        ASSERT_NE(p->pszHelpFile, nullptr);
+        std::u16string help = p->pszHelpFile;
+        EXPECT_EQ(help.substr(help.rfind(u'\\') + 1), c.pszHelp);
+        FreeUiData(p);
+        ClosePrinter(m_hPrinter);
+        m_hPrinter = NULL;
+        ASSERT_TRUE(zvplat::RemovePrinter(UI_PRINTER));
+    }
+}
