@@ -33,3 +33,4 @@ struct TooltipGroup
 const std::vector<UiString> &UiStrings(bool bHighEnd);
 const std::vector<HelpTable> &HelpTables();
 const std::vector<TooltipGroup> &TooltipGroups();
+void AddBitmaps(zvres::ContainerWriter *pw);

@@ -1,5 +1,5 @@
 // Writes a UI resource module: the strings in both languages, the tool-tip
-// text table and the help tables. "standard" writes the module of key
+// text table, the help tables and the bitmaps. "standard" writes the module of key
 // UIResourceModule, "highend" the one of UIResourceModuleHighend.
 // Dialog templates join once the platform has a dialog-template resource form.
 #include <cstdint>
@@ -87,6 +87,7 @@ int main(int argc, char **argv)
             AddString(&w, s.id, s.english, s.japanese);
         AddTooltips(&w);
         AddHelpTables(&w);
+        AddBitmaps(&w);
         w.WriteFile(argv[2]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zvuires_gen: %s\n", e.what());

@@ -80,3 +80,42 @@ TEST_F(UiTest, UiResourceModulesHoldStringsAndTables)
         FreeLibrary(h);
     }
 }
+
+// Every bitmap the pages draw is a 4-bit device-independent bitmap of its
+// list's size.
+TEST_F(UiTest, UiResourceBitmapsHaveTheirSizes)
+{
+    ASSERT_TRUE(Setup());
+    HMODULE h = LoadLibraryExA(ZV_DRIVER_FOLDER "zvuires.rsc", NULL, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(h, nullptr);
+    const struct
+    {
+        WORD wFirst, cCount;
+        LONG cx, cy;
+    } ranges[] = {{30000, 6, 64, 64},
+                  {30100, 72, 88, 88},
+                  {30200, 4, 85, 26},
+                  {30300, 4, 64, 64},
+                  {30400, 7, 64, 64}};
+    for (const auto &r : ranges) {
+        for (WORD i = 0; i < r.cCount; i++) {
+            SCOPED_TRACE(r.wFirst + i);
+            HRSRC hr = FindResourceW(h, MAKEINTRESOURCEW(r.wFirst + i), MAKEINTRESOURCEW(2));
+            ASSERT_NE(hr, nullptr);
+            DWORD cb = SizeofResource(h, hr);
+            const BYTE *pb = (const BYTE *)LockResource(LoadResource(h, hr));
+            ASSERT_NE(pb, nullptr);
+            ASSERT_GE(cb, 40u + 64u);
+            LONG cx, cy;
+            WORD wBits;
+            memcpy(&cx, pb + 4, 4);
+            memcpy(&cy, pb + 8, 4);
+            memcpy(&wBits, pb + 14, 2);
+            EXPECT_EQ(cx, r.cx);
+            EXPECT_EQ(cy, r.cy);
+            EXPECT_EQ(wBits, 4);
+            EXPECT_EQ(cb, 40u + 64u + (DWORD)((cx * 4 + 31) / 32 * 4 * cy));
+        }
+    }
+    FreeLibrary(h);
+}
