@@ -78,6 +78,7 @@ typedef const MODELINFO *PCMODELINFO;
 #define MI81_HEADER           0x08
 #define MI81_COLOR            0x10
 #define MI81_RESERVE          0x20
+#define MI81_HIGHEND          0x80 // the high-end UI resource module and help files
 #define MI84_PANEL            0x01
 #define MI84_VEQ              0x02
 #define MI84_GFLAG10          0x04

@@ -30,6 +30,10 @@
 #define MK_UMDNT4        83
 #define MK_STAMPRESOURCE 85
 #define MK_STAMPMARKDLL  86
+#define MK_USERIFHE      82 // UserIFModuleHighEnd
+#define MK_UIRESOURCEHE  84 // UIResourceModuleHighend
+#define MK_HELPFILEHE    91
+#define MK_HELPFILEHES   92
 
 // The builds of the lookup, each with a key table of its own.
 enum ZVKEYBUILD

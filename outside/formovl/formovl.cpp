@@ -86,5 +86,37 @@ ZVEXPORT BOOL ZVFormError(DWORD dwFormValue, LPCSTR pszFormFile)
     }
 }
 
+// The entries the printer interface DLL binds by name. This stand-in keeps
+// no registered forms and offers no dialogs: every list is empty and no
+// dialog changes anything.
+ZVEXPORT LONG ZVGetFormListNum(void)
+{
+    return 0;
+}
+ZVEXPORT LONG ZVGetFormList(PVOID, LONG)
+{
+    return 0;
+}
+ZVEXPORT LONG ZVFormDetailsDlg(HANDLE, PVOID, WORD, LPCSTR, LPCSTR, LPCSTR, PVOID)
+{
+    return 0;
+}
+ZVEXPORT LONG ZVCreateFormDlg(HANDLE, PVOID, LPCSTR, LPCSTR, PVOID, PVOID, PVOID)
+{
+    return 0;
+}
+ZVEXPORT LONG ZVEntryFormEditDlg(HANDLE, PVOID, LPCSTR, LPCSTR, PVOID)
+{
+    return 0;
+}
+ZVEXPORT LONG ZVDriverFormService(void)
+{
+    return 0;
+}
+ZVEXPORT LONG ZVSetFormConfirm(HANDLE, PVOID, LPCSTR, LPCSTR, LONG, LONG)
+{
+    return 0;
+}
+
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
     {FORM_ORDINAL_ERROR, "ZVFormError"}, {FORM_ORDINAL_BUILD, "ZVFormBuild"}, {0, NULL}};

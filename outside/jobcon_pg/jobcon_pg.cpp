@@ -198,5 +198,5 @@ ZVEXPORT HANDLE ZVJobConSettings(HANDLE hJob, JOBSETTINGS *pSettings, PVOID, OUT
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
     {JOBCON_ORDINAL_OPEN, "ZVJobConOpen"},         {JOBCON_ORDINAL_CLOSE, "ZVJobConClose"},
-    {JOBCON_ORDINAL_RESERVED, "ZVJobConReserved"},           {JOBCON_ORDINAL_PAGE, "ZVJobConPage"},
+    {JOBCON_ORDINAL_RESERVED, "ZVJobConReserved"}, {JOBCON_ORDINAL_PAGE, "ZVJobConPage"},
     {JOBCON_ORDINAL_SETTINGS, "ZVJobConSettings"}, {0, NULL}};

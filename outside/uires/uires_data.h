@@ -1,0 +1,36 @@
+// The UI resource module's readable source: what the generator collects.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "res_writer.h"
+
+struct UiString
+{
+    unsigned id;
+    std::string english;
+    std::string japanese;
+};
+
+// One help table: the dialog's first-language id, then its controls.
+struct HelpTable
+{
+    unsigned tableId;
+    unsigned dialogId;
+    std::vector<unsigned> controls;
+};
+
+// One page or dialog's share of the tool-tip text table.
+struct TooltipGroup
+{
+    unsigned dialogId;
+    std::string english; // what the page or dialog sets, for the tip texts
+    std::string japanese;
+    std::vector<unsigned> controls;
+};
+
+const std::vector<UiString> &UiStrings(bool bHighEnd);
+const std::vector<HelpTable> &HelpTables();
+const std::vector<TooltipGroup> &TooltipGroups();
+void AddBitmaps(zvres::ContainerWriter *pw);

@@ -1,0 +1,165 @@
+// The printer interface DLL's exports, by name and by ordinal; the same set
+// in zvprops4 and zvprops7.
+#include <cstring>
+
+#include "userif/userif.h"
+#include "win/loader.h"
+
+BOOL DrvConvertDevModeImpl(LPWSTR pszPrinterName, DEVMODEW *pdmIn, DEVMODEW *pdmOut,
+                           LONG *pcbNeeded, DWORD fMode);
+LONG DrvDocumentPropertiesImpl(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName, DEVMODEW *pdmOut,
+                               DEVMODEW *pdmIn, DWORD fMode);
+LONG DrvAdvancedDocumentPropertiesImpl(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName,
+                                       DEVMODEW *pdmOut, DEVMODEW *pdmIn);
+LONG DrvDocumentPropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
+LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
+int DrvDocumentEventImpl(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
+                         PVOID pvOut);
+BOOL PrinterPropertiesImpl(HWND hwnd, HANDLE hPrinter);
+
+ZVEXPORT BOOL DevQueryPrintEx(PVOID /*pInfo*/)
+{
+    return TRUE;
+}
+
+ZVEXPORT BOOL DllInitialize(HINSTANCE hInstance, ULONG ulReason, PVOID /*pvReserved*/)
+{
+    if (ulReason == 1) // process attach
+        hModule = hInstance;
+    return TRUE;
+}
+
+ZVEXPORT LONG DrvAdvancedDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName,
+                                            DEVMODEW *pdmOut, DEVMODEW *pdmIn)
+{
+    return DrvAdvancedDocumentPropertiesImpl(hwnd, hPrinter, pszDeviceName, pdmOut, pdmIn);
+}
+
+ZVEXPORT BOOL DrvConvertDevMode(LPWSTR pszPrinterName, DEVMODEW *pdmIn, DEVMODEW *pdmOut,
+                                LONG *pcbNeeded, DWORD fMode)
+{
+    return DrvConvertDevModeImpl(pszPrinterName, pdmIn, pdmOut, pcbNeeded, fMode);
+}
+
+ZVEXPORT LONG DrvDevicePropertySheets(PVOID pSheetInfo, LPARAM lParam)
+{
+    return DrvDevicePropertySheetsImpl(pSheetInfo, lParam);
+}
+
+ZVEXPORT int DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn,
+                              ULONG cbOut, PVOID pvOut)
+{
+    return DrvDocumentEventImpl(hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut);
+}
+
+ZVEXPORT LONG DrvDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName,
+                                    DEVMODEW *pdmOut, DEVMODEW *pdmIn, DWORD fMode)
+{
+    return DrvDocumentPropertiesImpl(hwnd, hPrinter, pszDeviceName, pdmOut, pdmIn, fMode);
+}
+
+ZVEXPORT LONG DrvDocumentPropertySheets(PVOID pSheetInfo, LPARAM lParam)
+{
+    return DrvDocumentPropertySheetsImpl(pSheetInfo, lParam);
+}
+
+ZVEXPORT BOOL PrinterProperties(HWND hwnd, HANDLE hPrinter)
+{
+    return PrinterPropertiesImpl(hwnd, hPrinter);
+}
+
+// Entries whose work this build does not carry yet: each fails as an absent
+// facility does, with its failure result and the last error
+// ERROR_CALL_NOT_IMPLEMENTED.
+namespace {
+template <typename T>
+T NotThere(T result)
+{
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return result;
+}
+} // namespace
+
+ZVEXPORT DWORD DrvDeviceCapabilities(HANDLE, LPWSTR, WORD, PVOID, DEVMODEW *)
+{
+    return NotThere((DWORD)-1);
+}
+ZVEXPORT BOOL DrvPrinterEvent(LPWSTR, int, DWORD, LPARAM)
+{
+    return NotThere(FALSE);
+}
+ZVEXPORT BOOL DrvUpgradePrinter(DWORD, LPBYTE)
+{
+    return NotThere(FALSE);
+}
+ZVEXPORT LONG ZVDD_GetCmdLevel(PVOID, LONG)
+{
+    return NotThere((LONG)-1);
+}
+ZVEXPORT LONG ZVDD_GetData(PVOID, LONG, PVOID)
+{
+    return NotThere((LONG)-1);
+}
+ZVEXPORT LONG ZVDD_GetDrivInfo(PVOID, PVOID)
+{
+    return NotThere((LONG)0);
+}
+ZVEXPORT LONG ZVDD_GetOrgDevMode(PVOID)
+{
+    return 1;
+}
+ZVEXPORT LONG ZVDD_GetRange(PVOID, LONG, PVOID)
+{
+    return NotThere((LONG)-1);
+}
+ZVEXPORT LONG ZVDD_SetData(PVOID, LONG, PVOID)
+{
+    return NotThere((LONG)-1);
+}
+ZVEXPORT BOOL ZVFormDrvSupportCapabilities(LPSTR, LONG, PVOID, PVOID)
+{
+    return NotThere(FALSE);
+}
+ZVEXPORT LONG ZVFormFitMagnification(PVOID, PVOID, LONG)
+{
+    return NotThere((LONG)-1);
+}
+ZVEXPORT BOOL ZVFormHelpFile(LPSTR, LONG, LPSTR)
+{
+    return NotThere(FALSE);
+}
+ZVEXPORT BOOL ZVFormPrinterSpec(LPSTR, LONG, LONG, PVOID)
+{
+    return NotThere(FALSE);
+}
+ZVEXPORT WORD ZVFormService(LONG, LPSTR, LPSTR)
+{
+    return NotThere((WORD)0);
+}
+
+ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
+    {ZVPROPS_ORD_DEVQUERYPRINTEX, "DevQueryPrintEx"},
+    {ZVPROPS_ORD_DLLINITIALIZE, "DllInitialize"},
+    {ZVPROPS_ORD_DRVADVANCEDDOCUMENTPROPERTIES, "DrvAdvancedDocumentProperties"},
+    {ZVPROPS_ORD_DRVCONVERTDEVMODE, "DrvConvertDevMode"},
+    {ZVPROPS_ORD_DRVDEVICECAPABILITIES, "DrvDeviceCapabilities"},
+    {ZVPROPS_ORD_DRVDEVICEPROPERTYSHEETS, "DrvDevicePropertySheets"},
+    {ZVPROPS_ORD_DRVDOCUMENTEVENT, "DrvDocumentEvent"},
+    {ZVPROPS_ORD_DRVDOCUMENTPROPERTIES, "DrvDocumentProperties"},
+    {ZVPROPS_ORD_DRVDOCUMENTPROPERTYSHEETS, "DrvDocumentPropertySheets"},
+    {ZVPROPS_ORD_DRVPRINTEREVENT, "DrvPrinterEvent"},
+    {ZVPROPS_ORD_DRVUPGRADEPRINTER, "DrvUpgradePrinter"},
+    {ZVPROPS_ORD_ZVDD_GETCMDLEVEL, "ZVDD_GetCmdLevel"},
+    {ZVPROPS_ORD_ZVDD_GETDATA, "ZVDD_GetData"},
+    {ZVPROPS_ORD_ZVDD_GETDRIVINFO, "ZVDD_GetDrivInfo"},
+    {ZVPROPS_ORD_ZVDD_GETORGDEVMODE, "ZVDD_GetOrgDevMode"},
+    {ZVPROPS_ORD_ZVDD_GETRANGE, "ZVDD_GetRange"},
+    {ZVPROPS_ORD_ZVDD_SETDATA, "ZVDD_SetData"},
+    {ZVPROPS_ORD_ZVFORMDRVSUPPORTCAPABILITIES, "ZVFormDrvSupportCapabilities"},
+    {ZVPROPS_ORD_ZVFORMFITMAGNIFICATION, "ZVFormFitMagnification"},
+    {ZVPROPS_ORD_ZVFORMHELPFILE, "ZVFormHelpFile"},
+    {ZVPROPS_ORD_ZVFORMPRINTERSPEC, "ZVFormPrinterSpec"},
+    {ZVPROPS_ORD_ZVFORMSERVICE, "ZVFormService"},
+    {ZVPROPS_ORD_PRINTERPROPERTIES, "PrinterProperties"},
+    {0, NULL},
+};
