@@ -326,6 +326,42 @@ FONTOBJ *CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, const IFIMET
     return &f->fo;
 }
 
+FONTOBJ *CreateBitmapFontObj(const FontRealization &r)
+{
+    if (!CheckRealization(r))
+        return nullptr;
+    auto *f = new Font;
+    f->r = r;
+    f->fo.flFontType = FO_TYPE_RASTER;
+    f->pxo = MakeXform(r, 0);
+    std::lock_guard<std::mutex> guard(g_lock);
+    Register(f, 0);
+    return &f->fo;
+}
+
+bool SetFontGlyph(FONTOBJ *pfo, HGLYPH hg, POINTL ptlOrigin, SIZEL sizl,
+                  const std::vector<BYTE> &bits, FIX fxAdvance)
+{
+    Font *f = FontOf(pfo);
+    size_t cb = sizl.cx > 0 && sizl.cy > 0 ? (size_t)(sizl.cx + 7) / 8 * (size_t)sizl.cy : 0;
+    if (f == nullptr || f->face != nullptr || f->bDevice || sizl.cx < 0 || sizl.cy < 0 ||
+        bits.size() < cb) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    Glyph g;
+    g.bits.assign(offsetof(GLYPHBITS, aj) + std::max<size_t>(cb, 4), 0);
+    auto *pgb = reinterpret_cast<GLYPHBITS *>(g.bits.data());
+    pgb->ptlOrigin = ptlOrigin;
+    pgb->sizlBitmap = sizl;
+    if (cb)
+        memcpy(pgb->aj, bits.data(), cb);
+    g.fxAdvX = fxAdvance;
+    std::lock_guard<std::mutex> guard(g_lock);
+    f->glyphs[hg] = std::move(g);
+    return true;
+}
+
 void DeleteEngineFont(FONTOBJ *pfo)
 {
     Font *f = nullptr;

@@ -546,3 +546,66 @@ TEST(TextOrientation, TheEscapementOfTheBaselineInTenthsOfADegree)
         zvplat::DeleteEngineXform(pxo);
     }
 }
+
+// ---- Unusual glyphs -------------------------------------------------------------
+
+TEST_F(TextRecords, TheShortFormHoldsOnlyGlyphsWhosePaddedSizeFitsSixteenBits)
+{
+    struct Case
+    {
+        LONG cy; // rows of 3 bytes (24 pixels wide)
+        BYTE type;
+        LONG lFollow;
+    };
+    const Case cases[] = {
+        {10918, JNL_GLYPHBMP, 8 + 32756},    // 32754 bytes, padded 32756
+        {10919, JNL_GLYPHBMP_L, 16 + 32760}, // 32757 bytes: padded, the short follow would wrap
+        {10920, JNL_GLYPHBMP_L, 16 + 32760}, // 32760 bytes
+    };
+    StartDoc();
+    StartPage();
+    zvplat::FontRealization r;
+    r.lEmPixels = 40;
+    FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r);
+    ASSERT_NE(pfo, nullptr);
+    m_fonts.push_back(pfo);
+    HGLYPH hg = 0x0300;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cy);
+        m_bytes.clear();
+        std::vector<BYTE> bits((size_t)3 * c.cy, 0xA5);
+        ASSERT_TRUE(zvplat::SetFontGlyph(pfo, ++hg, POINTL{0, -c.cy}, SIZEL{24, c.cy}, bits, 16));
+        STROBJ *pstro = zvplat::CreateStrObjAt(pfo, u"x", {hg}, {POINTL{50, 20000}}, 0, 0);
+        m_strs.push_back(pstro);
+        ASSERT_TRUE(Text(pstro, pfo));
+        std::vector<Record> g = OfType(JNL_GLYPHBMP, JNL_GLYPHBMP_L);
+        ASSERT_EQ(g.size(), 1u);
+        EXPECT_EQ(g[0].Type(), c.type);
+        EXPECT_EQ(g[0].Follow(), c.lFollow);
+        EXPECT_EQ(g[0].Y(), 20000 - c.cy);
+    }
+}
+
+TEST_F(TextRecords, AGlyphWithoutPixelsSendsNothing)
+{
+    StartDoc();
+    StartPage();
+    zvplat::FontRealization r;
+    r.lEmPixels = 40;
+    FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r);
+    m_fonts.push_back(pfo);
+    ASSERT_TRUE(zvplat::SetFontGlyph(pfo, 1, POINTL{0, 0}, SIZEL{0, 0}, {}, 160));
+    ASSERT_TRUE(
+        zvplat::SetFontGlyph(pfo, 2, POINTL{0, -8}, SIZEL{8, 8}, std::vector<BYTE>(8, 0xFF), 160));
+    STROBJ *pstro =
+        zvplat::CreateStrObjAt(pfo, u"ab", {1, 2}, {POINTL{10, 10}, POINTL{20, 10}}, 0, 0);
+    m_strs.push_back(pstro);
+    ASSERT_TRUE(Text(pstro, pfo));
+    std::vector<Record> g = OfType(JNL_GLYPHBMP, JNL_GLYPHBMP_L);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].X(), 20);
+    // A glyph the font cannot give fails the call.
+    STROBJ *missing = zvplat::CreateStrObjAt(pfo, u"c", {3}, {POINTL{30, 10}}, 0, 0);
+    m_strs.push_back(missing);
+    EXPECT_FALSE(Text(missing, pfo));
+}

@@ -36,6 +36,12 @@ FONTOBJ *CreateTrueTypeFontObjFromFile(const std::string &path, const FontRealiz
 // character codes; advance widths come from DrvQueryAdvanceWidths.
 FONTOBJ *CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, const IFIMETRICS *pifi,
                              const FontRealization &r);
+// A font of glyphs the caller draws (for tests of what a driver does with
+// unusual glyphs): each glyph's bitmap, origin and size as given with
+// SetFontGlyph, rows of (cx + 7) / 8 bytes. A raster font without metrics.
+FONTOBJ *CreateBitmapFontObj(const FontRealization &r);
+bool SetFontGlyph(FONTOBJ *pfo, HGLYPH hg, POINTL ptlOrigin, SIZEL sizl,
+                  const std::vector<BYTE> &bits, FIX fxAdvance);
 void DeleteEngineFont(FONTOBJ *pfo);
 // The face file of a TrueType font object (empty for others).
 std::string FontObjFile(FONTOBJ *pfo);
