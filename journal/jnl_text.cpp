@@ -674,8 +674,9 @@ BOOL JnlTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *
 
     BOOL bOk = TRUE;
     if (pstro->pgp != NULL) {
-        bOk = DrawGlyphs(pPDev, pstro->cGlyphs, pstro->pgp, pfo, pboFore, pstro->pgp[0].ptl, lInc,
-                         dwPlace);
+        if (pstro->cGlyphs != 0)
+            bOk = DrawGlyphs(pPDev, pstro->cGlyphs, pstro->pgp, pfo, pboFore, pstro->pgp[0].ptl,
+                             lInc, dwPlace);
     } else {
         POINTL ptlFirst = {0, 0};
         ULONG cDone = 0;

@@ -86,6 +86,10 @@ STROBJ *Publish(Str *s, const RECTL &rclBk)
     s->so.cGlyphs = (ULONG)s->pos.size();
     s->so.rclBkGround = rclBk;
     s->so.pgp = s->cBatch == 0 ? s->pos.data() : nullptr;
+    // The string holds at least one character per glyph, so a driver reading
+    // the characters beside the glyphs stays inside it.
+    if (s->text.size() < s->pos.size())
+        s->text.resize(s->pos.size(), u'\0');
     s->so.pwszOrg = reinterpret_cast<LPWSTR>(s->text.data());
     std::lock_guard<std::mutex> guard(g_strLock);
     g_strs[&s->so] = s;

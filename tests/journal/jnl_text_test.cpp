@@ -609,3 +609,46 @@ TEST_F(TextRecords, AGlyphWithoutPixelsSendsNothing)
     m_strs.push_back(missing);
     EXPECT_FALSE(Text(missing, pfo));
 }
+
+TEST_F(DeviceText, AttributesEscapementBaselineAndFixedPitchPlacement)
+{
+    StartDoc();
+    StartPage();
+    m_entries[0].lTwin = 1; // the vertical entry of the font
+    zvplat::FontRealization r;
+    r.lEmPixels = 50;
+    r.lEscapement = 900;
+    r.bSimBold = true;
+    FONTOBJ *pfo = zvplat::CreateDeviceFontObj(nullptr, nullptr, 1, &m_ifi, r);
+    m_fonts.push_back(pfo);
+    // A fixed-pitch vertical string: only the first position is the glyph's own.
+    STROBJ *pstro = zvplat::CreateStrObjAt(pfo, u"AAA", {0x8260, 0x8261, 0x8262},
+                                           {{100, 200}, {-1, -1}, {-1, -1}}, 30, 0, true);
+    m_strs.push_back(pstro);
+    ASSERT_TRUE(Text(pstro, pfo));
+    std::vector<Record> t = OfType(JNL_TEXTOUT);
+    ASSERT_EQ(t.size(), 1u);
+    const Record &rec = t[0];
+    EXPECT_EQ(rec.S16(12), 30); // 600 units of 1000 at 50 pixels, turned: still 30 long
+    EXPECT_EQ(rec.S16(14), 50);
+    EXPECT_EQ(rec.b[20], JNL_TEXTATTR_BOLD | JNL_TEXTATTR_VERTICAL);
+    EXPECT_EQ(rec.S16(24), 900);
+    EXPECT_EQ(rec.S32(28), -3);
+    // Vertical device font: the ascender times the increment, turned with the font.
+    EXPECT_EQ(rec.S16(32), 0);
+    EXPECT_EQ(rec.S16(34), -24);
+    for (int k = 0; k < 3; k++) {
+        size_t off = 36 + 8 * k;
+        EXPECT_EQ((WORD)rec.S16(off), 0x8260 + k) << k; // the glyph handle's low word
+        EXPECT_EQ(rec.S16(off + 4), 100) << k;
+        EXPECT_EQ(rec.S16(off + 6), 200 + 30 * k) << k;
+    }
+    // A glyph string with no glyphs draws nothing and succeeds.
+    zvplat::FontRealization rs;
+    rs.lEmPixels = 40;
+    FONTOBJ *bmp = zvplat::CreateBitmapFontObj(rs);
+    m_fonts.push_back(bmp);
+    STROBJ *empty = zvplat::CreateStrObjAt(bmp, u"", {}, {}, 0, 0);
+    m_strs.push_back(empty);
+    EXPECT_TRUE(Text(empty, bmp));
+}
