@@ -289,7 +289,7 @@ static const ZVCODE *ZvCode()
 static WORD SingleByteCode(WCHAR wc)
 {
 #ifndef ZV_KERNEL_MODE
-    if (wc >= 0xF000) // symbol faces put their codes in U+F000..U+F0FF
+    if (wc >= 0xF000) // U+F000..U+FFFF (symbol faces' private area) by the low byte
         wc = (WCHAR)(wc & 0xFF);
 #endif
     const ZVCODE *pTable = ZvCode();
