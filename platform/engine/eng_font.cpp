@@ -326,14 +326,18 @@ FONTOBJ *CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, const IFIMET
     return &f->fo;
 }
 
-FONTOBJ *CreateBitmapFontObj(const FontRealization &r)
+FONTOBJ *CreateBitmapFontObj(const FontRealization &r, const IFIMETRICS *pifi)
 {
     if (!CheckRealization(r))
         return nullptr;
     auto *f = new Font;
     f->r = r;
-    f->fo.flFontType = FO_TYPE_RASTER;
-    f->pxo = MakeXform(r, 0);
+    f->fo.flFontType = pifi ? FO_TYPE_TRUETYPE : FO_TYPE_RASTER;
+    if (pifi != nullptr) {
+        f->ifi = *pifi;
+        f->bHasIfi = true;
+    }
+    f->pxo = MakeXform(r, f->ifi.fwdUnitsPerEm);
     std::lock_guard<std::mutex> guard(g_lock);
     Register(f, 0);
     return &f->fo;

@@ -16,6 +16,7 @@
 #include "journal/reader/jnl_reader.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_text.h"
+#include "zvplat/machine.h"
 
 namespace {
 
@@ -152,4 +153,44 @@ TEST_F(Substitution, TheTableNamesADeviceFontOfAnotherFamily)
     m_ifi.jWinCharSet = SHIFTJIS_CHARSET;
     EXPECT_EQ(Play(u"A")[0], JNL_GLYPHBMP);
     m_pdev->pSubstTable = nullptr;
+}
+
+TEST_F(Substitution, ADoubleByteSubstituteWritesCodePageCodesCentredOnTheirCells)
+{
+    UINT cpWas = zvplat::SystemCodePage();
+    zvplat::SetSystemCodePage(932);
+    SetName(m_ifi.wszFamilyName, u"ZV Mincho");
+    m_ifi.jWinCharSet = SHIFTJIS_CHARSET;
+    IFIMETRICS tt;
+    memcpy(&tt, &m_ifi, sizeof(tt)); // a TrueType face of the same family and set
+    zvplat::FontRealization r;
+    r.lEmPixels = 40; // 1000 units: a character width of 40 pixels
+    FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r, &tt);
+    ASSERT_NE(pfo, nullptr);
+    ASSERT_TRUE(zvplat::SetFontGlyph(pfo, 5, POINTL{2, -30}, SIZEL{36, 34},
+                                     std::vector<BYTE>(5 * 34, 0xFF), 40 * 16));
+    ASSERT_TRUE(zvplat::SetFontGlyph(pfo, 6, POINTL{1, -28}, SIZEL{18, 28},
+                                     std::vector<BYTE>(3 * 28, 0xFF), 20 * 16));
+    STROBJ *pstro =
+        zvplat::CreateStrObjAt(pfo, u"\u3042A", {5, 6}, {POINTL{100, 200}, POINTL{140, 200}}, 0, 0);
+    m_bytes.clear();
+    ASSERT_TRUE(
+        JnlTextOut(&m_so, pstro, pfo, m_pco, nullptr, nullptr, m_black, nullptr, nullptr, 0x0D0D));
+    zvplat::DeleteEngineStr(pstro);
+    zvplat::DeleteEngineFont(pfo);
+    zvplat::SetSystemCodePage(cpWas);
+    ASSERT_EQ(m_bytes[0], JNL_TEXTOUT);
+    m_record = m_bytes;
+    // Lead byte first; a single byte leaves the second 0.
+    std::vector<WORD> codes = Codes();
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[0], 0x82 | (0xA0 << 8));
+    EXPECT_EQ(codes[1], 0x41);
+    // Proportional double-byte text: each glyph centred, by half a cell for a
+    // double-byte character and a quarter for a single byte.
+    SHORT x0, x1;
+    memcpy(&x0, &m_record[16 + 12 + 4 + 4 + 4], 2);
+    memcpy(&x1, &m_record[16 + 12 + 4 + 4 + 8 + 4], 2);
+    EXPECT_EQ(x0, 100 + 2 + 36 / 2 - 40 / 2);
+    EXPECT_EQ(x1, 140 + 1 + 18 / 2 - 40 / 4);
 }

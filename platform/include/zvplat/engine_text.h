@@ -38,8 +38,9 @@ FONTOBJ *CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, const IFIMET
                              const FontRealization &r);
 // A font of glyphs the caller draws (for tests of what a driver does with
 // unusual glyphs): each glyph's bitmap, origin and size as given with
-// SetFontGlyph, rows of (cx + 7) / 8 bytes. A raster font without metrics.
-FONTOBJ *CreateBitmapFontObj(const FontRealization &r);
+// SetFontGlyph, rows of (cx + 7) / 8 bytes. A raster font without metrics,
+// or, given metrics, one the engine reports as a TrueType face with them.
+FONTOBJ *CreateBitmapFontObj(const FontRealization &r, const IFIMETRICS *pifi = nullptr);
 bool SetFontGlyph(FONTOBJ *pfo, HGLYPH hg, POINTL ptlOrigin, SIZEL sizl,
                   const std::vector<BYTE> &bits, FIX fxAdvance);
 void DeleteEngineFont(FONTOBJ *pfo);
