@@ -652,3 +652,20 @@ TEST_F(DeviceText, AttributesEscapementBaselineAndFixedPitchPlacement)
     m_strs.push_back(empty);
     EXPECT_TRUE(Text(empty, bmp));
 }
+
+TEST_F(TextRecords, ADocumentContinuedAfterAResetStartsANewGlyphBank)
+{
+    StartDoc();
+    FONTOBJ *pfo = Sans();
+    StartPage();
+    ASSERT_TRUE(Text(Str(pfo, u"a"), pfo));
+    EndPage();
+    StartDoc(); // the replacement device's StartDoc (record 18)
+    StartPage();
+    ASSERT_TRUE(Text(Str(pfo, u"a"), pfo));
+    EndPage();
+    std::vector<Record> g = OfType(JNL_GLYPHBMP, JNL_GLYPHBMP_L);
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_GT(g[1].Follow(), 0); // sent again, not referenced across the reset
+    EXPECT_EQ(g[1].Cache(), 1);
+}
