@@ -66,9 +66,12 @@ inline bool JnlPenHasEntries(BYTE bStyle)
 #define JNL_BLT_MASK   0x02
 
 // JNL_TEXTOUT flags and attributes.
-#define JNL_TEXT_ATTRIBUTES 0x01
-#define JNL_TEXT_OPAQUE     0x02
-#define JNL_TEXT_CHARACTERS 0x04
+#define JNL_TEXT_ATTRIBUTES   0x01
+#define JNL_TEXT_OPAQUE       0x02
+#define JNL_TEXT_CHARACTERS   0x04
+#define JNL_TEXTATTR_ITALIC   0x01 // simulated italic
+#define JNL_TEXTATTR_BOLD     0x02 // simulated bold
+#define JNL_TEXTATTR_VERTICAL 0x04 // vertical font (the font number word has no vertical bit)
 
 // JNL_BEGINPATH, JNL_SETCLIP flags.
 #define JNL_PATH_BOUNDS 0x01

@@ -17,7 +17,8 @@ BOOL JnlStartDoc(SURFOBJ *pso, LPWSTR /*pwszDocName*/, DWORD /*dwJobId*/)
         return FALSE;
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
 
-    // A document continued after a reset starts afresh: nothing of the earlier one is kept.
+    // A document continued after a reset (record 18) starts afresh with a new
+    // glyph bank: glyph numbers of the earlier one are not referenced again.
     JnlFreeGlyphBank(pJnl);
     if (pPDev->dwFlags & PDEVF_GLYPHCACHE) {
         pJnl->pGlyphBank = (GLYPHNODE *)ZVMemAlloc(sizeof(GLYPHNODE) * JNL_GLYPH_NODES);
@@ -63,6 +64,8 @@ BOOL JnlStartPage(SURFOBJ *pso)
     pJnl->dwFlags &= ~JNLF_CLIPPATH;
     pJnl->dwFlags |= JNLF_NODEVTEXT;
 
+    // A job that reorders its pages (reverse order, booklet) keeps its glyphs
+    // per page, so that every page, printed in any order, carries its own.
     if ((pPDev->dwDriverMode & DRVMODE_PERPAGEGLYPHS) && (pPDev->dwFlags & PDEVF_GLYPHCACHE) &&
         pJnl->pGlyphBank != NULL) {
         if (!JnlResetGlyphBank(pJnl)) {

@@ -66,6 +66,7 @@ BOOL JnlWritePoints(PDEV *pPDev, const POINTL *pptl, DWORD c, BOOL bLong);
 // ---- Colour and state records ---------------------------------------------------
 DWORD BrushObj_TransColor(PDEV *pPDev, DWORD dwColor);
 DWORD JnlDeviceColor(PDEV *pPDev, ULONG iSolidColor); // engine colour to the record's colour value
+BOOL SendSetTextColor(PDEV *pPDev, DWORD dwColor);
 BOOL SendSetRop2Mix(PDEV *pPDev, MIX mix);
 BOOL SendSetPen(PDEV *pPDev, LINEATTRS *pla, XFORMOBJ *pxo, BRUSHOBJ *pbo);
 BOOL SendSetBrush(PDEV *pPDev, BRUSHOBJ *pbo);
@@ -87,9 +88,36 @@ BOOL SendEndPath(PDEV *pPDev, FLONG flFillMode, BRUSHOBJ *pboStroke, XFORMOBJ *p
                  BRUSHOBJ *pboFill);
 BOOL SendLine(PDEV *pPDev, BRUSHOBJ *pbo, POINTL ptlStart, POINTL ptlEnd, LINEATTRS *pla,
               XFORMOBJ *pxo, MIX mix);
+// Opaque and extra rectangles: one rectangle (bSingle) or a list ending with
+// an all-zero rectangle.
+BOOL SendRects(PDEV *pPDev, BRUSHOBJ *pbo, const RECTL *prcl, BOOL bSingle, MIX mix);
+DWORD GetExtraRects(const RECTL *prcl);
 DWORD CheckPathCount(PATHOBJ *ppo, POINTFIX *pptfxFirst, POINTFIX *pptfxSecond);
 
 // ---- Glyph bank -------------------------------------------------------------------
 BOOL ConfigBlankBank(PVOID pvMemory, DWORD cbNode, DWORD cNodes, GLYPHQUEUE *pqFree);
 BOOL JnlResetGlyphBank(JNLPDEV *pJnl);
 void JnlFreeGlyphBank(JNLPDEV *pJnl);
+void CreateQueue(GLYPHQUEUE *pq);
+// Puts the node at the front of the queue (the insertion point is set to the
+// front first).
+void InsertEntry(GLYPHQUEUE *pq, GLYPHNODE *pNode);
+// Unlinks the node from its queue.
+void TakeEntry(GLYPHQUEUE *pq, GLYPHNODE *pNode);
+// The cache number of a glyph sent earlier (moved to the front of its
+// queue), or 0.
+WORD SearchGlyph(PDEV *pPDev, HGLYPH hg, FONTOBJ *pfo);
+// Enters a glyph, evicting the least recently used when the cache is full;
+// its cache number, 0 when no node is left.
+WORD CacheGlyph(PDEV *pPDev, HGLYPH hg, FONTOBJ *pfo);
+void AdjustGlyphCacheInfo(PDEV *pPDev);
+
+// ---- Text ------------------------------------------------------------------------
+// One glyph bitmap (or its cache reference) with its top-left pixel at ptl.
+BOOL SendDrawGlyphBmp(PDEV *pPDev, POINTL ptl, BRUSHOBJ *pboFore, FONTOBJ *pfo, HGLYPH hg);
+// The text and glyph colour of a foreground brush.
+DWORD JnlTextColor(PDEV *pPDev, BRUSHOBJ *pboFore);
+LONG ZVGetOrientation(XFORMOBJ *pxo);
+BOOL _CheckSubstStr(XFORMOBJ *pxo);
+// The barcode renderer's hand-off point: TRUE when it took the run over.
+BOOL JnlOfferBarcode(PDEV *pPDev);

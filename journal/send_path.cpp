@@ -122,6 +122,34 @@ BOOL SendLine(PDEV *pPDev, BRUSHOBJ *pbo, POINTL ptlStart, POINTL ptlEnd, LINEAT
     return JnlWrite(pPDev, &head, sizeof(head)) && JnlWritePoints(pPDev, aptl, 2, bLong);
 }
 
+DWORD GetExtraRects(const RECTL *prcl)
+{
+    DWORD c = 0;
+    if (prcl == NULL)
+        return 0;
+    while (prcl[c].left || prcl[c].top || prcl[c].right || prcl[c].bottom)
+        c++;
+    return c;
+}
+
+// Text opaque and extra rectangles, blank areas of barcodes: the brush, the
+// mix, then the rectangles as corner pairs.
+BOOL SendRects(PDEV *pPDev, BRUSHOBJ *pbo, const RECTL *prcl, BOOL bSingle, MIX mix)
+{
+    SendSetBrush(pPDev, pbo);
+    SendSetRop2Mix(pPDev, mix);
+    DWORD cRects = bSingle ? (prcl ? 1 : 0) : GetExtraRects(prcl);
+    BOOL bLong = FALSE;
+    for (DWORD i = 0; i < cRects; i++)
+        bLong = bLong || JnlRectNeedsLong(&prcl[i]);
+    JNLPOINTSHEAD head = {JNL_POINTS, (BYTE)(JNL_PTS_RECTANGLES | (bLong ? JNL_FLAG_LONG : 0)),
+                          JNL_KIND_RECTANGLES, cRects * 2};
+    BOOL bOk = JnlWrite(pPDev, &head, sizeof(head));
+    for (DWORD i = 0; i < cRects && bOk; i++)
+        bOk = JnlWriteRect(pPDev, &prcl[i], bLong);
+    return bOk;
+}
+
 // Counts the path's points; for exactly two, gives both.
 DWORD CheckPathCount(PATHOBJ *ppo, POINTFIX *pptfxFirst, POINTFIX *pptfxSecond)
 {

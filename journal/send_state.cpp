@@ -1,6 +1,6 @@
-// Pen, brush and mix records. Each is written only when it differs from the
-// last one of its kind on the page; the page starts with an implicit pen and
-// brush that are never written.
+// Pen, brush, text colour and mix records. Each is written only when it
+// differs from the last one of its kind on the page; the page starts with an
+// implicit pen and brush that are never written.
 #include <cstring>
 
 #include "journal/journal.h"
@@ -23,6 +23,18 @@ DWORD JnlDeviceColor(PDEV *pPDev, ULONG iSolidColor)
     DWORD dwRgb =
         ((iSolidColor & 0xFF) << 16) | (iSolidColor & 0xFF00) | ((iSolidColor >> 16) & 0xFF);
     return BrushObj_TransColor(pPDev, dwRgb);
+}
+
+BOOL SendSetTextColor(PDEV *pPDev, DWORD dwColor)
+{
+    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+    if (dwColor == pJnl->dwLastTextColor)
+        return TRUE;
+    const JNLSETTEXTCOLOR rec = {JNL_SETTEXTCOLOR, (BYTE)dwColor, (BYTE)(dwColor >> 8),
+                                 (BYTE)(dwColor >> 16)};
+    JnlWrite(pPDev, &rec, sizeof(rec));
+    pJnl->dwLastTextColor = dwColor;
+    return TRUE;
 }
 
 BOOL SendSetRop2Mix(PDEV *pPDev, MIX mix)
