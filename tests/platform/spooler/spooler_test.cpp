@@ -7,11 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "support/platform_fixture.h"
 #include "win/spooler.h"
+#include "win/spooljob.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
+#include "zvplat/spoolside.h"
 
 namespace fs = std::filesystem;
 
@@ -72,6 +76,18 @@ class SpoolerTest : public ZvPlatformTest
         HANDLE h = NULL;
         EXPECT_TRUE(OpenPrinterW((LPWSTR)u"zv office LASER", &h, &def)) << GetLastError();
         return h;
+    }
+
+    // A spool job on the printer, as the spooler would record it.
+    DWORD AddJob(const std::string &machine, const std::string &document)
+    {
+        zvplat::SpoolJobRecord rec;
+        rec.printerName = m_setup.printerName;
+        rec.machineName = machine;
+        rec.userName = "alice";
+        rec.document = document;
+        rec.totalPages = 3;
+        return zvplat::AddSpoolJob(rec);
     }
 
     std::string m_build;
@@ -436,6 +452,65 @@ TEST_F(SpoolerTest, InstallRefusesBadSetupsAndRemoveForgets)
     EXPECT_FALSE(zvplat::RemovePrinter("Second/Printer"));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PRINTER_NAME);
     EXPECT_EQ(zvplat::PrinterPortPath("Second/Printer"), "");
+}
+
+// The spooler's job records (GetJob) that the despooler reads.
+TEST_F(SpoolerTest, GetJobLevels)
+{
+    DWORD id = AddJob("\\\\CLIENT", "Report");
+    ASSERT_NE(id, 0u);
+    HANDLE hPrinter = Open(PRINTER_ACCESS_USE);
+    ASSERT_NE(hPrinter, (HANDLE)NULL);
+
+    DWORD cbNeeded = 0;
+    EXPECT_FALSE(GetJobW(hPrinter, id, 2, NULL, 0, &cbNeeded));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
+    ASSERT_GT(cbNeeded, sizeof(JOB_INFO_2W));
+    std::vector<BYTE> buf(cbNeeded);
+    ASSERT_TRUE(GetJobW(hPrinter, id, 2, buf.data(), cbNeeded, &cbNeeded));
+    const JOB_INFO_2W *pji = (const JOB_INFO_2W *)buf.data();
+    EXPECT_EQ(pji->JobId, id);
+    EXPECT_EQ(std::u16string(pji->pDocument), u"Report");
+    EXPECT_EQ(std::u16string(pji->pMachineName), u"\\\\CLIENT");
+    EXPECT_EQ(std::u16string(pji->pDriverName), u"ZV Laser 9");
+    EXPECT_EQ(pji->TotalPages, 3u);
+    EXPECT_NE(pji->Submitted.wYear, 0);
+
+    cbNeeded = 0;
+    GetJobA(hPrinter, id, 1, NULL, 0, &cbNeeded);
+    std::vector<BYTE> buf1(cbNeeded);
+    ASSERT_TRUE(GetJobA(hPrinter, id, 1, buf1.data(), cbNeeded, &cbNeeded));
+    EXPECT_STREQ(((const JOB_INFO_1A *)buf1.data())->pUserName, "alice");
+
+    struct
+    {
+        DWORD id, level, error;
+    } bad[] = {{id + 100, 2, ERROR_INVALID_PARAMETER},
+               {0, 2, ERROR_INVALID_PARAMETER},
+               {id, 3, ERROR_CALL_NOT_IMPLEMENTED},
+               {id, 99, ERROR_INVALID_LEVEL}};
+    for (auto &b : bad) {
+        SCOPED_TRACE(b.level);
+        EXPECT_FALSE(GetJobW(hPrinter, b.id, b.level, buf.data(), (DWORD)buf.size(), &cbNeeded));
+        EXPECT_EQ(GetLastError(), b.error);
+    }
+    ClosePrinter(hPrinter);
+    EXPECT_FALSE(GetJobW(hPrinter, id, 2, buf.data(), (DWORD)buf.size(), &cbNeeded));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+}
+
+// A line break in a job's strings cannot add fields to the stored record.
+TEST_F(SpoolerTest, JobStringsStayInTheirField)
+{
+    DWORD id = AddJob("PC", "Doc\nUser=mallory");
+    HANDLE hPrinter = Open(PRINTER_ACCESS_USE);
+    ASSERT_NE(hPrinter, (HANDLE)NULL);
+    DWORD cbNeeded = 0;
+    GetJobA(hPrinter, id, 2, NULL, 0, &cbNeeded);
+    std::vector<BYTE> buf(cbNeeded);
+    ASSERT_TRUE(GetJobA(hPrinter, id, 2, buf.data(), cbNeeded, &cbNeeded));
+    EXPECT_STREQ(((const JOB_INFO_2A *)buf.data())->pUserName, "alice");
+    ClosePrinter(hPrinter);
 }
 
 } // namespace
