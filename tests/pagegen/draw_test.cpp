@@ -300,6 +300,32 @@ TEST_F(DrawTest, APathPaintedUnderARectangleClipTurnsTheRectangleIntoAClipPath)
     EXPECT_EQ(s.substr(0, 24), "cmE:1 caE:300,1000,4600,") << s;
 }
 
+// Path 0 holds the latest painted path, not the clip path of long ago: a
+// reset after it clips to nothing, and the next fill is not cut to that path.
+TEST_F(DrawTest, AResetAfterPaintedPathsClipsToNothing)
+{
+    Begin();
+    EXPECT_TRUE(Record(BeginPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 18,
+                                    {200, 4000, 1000, 4000, 1000, 4800})));
+    EXPECT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE)));
+    EXPECT_TRUE(Record(ClipPathRecord()));
+    EXPECT_TRUE(Record(ResetClipRecord()));
+    EXPECT_TRUE(Record(ClipRecord(200, 200, 2000, 2000)));
+    EXPECT_TRUE(Record(BeginPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 18,
+                                    {200, 200, 1800, 200, 1000, 1800})));
+    EXPECT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE | JNL_END_FILL)));
+    Take();
+    EXPECT_TRUE(Record(ResetClipRecord()));
+    EXPECT_EQ(Commands(), "capG:0,0");
+    EXPECT_TRUE(Record(PointsRecord(FILL, 6, {200, 2400, 2000, 3000})));
+    std::string s = Commands();
+    EXPECT_EQ(s.find("capG"), std::string::npos) << s;
+    EXPECT_TRUE(Record(ResetClipRecord()));
+    EXPECT_EQ(Commands(), "") << "the clip to nothing is in force";
+}
+
 TEST_F(DrawTest, ARectangleClipOfAnEarlierPageIsNotTurnedIntoAClipPath)
 {
     Begin();

@@ -528,9 +528,7 @@ std::string Name(const ::testing::TestParamInfo<Document> &info)
 INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
                          ::testing::Values(Document{"sample",
                                                     nullptr,
-                                                    {{3, "as in the clip reset document"},
-                                                     {4, "as in the clip next page document; "
-                                                         "and raster operations on grey levels "
+                                                    {{4, "raster operations on grey levels "
                                                          "differ from those on colours"}}},
                                            // Packed commands, and fills that the engine
                                            // draws and the driver sends as rectangles.
@@ -557,17 +555,8 @@ INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
                                                          "its fill prints with the first "
                                                          "brush's pattern in its own grey"}},
                                                     "ZV Office 6600C"},
-                                           Document{"clip reset",
-                                                    kClipReset,
-                                                    {{1, "the reset clip is sent as a clip to "
-                                                         "path 0 again, which by then is the "
-                                                         "triangle: the square is cut away"}}},
-                                           Document{"clip next page",
-                                                    kClipNextPage,
-                                                    {{2, "the first page's clip rectangle is "
-                                                         "made a clip path for the second "
-                                                         "page's fill: the triangle is cut "
-                                                         "away"}}}),
+                                           Document{"clip reset", kClipReset, {}},
+                                           Document{"clip next page", kClipNextPage, {}}),
                          Name);
 
 } // namespace
