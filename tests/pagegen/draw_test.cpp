@@ -356,6 +356,8 @@ TEST_F(DrawTest, RectangleFillsOfBlockTransfers)
     } cases[] = {
         {"blackness", 0x0000, "wfE:1,0 spE:0,0,100 ccE:1,0,255 dmG:1 rG:10,20,109,69,0"},
         {"whiteness", 0xFFFF, "wfE:1,255 ccE:1,0,0 rG:10,20,109,69,0"},
+        {"inversion of the destination", 0x5555, "wfE:1,85 rG:10,20,109,69,0"},
+        {"the destination kept draws nothing", 0xAAAA, "wfE:1,170"},
         {"source without an image draws nothing", 0xCCCC, "wfE:1,204"},
         {"the special operation", 0xEAEA, "spE:1,0,100 wfE:1,238 rG:10,20,109,69,0"},
     };

@@ -544,11 +544,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
                                            Document{"beziers", kBeziers, {}},
                                            Document{"image brushes", kImageBrushes, {}},
                                            Document{"raster operations", kRasterOperations, {}},
-                                           Document{"inversion",
-                                                    kInversion,
-                                                    {{1, "a block transfer whose operation uses "
-                                                         "neither brush nor source draws "
-                                                         "nothing: the inversion is lost"}}},
+                                           Document{"inversion", kInversion, {}},
                                            Document{"colour pattern brushes",
                                                     kColourPatterns,
                                                     {{1, "the second brush is not downloaded: "
