@@ -173,11 +173,13 @@ void DsplSendClip(PDSPLCONTEXT pc, BOOL fUpdate)
         VtFormat(pc, GS "%l;%l;%l;%lcaE", al[0], al[1], al[2], al[3]);
         return;
     }
-    // A reset record ends every clip. The paint value of the last clip path
-    // names the path of the latest painted figure by now, so the reset is
-    // sent as a clip to nothing (fill code 0) rather than to that path.
+    // A reset record, like the page start or the origin that leave no clip
+    // block, ends every clip. The paint value of the last clip path names the
+    // path of the latest painted figure by now (or a path of an earlier
+    // page), so no clip is sent as a clip to nothing (fill code 0) rather
+    // than to that path.
     const BYTE *pb = ps->apBlocks[DSPL_BLOCK_CLIP];
-    if (pb != NULL && pb[offsetof(JNLHEAD, bType)] == JNL_RESETCLIP) {
+    if (pb == NULL || pb[offsetof(JNLHEAD, bType)] == JNL_RESETCLIP) {
         if (ps->dwClipMode == 2 && (ps->dwStateFlags & DSPL_SF_NOCLIP))
             return;
         VtClipMode(pc, 2);

@@ -343,6 +343,25 @@ TEST_F(DrawTest, ARectangleClipOfAnEarlierPageIsNotTurnedIntoAClipPath)
     EXPECT_EQ(Figures(), "enpG drpG:0,2") << "the page starts without a clip rectangle";
 }
 
+// A page starts without a clip: its first figure is not cut to the path that
+// was the clip on the page before.
+TEST_F(DrawTest, AClipPathOfAnEarlierPageIsNotSentAgain)
+{
+    Begin();
+    EXPECT_TRUE(Record(BeginPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 18,
+                                    {0, 0, 500, 0, 500, 500})));
+    EXPECT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE)));
+    EXPECT_TRUE(Record(ClipPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(FILL, 6, {0, 0, 50, 50})));
+    ASSERT_TRUE(EndPage());
+    ASSERT_TRUE(StartPage());
+    Take();
+    EXPECT_TRUE(Record(PointsRecord(FILL, 6, {1000, 1000, 2000, 2000})));
+    std::string s = Commands();
+    EXPECT_EQ(s.substr(0, 14), "cmE:2 capG:0,0") << s;
+}
+
 TEST_F(DrawTest, RectangleFillsOfBlockTransfers)
 {
     Begin();

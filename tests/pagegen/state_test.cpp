@@ -49,8 +49,8 @@ TEST_F(StateTest, ClipIsSentOnlyOnChange)
 TEST_F(StateTest, ClipUpdateBeforeDrawingSkipsAPathClipAlreadyInForce)
 {
     ASSERT_TRUE(Clip(ClipRecord(0, 0, 9, 9)));
+    ASSERT_TRUE(DsplStoreBlock(&b.state, DSPL_BLOCK_CLIP, ClipPathRecord().data(), 4, FALSE));
     b.state.dwStateFlags &= ~(DWORD)DSPL_SF_PATHCLIP;
-    DsplFreeBlock(&b.state, DSPL_BLOCK_CLIP);
     b.state.dwClipMode = 2;
     b.Take();
     DsplSendClip(&b.ctx, TRUE);

@@ -526,10 +526,7 @@ std::string Name(const ::testing::TestParamInfo<Document> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
-                         ::testing::Values(Document{"sample",
-                                                    nullptr,
-                                                    {{4, "raster operations on grey levels "
-                                                         "differ from those on colours"}}},
+                         ::testing::Values(Document{"sample", nullptr, {}},
                                            // Packed commands, and fills that the engine
                                            // draws and the driver sends as rectangles.
                                            Document{"sample on the Office 6600C",
