@@ -525,31 +525,19 @@ std::string Name(const ::testing::TestParamInfo<Document> &info)
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
-                         ::testing::Values(Document{"sample", nullptr, {}},
-                                           // Packed commands, and fills that the engine
-                                           // draws and the driver sends as rectangles.
-                                           Document{"sample on the Office 6600C",
-                                                    nullptr,
-                                                    {{4, "as in the colour pattern brushes and "
-                                                         "the inversion documents"}},
-                                                    "ZV Office 6600C"},
-                                           Document{"lines", kLines, {}},
-                                           Document{"hatches", kHatches, {}},
-                                           Document{"patterns", kPatterns, {}},
-                                           Document{"clips", kClips, {}},
-                                           Document{"beziers", kBeziers, {}},
-                                           Document{"image brushes", kImageBrushes, {}},
-                                           Document{"raster operations", kRasterOperations, {}},
-                                           Document{"inversion", kInversion, {}},
-                                           Document{"colour pattern brushes",
-                                                    kColourPatterns,
-                                                    {{1, "the second brush is not downloaded: "
-                                                         "its fill prints with the first "
-                                                         "brush's pattern in its own grey"}},
-                                                    "ZV Office 6600C"},
-                                           Document{"clip reset", kClipReset, {}},
-                                           Document{"clip next page", kClipNextPage, {}}),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(
+    Documents, Fidelity,
+    ::testing::Values(
+        Document{"sample", nullptr, {}},
+        // Packed commands, and fills that the engine
+        // draws and the driver sends as rectangles.
+        Document{"sample on the Office 6600C", nullptr, {}, "ZV Office 6600C"},
+        Document{"lines", kLines, {}}, Document{"hatches", kHatches, {}},
+        Document{"patterns", kPatterns, {}}, Document{"clips", kClips, {}},
+        Document{"beziers", kBeziers, {}}, Document{"image brushes", kImageBrushes, {}},
+        Document{"raster operations", kRasterOperations, {}}, Document{"inversion", kInversion, {}},
+        Document{"colour pattern brushes", kColourPatterns, {}, "ZV Office 6600C"},
+        Document{"clip reset", kClipReset, {}}, Document{"clip next page", kClipNextPage, {}}),
+    Name);
 
 } // namespace
