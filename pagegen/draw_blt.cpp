@@ -6,6 +6,7 @@
 #define ROP_SPECIAL    238
 #define ROP4_PATCOPY   0xF0F0
 #define ROP_HATCH_OVER 160 // the hatch painted over its background
+#define ROP_DEST       170 // the destination left as it is
 
 // The sixteen operations without the source term.
 static BOOL UsesSource(DWORD r)
@@ -89,9 +90,14 @@ static BOOL Blt(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
         } else
             VtWriteFunction(pc, DSPL_WF_FILL, dwRopSent);
         DsplFillRectangle(pc, l, t, rr, b);
-    } else if (r == 0 || r == 255) {
-        VtPatternSelect(pc, DSPL_CK_FILL, 0, DSPL_PATTERN_SOLID);
-        VtGrey(pc, DSPL_CK_FILL, r == 0 ? 255 : 0);
+    } else if (!UsesPattern(r) && !UsesSource(r) && r != ROP_DEST) {
+        // Operations on the destination alone: black, white and the
+        // inversion (85) are fills whose write function does the work; the
+        // black and white ones also carry their colour as the fill grey.
+        if (r == 0 || r == 255) {
+            VtPatternSelect(pc, DSPL_CK_FILL, 0, DSPL_PATTERN_SOLID);
+            VtGrey(pc, DSPL_CK_FILL, r == 0 ? 255 : 0);
+        }
         VtDrawMode(pc, 1);
         DsplFillRectangle(pc, l, t, rr, b);
     }

@@ -269,6 +269,16 @@ static BOOL SendGrey(PDSPLCONTEXT pc, const IMAGEPART *pip, LONG sl, LONG st, DW
     return TRUE;
 }
 
+// A one-bit image's 1 bits print in the foreground grey, which the last pen,
+// text or glyph may have left at another level: a black-and-white image
+// selects black for them. An operation with the pattern keeps the brush that
+// the block transfer selected into the foreground.
+static void BlackInk(PDSPLCONTEXT pc, DWORD r)
+{
+    if ((r >> 4) == (r & 0x0F))
+        VtGrey(pc, DSPL_CK_FORE, 0);
+}
+
 BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL fLong)
 {
     if ((pRecord[offsetof(JNLBITBLTHEAD, bFlags)] & JNL_BLT_SOURCE) == 0)
@@ -296,6 +306,11 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
             return FALSE;
         VtAbsolutePosition(pc, l, t, TRUE);
         if (ip.head.wEncoding == IMAGE_METHOD_PASS) {
+            // The recorder's one-bit data, whose 1 bits are black under a
+            // {white, black} table.
+            if (ip.head.cbTable == 8 && (LeGet32(ip.pTable) & IMAGE_WHITE) == IMAGE_WHITE &&
+                (LeGet32(ip.pTable + 4) & IMAGE_WHITE) == 0)
+                BlackInk(pc, r);
             VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;srI", 5, (DWORD)ip.head.lWidth,
                      (DWORD)ip.head.lHeight, (DWORD)dw, (DWORD)dh, 0);
             VtFormat(pc, GS "%ul;%ulr{I", ip.head.cbData, (DWORD)ip.head.lHeight);
@@ -321,6 +336,7 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
         DWORD c0 = LeGet32(ip.pTable) & IMAGE_WHITE, c1 = LeGet32(ip.pTable + 4) & IMAGE_WHITE;
         if ((c0 == 0 && c1 == IMAGE_WHITE) || (c0 == IMAGE_WHITE && c1 == 0)) {
             VtAbsolutePosition(pc, l, t, TRUE);
+            BlackInk(pc, r);
             return SendBits(pc, &ip, sl, st, w, h, dw, dh, c0 != IMAGE_WHITE);
         }
         if ((c0 == IMAGE_WHITE) != (c1 == IMAGE_WHITE) && (r & 0xFF) == IMAGE_ROP_MASKED) {

@@ -812,6 +812,7 @@ static void ClipRectangleToPath(PDSPLCONTEXT pc)
     DrawNum(&o, 2);
     DrawEnd(&o, "capG");
     ps->dwClipFromPath = 1;
+    ps->dwStateFlags &= ~(DWORD)DSPL_SF_NOCLIP;
 }
 
 BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)

@@ -38,6 +38,8 @@
 #define DSPL_CK_FORE       1 // the foreground: pen, text, glyphs, one-bit images
 // The pattern-select value of a solid colour.
 #define DSPL_PATTERN_SOLID 100
+// State flag beside those of dspl.h: the printer was told to clip to nothing.
+#define DSPL_SF_NOCLIP     0x04
 // The style nibble of a pen's style byte, and its value for no pen.
 #define DSPL_PEN_NIBBLE    0x0F
 #define DSPL_PEN_NONE      5

@@ -236,6 +236,97 @@ static BOOL HatchDownload(PDSPLCONTEXT pc, const JNLSETBRUSH *pBrush, DWORD dwNu
     return TRUE;
 }
 
+// Pattern pictures of more than one bit a pixel that can be made one-bit.
+static BOOL DitheredFormat(WORD wFormat)
+{
+    return wFormat >= 1 && wFormat <= 7;
+}
+
+static DWORD BitsOfPatternFormat(WORD wFormat)
+{
+    static const DWORD adw[8] = {1, 4, 8, 8, 16, 24, 24, 32};
+    return wFormat < 8 ? adw[wFormat] : 0;
+}
+
+// One channel of a 16- or 32-bit pixel under its mask, as 0..255.
+static DWORD MaskedChannel(DWORD dwPixel, DWORD dwMask)
+{
+    if (dwMask == 0)
+        return 0;
+    DWORD dwShift = 0;
+    while (((dwMask >> dwShift) & 1) == 0)
+        dwShift++;
+    DWORD dwTop = dwMask >> dwShift;
+    return (DWORD)(((unsigned long long)((dwPixel & dwMask) >> dwShift) * 255) / dwTop);
+}
+
+// The grey of pixel x of a source row: through the colour table (entries
+// 0x00RRGGBB, an index past it is white) for 4 and 8 bits, the grey itself
+// for grey pictures and 8 bits without a table, by the grey formula for 24
+// bits (blue first in memory, red first for format 6).
+static DWORD PatternPixelGrey(const JNLBITMAPHEAD *pHead, const BYTE *pTable, const BYTE *pRow,
+                              DWORD x)
+{
+    DWORD dwIndex;
+    switch (pHead->wFormat) {
+    case 1: dwIndex = (pRow[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F; break;
+    case 2:
+    case 3: dwIndex = pRow[x]; break;
+    case 4:
+    case 7: {
+        // Plain 16 bits are 5-5-5 and plain 32 bits 0x00RRGGBB; bit fields
+        // give the red, green and blue masks in the table.
+        BOOL f16 = pHead->wFormat == 4;
+        DWORD dwPixel = f16 ? LeGet16(pRow + 2 * (size_t)x) : LeGet32(pRow + 4 * (size_t)x);
+        DWORD adwMask[3] = {f16 ? 0x7C00u : 0xFF0000u, f16 ? 0x03E0u : 0xFF00u,
+                            f16 ? 0x001Fu : 0xFFu};
+        if (pHead->wEncoding == 3)
+            for (int i = 0; i < 3; i++)
+                adwMask[i] = LeGet32(pTable + 4 * i);
+        return (MaskedChannel(dwPixel, adwMask[0]) * 30 + MaskedChannel(dwPixel, adwMask[1]) * 59 +
+                MaskedChannel(dwPixel, adwMask[2]) * 11) /
+               100;
+    }
+    default: {
+        const BYTE *p = pRow + 3 * (size_t)x;
+        DWORD r = pHead->wFormat == 6 ? p[0] : p[2], b = pHead->wFormat == 6 ? p[2] : p[0];
+        return (r * 30 + p[1] * 59 + b * 11) / 100;
+    }
+    }
+    if (pHead->wFormat == 3 || (pHead->wFormat == 2 && pHead->cbTable == 0))
+        return dwIndex;
+    if (dwIndex >= pHead->cbTable / 4)
+        return 255;
+    DWORD e = LeGet32(pTable + 4 * dwIndex);
+    return (((e >> 16) & 0xFF) * 30 + ((e >> 8) & 0xFF) * 59 + (e & 0xFF) * 11) / 100;
+}
+
+// A pattern picture of more than one bit a pixel made one bit a pixel for the
+// printer, whose patterns are one-bit: an ordered dither sets a bit where the
+// picture is dark, so that the dots, printed in black, stand for its greys by
+// their density. Rows of cbLine bytes; NULL when it cannot be had.
+static BYTE *DitheredRows(PDSPLSTATE ps, const JNLBITMAPHEAD *pHead, const BYTE *pTable,
+                          const BYTE *pRows, DWORD cx, DWORD cRows, DWORD cbLine)
+{
+    static const BYTE s_abBayer[8][8] = {
+        {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+        {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+        {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+        {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+    BYTE *pb = (BYTE *)HeapAlloc(ps->hHeap, HEAP_ZERO_MEMORY, (SIZE_T)cbLine * cRows);
+    if (pb == NULL)
+        return NULL;
+    for (DWORD y = 0; y < cRows; y++) {
+        const BYTE *pRow = pRows + (size_t)y * (DWORD)pHead->lRowBytes;
+        for (DWORD x = 0; x < cx; x++) {
+            DWORD dwThreshold = s_abBayer[y % 8][x % 8] * 4u + 2;
+            if (PatternPixelGrey(pHead, pTable, pRow, x) < dwThreshold)
+                pb[y * cbLine + x / 8] |= (BYTE)(0x80 >> (x % 8));
+        }
+    }
+    return pb;
+}
+
 BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD dwNumber)
 {
     PDSPLSTATE ps = pc->pState;
@@ -245,19 +336,35 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
     JNLBITMAPHEAD head = JnlRead<JNLBITMAPHEAD>(pPart);
     LONG cx = head.lWidth, cy = head.lHeight, cbRow = head.lRowBytes;
     DWORD cbTable = head.cbTable, cbData = head.cbData;
-    // One-bit plain bitmaps only, with every row read inside the image data.
-    if (head.wFormat != 0 || head.wEncoding != 0 || cx <= 0 || cy <= 0 || cbRow <= 0 ||
-        cbTable > cbPart - cbHead || cbData > cbPart - cbHead - cbTable)
+    // Plain bitmaps only, one-bit or of a depth that is dithered to one bit,
+    // with every row read inside the image data.
+    BOOL fDither = DitheredFormat(head.wFormat);
+    BOOL fBitFields = (head.wFormat == 4 || head.wFormat == 7) && head.wEncoding == 3;
+    if ((head.wFormat != 0 && !fDither) || (head.wEncoding != 0 && !fBitFields) || cx <= 0 ||
+        cy <= 0 || cbRow <= 0 || cbTable > cbPart - cbHead || cbData > cbPart - cbHead - cbTable ||
+        (fBitFields && cbTable < 12))
         return FALSE;
     DWORD cRows = (DWORD)(cy < PATTERN_SQUARE_MAX ? cy : PATTERN_SQUARE_MAX);
     DWORD cbTake = (DWORD)((cx + 7) / 8);
     if (cbTake > PATTERN_ROW_MAX)
         cbTake = PATTERN_ROW_MAX;
-    if (cbTake > (DWORD)cbRow || (unsigned long long)(cRows - 1) * (DWORD)cbRow + cbTake > cbData)
+    // The source bytes a row is read from.
+    DWORD cxTake = cbTake * 8 < (DWORD)cx ? cbTake * 8 : (DWORD)cx;
+    DWORD cbRead = fDither ? (cxTake * BitsOfPatternFormat(head.wFormat) + 7) / 8 : cbTake;
+    if (cbRead > (DWORD)cbRow || (unsigned long long)(cRows - 1) * (DWORD)cbRow + cbRead > cbData)
         return FALSE;
     const BYTE *pTable = pPart + cbHead;
     const BYTE *pRows = pTable + cbTable;
     BOOL fInvert = !(cbTable >= 8 && LeGet32(pTable + 4) < LeGet32(pTable));
+    BYTE *pDithered = NULL;
+    if (fDither) {
+        pDithered = DitheredRows(ps, &head, pTable, pRows, cxTake, cRows, cbTake);
+        if (pDithered == NULL)
+            return FALSE;
+        pRows = pDithered;
+        cbRow = (LONG)cbTake;
+        fInvert = FALSE;
+    }
     DWORD dwSide;
     if (cx == 8)
         dwSide = ps->adwJobRes[DSPL_X] == 600 ? 32 : 16;
@@ -269,8 +376,11 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
     DWORD cbLine = (dwSide + 7) / 8;
     DWORD cb = cbLine * dwSide;
     BYTE *pb = (BYTE *)HeapAlloc(ps->hHeap, HEAP_ZERO_MEMORY, cb);
-    if (pb == NULL)
+    if (pb == NULL) {
+        if (pDithered != NULL)
+            HeapFree(ps->hHeap, 0, pDithered);
         return FALSE;
+    }
     DWORD cRowsUsed = cx == 8 ? (cRows < 8 ? cRows : 8) : cRows;
     for (DWORD y = 0; y < dwSide; y++) {
         const BYTE *pSrc = pRows + (size_t)(y % cRowsUsed) * (DWORD)cbRow;
@@ -279,6 +389,8 @@ BOOL DsplDownloadPattern(PDSPLCONTEXT pc, const BYTE *pPart, DWORD cbPart, DWORD
             pb[y * cbLine + i] = fInvert ? (BYTE)~b : b;
         }
     }
+    if (pDithered != NULL)
+        HeapFree(ps->hHeap, 0, pDithered);
     VtFormat(pc, GS "%ul;%ul;%ul;%ulsp{E", cb, dwNumber, dwSide, dwSide);
     VtBytes(pc, pb, cb);
     HeapFree(ps->hHeap, 0, pb);
@@ -317,7 +429,10 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
         const BYTE *pTable = pPart + cbHead;
         DWORD dwGrey = 0;
         DWORD cbTable = cbPart >= cbHead ? JnlRead<JNLBITMAPHEAD>(pPart).cbTable : 0;
-        if (cbTable >= 8 && cbPart >= cbHead + 8) {
+        // A dithered pattern's dots are black.
+        if (cbPart >= cbHead && DitheredFormat(JnlRead<JNLBITMAPHEAD>(pPart).wFormat))
+            dwGrey = 0;
+        else if (cbTable >= 8 && cbPart >= cbHead + 8) {
             DWORD c0 = LeGet32(pTable), c1 = LeGet32(pTable + 4);
             dwGrey = DsplGreyOfColor(c0 < c1 ? c0 : c1);
         } else if (cbTable >= 4 && cbPart >= cbHead + 4)

@@ -165,7 +165,7 @@ void DsplSendClip(PDSPLCONTEXT pc, BOOL fUpdate)
     PDSPLSTATE ps = pc->pState;
     LONG al[4];
     if (ClipRectangle(ps, al)) {
-        ps->dwStateFlags &= ~(DWORD)DSPL_SF_PATHCLIP;
+        ps->dwStateFlags &= ~(DWORD)(DSPL_SF_PATHCLIP | DSPL_SF_NOCLIP);
         if (ps->dwClipMode == 1 && memcmp(al, ps->alClip, sizeof al) == 0)
             return;
         memcpy(ps->alClip, al, sizeof al);
@@ -173,6 +173,23 @@ void DsplSendClip(PDSPLCONTEXT pc, BOOL fUpdate)
         VtFormat(pc, GS "%l;%l;%l;%lcaE", al[0], al[1], al[2], al[3]);
         return;
     }
+    // A reset record, like the page start or the origin that leave no clip
+    // block, ends every clip. The paint value of the last clip path names the
+    // path of the latest painted figure by now (or a path of an earlier
+    // page), so no clip is sent as a clip to nothing (fill code 0) rather
+    // than to that path.
+    const BYTE *pb = ps->apBlocks[DSPL_BLOCK_CLIP];
+    if (pb == NULL || pb[offsetof(JNLHEAD, bType)] == JNL_RESETCLIP) {
+        if (ps->dwClipMode == 2 && (ps->dwStateFlags & DSPL_SF_NOCLIP))
+            return;
+        VtClipMode(pc, 2);
+        ps->dwClipFromPath = 0;
+        VtFormat(pc, GS "%ul;%ulcapG", 0u, 0u);
+        ps->dwStateFlags &= ~(DWORD)DSPL_SF_PATHCLIP;
+        ps->dwStateFlags |= DSPL_SF_NOCLIP;
+        return;
+    }
+    ps->dwStateFlags &= ~(DWORD)DSPL_SF_NOCLIP;
     if (ps->dwStateFlags & DSPL_SF_PATHCLIP)
         return;
     if (fUpdate && ps->dwClipFromPath == 0 && ps->dwClipMode == 2)

@@ -300,6 +300,32 @@ TEST_F(DrawTest, APathPaintedUnderARectangleClipTurnsTheRectangleIntoAClipPath)
     EXPECT_EQ(s.substr(0, 24), "cmE:1 caE:300,1000,4600,") << s;
 }
 
+// Path 0 holds the latest painted path, not the clip path of long ago: a
+// reset after it clips to nothing, and the next fill is not cut to that path.
+TEST_F(DrawTest, AResetAfterPaintedPathsClipsToNothing)
+{
+    Begin();
+    EXPECT_TRUE(Record(BeginPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 18,
+                                    {200, 4000, 1000, 4000, 1000, 4800})));
+    EXPECT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE)));
+    EXPECT_TRUE(Record(ClipPathRecord()));
+    EXPECT_TRUE(Record(ResetClipRecord()));
+    EXPECT_TRUE(Record(ClipRecord(200, 200, 2000, 2000)));
+    EXPECT_TRUE(Record(BeginPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 18,
+                                    {200, 200, 1800, 200, 1000, 1800})));
+    EXPECT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE | JNL_END_FILL)));
+    Take();
+    EXPECT_TRUE(Record(ResetClipRecord()));
+    EXPECT_EQ(Commands(), "capG:0,0");
+    EXPECT_TRUE(Record(PointsRecord(FILL, 6, {200, 2400, 2000, 3000})));
+    std::string s = Commands();
+    EXPECT_EQ(s.find("capG"), std::string::npos) << s;
+    EXPECT_TRUE(Record(ResetClipRecord()));
+    EXPECT_EQ(Commands(), "") << "the clip to nothing is in force";
+}
+
 TEST_F(DrawTest, ARectangleClipOfAnEarlierPageIsNotTurnedIntoAClipPath)
 {
     Begin();
@@ -317,6 +343,25 @@ TEST_F(DrawTest, ARectangleClipOfAnEarlierPageIsNotTurnedIntoAClipPath)
     EXPECT_EQ(Figures(), "enpG drpG:0,2") << "the page starts without a clip rectangle";
 }
 
+// A page starts without a clip: its first figure is not cut to the path that
+// was the clip on the page before.
+TEST_F(DrawTest, AClipPathOfAnEarlierPageIsNotSentAgain)
+{
+    Begin();
+    EXPECT_TRUE(Record(BeginPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED, 18,
+                                    {0, 0, 500, 0, 500, 500})));
+    EXPECT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE)));
+    EXPECT_TRUE(Record(ClipPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(FILL, 6, {0, 0, 50, 50})));
+    ASSERT_TRUE(EndPage());
+    ASSERT_TRUE(StartPage());
+    Take();
+    EXPECT_TRUE(Record(PointsRecord(FILL, 6, {1000, 1000, 2000, 2000})));
+    std::string s = Commands();
+    EXPECT_EQ(s.substr(0, 14), "cmE:2 capG:0,0") << s;
+}
+
 TEST_F(DrawTest, RectangleFillsOfBlockTransfers)
 {
     Begin();
@@ -330,6 +375,8 @@ TEST_F(DrawTest, RectangleFillsOfBlockTransfers)
     } cases[] = {
         {"blackness", 0x0000, "wfE:1,0 spE:0,0,100 ccE:1,0,255 dmG:1 rG:10,20,109,69,0"},
         {"whiteness", 0xFFFF, "wfE:1,255 ccE:1,0,0 rG:10,20,109,69,0"},
+        {"inversion of the destination", 0x5555, "wfE:1,85 rG:10,20,109,69,0"},
+        {"the destination kept draws nothing", 0xAAAA, "wfE:1,170"},
         {"source without an image draws nothing", 0xCCCC, "wfE:1,204"},
         {"the special operation", 0xEAEA, "spE:1,0,100 wfE:1,238 rG:10,20,109,69,0"},
     };

@@ -161,6 +161,52 @@ TEST_F(PenBrushTest, PatternBrushesBecomeSquares)
     }
 }
 
+// The printer's patterns are one-bit: a pattern picture of another depth is
+// dithered, its dots printed in black as densely as the picture is dark.
+TEST_F(PenBrushTest, PatternPicturesOfEveryDepthAreDitheredToOneBit)
+{
+    auto picture = [](WORD wFormat, LONG cbRow, const std::vector<DWORD> &table, BYTE bFill) {
+        Bytes v = PatternBrushRecord(8, 8, cbRow, table, Bytes(size_t(cbRow) * 8, bFill));
+        v[16] = (BYTE)wFormat;
+        return v;
+    };
+    struct Case
+    {
+        const char *name;
+        Bytes brush;
+        int grey;
+    } cases[] = {
+        {"8 bits, black entry", picture(2, 8, {BLACK, WHITE}, 0), 0},
+        {"8 bits, white entry", picture(2, 8, {BLACK, WHITE}, 1), 255},
+        {"8 bits, grey entry", picture(2, 8, {0x808080, WHITE}, 0), 128},
+        {"4 bits", picture(1, 4, {BLACK, WHITE, 0x404040}, 0x22), 64},
+        {"8-bit grey", picture(3, 8, {}, 0xC0), 192},
+        {"24 bits", picture(5, 24, {}, 0x80), 128},
+        {"16 bits 5-5-5", picture(4, 16, {}, 0x00), 0},
+        {"32 bits", picture(7, 32, {}, 0x40), 64},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DefaultSettings(&m_ctx);
+        Begin(600);
+        DsplSelectBrush(&m_ctx, c.brush.data(), (DWORD)c.brush.size(), 0, 0);
+        std::string raw = m_cap.out;
+        m_cap.out.clear();
+        ASSERT_EQ(Visible(raw).substr(0, 18), "|128;104;32;32sp{E");
+        size_t at = raw.find('E') + 1;
+        ASSERT_GE(raw.size(), at + 128);
+        int dots = 0;
+        for (size_t i = 0; i < 128; i++)
+            dots += __builtin_popcount((BYTE)raw[at + i]);
+        // The square is the 8 x 8 tile sixteen times: 64 dots a tile.
+        int expected = (255 - c.grey) * 64 / 255;
+        EXPECT_NEAR(dots / 16, expected, 2);
+        // The dots are black: the grey stays 0, as the page started.
+        EXPECT_EQ(Visible(raw.substr(at + 128)), "|0;1;104spE");
+        ASSERT_TRUE(EndDoc());
+    }
+}
+
 TEST_F(PenBrushTest, APatternWhoseRowsLieOutsideItsDataIsNotDownloaded)
 {
     Begin();

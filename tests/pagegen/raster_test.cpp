@@ -154,6 +154,43 @@ TEST_F(RasterTest, OneBitImagesAreSentAsBitsWithOneForBlack)
     }
 }
 
+// The 1 bits of a black-and-white image print in the foreground grey: a grey
+// pen drawn before must not leave its grey for them.
+TEST_F(RasterTest, ABlackAndWhiteImageSelectsBlackForItsBits)
+{
+    Begin();
+    Part plain;
+    plain.cx = 8;
+    plain.cy = 1;
+    plain.cbRow = 4;
+    plain.data = {0xF0, 0, 0, 0};
+    Part recorded = plain;
+    recorded.encoding = 5;
+    struct Case
+    {
+        const char *name;
+        Part part;
+        std::vector<DWORD> table;
+    } cases[] = {
+        {"white then black", plain, {WHITE, BLACK}},
+        {"black then white", plain, {BLACK, WHITE}},
+        {"compressed by the recorder", recorded, {WHITE, BLACK}},
+    };
+    Bytes pen = PenRecord(0, 1, 0x808080);
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.part.table = c.table;
+        ASSERT_TRUE(DsplSelectPen(&m_ctx, pen.data(), (DWORD)pen.size()));
+        Take();
+        EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, c.part)));
+        std::string s = Commands();
+        EXPECT_NE(s.find("ccE:1,1,0 srI:5,8,1,8,1,0"), std::string::npos) << s;
+        EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, c.part)));
+        s = Commands();
+        EXPECT_EQ(s.find("ccE"), std::string::npos) << "black is in force: " << s;
+    }
+}
+
 TEST_F(RasterTest, AOneColourImageUnderTheMaskingOperationCarriesItsGrey)
 {
     Begin();

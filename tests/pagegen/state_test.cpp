@@ -29,10 +29,14 @@ TEST_F(StateTest, ClipIsSentOnlyOnChange)
         {"same rectangle", ClipRecord(10, 20, 300, 400), ""},
         {"other rectangle", ClipRecord(0, 0, 5, 5), "|0;0;5;5caE"},
         {"clip path", ClipPathRecord(), "|2cmE|0;2capG"},
-        {"reset after the clip path", ResetClipRecord(), ""},
+        {"same clip path", ClipPathRecord(), ""},
+        // A reset clips to nothing, never to the path of the last figure.
+        {"reset after the clip path", ResetClipRecord(), "|0;0capG"},
         {"second reset", ResetClipRecord(), ""},
         {"rectangle again", ClipRecord(0, 0, 5, 5), "|1cmE|0;0;5;5caE"},
-        {"reset after a rectangle", ResetClipRecord(), "|2cmE|0;2capG"},
+        {"reset after a rectangle", ResetClipRecord(), "|2cmE|0;0capG"},
+        {"clip path after a reset", ClipPathRecord(), "|0;2capG"},
+        {"reset after it", ResetClipRecord(), "|0;0capG"},
         {"long rectangle", ClipRecord(-40000, 0, 70000, 50), "|1cmE|-40000;0;70000;50caE"},
     };
     for (const Step &s : steps) {
@@ -45,8 +49,8 @@ TEST_F(StateTest, ClipIsSentOnlyOnChange)
 TEST_F(StateTest, ClipUpdateBeforeDrawingSkipsAPathClipAlreadyInForce)
 {
     ASSERT_TRUE(Clip(ClipRecord(0, 0, 9, 9)));
+    ASSERT_TRUE(DsplStoreBlock(&b.state, DSPL_BLOCK_CLIP, ClipPathRecord().data(), 4, FALSE));
     b.state.dwStateFlags &= ~(DWORD)DSPL_SF_PATHCLIP;
-    DsplFreeBlock(&b.state, DSPL_BLOCK_CLIP);
     b.state.dwClipMode = 2;
     b.Take();
     DsplSendClip(&b.ctx, TRUE);

@@ -525,49 +525,19 @@ std::string Name(const ::testing::TestParamInfo<Document> &info)
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, Fidelity,
-                         ::testing::Values(Document{"sample",
-                                                    nullptr,
-                                                    {{3, "as in the clip reset document"},
-                                                     {4, "as in the clip next page document; "
-                                                         "and raster operations on grey levels "
-                                                         "differ from those on colours"}}},
-                                           // Packed commands, and fills that the engine
-                                           // draws and the driver sends as rectangles.
-                                           Document{"sample on the Office 6600C",
-                                                    nullptr,
-                                                    {{4, "as in the colour pattern brushes and "
-                                                         "the inversion documents"}},
-                                                    "ZV Office 6600C"},
-                                           Document{"lines", kLines, {}},
-                                           Document{"hatches", kHatches, {}},
-                                           Document{"patterns", kPatterns, {}},
-                                           Document{"clips", kClips, {}},
-                                           Document{"beziers", kBeziers, {}},
-                                           Document{"image brushes", kImageBrushes, {}},
-                                           Document{"raster operations", kRasterOperations, {}},
-                                           Document{"inversion",
-                                                    kInversion,
-                                                    {{1, "a block transfer whose operation uses "
-                                                         "neither brush nor source draws "
-                                                         "nothing: the inversion is lost"}}},
-                                           Document{"colour pattern brushes",
-                                                    kColourPatterns,
-                                                    {{1, "the second brush is not downloaded: "
-                                                         "its fill prints with the first "
-                                                         "brush's pattern in its own grey"}},
-                                                    "ZV Office 6600C"},
-                                           Document{"clip reset",
-                                                    kClipReset,
-                                                    {{1, "the reset clip is sent as a clip to "
-                                                         "path 0 again, which by then is the "
-                                                         "triangle: the square is cut away"}}},
-                                           Document{"clip next page",
-                                                    kClipNextPage,
-                                                    {{2, "the first page's clip rectangle is "
-                                                         "made a clip path for the second "
-                                                         "page's fill: the triangle is cut "
-                                                         "away"}}}),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(
+    Documents, Fidelity,
+    ::testing::Values(
+        Document{"sample", nullptr, {}},
+        // Packed commands, and fills that the engine
+        // draws and the driver sends as rectangles.
+        Document{"sample on the Office 6600C", nullptr, {}, "ZV Office 6600C"},
+        Document{"lines", kLines, {}}, Document{"hatches", kHatches, {}},
+        Document{"patterns", kPatterns, {}}, Document{"clips", kClips, {}},
+        Document{"beziers", kBeziers, {}}, Document{"image brushes", kImageBrushes, {}},
+        Document{"raster operations", kRasterOperations, {}}, Document{"inversion", kInversion, {}},
+        Document{"colour pattern brushes", kColourPatterns, {}, "ZV Office 6600C"},
+        Document{"clip reset", kClipReset, {}}, Document{"clip next page", kClipNextPage, {}}),
+    Name);
 
 } // namespace
