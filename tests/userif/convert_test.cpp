@@ -29,7 +29,7 @@ class ConvertTest : public UiTest
     void SetUp() override
     {
         UiTest::SetUp();
-        ASSERT_TRUE(Setup());
+        ASSERT_TRUE(InstallModel());
         m_pfnConvert = (PFN_DrvConvertDevMode)Entry("DrvConvertDevMode");
         m_pfnDocProps = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
         ASSERT_NE(m_pfnConvert, nullptr);

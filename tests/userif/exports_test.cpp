@@ -7,7 +7,7 @@
 
 TEST_F(UiTest, BothBuildsExportTheSameOrdinals)
 {
-    ASSERT_TRUE(Setup()); // copies the built modules into the machine's driver folder
+    ASSERT_TRUE(InstallModel()); // copies the built modules into the machine's driver folder
     const struct
     {
         WORD wOrdinal;
@@ -53,7 +53,7 @@ TEST_F(UiTest, BothBuildsExportTheSameOrdinals)
 
 TEST_F(UiTest, SheetEntriesRefuseWithoutTheHost)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     auto pfnDevSheets = (PFN_DrvPropertySheets)Entry("DrvDevicePropertySheets");
     auto pfnDocSheets = (PFN_DrvPropertySheets)Entry("DrvDocumentPropertySheets");
     auto pfnProps = (PFN_PrinterProperties)Entry("PrinterProperties");

@@ -26,7 +26,7 @@ bool AllZero(const void *pv, size_t cb)
 
 TEST_F(UiTest, EachModeLoadsWhatItNeeds)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     struct Case
     {
         WORD wMode;
@@ -72,7 +72,7 @@ TEST_F(UiTest, EachModeLoadsWhatItNeeds)
 // heap behind: the half-filled record is released, and nothing twice.
 TEST_F(UiTest, FailureHalfWayReleasesEverythingOnce)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     // The first fill adds the model's forms to the spooler and warms the
     // platform's caches; the count is taken after it.
     PUIDATA pWarm = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
@@ -125,7 +125,7 @@ TEST_F(UiTest, FailureHalfWayReleasesEverythingOnce)
 
 TEST_F(UiTest, SubstitutionTableFromPrinterDataOrModel)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     PUIDATA pDefault = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
     ASSERT_NE(pDefault, nullptr);
     WORD cDefault = pDefault->cSubstRows;
@@ -165,7 +165,7 @@ TEST_F(UiTest, SubstitutionTableFromPrinterDataOrModel)
 
 TEST_F(UiTest, LocalPortSetsThePortFlag)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     PUIDATA p = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
     ASSERT_NE(p, nullptr);
     EXPECT_NE(p->dwFlags & UIF_NOTFILEPORT, 0u);
@@ -176,7 +176,7 @@ TEST_F(UiTest, LocalPortSetsThePortFlag)
 // announces; the private part stays the printer's.
 TEST_F(UiTest, ForeignDevmodeTakesOnlyAnnouncedPublicFields)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     PUIDATA pBase = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
     ASSERT_NE(pBase, nullptr);
     DRIVERDEVMODE base = *pBase->pDevmode;
@@ -207,7 +207,7 @@ TEST_F(UiTest, ForeignDevmodeTakesOnlyAnnouncedPublicFields)
 // The tag data's user papers join the form base before its last entry.
 TEST_F(UiTest, UserPapersJoinTheFormBase)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     PUIDATA pPlain = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
     ASSERT_NE(pPlain, nullptr);
     WORD cPlain = pPlain->pFormBase->cEntries;
@@ -265,7 +265,7 @@ TEST(UiDataRelease, ClosesOnlyOpenedTagData)
 // takes the model default and writes nothing back.
 TEST_F(UiTest, StoredPropertyOfAnotherSizeTakesTheDefault)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     PUIDATA pDefault = FillUiData(m_hPrinter, NULL, UIMODE_DEVICE, NULL);
     ASSERT_NE(pDefault, nullptr);
     DEVICEPROPERTY def = *pDefault->pDevProp;
@@ -285,7 +285,7 @@ TEST_F(UiTest, StoredPropertyOfAnotherSizeTakesTheDefault)
 // check, which shows nothing, still works.
 TEST_F(UiTest, MissingOrShortUiResourceModuleFailsTheSheetModes)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     std::string path = zvplat::HostPath(std::string(ZV_DRIVER_FOLDER) + "zvuires.rsc");
     for (int iCase = 0; iCase < 2; iCase++) {
         SCOPED_TRACE(iCase ? "short" : "missing");
@@ -319,7 +319,7 @@ TEST_F(UiTest, LanguageFlagPicksTheHelpFile)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszModel);
-        ASSERT_TRUE(Setup(c.pszModel));
+        ASSERT_TRUE(InstallModel(c.pszModel));
         PUIDATA p = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->dwLangFlag, c.dwLangFlag);

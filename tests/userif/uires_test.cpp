@@ -34,7 +34,7 @@ std::u16string String(HMODULE h, UINT id)
 
 TEST_F(UiTest, UiResourceModulesHoldStringsAndTables)
 {
-    ASSERT_TRUE(Setup()); // copies the built modules into the machine's driver folder
+    ASSERT_TRUE(InstallModel()); // copies the built modules into the machine's driver folder
     for (const char *pszFile : {"zvuires.rsc", "zvuireshe.rsc"}) {
         SCOPED_TRACE(pszFile);
         HMODULE h = LoadLibraryExA((std::string(ZV_DRIVER_FOLDER) + pszFile).c_str(), NULL,
@@ -85,7 +85,7 @@ TEST_F(UiTest, UiResourceModulesHoldStringsAndTables)
 // list's size.
 TEST_F(UiTest, UiResourceBitmapsHaveTheirSizes)
 {
-    ASSERT_TRUE(Setup());
+    ASSERT_TRUE(InstallModel());
     HMODULE h = LoadLibraryExA(ZV_DRIVER_FOLDER "zvuires.rsc", NULL, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(h, nullptr);
     const struct

@@ -28,7 +28,7 @@ void UiTest::TearDown()
     ZvPlatformTest::TearDown();
 }
 
-bool UiTest::Setup(const char *pszModel, const std::string &port)
+bool UiTest::InstallModel(const char *pszModel, const std::string &port)
 {
     zvplat::PrinterSetup setup;
     setup.printerName = UI_PRINTER;

@@ -27,7 +27,7 @@ class UiTest : public ZvPlatformTest
     void TearDown() override;
 
     // Installs UI_PRINTER and opens it; false on failure.
-    bool Setup(const char *pszModel = UI_DESK, const std::string &port = "");
+    bool InstallModel(const char *pszModel = UI_DESK, const std::string &port = "");
     // The built interface module, loaded once per test.
     HMODULE Module();
     FARPROC Entry(const char *pszName);
