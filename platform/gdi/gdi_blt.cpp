@@ -8,6 +8,7 @@
 
 #include "gdi/gdi_objects.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvgdi {
 
@@ -161,16 +162,14 @@ using namespace zvgdi;
 
 ZVAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr || RopUsesSource(rop)) {
             SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
             return FALSE;
         }
         return stretch(*dc, x, y, w, h, nullptr, 0, 0, 0, 0, rop);
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
@@ -182,9 +181,7 @@ ZVAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int 
 ZVAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                              int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("StretchBlt"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dst = As<Dc>(hdcDest);
         auto src = As<Dc>(hdcSrc);
         if (dst == nullptr || (RopUsesSource(rop) && src == nullptr)) {
@@ -192,10 +189,7 @@ ZVAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int h
             return FALSE;
         }
         return stretch(*dst, xDest, yDest, wDest, hDest, src.get(), xSrc, ySrc, wSrc, hSrc, rop);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 // Draws packed bits; the source rectangle counts rows from the bottom of a
@@ -204,7 +198,7 @@ ZVAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int
                                int xSrc, int ySrc, int SrcWidth, int SrcHeight, const void *lpBits,
                                const BITMAPINFO *lpbmi, UINT iUsage, DWORD rop) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dst = As<Dc>(hdc);
         auto b =
             iUsage == DIB_RGB_COLORS ? BitmapFromInfo(lpbmi, SIZE_MAX, false, nullptr) : nullptr;
@@ -221,7 +215,5 @@ ZVAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int
                      SrcHeight, rop))
             return 0;
         return SrcHeight < 0 ? -SrcHeight : SrcHeight;
-    } catch (...) {
-        return 0;
-    }
+    });
 }

@@ -7,6 +7,7 @@
 #include "gdi/gdi_objects.h"
 #include "win/user.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvgdi {
 
@@ -169,36 +170,29 @@ using namespace zvgdi;
 
 ZVAPI HDC WINAPI GetDC(HWND hWnd) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetDC"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HDC {
         if (hWnd != NULL && !IsWindow(hWnd)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return NULL;
         }
         return windowDc(hWnd);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI int WINAPI ReleaseDC(HWND, HDC hDC) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dc = As<Dc>(hDC);
         if (dc == nullptr || dc->memory)
             return 0;
         releaseDc(hDC);
         return 1;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HDC {
         HDC hdc = GetDC(hWnd);
         if (lpPaint) {
             *lpPaint = PAINTSTRUCT{};
@@ -206,9 +200,7 @@ ZVAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) noexcept
             GetClientRect(hWnd, &lpPaint->rcPaint);
         }
         return hdc;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT *lpPaint) noexcept
@@ -220,9 +212,7 @@ ZVAPI BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT *lpPaint) noexcept
 
 ZVAPI HDC WINAPI CreateCompatibleDC(HDC hdc) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateCompatibleDC"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HDC {
         if (hdc != NULL && As<Dc>(hdc) == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
             return NULL;
@@ -232,15 +222,12 @@ ZVAPI HDC WINAPI CreateCompatibleDC(HDC hdc) noexcept
         dc->bitmapHandle = defaultBitmap();
         dc->bitmap = As<Bitmap>(dc->bitmapHandle);
         return (HDC)NewObject(dc);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI DeleteDC(HDC hdc) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -253,14 +240,12 @@ ZVAPI BOOL WINAPI DeleteDC(HDC hdc) noexcept
         if (dc->bitmap)
             dc->bitmap->selected = false;
         return DeleteObject(hdc);
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HGDIOBJ {
         auto dc = As<Dc>(hdc);
         auto o = Lookup(h);
         if (dc == nullptr || o == nullptr) {
@@ -297,9 +282,7 @@ ZVAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) noexcept
         }
         }
         return NULL;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) noexcept
@@ -402,7 +385,7 @@ ZVAPI BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) noexcept
 
 ZVAPI int WINAPI SaveDC(HDC hdc) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr)
             return 0;
@@ -410,9 +393,7 @@ ZVAPI int WINAPI SaveDC(HDC hdc) noexcept
         copy.saved.clear();
         dc->saved.push_back(copy);
         return (int)dc->saved.size();
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) noexcept

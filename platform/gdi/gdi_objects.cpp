@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvgdi {
 namespace {
@@ -212,16 +213,12 @@ using namespace zvgdi;
 
 ZVAPI HGDIOBJ WINAPI GetStockObject(int i) noexcept
 {
-    try {
-        return stockObject(i);
-    } catch (...) {
-        return NULL;
-    }
+    return zvplat::Entry(__func__, NULL, [&]() -> HGDIOBJ { return stockObject(i); });
 }
 
 ZVAPI BOOL WINAPI DeleteObject(HGDIOBJ ho) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto o = Lookup(ho);
         if (o == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -234,24 +231,20 @@ ZVAPI BOOL WINAPI DeleteObject(HGDIOBJ ho) noexcept
         std::lock_guard<std::mutex> guard(g_lock);
         g_objects.erase(ho);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI GetObjectType(HGDIOBJ h) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         auto o = Lookup(h);
         return o ? o->Type() : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto o = Lookup(h);
         if (o == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -288,9 +281,7 @@ ZVAPI int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) noexcept
         if (auto f = std::dynamic_pointer_cast<Font>(o))
             return give(&f->lf, (int)sizeof f->lf);
         return 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) noexcept
@@ -305,37 +296,27 @@ ZVAPI int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) noexcept
 
 ZVAPI HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreatePen"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HPEN {
         auto p = std::make_shared<Pen>();
         p->style = iStyle;
         p->width = cWidth < 1 ? 1 : cWidth;
         p->color = color;
         return NewObject(p);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateSolidBrush"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HBRUSH {
         auto b = std::make_shared<Brush>();
         b->color = color;
         return NewObject(b);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HBRUSH {
         auto bm = As<Bitmap>(hbm);
         if (bm == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -347,10 +328,7 @@ ZVAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) noexcept
         b->pattern->bits = b->pattern->store.data();
         b->pattern->selected = false;
         return NewObject(b);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH *plbrush) noexcept
@@ -366,9 +344,7 @@ ZVAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH *plbrush) noexcept
 
 ZVAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW *lplf) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateFontIndirectW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HFONT {
         if (lplf == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
@@ -377,10 +353,7 @@ ZVAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW *lplf) noexcept
         f->lf = *lplf;
         f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
         return NewObject(f);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation,
@@ -417,7 +390,7 @@ ZVAPI DWORD WINAPI GetSysColor(int nIndex) noexcept
 
 ZVAPI HBRUSH WINAPI GetSysColorBrush(int nIndex) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HBRUSH {
         static std::mutex lock;
         static HBRUSH brushes[kSysColorCount] = {};
         if (nIndex < 0 || nIndex >= kSysColorCount)
@@ -430,7 +403,5 @@ ZVAPI HBRUSH WINAPI GetSysColorBrush(int nIndex) noexcept
             brushes[nIndex] = NewObject(b);
         }
         return brushes[nIndex];
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
