@@ -5,6 +5,7 @@
 
 #include "user/win_object.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 using zvui::Find;
 
@@ -20,7 +21,7 @@ bool tabStop(HWND h)
 
 ZVAPI HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hDlg);
         if (w == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -33,9 +34,7 @@ ZVAPI HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) noexcept
         }
         SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
         return NULL;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetDlgCtrlID(HWND hWnd) noexcept
@@ -88,13 +87,11 @@ ZVAPI UINT WINAPI GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int
 
 ZVAPI BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::string s = bSigned ? std::to_string((int)uValue) : std::to_string(uValue);
         std::u16string w(s.begin(), s.end());
         return SetDlgItemTextW(hDlg, nIDDlgItem, w.c_str());
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 // Leading blanks, an optional minus sign when signed, then digits to the end
@@ -102,7 +99,7 @@ ZVAPI BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSi
 ZVAPI UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL *lpTranslated,
                                 BOOL bSigned) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> UINT {
         if (lpTranslated)
             *lpTranslated = FALSE;
         HWND h = GetDlgItem(hDlg, nIDDlgItem);
@@ -136,9 +133,7 @@ ZVAPI UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL *lpTranslated,
         if (lpTranslated)
             *lpTranslated = TRUE;
         return neg ? (UINT)(-(int64_t)v) : (UINT)v;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck) noexcept
@@ -159,7 +154,7 @@ ZVAPI UINT WINAPI IsDlgButtonChecked(HWND hDlg, int nIDButton) noexcept
 ZVAPI BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton,
                                    int nIDCheckButton) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hDlg);
         if (w == nullptr)
             return FALSE;
@@ -170,14 +165,12 @@ ZVAPI BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastBut
                 SendMessageW(c, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
         }
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hDlg);
         if (w == nullptr)
             return NULL;
@@ -199,16 +192,14 @@ ZVAPI HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) noexce
                 return c[i];
         }
         return NULL;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 // The group of a control: from the nearest WS_GROUP at or before it to the
 // control before the next WS_GROUP.
 ZVAPI HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hDlg);
         if (w == nullptr)
             return NULL;
@@ -232,7 +223,5 @@ ZVAPI HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) noex
                 return c[i];
         }
         return hCtl;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
