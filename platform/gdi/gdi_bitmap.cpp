@@ -270,9 +270,8 @@ ZVAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) noex
 ZVAPI HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HBITMAP {
-        if (lpBitmapName == NULL || IS_INTRESOURCE(lpBitmapName))
+        if (IS_INTRESOURCE(lpBitmapName))
             return LoadBitmapW(hInstance, (LPCWSTR)lpBitmapName);
-        std::u16string name = zvplat::AnsiToUtf16(lpBitmapName);
-        return LoadBitmapW(hInstance, name.c_str());
+        return LoadBitmapW(hInstance, zvplat::WideArg(lpBitmapName));
     });
 }

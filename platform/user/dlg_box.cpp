@@ -354,11 +354,11 @@ ZVAPI INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName,
                                      DLGPROC lpDialogFunc, LPARAM dwInitParam) noexcept
 {
     return zvplat::Entry(__func__, -1, [&]() -> INT_PTR {
-        if (lpTemplateName == NULL || IS_INTRESOURCE(lpTemplateName))
+        if (IS_INTRESOURCE(lpTemplateName))
             return DialogBoxParamW(hInstance, (LPCWSTR)lpTemplateName, hWndParent, lpDialogFunc,
                                    dwInitParam);
-        std::u16string name = zvplat::AnsiToUtf16(lpTemplateName);
-        return DialogBoxParamW(hInstance, name.c_str(), hWndParent, lpDialogFunc, dwInitParam);
+        return DialogBoxParamW(hInstance, zvplat::WideArg(lpTemplateName), hWndParent, lpDialogFunc,
+                               dwInitParam);
     });
 }
 

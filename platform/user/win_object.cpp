@@ -372,14 +372,13 @@ ZVAPI HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lp
                                   LPVOID lpParam) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HWND {
-        if (lpClassName == NULL || IS_INTRESOURCE(lpClassName)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return NULL;
-        }
-        std::u16string cls = zvplat::AnsiToUtf16(lpClassName);
-        std::u16string name = lpWindowName ? zvplat::AnsiToUtf16(lpWindowName) : u"";
-        return CreateWindowExW(dwExStyle, cls.c_str(), lpWindowName ? name.c_str() : NULL, dwStyle,
-                               X, Y, nWidth, nHeight, hWndParent, hMenu, hInstance, lpParam);
+        // A class atom is not a string; the wide entry refuses it as it refuses NULL.
+        if (IS_INTRESOURCE(lpClassName))
+            return CreateWindowExW(dwExStyle, (LPCWSTR)lpClassName, NULL, dwStyle, X, Y, nWidth,
+                                   nHeight, hWndParent, hMenu, hInstance, lpParam);
+        return CreateWindowExW(dwExStyle, zvplat::WideArg(lpClassName),
+                               zvplat::WideArg(lpWindowName), dwStyle, X, Y, nWidth, nHeight,
+                               hWndParent, hMenu, hInstance, lpParam);
     });
 }
 
@@ -473,10 +472,8 @@ ZVAPI BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) noexcept
 
 ZVAPI BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        std::u16string s = lpString ? zvplat::AnsiToUtf16(lpString) : u"";
-        return SetWindowTextW(hWnd, s.c_str());
-    });
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return SetWindowTextW(hWnd, zvplat::WideArg(lpString)); });
 }
 
 ZVAPI int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) noexcept
@@ -652,9 +649,7 @@ ZVAPI HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) noexcep
 ZVAPI HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HWND {
-        std::u16string cls = lpClassName ? zvplat::AnsiToUtf16(lpClassName) : u"";
-        std::u16string name = lpWindowName ? zvplat::AnsiToUtf16(lpWindowName) : u"";
-        return FindWindowW(lpClassName ? cls.c_str() : NULL, lpWindowName ? name.c_str() : NULL);
+        return FindWindowW(zvplat::WideArg(lpClassName), zvplat::WideArg(lpWindowName));
     });
 }
 

@@ -157,9 +157,7 @@ ZVAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT 
 ZVAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) noexcept
 {
     return zvplat::Entry(__func__, 0, [&]() -> int {
-        std::u16string text = lpText ? zvplat::AnsiToUtf16(lpText) : u"";
-        std::u16string caption = lpCaption ? zvplat::AnsiToUtf16(lpCaption) : u"";
-        return MessageBoxW(hWnd, text.c_str(), lpCaption ? caption.c_str() : NULL, uType);
+        return MessageBoxW(hWnd, zvplat::WideArg(lpText), zvplat::WideArg(lpCaption), uType);
     });
 }
 
@@ -181,7 +179,6 @@ ZVAPI BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand,
 ZVAPI BOOL WINAPI WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        std::u16string path = lpszHelp ? zvplat::AnsiToUtf16(lpszHelp) : u"";
-        return WinHelpW(hWndMain, lpszHelp ? path.c_str() : NULL, uCommand, dwData);
+        return WinHelpW(hWndMain, zvplat::WideArg(lpszHelp), uCommand, dwData);
     });
 }
