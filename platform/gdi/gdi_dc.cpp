@@ -398,23 +398,25 @@ ZVAPI int WINAPI SaveDC(HDC hdc) noexcept
 
 ZVAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr || dc->saved.empty())
-        return FALSE;
-    size_t n = dc->saved.size();
-    size_t at = nSavedDC < 0 ? n - (size_t)(-nSavedDC) : (size_t)nSavedDC - 1;
-    if (nSavedDC == 0 || at >= n)
-        return FALSE;
-    Dc s = dc->saved[at];
-    dc->saved.resize(at);
-    dc->pen = s.pen;
-    dc->brush = s.brush;
-    dc->font = s.font;
-    dc->text = s.text;
-    dc->bk = s.bk;
-    dc->bkMode = s.bkMode;
-    dc->align = s.align;
-    dc->rop2 = s.rop2;
-    dc->origin = s.origin;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr || dc->saved.empty())
+            return FALSE;
+        size_t n = dc->saved.size();
+        size_t at = nSavedDC < 0 ? n - (size_t)(-nSavedDC) : (size_t)nSavedDC - 1;
+        if (nSavedDC == 0 || at >= n)
+            return FALSE;
+        Dc s = dc->saved[at];
+        dc->saved.resize(at);
+        dc->pen = s.pen;
+        dc->brush = s.brush;
+        dc->font = s.font;
+        dc->text = s.text;
+        dc->bk = s.bk;
+        dc->bkMode = s.bkMode;
+        dc->align = s.align;
+        dc->rop2 = s.rop2;
+        dc->origin = s.origin;
+        return TRUE;
+    });
 }

@@ -327,18 +327,20 @@ ZVAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) noexcept
 
 ZVAPI int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return 0;
-    std::u16string f = faceName(fontOf(*dc));
-    if (lpName == NULL)
-        return (int)f.size() + 1;
-    if (c <= 0)
-        return 0;
-    size_t n = std::min(f.size(), (size_t)c - 1);
-    std::memcpy(lpName, f.data(), n * 2);
-    lpName[n] = 0;
-    return (int)n;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return 0;
+        std::u16string f = faceName(fontOf(*dc));
+        if (lpName == NULL)
+            return (int)f.size() + 1;
+        if (c <= 0)
+            return 0;
+        size_t n = std::min(f.size(), (size_t)c - 1);
+        std::memcpy(lpName, f.data(), n * 2);
+        lpName[n] = 0;
+        return (int)n;
+    });
 }
 
 // Lines of DrawText: '&' marks the next character (removed unless
