@@ -60,26 +60,18 @@ bool stretch(Dc &dst, int xd, int yd, int wd, int hd, Dc *src, int xs, int ys, i
         return false;
     }
     bool flipX = false, flipY = false;
-    if (wd < 0) {
-        xd += wd + 1; // a mirrored extent counts back from its start pixel
-        wd = -wd;
-        flipX = !flipX;
-    }
-    if (hd < 0) {
-        yd += hd + 1; // a mirrored extent counts back from its start pixel
-        hd = -hd;
-        flipY = !flipY;
-    }
-    if (ws < 0) {
-        xs += ws + 1; // a mirrored extent counts back from its start pixel
-        ws = -ws;
-        flipX = !flipX;
-    }
-    if (hs < 0) {
-        ys += hs + 1; // a mirrored extent counts back from its start pixel
-        hs = -hs;
-        flipY = !flipY;
-    }
+    // A mirrored extent counts back from its start pixel; each one turns the copy over.
+    auto unmirror = [](int &start, int &extent, bool &flip) {
+        if (extent < 0) {
+            start += extent + 1;
+            extent = -extent;
+            flip = !flip;
+        }
+    };
+    unmirror(xd, wd, flipX);
+    unmirror(yd, hd, flipY);
+    unmirror(xs, ws, flipX);
+    unmirror(ys, hs, flipY);
     if (wd == 0 || hd == 0 || (useSrc && (ws == 0 || hs == 0)))
         return true;
 

@@ -63,6 +63,21 @@ void strokeSetup(cairo_t *cr, const Pen &p)
         cairo_set_dash(cr, dash, 2, 0);
 }
 
+// The current path filled with the device context's brush and outlined with
+// its pen, either of them left out when none is selected; the path is spent.
+void fillAndOutline(cairo_t *cr, const Dc &dc)
+{
+    if (auto b = brushOf(dc)) {
+        setSource(cr, b->color);
+        cairo_fill_preserve(cr);
+    }
+    if (auto p = penOf(dc)) {
+        strokeSetup(cr, *p);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+}
+
 } // namespace
 
 void OffsetRectBy(RECT &r, POINT o)
@@ -222,15 +237,7 @@ ZVAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) noe
         cairo_scale(cr, w / 2, h / 2);
         cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
         cairo_restore(cr);
-        if (auto b = brushOf(*dc)) {
-            setSource(cr, b->color);
-            cairo_fill_preserve(cr);
-        }
-        if (auto p = penOf(*dc)) {
-            strokeSetup(cr, *p);
-            cairo_stroke(cr);
-        }
-        cairo_new_path(cr);
+        fillAndOutline(cr, *dc);
         return TRUE;
     });
 }
@@ -313,15 +320,7 @@ ZVAPI BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt) noexcept
         for (int i = 1; i < cpt; i++)
             cairo_line_to(cr, apt[i].x + 0.5, apt[i].y + 0.5);
         cairo_close_path(cr);
-        if (auto b = brushOf(*dc)) {
-            setSource(cr, b->color);
-            cairo_fill_preserve(cr);
-        }
-        if (auto p = penOf(*dc)) {
-            strokeSetup(cr, *p);
-            cairo_stroke(cr);
-        }
-        cairo_new_path(cr);
+        fillAndOutline(cr, *dc);
         return TRUE;
     });
 }
