@@ -117,15 +117,17 @@ ZVAPI HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int, int) n
 
 ZVAPI BOOL WINAPI ImageList_Destroy(HIMAGELIST himl) noexcept
 {
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        if (himl == nullptr || g_lists.erase(himl) == 0)
-            return FALSE;
-    }
-    for (auto &im : himl->images)
-        freeImage(im);
-    delete himl;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        {
+            std::lock_guard<std::mutex> guard(g_lock);
+            if (himl == nullptr || g_lists.erase(himl) == 0)
+                return FALSE;
+        }
+        for (auto &im : himl->images)
+            freeImage(im);
+        delete himl;
+        return TRUE;
+    });
 }
 
 ZVAPI int WINAPI ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask) noexcept
@@ -142,31 +144,36 @@ ZVAPI int WINAPI ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF
 
 ZVAPI BOOL WINAPI ImageList_Remove(HIMAGELIST himl, int i) noexcept
 {
-    if (!valid(himl) || i < -1 || i >= (int)himl->images.size())
-        return FALSE;
-    if (i == -1) {
-        for (auto &im : himl->images)
-            freeImage(im);
-        himl->images.clear();
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (!valid(himl) || i < -1 || i >= (int)himl->images.size())
+            return FALSE;
+        if (i == -1) {
+            for (auto &im : himl->images)
+                freeImage(im);
+            himl->images.clear();
+            return TRUE;
+        }
+        freeImage(himl->images[(size_t)i]);
+        himl->images.erase(himl->images.begin() + i);
         return TRUE;
-    }
-    freeImage(himl->images[(size_t)i]);
-    himl->images.erase(himl->images.begin() + i);
-    return TRUE;
+    });
 }
 
 ZVAPI int WINAPI ImageList_GetImageCount(HIMAGELIST himl) noexcept
 {
-    return valid(himl) ? (int)himl->images.size() : 0;
+    return zvplat::QuietEntry(__func__, 0,
+                              [&]() -> int { return valid(himl) ? (int)himl->images.size() : 0; });
 }
 
 ZVAPI BOOL WINAPI ImageList_GetIconSize(HIMAGELIST himl, int *cx, int *cy) noexcept
 {
-    if (!valid(himl) || cx == NULL || cy == NULL)
-        return FALSE;
-    *cx = himl->cx;
-    *cy = himl->cy;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (!valid(himl) || cx == NULL || cy == NULL)
+            return FALSE;
+        *cx = himl->cx;
+        *cy = himl->cy;
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y,

@@ -167,7 +167,9 @@ ZVAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) noexcep
 ZVAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
                          DWORD rop) noexcept
 {
-    return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+    });
 }
 
 ZVAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,

@@ -205,9 +205,11 @@ ZVAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) noexcept
 
 ZVAPI BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT *lpPaint) noexcept
 {
-    if (lpPaint)
-        ReleaseDC(hWnd, lpPaint->hdc);
-    return TRUE;
+    return zvplat::QuietEntry(__func__, TRUE, [&]() -> BOOL {
+        if (lpPaint)
+            ReleaseDC(hWnd, lpPaint->hdc);
+        return TRUE;
+    });
 }
 
 ZVAPI HDC WINAPI CreateCompatibleDC(HDC hdc) noexcept
@@ -287,60 +289,68 @@ ZVAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) noexcept
 
 ZVAPI HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
+    return zvplat::Entry(__func__, NULL, [&]() -> HGDIOBJ {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return NULL;
+        switch (type) {
+        case OBJ_PEN: return dc->pen;
+        case OBJ_BRUSH: return dc->brush;
+        case OBJ_FONT: return dc->font;
+        case OBJ_BITMAP: return dc->bitmapHandle;
+        }
         return NULL;
-    switch (type) {
-    case OBJ_PEN: return dc->pen;
-    case OBJ_BRUSH: return dc->brush;
-    case OBJ_FONT: return dc->font;
-    case OBJ_BITMAP: return dc->bitmapHandle;
-    }
-    return NULL;
+    });
 }
 
 ZVAPI int WINAPI GetDeviceCaps(HDC hdc, int index) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
+    return zvplat::QuietEntry(__func__, 0, [&]() -> int {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return 0;
+        int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+        if (dc->memory && dc->bitmap) {
+            w = dc->bitmap->width;
+            h = dc->bitmap->height;
+        }
+        switch (index) {
+        case DRIVERVERSION: return 0x4000;
+        case TECHNOLOGY: return DT_RASDISPLAY;
+        case HORZRES: return w;
+        case VERTRES: return h;
+        case HORZSIZE: return w * 254 / 960;
+        case VERTSIZE: return h * 254 / 960;
+        case BITSPIXEL: return dc->memory && dc->bitmap ? dc->bitmap->bpp : 32;
+        case PLANES: return 1;
+        case NUMCOLORS: return -1;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return 96;
+        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP;
+        case SIZEPALETTE: return 0;
+        }
         return 0;
-    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    if (dc->memory && dc->bitmap) {
-        w = dc->bitmap->width;
-        h = dc->bitmap->height;
-    }
-    switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZRES: return w;
-    case VERTRES: return h;
-    case HORZSIZE: return w * 254 / 960;
-    case VERTSIZE: return h * 254 / 960;
-    case BITSPIXEL: return dc->memory && dc->bitmap ? dc->bitmap->bpp : 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP;
-    case SIZEPALETTE: return 0;
-    }
-    return 0;
+    });
 }
 
 #define DC_ATTR(get, set, T, field)                                                                \
     ZVAPI T WINAPI set(HDC hdc, T value) noexcept                                                  \
     {                                                                                              \
-        auto dc = As<Dc>(hdc);                                                                     \
-        if (dc == nullptr)                                                                         \
-            return (T)0;                                                                           \
-        T old = (T)dc->field;                                                                      \
-        dc->field = value;                                                                         \
-        return old;                                                                                \
+        return zvplat::Entry(__func__, (T)0, [&]() -> T {                                          \
+            auto dc = As<Dc>(hdc);                                                                 \
+            if (dc == nullptr)                                                                     \
+                return (T)0;                                                                       \
+            T old = (T)dc->field;                                                                  \
+            dc->field = value;                                                                     \
+            return old;                                                                            \
+        });                                                                                        \
     }                                                                                              \
     ZVAPI T WINAPI get(HDC hdc) noexcept                                                           \
     {                                                                                              \
-        auto dc = As<Dc>(hdc);                                                                     \
-        return dc ? (T)dc->field : (T)0;                                                           \
+        return zvplat::Entry(__func__, (T)0, [&]() -> T {                                          \
+            auto dc = As<Dc>(hdc);                                                                 \
+            return dc ? (T)dc->field : (T)0;                                                       \
+        });                                                                                        \
     }
 
 DC_ATTR(GetTextColor, SetTextColor, COLORREF, text)
@@ -349,38 +359,44 @@ DC_ATTR(GetBkMode, SetBkMode, int, bkMode)
 
 ZVAPI UINT WINAPI SetTextAlign(HDC hdc, UINT align) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return (UINT)-1;
-    UINT old = dc->align;
-    dc->align = align;
-    return old;
+    return zvplat::Entry(__func__, (UINT)-1, [&]() -> UINT {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return (UINT)-1;
+        UINT old = dc->align;
+        dc->align = align;
+        return old;
+    });
 }
 
 ZVAPI int WINAPI SetStretchBltMode(HDC hdc, int) noexcept
 {
-    return As<Dc>(hdc) ? COLORONCOLOR : 0;
+    return zvplat::Entry(__func__, 0, [&]() -> int { return As<Dc>(hdc) ? COLORONCOLOR : 0; });
 }
 
 ZVAPI int WINAPI SetROP2(HDC hdc, int rop2) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return 0;
-    int old = dc->rop2;
-    dc->rop2 = rop2;
-    return old;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return 0;
+        int old = dc->rop2;
+        dc->rop2 = rop2;
+        return old;
+    });
 }
 
 ZVAPI BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    if (lppt)
-        *lppt = dc->origin;
-    dc->origin = POINT{x, y};
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return FALSE;
+        if (lppt)
+            *lppt = dc->origin;
+        dc->origin = POINT{x, y};
+        return TRUE;
+    });
 }
 
 ZVAPI int WINAPI SaveDC(HDC hdc) noexcept

@@ -244,13 +244,15 @@ ZVAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) noe
 
 ZVAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    if (lppt)
-        *lppt = dc->pos;
-    dc->pos = POINT{x, y};
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return FALSE;
+        if (lppt)
+            *lppt = dc->pos;
+        dc->pos = POINT{x, y};
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt) noexcept
@@ -298,12 +300,14 @@ ZVAPI BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt) noexcept
 
 ZVAPI BOOL WINAPI LineTo(HDC hdc, int x, int y) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    POINT pts[2] = {dc->pos, POINT{x, y}};
-    dc->pos = pts[1];
-    return Polyline(hdc, pts, 2);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return FALSE;
+        POINT pts[2] = {dc->pos, POINT{x, y}};
+        dc->pos = pts[1];
+        return Polyline(hdc, pts, 2);
+    });
 }
 
 ZVAPI BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt) noexcept

@@ -286,12 +286,14 @@ ZVAPI int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) noexcept
 
 ZVAPI int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) noexcept
 {
-    // Fonts are the only objects whose ANSI form differs; driver code asks for bitmaps.
-    if (GetObjectType(h) == OBJ_FONT) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return 0;
-    }
-    return GetObjectW(h, c, pv);
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        // Fonts are the only objects whose ANSI form differs; driver code asks for bitmaps.
+        if (GetObjectType(h) == OBJ_FONT) {
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return 0;
+        }
+        return GetObjectW(h, c, pv);
+    });
 }
 
 ZVAPI HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) noexcept
@@ -333,13 +335,15 @@ ZVAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) noexcept
 
 ZVAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH *plbrush) noexcept
 {
-    if (plbrush == NULL)
-        return NULL;
-    if (plbrush->lbStyle == BS_NULL)
-        return GetStockObject(NULL_BRUSH);
-    if (plbrush->lbStyle == BS_PATTERN)
-        return CreatePatternBrush((HBITMAP)plbrush->lbHatch);
-    return CreateSolidBrush(plbrush->lbColor);
+    return zvplat::Entry(__func__, NULL, [&]() -> HBRUSH {
+        if (plbrush == NULL)
+            return NULL;
+        if (plbrush->lbStyle == BS_NULL)
+            return GetStockObject(NULL_BRUSH);
+        if (plbrush->lbStyle == BS_PATTERN)
+            return CreatePatternBrush((HBITMAP)plbrush->lbHatch);
+        return CreateSolidBrush(plbrush->lbColor);
+    });
 }
 
 ZVAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW *lplf) noexcept
@@ -361,26 +365,28 @@ ZVAPI HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOr
                                DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
                                DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName) noexcept
 {
-    LOGFONTW lf{cHeight,
-                cWidth,
-                cEscapement,
-                cOrientation,
-                cWeight,
-                (BYTE)bItalic,
-                (BYTE)bUnderline,
-                (BYTE)bStrikeOut,
-                (BYTE)iCharSet,
-                (BYTE)iOutPrecision,
-                (BYTE)iClipPrecision,
-                (BYTE)iQuality,
-                (BYTE)iPitchAndFamily,
-                {}};
-    if (pszFaceName) {
-        size_t n =
-            std::min<size_t>(std::char_traits<char16_t>::length(pszFaceName), LF_FACESIZE - 1);
-        std::memcpy(lf.lfFaceName, pszFaceName, n * 2);
-    }
-    return CreateFontIndirectW(&lf);
+    return zvplat::Entry(__func__, NULL, [&]() -> HFONT {
+        LOGFONTW lf{cHeight,
+                    cWidth,
+                    cEscapement,
+                    cOrientation,
+                    cWeight,
+                    (BYTE)bItalic,
+                    (BYTE)bUnderline,
+                    (BYTE)bStrikeOut,
+                    (BYTE)iCharSet,
+                    (BYTE)iOutPrecision,
+                    (BYTE)iClipPrecision,
+                    (BYTE)iQuality,
+                    (BYTE)iPitchAndFamily,
+                    {}};
+        if (pszFaceName) {
+            size_t n =
+                std::min<size_t>(std::char_traits<char16_t>::length(pszFaceName), LF_FACESIZE - 1);
+            std::memcpy(lf.lfFaceName, pszFaceName, n * 2);
+        }
+        return CreateFontIndirectW(&lf);
+    });
 }
 
 ZVAPI DWORD WINAPI GetSysColor(int nIndex) noexcept

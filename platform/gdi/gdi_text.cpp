@@ -276,9 +276,11 @@ ZVAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT *l
 
 ZVAPI BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) noexcept
 {
-    if (c < 0)
-        return FALSE;
-    return ExtTextOutW(hdc, x, y, 0, NULL, lpString, (UINT)c, NULL);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (c < 0)
+            return FALSE;
+        return ExtTextOutW(hdc, x, y, 0, NULL, lpString, (UINT)c, NULL);
+    });
 }
 
 ZVAPI BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) noexcept
@@ -500,10 +502,13 @@ ZVAPI int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROC
 ZVAPI int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc,
                                    LPARAM lParam) noexcept
 {
-    LOGFONTW lf{};
-    if (lpLogfont) {
-        size_t n = std::min<size_t>(std::char_traits<char16_t>::length(lpLogfont), LF_FACESIZE - 1);
-        std::memcpy(lf.lfFaceName, lpLogfont, n * 2);
-    }
-    return EnumFontFamiliesExW(hdc, &lf, lpProc, lParam, 0);
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        LOGFONTW lf{};
+        if (lpLogfont) {
+            size_t n =
+                std::min<size_t>(std::char_traits<char16_t>::length(lpLogfont), LF_FACESIZE - 1);
+            std::memcpy(lf.lfFaceName, lpLogfont, n * 2);
+        }
+        return EnumFontFamiliesExW(hdc, &lf, lpProc, lParam, 0);
+    });
 }

@@ -397,14 +397,16 @@ ZVAPI LONG WINAPI GetDialogBaseUnits(void) noexcept
 
 ZVAPI BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect) noexcept
 {
-    auto w = Find(hDlg);
-    if (w == nullptr || !w->isDialog || lpRect == NULL) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    lpRect->left = (lpRect->left * w->baseX + 2) / 4;
-    lpRect->right = (lpRect->right * w->baseX + 2) / 4;
-    lpRect->top = (lpRect->top * w->baseY + 4) / 8;
-    lpRect->bottom = (lpRect->bottom * w->baseY + 4) / 8;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto w = Find(hDlg);
+        if (w == nullptr || !w->isDialog || lpRect == NULL) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        lpRect->left = (lpRect->left * w->baseX + 2) / 4;
+        lpRect->right = (lpRect->right * w->baseX + 2) / 4;
+        lpRect->top = (lpRect->top * w->baseY + 4) / 8;
+        lpRect->bottom = (lpRect->bottom * w->baseY + 4) / 8;
+        return TRUE;
+    });
 }

@@ -39,50 +39,66 @@ ZVAPI HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) noexcept
 
 ZVAPI int WINAPI GetDlgCtrlID(HWND hWnd) noexcept
 {
-    auto w = Find(hWnd);
-    return w && w->parent ? (int)w->id : 0;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        auto w = Find(hWnd);
+        return w && w->parent ? (int)w->id : 0;
+    });
 }
 
 ZVAPI LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam,
                                          LPARAM lParam) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? SendMessageW(h, Msg, wParam, lParam) : 0;
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? SendMessageW(h, Msg, wParam, lParam) : 0;
+    });
 }
 
 ZVAPI LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam,
                                          LPARAM lParam) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? SendMessageA(h, Msg, wParam, lParam) : 0;
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? SendMessageA(h, Msg, wParam, lParam) : 0;
+    });
 }
 
 ZVAPI BOOL WINAPI SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpString) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? SetWindowTextW(h, lpString) : FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? SetWindowTextW(h, lpString) : FALSE;
+    });
 }
 
 ZVAPI BOOL WINAPI SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? SetWindowTextA(h, lpString) : FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? SetWindowTextA(h, lpString) : FALSE;
+    });
 }
 
 ZVAPI UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax) noexcept
 {
+    // The buffer is emptied first, so a failure of any kind leaves it empty.
     if (lpString && cchMax > 0)
         lpString[0] = 0;
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? (UINT)GetWindowTextW(h, lpString, cchMax) : 0;
+    return zvplat::Entry(__func__, 0, [&]() -> UINT {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? (UINT)GetWindowTextW(h, lpString, cchMax) : 0;
+    });
 }
 
 ZVAPI UINT WINAPI GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax) noexcept
 {
+    // The buffer is emptied first, so a failure of any kind leaves it empty.
     if (lpString && cchMax > 0)
         lpString[0] = 0;
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? (UINT)GetWindowTextA(h, lpString, cchMax) : 0;
+    return zvplat::Entry(__func__, 0, [&]() -> UINT {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? (UINT)GetWindowTextA(h, lpString, cchMax) : 0;
+    });
 }
 
 ZVAPI BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned) noexcept
@@ -138,17 +154,21 @@ ZVAPI UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL *lpTranslated,
 
 ZVAPI BOOL WINAPI CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDButton);
-    if (h == NULL)
-        return FALSE;
-    SendMessageW(h, BM_SETCHECK, uCheck, 0);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        HWND h = GetDlgItem(hDlg, nIDButton);
+        if (h == NULL)
+            return FALSE;
+        SendMessageW(h, BM_SETCHECK, uCheck, 0);
+        return TRUE;
+    });
 }
 
 ZVAPI UINT WINAPI IsDlgButtonChecked(HWND hDlg, int nIDButton) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDButton);
-    return h ? (UINT)SendMessageW(h, BM_GETCHECK, 0, 0) : 0;
+    return zvplat::QuietEntry(__func__, 0, [&]() -> UINT {
+        HWND h = GetDlgItem(hDlg, nIDButton);
+        return h ? (UINT)SendMessageW(h, BM_GETCHECK, 0, 0) : 0;
+    });
 }
 
 ZVAPI BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton,

@@ -83,7 +83,9 @@ ZVAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) noexcept
 
 ZVAPI BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL) noexcept
 {
-    return SetWindowPos(hWnd, NULL, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        return SetWindowPos(hWnd, NULL, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    });
 }
 
 ZVAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
@@ -139,24 +141,28 @@ ZVAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, in
 
 ZVAPI BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) noexcept
 {
-    auto w = Find(hWnd);
-    if (w == nullptr || lpPoint == NULL)
-        return FALSE;
-    POINT o = zvui::ClientOrigin(*w);
-    lpPoint->x += o.x;
-    lpPoint->y += o.y;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto w = Find(hWnd);
+        if (w == nullptr || lpPoint == NULL)
+            return FALSE;
+        POINT o = zvui::ClientOrigin(*w);
+        lpPoint->x += o.x;
+        lpPoint->y += o.y;
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) noexcept
 {
-    auto w = Find(hWnd);
-    if (w == nullptr || lpPoint == NULL)
-        return FALSE;
-    POINT o = zvui::ClientOrigin(*w);
-    lpPoint->x -= o.x;
-    lpPoint->y -= o.y;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto w = Find(hWnd);
+        if (w == nullptr || lpPoint == NULL)
+            return FALSE;
+        POINT o = zvui::ClientOrigin(*w);
+        lpPoint->x -= o.x;
+        lpPoint->y -= o.y;
+        return TRUE;
+    });
 }
 
 ZVAPI int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints,
@@ -235,12 +241,13 @@ ZVAPI int WINAPI GetSystemMetrics(int nIndex) noexcept
 // nothing to record.
 ZVAPI BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *, BOOL) noexcept
 {
-    return hWnd == NULL || Find(hWnd) != nullptr;
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return hWnd == NULL || Find(hWnd) != nullptr; });
 }
 
 ZVAPI BOOL WINAPI UpdateWindow(HWND hWnd) noexcept
 {
-    return Find(hWnd) != nullptr;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL { return Find(hWnd) != nullptr; });
 }
 
 ZVAPI BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom) noexcept

@@ -39,8 +39,10 @@ ZVAPI HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) noexcept
 
 ZVAPI BOOL WINAPI DestroyIcon(HICON hIcon) noexcept
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_icons.erase(hIcon) ? TRUE : FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::lock_guard<std::mutex> guard(g_lock);
+        return g_icons.erase(hIcon) ? TRUE : FALSE;
+    });
 }
 
 WORD zvplat::ui::IconId(HICON icon)

@@ -258,9 +258,11 @@ ZVAPI BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin,
 
 ZVAPI LRESULT WINAPI DispatchMessageW(const MSG *lpMsg) noexcept
 {
-    if (lpMsg == NULL || lpMsg->hwnd == NULL)
-        return 0;
-    return SendMessageW(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
+        if (lpMsg == NULL || lpMsg->hwnd == NULL)
+            return 0;
+        return SendMessageW(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+    });
 }
 
 ZVAPI BOOL WINAPI TranslateMessage(const MSG *) noexcept

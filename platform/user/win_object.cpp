@@ -771,23 +771,28 @@ ZVAPI HWND WINAPI SetFocus(HWND hWnd) noexcept
 
 ZVAPI HWND WINAPI GetFocus(void) noexcept
 {
-    return Find(zvui::t_focus) ? zvui::t_focus : NULL;
+    return zvplat::QuietEntry(__func__, NULL,
+                              [&]() -> HWND { return Find(zvui::t_focus) ? zvui::t_focus : NULL; });
 }
 
 ZVAPI HWND WINAPI GetActiveWindow(void) noexcept
 {
-    return Find(zvui::t_active) ? zvui::t_active : NULL;
+    return zvplat::QuietEntry(
+        __func__, NULL, [&]() -> HWND { return Find(zvui::t_active) ? zvui::t_active : NULL; });
 }
 
 ZVAPI HWND WINAPI SetActiveWindow(HWND hWnd) noexcept
 {
-    HWND old = GetActiveWindow();
-    if (Find(hWnd))
-        zvui::t_active = hWnd;
-    return old;
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
+        HWND old = GetActiveWindow();
+        if (Find(hWnd))
+            zvui::t_active = hWnd;
+        return old;
+    });
 }
 
 ZVAPI BOOL WINAPI SetForegroundWindow(HWND hWnd) noexcept
 {
-    return SetActiveWindow(hWnd), Find(hWnd) != nullptr;
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return SetActiveWindow(hWnd), Find(hWnd) != nullptr; });
 }
