@@ -635,6 +635,7 @@ TEST_F(WindowTest, EntriesFailByTheirNameWithTheInjectedError)
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     ASSERT_NE(brush, nullptr);
     RECT r{};
+    POINT pt{};
     char16_t face[32];
     INITCOMMONCONTROLSEX icc{sizeof(icc), 0};
     struct Case
@@ -647,7 +648,9 @@ TEST_F(WindowTest, EntriesFailByTheirNameWithTheInjectedError)
         {"GetDlgItem", [&] { return GetDlgItem(dlg, kEdit) == NULL; }},
         {"SetWindowPos", [&] { return !SetWindowPos(dlg, NULL, 1, 1, 0, 0, SWP_NOSIZE); }},
         {"SetWindowTextW", [&] { return !SetWindowTextA(dlg, "title"); }},
+        {"ClientToScreen", [&] { return !ClientToScreen(dlg, &pt); }},
         {"GetTextFaceW", [&] { return GetTextFaceW(dc, 32, face) == 0; }},
+        {"SetBkMode", [&] { return SetBkMode(dc, TRANSPARENT) == 0; }},
         {"RestoreDC", [&] { return SaveDC(dc) == 0 || !RestoreDC(dc, -1); }},
         {"DeleteObject", [&] { return !DeleteObject(brush); }},
         {"InitCommonControlsEx", [&] { return !InitCommonControlsEx(&icc); }},
