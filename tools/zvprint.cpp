@@ -287,6 +287,12 @@ bool EnsurePrinter(const Options &o, std::string *pError)
     if (!port.empty()) {
         if (InstalledDriver(o.printer) == o.model && DriverFilesFrom(o.driverFolder) &&
             InstalledGraphicsDll(o.printer, GraphicsDll(o))) {
+            // A kept machine runs the driver as built now, not an earlier build.
+            if (!zvplat::UpdateDriverFiles(o.driverFolder)) {
+                *pError = "cannot update the driver files from " + o.driverFolder + " (" +
+                          ErrorText(GetLastError()) + ")";
+                return false;
+            }
             std::error_code ec;
             fs::create_directories(fs::path(zvplat::HostPath(port)).parent_path(), ec);
             return true;

@@ -95,6 +95,15 @@ bool copyDriverFiles(const std::string &hostFolder)
 
 } // namespace
 
+bool UpdateDriverFiles(const std::string &driverHostFolder)
+{
+    try {
+        return copyDriverFiles(driverHostFolder);
+    } catch (...) {
+        return fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
+
 bool InstallPrinter(const PrinterSetup &setup)
 {
     try {

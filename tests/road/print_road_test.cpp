@@ -299,3 +299,22 @@ TEST_F(PrintRoad, AnExistingRootIsKept)
     EXPECT_EQ(ReadFile(root / "mine" / "notes.txt"), "the user's own");
     EXPECT_EQ(ReadFile(root / "top.txt"), "also the user's");
 }
+
+// A kept machine runs the driver as it is built now: a module of an earlier
+// build (here a damaged copy) in the machine's driver folder is replaced.
+TEST_F(PrintRoad, AKeptRootRunsTheDriverAsBuilt)
+{
+    const char *sample = ZV_SOURCE_DIR "/examples/sample.zvd";
+    RunResult run = RunPrint(Args({}, sample), m_work);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string first = WithoutJobId(Output());
+    fs::path installed;
+    for (const auto &entry : fs::recursive_directory_iterator(m_work / "root"))
+        if (entry.path().filename() == "zvpagegen.so")
+            installed = entry.path();
+    ASSERT_FALSE(installed.empty());
+    std::ofstream(installed, std::ios::trunc) << "an earlier build";
+    run = RunPrint(Args({}, sample), m_work);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(WithoutJobId(Output()), first);
+}

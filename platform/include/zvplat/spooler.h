@@ -41,6 +41,10 @@ struct PrinterSetup
 // file is missing), ERROR_INVALID_PARAMETER (malformed device mode) or a file
 // error.
 bool InstallPrinter(const PrinterSetup &setup);
+// Brings the machine's driver folder up to the built driver folder: files
+// that differ from the build (in size or time) are copied again, as a driver
+// update would; false with a file error.
+bool UpdateDriverFiles(const std::string &driverHostFolder);
 // Removes an installed printer (its driver files stay); false with
 // ERROR_INVALID_PRINTER_NAME when there is none of that name.
 bool RemovePrinter(const std::string &printerName);
