@@ -32,6 +32,7 @@ struct TextSpec
     WORD font = PG_FONT_PROP;
     LONG width = 30, height = 50;
     BYTE attributes = 0; // 1 italic, 2 bold, 4 vertical
+    SHORT escapement = 0;
     std::vector<Bar> bars;
     std::vector<Char> chars;
 };
@@ -51,7 +52,7 @@ Bytes TextRecord(const TextSpec &s)
     v.push_back(s.attributes);
     v.push_back(0);
     Add(v, 0, 2);
-    Add(v, 0, 2); // escapement
+    Add(v, s.escapement, 2);
     Add(v, (LONG)s.bars.size(), 2);
     for (const Bar &r : s.bars)
         for (LONG c : {r.l, r.t, r.r, r.b})
@@ -198,6 +199,13 @@ TEST_F(TextPreviewTest, DeviceFontTextIsDrawnWhereItIsPlaced)
     bar.bars = {
         {100, 210 + rowHeight * (LONG)cases.size(), 250, 214 + rowHeight * (LONG)cases.size()}};
     ASSERT_TRUE(Record(TextRecord(bar)));
+    // A vertical double-byte font, written down the page: a rotated font.
+    TextSpec column;
+    column.font = PG_FONT_DOUBLE;
+    column.attributes = 0x04;
+    column.escapement = 2700;
+    column.chars = {{0x88, 0x9F, 2000, 200}, {0x88, 0x9F, 2000, 230}, {0x88, 0x9F, 2000, 260}};
+    ASSERT_TRUE(Record(TextRecord(column)));
     zvpreview::Page p = Preview();
     if (p.grey.empty())
         return;
@@ -209,12 +217,22 @@ TEST_F(TextPreviewTest, DeviceFontTextIsDrawnWhereItIsPlaced)
         // below it or before the first position.
         ink.push_back(Ink(p, 100, base - 60, 260, base + 2));
         EXPECT_GT(ink.back(), 300u);
-        EXPECT_EQ(Ink(p, 0, base + 20, p.width, base + 100), 0u);
+        EXPECT_EQ(Ink(p, 0, base + 20, 1500, base + 100), 0u);
         EXPECT_EQ(Ink(p, 0, base - 100, 95, base + 100), 0u);
     }
     EXPECT_GT(ink[4], ink[0] + ink[0] / 10) << "bold prints more ink than plain";
     int base = 200 + rowHeight * (int)cases.size();
     EXPECT_EQ(Ink(p, 100, base + 10, 250, base + 14), 150u * 4) << "the underline";
+    // The column: ink near its characters' positions, taller than wide.
+    EXPECT_GT(Ink(p, 1900, 100, 2150, 400), 300u);
+    int top = p.height, bottom = 0, left = p.width, right = 0;
+    for (int y = 100; y < 400; y++)
+        for (int x = 1900; x < 2150; x++)
+            if (p.At(x, y) < 128) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+    EXPECT_GT(bottom - top, right - left) << left << "," << top << " " << right << "," << bottom;
 }
 
 } // namespace

@@ -806,22 +806,22 @@ class Renderer
         }
         cairo_matrix_t fm = FontMatrix(f, sx);
         SetFont(pc, face, fm);
-        // The direction of the advance: along the rotated baseline.
-        double ux = std::cos(f.rotation * kPi / 180), uy = -std::sin(f.rotation * kPi / 180);
+        // The direction of the advance: along the rotated baseline, or for
+        // a rotated (vertical) font a quarter turn clockwise from it, down
+        // the column of upright characters.
+        double a = (f.rotation - (f.rotated ? 90 : 0)) * kPi / 180;
+        double ux = std::cos(a), uy = -std::sin(a);
         double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
         for (size_t i = 0; i + step <= it.data.size(); i += step) {
             Placed p{Utf8(&it.data[i], step), double(m_pos[0] - m_co[0]),
                      double(m_pos[1] - m_co[1])};
-            double ax, ay;
-            if (face.fixed) {
-                ax = f.width * ux;
-                ay = f.width * uy;
-            } else {
+            double adv = f.width;
+            if (!face.fixed) {
                 cairo_text_extents_t e;
                 cairo_text_extents(pc, p.utf8.c_str(), &e);
-                ax = e.x_advance;
-                ay = e.y_advance;
+                adv = std::hypot(e.x_advance, e.y_advance);
             }
+            double ax = adv * ux, ay = adv * uy;
             for (int k = 0; k < 2; k++) {
                 lo[k] = std::min(lo[k], k ? p.y : p.x);
                 hi[k] = std::max(hi[k], k ? p.y : p.x);
