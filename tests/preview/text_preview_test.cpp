@@ -236,3 +236,59 @@ TEST_F(TextPreviewTest, DeviceFontTextIsDrawnWhereItIsPlaced)
 }
 
 } // namespace
+
+// Text that the stream does not make printable is refused in strict mode and
+// noted (nothing drawn, no crash) otherwise: no font, a font selected before
+// it is defined, a font of no size, an odd two-byte run.
+TEST(TextPreviewStream, TextWithoutAUsableFontIsRefused)
+{
+#define GS "\x1D"
+    const std::string setup = GS "1;0mmE" GS "0;0.12muE" GS "A4psE" GS "0poE" GS "1;2ssF"
+                                 "F1;Roman" GS "0roF" GS "100X" GS " 200Y";
+    struct Case
+    {
+        const char *name;
+        std::string body;
+        const char *error;
+    } cases[] = {
+        {"no font", "AB", "text with no font selected"},
+        {"not defined", GS "1;7mcFAB", "font 7 selected before it is defined"},
+        {"no size", GS "30wmF" GS "0hmF" GS "0;3mcFAB", "text in a font of no size"},
+        {"too large", GS "30wmF" GS "900000hmF" GS "0;3mcFAB", "text in a font of no size"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string s = setup + c.body + "\x0C";
+        for (bool strict : {true, false}) {
+            zvpreview::Options o;
+            o.dpi = 100;
+            o.strict = strict;
+            zvpreview::Result r =
+                zvpreview::Render(reinterpret_cast<const uint8_t *>(s.data()), s.size(), o);
+            if (strict) {
+                EXPECT_FALSE(r.ok);
+                EXPECT_EQ(r.error, c.error);
+                continue;
+            }
+            ASSERT_TRUE(r.ok) << r.error;
+            ASSERT_FALSE(r.notes.empty());
+            EXPECT_NE(r.notes[0].find(c.error), std::string::npos) << r.notes[0];
+            ASSERT_EQ(r.pages.size(), 1u);
+            for (uint8_t g : r.pages[0].grey)
+                ASSERT_EQ(g, 255);
+        }
+    }
+    // Two-byte text of an odd length: its whole characters are drawn and
+    // the last byte noted.
+    std::string odd = setup + GS "50wmF" GS "50hmF" GS "0;1mcF"
+                                 "\x30\x21\x30"
+                                 "\x0C";
+    zvpreview::Options o;
+    o.dpi = 100;
+    zvpreview::Result r =
+        zvpreview::Render(reinterpret_cast<const uint8_t *>(odd.data()), odd.size(), o);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NE(r.notes[0].find("odd length"), std::string::npos) << r.notes[0];
+#undef GS
+}
