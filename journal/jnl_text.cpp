@@ -649,7 +649,9 @@ BOOL JnlTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *
             bMetrics = EntryMetrics(pPDev, dwEntry, &ifiDev);
         else
 #endif
-            bMetrics = bMetrics && FontObjMetrics(pfo, &ifiDev);
+            // A font object without metrics takes those of the entry itself.
+            bMetrics =
+                bMetrics && (FontObjMetrics(pfo, &ifiDev) || EntryMetrics(pPDev, dwEntry, &ifiDev));
         if (!bMetrics) {
             ZVSetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;

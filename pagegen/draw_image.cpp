@@ -306,11 +306,15 @@ BOOL DsplImageOutput(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BOOL 
             return FALSE;
         VtAbsolutePosition(pc, l, t, TRUE);
         if (ip.head.wEncoding == IMAGE_METHOD_PASS) {
-            // The recorder's one-bit data, whose 1 bits are black under a
-            // {white, black} table.
-            if (ip.head.cbTable == 8 && (LeGet32(ip.pTable) & IMAGE_WHITE) == IMAGE_WHITE &&
-                (LeGet32(ip.pTable + 4) & IMAGE_WHITE) == 0)
-                BlackInk(pc, r);
+            // The recorder's one-bit data: it compresses an image of the
+            // table {black, white} with its bits inverted, so under either
+            // black-and-white table a 1 bit of the data is black.
+            if (ip.head.cbTable == 8) {
+                DWORD c0 = LeGet32(ip.pTable) & IMAGE_WHITE,
+                      c1 = LeGet32(ip.pTable + 4) & IMAGE_WHITE;
+                if ((c0 == 0 && c1 == IMAGE_WHITE) || (c0 == IMAGE_WHITE && c1 == 0))
+                    BlackInk(pc, r);
+            }
             VtFormat(pc, GS "%ul;%ul;%ul;%ul;%ul;%ul;srI", 5, (DWORD)ip.head.lWidth,
                      (DWORD)ip.head.lHeight, (DWORD)dw, (DWORD)dh, 0);
             VtFormat(pc, GS "%ul;%ulr{I", ip.head.cbData, (DWORD)ip.head.lHeight);

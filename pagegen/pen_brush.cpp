@@ -424,7 +424,7 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
             return FALSE;
         const BYTE *pPart = pBrush + sizeof(JNLSETBRUSHPATTERN);
         DWORD cbPart = cbBrush - sizeof(JNLSETBRUSHPATTERN);
-        DsplDownloadPattern(pc, pPart, cbPart, PATTERN_BRUSH_NUMBER);
+        BOOL fDownloaded = DsplDownloadPattern(pc, pPart, cbPart, PATTERN_BRUSH_NUMBER);
         const DWORD cbHead = sizeof(JNLBITMAPHEAD);
         const BYTE *pTable = pPart + cbHead;
         DWORD dwGrey = 0;
@@ -437,7 +437,13 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
             dwGrey = DsplGreyOfColor(c0 < c1 ? c0 : c1);
         } else if (cbTable >= 4 && cbPart >= cbHead + 4)
             dwGrey = DsplGreyOfColor(LeGet32(pTable));
-        VtPatternSelect(pc, dwPatternKind, 1, PATTERN_BRUSH_NUMBER);
+        // The printer still holds the last pattern downloaded under this
+        // number, another brush's: a pattern that could not be sent fills
+        // solid in the brush's grey instead.
+        if (fDownloaded)
+            VtPatternSelect(pc, dwPatternKind, 1, PATTERN_BRUSH_NUMBER);
+        else
+            VtPatternSelect(pc, dwPatternKind, 0, DSPL_PATTERN_SOLID);
         VtGrey(pc, dwGreyKind, dwGrey);
         return TRUE;
     }

@@ -1,4 +1,7 @@
 // The machine's root folder, its stored settings and test failure injection.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -215,6 +218,19 @@ bool TakeInjectedFailure(std::string_view function)
     }
     SetLastError(error);
     return true;
+}
+
+std::string HostUserName()
+{
+    for (const char *var : {"USER", "LOGNAME"})
+        if (const char *v = std::getenv(var); v && *v)
+            return v;
+    // getpwuid_r: threads of one process may ask at once.
+    struct passwd pwd, *pw = nullptr;
+    char buf[1024];
+    if (getpwuid_r(getuid(), &pwd, buf, sizeof buf, &pw) == 0 && pw && pw->pw_name && *pw->pw_name)
+        return pw->pw_name;
+    return "User";
 }
 
 } // namespace zvplat

@@ -8,6 +8,7 @@
 
 #include "win/comctl.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 struct IMAGELIST
 {
@@ -99,9 +100,7 @@ int add(HIMAGELIST himl, HBITMAP image, HBITMAP mask, bool keyed, COLORREF key)
 
 ZVAPI HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int, int) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("ImageList_Create"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HIMAGELIST {
         if (cx <= 0 || cy <= 0 || cx > 4096 || cy > 4096) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
@@ -113,76 +112,74 @@ ZVAPI HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int, int) n
         std::lock_guard<std::mutex> guard(g_lock);
         g_lists.insert(h);
         return h;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI ImageList_Destroy(HIMAGELIST himl) noexcept
 {
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        if (himl == nullptr || g_lists.erase(himl) == 0)
-            return FALSE;
-    }
-    for (auto &im : himl->images)
-        freeImage(im);
-    delete himl;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        {
+            std::lock_guard<std::mutex> guard(g_lock);
+            if (himl == nullptr || g_lists.erase(himl) == 0)
+                return FALSE;
+        }
+        for (auto &im : himl->images)
+            freeImage(im);
+        delete himl;
+        return TRUE;
+    });
 }
 
 ZVAPI int WINAPI ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask) noexcept
 {
-    try {
-        return add(himl, hbmImage, hbmMask, false, 0);
-    } catch (...) {
-        return -1;
-    }
+    return zvplat::Entry(__func__, -1,
+                         [&]() -> int { return add(himl, hbmImage, hbmMask, false, 0); });
 }
 
 ZVAPI int WINAPI ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask) noexcept
 {
-    try {
-        return add(himl, hbmImage, NULL, true, crMask);
-    } catch (...) {
-        return -1;
-    }
+    return zvplat::Entry(__func__, -1,
+                         [&]() -> int { return add(himl, hbmImage, NULL, true, crMask); });
 }
 
 ZVAPI BOOL WINAPI ImageList_Remove(HIMAGELIST himl, int i) noexcept
 {
-    if (!valid(himl) || i < -1 || i >= (int)himl->images.size())
-        return FALSE;
-    if (i == -1) {
-        for (auto &im : himl->images)
-            freeImage(im);
-        himl->images.clear();
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (!valid(himl) || i < -1 || i >= (int)himl->images.size())
+            return FALSE;
+        if (i == -1) {
+            for (auto &im : himl->images)
+                freeImage(im);
+            himl->images.clear();
+            return TRUE;
+        }
+        freeImage(himl->images[(size_t)i]);
+        himl->images.erase(himl->images.begin() + i);
         return TRUE;
-    }
-    freeImage(himl->images[(size_t)i]);
-    himl->images.erase(himl->images.begin() + i);
-    return TRUE;
+    });
 }
 
 ZVAPI int WINAPI ImageList_GetImageCount(HIMAGELIST himl) noexcept
 {
-    return valid(himl) ? (int)himl->images.size() : 0;
+    return zvplat::QuietEntry(__func__, 0,
+                              [&]() -> int { return valid(himl) ? (int)himl->images.size() : 0; });
 }
 
 ZVAPI BOOL WINAPI ImageList_GetIconSize(HIMAGELIST himl, int *cx, int *cy) noexcept
 {
-    if (!valid(himl) || cx == NULL || cy == NULL)
-        return FALSE;
-    *cx = himl->cx;
-    *cy = himl->cy;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (!valid(himl) || cx == NULL || cy == NULL)
+            return FALSE;
+        *cx = himl->cx;
+        *cy = himl->cy;
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y,
                                  UINT fStyle) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (!valid(himl) || i < 0 || i >= (int)himl->images.size())
             return FALSE;
         const IMAGELIST::Image &im = himl->images[(size_t)i];
@@ -209,7 +206,5 @@ ZVAPI BOOL WINAPI ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int 
         SetBkColor(hdcDst, bk);
         DeleteDC(src);
         return ok;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }

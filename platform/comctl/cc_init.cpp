@@ -2,6 +2,7 @@
 // system's own, so these calls only confirm them.
 #include "user/win_object.h"
 #include "win/comctl.h"
+#include "base/entry.h"
 
 ZVAPI void WINAPI InitCommonControls(void) noexcept
 {
@@ -10,8 +11,10 @@ ZVAPI void WINAPI InitCommonControls(void) noexcept
 
 ZVAPI BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX *picce) noexcept
 {
-    if (picce == NULL)
-        return FALSE;
-    zvui::RegisterSystemClasses();
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (picce == NULL)
+            return FALSE;
+        zvui::RegisterSystemClasses();
+        return TRUE;
+    });
 }

@@ -262,15 +262,21 @@ ULONG PatternFormat(const std::string &tok)
     return it->second;
 }
 
+// A relative file name is found beside the document.
+std::string BesideDocument(const std::string &file, const std::string &baseFolder)
+{
+    if (!baseFolder.empty() && !file.empty() && file[0] != '/')
+        return baseFolder + "/" + file;
+    return file;
+}
+
 DocImage ImagePattern(const std::string &file, const std::string &depth,
                       const std::string &baseFolder)
 {
     constexpr LONG kMaxPatternSide = 256;
     DocImage image;
     image.iFormat = PatternFormat(depth);
-    std::string path = file;
-    if (!baseFolder.empty() && !file.empty() && file[0] != '/')
-        path = baseFolder + "/" + file;
+    std::string path = BesideDocument(file, baseFolder);
     std::string error;
     if (!ReadPngColors(path, &image.cx, &image.cy, &image.pixels, &error))
         Fail(error);
@@ -292,6 +298,79 @@ DocImage ImagePattern(const std::string &file, const std::string &depth,
             }
     }
     return image;
+}
+
+// font FAMILY... SIZE [bold] [italic] [angle=DEG] [device=N]: the family is
+// every word before the first number.
+void ParseFont(const std::vector<std::string> &t, DocCommand &c)
+{
+    const char *usage = "font FAMILY SIZE [bold] [italic] [angle=DEG] [device=N]";
+    size_t iSize = 1;
+    while (iSize < t.size() && !isdigit((unsigned char)t[iSize][0]) && t[iSize][0] != '.')
+        iSize++;
+    if (iSize == 1 || iSize == t.size())
+        Fail(std::string("missing arguments, expected: ") + usage);
+    for (size_t i = 1; i < iSize; i++)
+        c.text += (i > 1 ? " " : "") + t[i];
+    c.real.push_back(Number(t[iSize], 1, 16384, "font size"));
+    LONG bold = 0, italic = 0, angle = 0, device = 0;
+    for (size_t i = iSize + 1; i < t.size(); i++) {
+        const std::string &w = t[i];
+        if (w == "bold")
+            bold = 1;
+        else if (w == "italic")
+            italic = 1;
+        else if (w.compare(0, 6, "angle=") == 0)
+            angle = (LONG)std::lround(Number(w.substr(6), -360, 360, "font angle") * 10);
+        else if (w.compare(0, 7, "device=") == 0)
+            device = Integer(w.substr(7), 1, 100, "device font number");
+        else
+            Fail("unknown font option: " + w + " (expected: " + usage + ")");
+    }
+    c.num = {bold, italic, angle, device};
+}
+
+// The rest of the line after its first n words, without the blanks around it.
+std::string TextAfterWords(const std::string &line, size_t n)
+{
+    size_t pos = 0, len = line.size();
+    for (size_t w = 0; w < n; w++) {
+        while (pos < len && Blank(line[pos]))
+            pos++;
+        while (pos < len && !Blank(line[pos]))
+            pos++;
+    }
+    while (pos < len && Blank(line[pos]))
+        pos++;
+    size_t end = len;
+    while (end > pos && Blank(line[end - 1]))
+        end--;
+    return line.substr(pos, end - pos);
+}
+
+// A text's string: well-formed UTF-8 of at most kDocMaxTextChars characters.
+void CheckText(const std::string &s)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size(); chars++) {
+        unsigned char b = (unsigned char)s[i];
+        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            Fail("text: not valid UTF-8");
+        ULONG cp = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+        for (size_t k = 1; k < n; k++) {
+            unsigned char cb = (unsigned char)s[i + k];
+            if ((cb & 0xC0) != 0x80)
+                Fail("text: not valid UTF-8");
+            cp = (cp << 6) | (cb & 0x3F);
+        }
+        static const ULONG kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            Fail("text: not valid UTF-8");
+        i += n;
+    }
+    if (chars > kDocMaxTextChars)
+        Fail("text too long (at most " + std::to_string(kDocMaxTextChars) + " characters)");
 }
 
 enum class Where
@@ -379,6 +458,7 @@ DocParseResult Parse(LineSource &source, const std::string &baseFolder,
         bool bFigure = false;
         size_t pathPoints = 0;
         size_t imagePixels = 0;
+        bool bFont = false; // a font was set in the document
         std::string line;
         std::vector<std::string> t;
         while (source.Next(line)) {
@@ -434,6 +514,7 @@ DocParseResult Parse(LineSource &source, const std::string &baseFolder,
                 c.text = a == std::string::npos ? std::string() : name.substr(a, b - a + 1);
                 where = Where::Document;
                 openLine[1] = lineNo;
+                bFont = false;
             } else if (cmd == "end-document") {
                 Need(t, 1, "end-document");
                 if (where == Where::Outside)
@@ -657,6 +738,33 @@ DocParseResult Parse(LineSource &source, const std::string &baseFolder,
                 } else {
                     Fail("unknown clip kind: " + t[1]);
                 }
+            } else if (cmd == "font") {
+                inDocument("font");
+                c.op = DocOp::Font;
+                ParseFont(t, c);
+                bFont = true;
+            } else if (cmd == "text") {
+                inPage("text");
+                if (t.size() < 4)
+                    Fail("missing arguments, expected: text X Y STRING...");
+                if (!bFont)
+                    Fail("text before any font");
+                c.op = DocOp::Text;
+                c.num.push_back(Pixel(t[1]));
+                c.num.push_back(Pixel(t[2]));
+                c.text = TextAfterWords(line, 3);
+                CheckText(c.text);
+            } else if (cmd == "image") {
+                inPage("image");
+                Need(t, 6, "image X Y WIDTH HEIGHT FILE.png");
+                c.op = DocOp::Image;
+                c.num.push_back(Pixel(t[1]));
+                c.num.push_back(Pixel(t[2]));
+                c.num.push_back(Integer(t[3], 1, (LONG)kMaxCoord, "image width"));
+                c.num.push_back(Integer(t[4], 1, (LONG)kMaxCoord, "image height"));
+                std::string error;
+                if (!ReadPngPicture(BesideDocument(t[5], baseFolder), &c.image, &error))
+                    Fail(error);
             } else {
                 Fail("unknown command: " + t[0]);
             }

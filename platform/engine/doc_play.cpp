@@ -3,14 +3,18 @@
 // driver's hooked entry, or the engine's own drawing).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 
 #include "engine/eng_objects.h"
+#include "win/strings.h"
 #include "zvplat/docbitmap.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_session.h"
+#include "zvplat/engine_text.h"
 #include "zvplat/machine.h"
 
 namespace zvplat {
@@ -19,6 +23,7 @@ namespace {
 
 constexpr MIX kMixCopy = 0x0D0D;     // R2_COPYPEN for foreground and background
 constexpr ROP4 kRopPatCopy = 0xF0F0; // the brush over the target
+constexpr ROP4 kRopSrcCopy = 0xCCCC; // the source over the target
 constexpr double kMaxCoord = 1000000.0;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -70,6 +75,7 @@ class Player
   private:
     void Reset()
     {
+        SetFonts(nullptr, nullptr);
         SetPenBrush(nullptr);
         SetBrush(nullptr);
         SetClip(nullptr);
@@ -101,7 +107,179 @@ class Player
             DeleteEngineClip(m_pcoUser);
         m_pcoUser = pco;
     }
+    void SetFonts(FONTOBJ *pfo, FONTOBJ *pfoFace)
+    {
+        if (m_pfo && m_pfo != m_pfoFace)
+            DeleteEngineFont(m_pfo);
+        if (m_pfoFace)
+            DeleteEngineFont(m_pfoFace);
+        m_pfo = pfo;
+        m_pfoFace = pfoFace;
+    }
     CLIPOBJ *Clip() { return m_pcoUser ? m_pcoUser : m_pcoPage; }
+
+    // The family's face closest to the style: a bold or italic face where the
+    // family has one, else the regular face made bold or slanted by the engine.
+    static FONTOBJ *OpenFace(const std::string &family, bool bBold, bool bItalic, FontRealization r)
+    {
+        std::vector<const char *> styles;
+        if (bBold && bItalic)
+            styles = {"Bold Italic", "Bold Oblique"};
+        else if (bBold)
+            styles = {"Bold"};
+        else if (bItalic)
+            styles = {"Italic", "Oblique"};
+        for (const char *style : styles) {
+            FONTOBJ *pfo = CreateTrueTypeFontObj(family, style, r);
+            if (pfo == nullptr)
+                return nullptr;
+            const IFIMETRICS *pifi = FONTOBJ_pifi(pfo);
+            if (pifi && (!bBold || (pifi->fsStyle & IFI_BOLD)) &&
+                (!bItalic || (pifi->fsStyle & IFI_ITALIC)))
+                return pfo;
+            DeleteEngineFont(pfo);
+        }
+        r.bSimBold = bBold;
+        r.bSimItalic = bItalic;
+        return CreateTrueTypeFontObj(family, "", r);
+    }
+
+    // A font command: the TrueType face, and the device font when one is
+    // named. The driver reports no metrics for its device fonts, so the
+    // device font object carries none; where the driver has no such device
+    // font the face prints the text.
+    bool SetFont(const DocCommand &c)
+    {
+        FontRealization r;
+        r.lEmPixels = (LONG)std::lround(c.real[0]);
+        r.lEscapement = c.num[2];
+        r.ulDpi = m_session.Dpi();
+        FONTOBJ *pfoFace = OpenFace(c.text, c.num[0] != 0, c.num[1] != 0, r);
+        if (pfoFace == nullptr) {
+            m_what += " (no font of the family \"" + c.text + "\" could be opened)";
+            return false;
+        }
+        FONTOBJ *pfo = pfoFace;
+        SURFOBJ *pso = Surface();
+        if (c.num[3] != 0 && pso->hdev != nullptr) {
+            r.bSimBold = c.num[0] != 0;
+            r.bSimItalic = c.num[1] != 0;
+            pfo = CreateDeviceFontObj(pso->hdev, pso->dhpdev, (ULONG)c.num[3], nullptr, r);
+            if (pfo == nullptr)
+                pfo = pfoFace;
+        }
+        SetFonts(pfo, pfoFace);
+        return true;
+    }
+
+    static bool InSystemCodePage(const std::u16string &text)
+    {
+        BOOL bDefault = FALSE;
+        int cb = WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)text.data(), (int)text.size(), NULL, 0,
+                                     NULL, &bDefault);
+        return cb > 0 && !bDefault;
+    }
+
+    // A text command: the string laid out from its origin on the baseline, in
+    // the pen's colour (black without a pen), transparent.
+    bool DrawText(const DocCommand &c)
+    {
+        std::vector<POINTFIX> at;
+        if (!Map({c.num[0] * 16, c.num[1] * 16}, 0, at))
+            return false;
+        POINTL origin = {(at[0].x + 8) >> 4, (at[0].y + 8) >> 4};
+        std::u16string text = Utf8ToUtf16(c.text);
+        if (text.empty())
+            return true;
+        std::unique_ptr<BRUSHOBJ, void (*)(BRUSHOBJ *)> fore(
+            CreateSolidBrushObj(m_pboPen ? m_pen.color : 0x000000, Surface()), DeleteEngineBrush);
+        if (!fore)
+            return false;
+        auto draw = [&](FONTOBJ *pfo) {
+            std::unique_ptr<STROBJ, void (*)(STROBJ *)> str(CreateStrObj(pfo, text, origin),
+                                                            DeleteEngineStr);
+            if (!str)
+                return false;
+            POINTL org = {0, 0};
+            return EngineTextOut(Surface(), str.get(), pfo, Clip(), NULL, NULL, fore.get(),
+                                 fore.get(), &org, kMixCopy) != FALSE;
+        };
+        // A device font the driver does not have (no widths, or the text call
+        // refused before drawing) is replaced by the face, and so is one for
+        // a string the system code page cannot hold: the device fonts a model
+        // offers are those of that code page.
+        if (m_pfo != m_pfoFace && InSystemCodePage(text) && draw(m_pfo))
+            return true;
+        return draw(m_pfoFace);
+    }
+
+    // An image command: the picture as a source bitmap with its colour table
+    // as the translation; DrvBitBlt when it keeps its size, else DrvStretchBlt
+    // into the rectangle.
+    bool DrawImage(const DocCommand &c)
+    {
+        const DocImage &img = c.image;
+        std::vector<FIX> corners = {c.num[0] * 16,
+                                    c.num[1] * 16,
+                                    (c.num[0] + c.num[2]) * 16,
+                                    c.num[1] * 16,
+                                    (c.num[0] + c.num[2]) * 16,
+                                    (c.num[1] + c.num[3]) * 16,
+                                    c.num[0] * 16,
+                                    (c.num[1] + c.num[3]) * 16};
+        std::vector<POINTFIX> d;
+        if (!Map(corners, 0, d))
+            return false;
+        RECTL rd = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const POINTFIX &p : d) {
+            LONG x = (p.x + 8) >> 4, y = (p.y + 8) >> 4;
+            rd.left = std::min(rd.left, x), rd.top = std::min(rd.top, y);
+            rd.right = std::max(rd.right, x), rd.bottom = std::max(rd.bottom, y);
+        }
+        if (rd.right <= rd.left || rd.bottom <= rd.top)
+            return true;
+        HSURF hsurf = EngCreateBitmap(SIZEL{img.cx, img.cy}, 0, img.iFormat, BMF_TOPDOWN, NULL);
+        std::unique_ptr<void, void (*)(void *)> surf(hsurf, [](void *h) {
+            if (h)
+                EngDeleteSurface((HSURF)h);
+        });
+        SURFOBJ *psoSrc = hsurf ? EngLockSurface(hsurf) : nullptr;
+        if (psoSrc == nullptr)
+            return false;
+        std::unique_ptr<SURFOBJ, void (*)(SURFOBJ *)> lock(psoSrc, EngUnlockSurface);
+        size_t cbRow = (size_t)std::min<LONG>(img.lDelta, std::abs(psoSrc->lDelta));
+        for (LONG y = 0; y < img.cy; y++)
+            memcpy((BYTE *)psoSrc->pvScan0 + (ptrdiff_t)y * psoSrc->lDelta,
+                   img.bits.data() + size_t(y) * img.lDelta, cbRow);
+        XLATEOBJ *pxlo = nullptr;
+        if (img.iFormat == BMF_24BPP) {
+            HPALETTE hpal = EngCreatePalette(PAL_BGR, 0, NULL, 0, 0, 0);
+            if (hpal) {
+                pxlo = CreatePaletteXlateObj(hpal, hpal);
+                EngDeletePalette(hpal);
+            }
+        } else {
+            pxlo = CreateTableXlateObj(img.palette, 0, PAL_BGR);
+        }
+        if (pxlo == nullptr)
+            return false;
+        std::unique_ptr<XLATEOBJ, void (*)(XLATEOBJ *)> xlate(pxlo, DeleteEngineXlate);
+        SURFOBJ *pso = Surface();
+        if (rd.right - rd.left == img.cx && rd.bottom - rd.top == img.cy) {
+            POINTL src = {0, 0};
+            return EngineBitBlt(pso, psoSrc, NULL, Clip(), pxlo, &rd, &src, NULL, NULL, NULL,
+                                kRopSrcCopy) != FALSE;
+        }
+        RECTL rs = {0, 0, img.cx, img.cy};
+        POINTL htOrg = {0, 0};
+        if (SurfaceHooks(pso) & HOOK_STRETCHBLT) {
+            if (auto pfn = (PFN_DrvStretchBlt)eng::DriverEntryFor(pso, INDEX_DrvStretchBlt))
+                return pfn(pso, psoSrc, NULL, Clip(), pxlo, NULL, &htOrg, &rd, &rs, NULL,
+                           COLORONCOLOR) != FALSE;
+        }
+        return EngStretchBlt(pso, psoSrc, NULL, Clip(), pxlo, NULL, &htOrg, &rd, &rs, NULL,
+                             COLORONCOLOR) != FALSE;
+    }
     SURFOBJ *Surface() { return m_session.Surface(); }
 
     // The pen as line attributes; the style array lives in m_style.
@@ -198,7 +376,7 @@ class Player
     {
         return op == DocOp::Line || op == DocOp::Rect || op == DocOp::Polyline ||
                op == DocOp::Polygon || op == DocOp::Stroke || op == DocOp::Fill ||
-               op == DocOp::StrokeFill;
+               op == DocOp::StrokeFill || op == DocOp::Text || op == DocOp::Image;
     }
 
     bool Run(const DocCommand &c)
@@ -207,8 +385,7 @@ class Player
         POINTL org = {0, 0};
         // Everything is clipped away: the drawing makes no call at all.
         if (m_bClipEmpty && Draws(c.op)) {
-            if (c.op != DocOp::Line && c.op != DocOp::Rect && c.op != DocOp::Polyline &&
-                c.op != DocOp::Polygon) {
+            if (c.op == DocOp::Stroke || c.op == DocOp::Fill || c.op == DocOp::StrokeFill) {
                 EngDeletePath(m_ppo);
                 m_ppo = nullptr;
             }
@@ -399,6 +576,9 @@ class Player
             SetClip(nullptr);
             m_bClipEmpty = false;
             return true;
+        case DocOp::Font: m_what = "font"; return SetFont(c);
+        case DocOp::Text: m_what = "text"; return DrawText(c);
+        case DocOp::Image: m_what = "image"; return DrawImage(c);
         }
         return true;
     }
@@ -418,6 +598,8 @@ class Player
     MIX m_mix = kMixCopy;
     ROP4 m_rop4 = kRopPatCopy;
     PATHOBJ *m_ppo = nullptr;
+    FONTOBJ *m_pfo = nullptr;     // the font text is drawn in
+    FONTOBJ *m_pfoFace = nullptr; // its TrueType face (m_pfo itself, or a device font's stand-in)
     FLONG m_flFillMode = FP_ALTERNATEMODE;
     LINEATTRS m_la = {};
     std::vector<FLOAT_LONG> m_style;
@@ -436,6 +618,7 @@ class SessionTarget : public DocTarget
     bool StartPage() override { return m_s.StartPage(); }
     bool SendPage() override { return m_s.SendPage(); }
     bool EndDoc() override { return m_s.EndDoc(); }
+    ULONG Dpi() override { return m_s.GdiInfo().ulLogPixelsY ? m_s.GdiInfo().ulLogPixelsY : 300; }
 
   private:
     EngineSession &m_s;

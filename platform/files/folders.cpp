@@ -27,15 +27,13 @@ using namespace zvplat::files;
 constexpr const char *kWindowsFolder = "C:\\WINDOWS";
 constexpr const char *kSystemFolder = "C:\\WINDOWS\\system32";
 
+// The user's name as a folder name: one that could leave the folder is not taken.
 std::string userName()
 {
-    for (const char *var : {"USER", "LOGNAME"})
-        if (const char *v = std::getenv(var);
-            v && *v && std::strchr(v, '/') == nullptr && std::strchr(v, '\\') == nullptr)
-            return v;
-    if (struct passwd *pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name)
-        return pw->pw_name;
-    return "User";
+    std::string name = zvplat::HostUserName();
+    if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+        return "User";
+    return name;
 }
 
 // A fixed folder: made on the host when it is missing, so callers can use it.

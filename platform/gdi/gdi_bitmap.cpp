@@ -5,6 +5,7 @@
 #include "gdi/gdi_objects.h"
 #include "win/resources.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvgdi {
 namespace {
@@ -96,9 +97,7 @@ using namespace zvgdi;
 ZVAPI HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount,
                                   const void *lpBits) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateBitmap"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HBITMAP {
         auto b = MakeBitmap(nWidth, nHeight, (int)(nPlanes * nBitCount), false, false);
         if (b == nullptr || nPlanes != 1) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -107,17 +106,12 @@ ZVAPI HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nB
         if (lpBits)
             std::memcpy(b->bits, lpBits, b->store.size());
         return (HBITMAP)NewObject(b);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateCompatibleBitmap"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HBITMAP {
         // A memory DC's bitmap sets the depth; the screen is 32 bits.
         int bpp = 32;
         if (auto dc = As<Dc>(hdc); dc && dc->memory && dc->bitmap)
@@ -132,20 +126,16 @@ ZVAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) noexcept
             return NULL;
         }
         return (HBITMAP)NewObject(b);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO *pbmi, UINT usage, void **ppvBits,
                                       HANDLE hSection, DWORD) noexcept
 {
-    try {
-        if (ppvBits)
-            *ppvBits = NULL;
-        if (zvplat::TakeInjectedFailure("CreateDIBSection"))
-            return NULL;
+    // The bits pointer is cleared first, so a failure of any kind leaves it NULL.
+    if (ppvBits)
+        *ppvBits = NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HBITMAP {
         auto b = usage == DIB_RGB_COLORS && hSection == NULL
                      ? BitmapFromInfo(pbmi, SIZE_MAX, true, nullptr)
                      : nullptr;
@@ -156,16 +146,13 @@ ZVAPI HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO *pbmi, UINT usage, v
         if (ppvBits)
             *ppvBits = b->bits;
         return (HBITMAP)NewObject(b);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI int WINAPI SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void *lpBits,
                            const BITMAPINFO *lpbmi, UINT ColorUse) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dst = As<Bitmap>(hbm);
         auto src =
             ColorUse == DIB_RGB_COLORS ? BitmapFromInfo(lpbmi, SIZE_MAX, false, nullptr) : nullptr;
@@ -185,16 +172,14 @@ ZVAPI int WINAPI SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void
                 dst->Set(x, y, src->Get(x, sy));
         }
         return done;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *pbmih, DWORD flInit,
                                     const void *pjBits, const BITMAPINFO *pbmi,
                                     UINT iUsage) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HBITMAP {
         if (pbmih == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
@@ -209,10 +194,7 @@ ZVAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *pbmih, DWOR
         if ((flInit & CBM_INIT) && pjBits && pbmi)
             SetDIBits(hdc, hbm, 0, (UINT)h, pjBits, pbmi, iUsage);
         return hbm;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 // With lpvBits NULL, fills in the header; otherwise copies lines in the
@@ -220,7 +202,7 @@ ZVAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *pbmih, DWOR
 ZVAPI int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits,
                            LPBITMAPINFO lpbmi, UINT usage) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto src = As<Bitmap>(hbm);
         if (src == nullptr || lpbmi == NULL || usage != DIB_RGB_COLORS) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -256,17 +238,13 @@ ZVAPI int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpv
         for (size_t i = 0; i < dst->colors.size(); i++)
             lpbmi->bmiColors[i] = dst->colors[i];
         return done;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 // An RT_BITMAP resource is a packed DIB: header, colour table, bits.
 ZVAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("LoadBitmapW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HBITMAP {
         HRSRC res = FindResourceW(hInstance, lpBitmapName, (LPCWSTR)RT_BITMAP);
         if (res == NULL)
             return NULL;
@@ -286,20 +264,14 @@ ZVAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) noex
             for (int x = 0; x < b->width; x++)
                 b->Set(x, y, src->Get(x, y));
         return (HBITMAP)NewObject(b);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) noexcept
 {
-    try {
-        if (lpBitmapName == NULL || IS_INTRESOURCE(lpBitmapName))
+    return zvplat::Entry(__func__, NULL, [&]() -> HBITMAP {
+        if (IS_INTRESOURCE(lpBitmapName))
             return LoadBitmapW(hInstance, (LPCWSTR)lpBitmapName);
-        std::u16string name = zvplat::AnsiToUtf16(lpBitmapName);
-        return LoadBitmapW(hInstance, name.c_str());
-    } catch (...) {
-        return NULL;
-    }
+        return LoadBitmapW(hInstance, zvplat::WideArg(lpBitmapName));
+    });
 }

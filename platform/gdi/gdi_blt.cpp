@@ -8,6 +8,7 @@
 
 #include "gdi/gdi_objects.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvgdi {
 
@@ -59,26 +60,18 @@ bool stretch(Dc &dst, int xd, int yd, int wd, int hd, Dc *src, int xs, int ys, i
         return false;
     }
     bool flipX = false, flipY = false;
-    if (wd < 0) {
-        xd += wd + 1; // a mirrored extent counts back from its start pixel
-        wd = -wd;
-        flipX = !flipX;
-    }
-    if (hd < 0) {
-        yd += hd + 1; // a mirrored extent counts back from its start pixel
-        hd = -hd;
-        flipY = !flipY;
-    }
-    if (ws < 0) {
-        xs += ws + 1; // a mirrored extent counts back from its start pixel
-        ws = -ws;
-        flipX = !flipX;
-    }
-    if (hs < 0) {
-        ys += hs + 1; // a mirrored extent counts back from its start pixel
-        hs = -hs;
-        flipY = !flipY;
-    }
+    // A mirrored extent counts back from its start pixel; each one turns the copy over.
+    auto unmirror = [](int &start, int &extent, bool &flip) {
+        if (extent < 0) {
+            start += extent + 1;
+            extent = -extent;
+            flip = !flip;
+        }
+    };
+    unmirror(xd, wd, flipX);
+    unmirror(yd, hd, flipY);
+    unmirror(xs, ws, flipX);
+    unmirror(ys, hs, flipY);
     if (wd == 0 || hd == 0 || (useSrc && (ws == 0 || hs == 0)))
         return true;
 
@@ -161,30 +154,28 @@ using namespace zvgdi;
 
 ZVAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr || RopUsesSource(rop)) {
             SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
             return FALSE;
         }
         return stretch(*dc, x, y, w, h, nullptr, 0, 0, 0, 0, rop);
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
                          DWORD rop) noexcept
 {
-    return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+    });
 }
 
 ZVAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                              int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("StretchBlt"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dst = As<Dc>(hdcDest);
         auto src = As<Dc>(hdcSrc);
         if (dst == nullptr || (RopUsesSource(rop) && src == nullptr)) {
@@ -192,10 +183,7 @@ ZVAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int h
             return FALSE;
         }
         return stretch(*dst, xDest, yDest, wDest, hDest, src.get(), xSrc, ySrc, wSrc, hSrc, rop);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 // Draws packed bits; the source rectangle counts rows from the bottom of a
@@ -204,7 +192,7 @@ ZVAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int
                                int xSrc, int ySrc, int SrcWidth, int SrcHeight, const void *lpBits,
                                const BITMAPINFO *lpbmi, UINT iUsage, DWORD rop) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dst = As<Dc>(hdc);
         auto b =
             iUsage == DIB_RGB_COLORS ? BitmapFromInfo(lpbmi, SIZE_MAX, false, nullptr) : nullptr;
@@ -221,7 +209,5 @@ ZVAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int
                      SrcHeight, rop))
             return 0;
         return SrcHeight < 0 ? -SrcHeight : SrcHeight;
-    } catch (...) {
-        return 0;
-    }
+    });
 }

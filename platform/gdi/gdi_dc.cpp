@@ -7,6 +7,7 @@
 #include "gdi/gdi_objects.h"
 #include "win/user.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvgdi {
 
@@ -169,36 +170,29 @@ using namespace zvgdi;
 
 ZVAPI HDC WINAPI GetDC(HWND hWnd) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("GetDC"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HDC {
         if (hWnd != NULL && !IsWindow(hWnd)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return NULL;
         }
         return windowDc(hWnd);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI int WINAPI ReleaseDC(HWND, HDC hDC) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dc = As<Dc>(hDC);
         if (dc == nullptr || dc->memory)
             return 0;
         releaseDc(hDC);
         return 1;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HDC {
         HDC hdc = GetDC(hWnd);
         if (lpPaint) {
             *lpPaint = PAINTSTRUCT{};
@@ -206,23 +200,21 @@ ZVAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) noexcept
             GetClientRect(hWnd, &lpPaint->rcPaint);
         }
         return hdc;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT *lpPaint) noexcept
 {
-    if (lpPaint)
-        ReleaseDC(hWnd, lpPaint->hdc);
-    return TRUE;
+    return zvplat::QuietEntry(__func__, TRUE, [&]() -> BOOL {
+        if (lpPaint)
+            ReleaseDC(hWnd, lpPaint->hdc);
+        return TRUE;
+    });
 }
 
 ZVAPI HDC WINAPI CreateCompatibleDC(HDC hdc) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateCompatibleDC"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HDC {
         if (hdc != NULL && As<Dc>(hdc) == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
             return NULL;
@@ -232,15 +224,12 @@ ZVAPI HDC WINAPI CreateCompatibleDC(HDC hdc) noexcept
         dc->bitmapHandle = defaultBitmap();
         dc->bitmap = As<Bitmap>(dc->bitmapHandle);
         return (HDC)NewObject(dc);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI DeleteDC(HDC hdc) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -253,14 +242,12 @@ ZVAPI BOOL WINAPI DeleteDC(HDC hdc) noexcept
         if (dc->bitmap)
             dc->bitmap->selected = false;
         return DeleteObject(hdc);
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HGDIOBJ {
         auto dc = As<Dc>(hdc);
         auto o = Lookup(h);
         if (dc == nullptr || o == nullptr) {
@@ -297,67 +284,73 @@ ZVAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) noexcept
         }
         }
         return NULL;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
+    return zvplat::Entry(__func__, NULL, [&]() -> HGDIOBJ {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return NULL;
+        switch (type) {
+        case OBJ_PEN: return dc->pen;
+        case OBJ_BRUSH: return dc->brush;
+        case OBJ_FONT: return dc->font;
+        case OBJ_BITMAP: return dc->bitmapHandle;
+        }
         return NULL;
-    switch (type) {
-    case OBJ_PEN: return dc->pen;
-    case OBJ_BRUSH: return dc->brush;
-    case OBJ_FONT: return dc->font;
-    case OBJ_BITMAP: return dc->bitmapHandle;
-    }
-    return NULL;
+    });
 }
 
 ZVAPI int WINAPI GetDeviceCaps(HDC hdc, int index) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
+    return zvplat::QuietEntry(__func__, 0, [&]() -> int {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return 0;
+        int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+        if (dc->memory && dc->bitmap) {
+            w = dc->bitmap->width;
+            h = dc->bitmap->height;
+        }
+        switch (index) {
+        case DRIVERVERSION: return 0x4000;
+        case TECHNOLOGY: return DT_RASDISPLAY;
+        case HORZRES: return w;
+        case VERTRES: return h;
+        case HORZSIZE: return w * 254 / 960;
+        case VERTSIZE: return h * 254 / 960;
+        case BITSPIXEL: return dc->memory && dc->bitmap ? dc->bitmap->bpp : 32;
+        case PLANES: return 1;
+        case NUMCOLORS: return -1;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return 96;
+        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP;
+        case SIZEPALETTE: return 0;
+        }
         return 0;
-    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    if (dc->memory && dc->bitmap) {
-        w = dc->bitmap->width;
-        h = dc->bitmap->height;
-    }
-    switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZRES: return w;
-    case VERTRES: return h;
-    case HORZSIZE: return w * 254 / 960;
-    case VERTSIZE: return h * 254 / 960;
-    case BITSPIXEL: return dc->memory && dc->bitmap ? dc->bitmap->bpp : 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP;
-    case SIZEPALETTE: return 0;
-    }
-    return 0;
+    });
 }
 
 #define DC_ATTR(get, set, T, field)                                                                \
     ZVAPI T WINAPI set(HDC hdc, T value) noexcept                                                  \
     {                                                                                              \
-        auto dc = As<Dc>(hdc);                                                                     \
-        if (dc == nullptr)                                                                         \
-            return (T)0;                                                                           \
-        T old = (T)dc->field;                                                                      \
-        dc->field = value;                                                                         \
-        return old;                                                                                \
+        return zvplat::Entry(__func__, (T)0, [&]() -> T {                                          \
+            auto dc = As<Dc>(hdc);                                                                 \
+            if (dc == nullptr)                                                                     \
+                return (T)0;                                                                       \
+            T old = (T)dc->field;                                                                  \
+            dc->field = value;                                                                     \
+            return old;                                                                            \
+        });                                                                                        \
     }                                                                                              \
     ZVAPI T WINAPI get(HDC hdc) noexcept                                                           \
     {                                                                                              \
-        auto dc = As<Dc>(hdc);                                                                     \
-        return dc ? (T)dc->field : (T)0;                                                           \
+        return zvplat::Entry(__func__, (T)0, [&]() -> T {                                          \
+            auto dc = As<Dc>(hdc);                                                                 \
+            return dc ? (T)dc->field : (T)0;                                                       \
+        });                                                                                        \
     }
 
 DC_ATTR(GetTextColor, SetTextColor, COLORREF, text)
@@ -366,43 +359,49 @@ DC_ATTR(GetBkMode, SetBkMode, int, bkMode)
 
 ZVAPI UINT WINAPI SetTextAlign(HDC hdc, UINT align) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return (UINT)-1;
-    UINT old = dc->align;
-    dc->align = align;
-    return old;
+    return zvplat::Entry(__func__, (UINT)-1, [&]() -> UINT {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return (UINT)-1;
+        UINT old = dc->align;
+        dc->align = align;
+        return old;
+    });
 }
 
 ZVAPI int WINAPI SetStretchBltMode(HDC hdc, int) noexcept
 {
-    return As<Dc>(hdc) ? COLORONCOLOR : 0;
+    return zvplat::Entry(__func__, 0, [&]() -> int { return As<Dc>(hdc) ? COLORONCOLOR : 0; });
 }
 
 ZVAPI int WINAPI SetROP2(HDC hdc, int rop2) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return 0;
-    int old = dc->rop2;
-    dc->rop2 = rop2;
-    return old;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return 0;
+        int old = dc->rop2;
+        dc->rop2 = rop2;
+        return old;
+    });
 }
 
 ZVAPI BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    if (lppt)
-        *lppt = dc->origin;
-    dc->origin = POINT{x, y};
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return FALSE;
+        if (lppt)
+            *lppt = dc->origin;
+        dc->origin = POINT{x, y};
+        return TRUE;
+    });
 }
 
 ZVAPI int WINAPI SaveDC(HDC hdc) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr)
             return 0;
@@ -410,30 +409,30 @@ ZVAPI int WINAPI SaveDC(HDC hdc) noexcept
         copy.saved.clear();
         dc->saved.push_back(copy);
         return (int)dc->saved.size();
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr || dc->saved.empty())
-        return FALSE;
-    size_t n = dc->saved.size();
-    size_t at = nSavedDC < 0 ? n - (size_t)(-nSavedDC) : (size_t)nSavedDC - 1;
-    if (nSavedDC == 0 || at >= n)
-        return FALSE;
-    Dc s = dc->saved[at];
-    dc->saved.resize(at);
-    dc->pen = s.pen;
-    dc->brush = s.brush;
-    dc->font = s.font;
-    dc->text = s.text;
-    dc->bk = s.bk;
-    dc->bkMode = s.bkMode;
-    dc->align = s.align;
-    dc->rop2 = s.rop2;
-    dc->origin = s.origin;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr || dc->saved.empty())
+            return FALSE;
+        size_t n = dc->saved.size();
+        size_t at = nSavedDC < 0 ? n - (size_t)(-nSavedDC) : (size_t)nSavedDC - 1;
+        if (nSavedDC == 0 || at >= n)
+            return FALSE;
+        Dc s = dc->saved[at];
+        dc->saved.resize(at);
+        dc->pen = s.pen;
+        dc->brush = s.brush;
+        dc->font = s.font;
+        dc->text = s.text;
+        dc->bk = s.bk;
+        dc->bkMode = s.bkMode;
+        dc->align = s.align;
+        dc->rop2 = s.rop2;
+        dc->origin = s.origin;
+        return TRUE;
+    });
 }

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include "gdi/gdi_objects.h"
+#include "base/entry.h"
 
 namespace zvgdi {
 
@@ -62,6 +63,21 @@ void strokeSetup(cairo_t *cr, const Pen &p)
         cairo_set_dash(cr, dash, 2, 0);
 }
 
+// The current path filled with the device context's brush and outlined with
+// its pen, either of them left out when none is selected; the path is spent.
+void fillAndOutline(cairo_t *cr, const Dc &dc)
+{
+    if (auto b = brushOf(dc)) {
+        setSource(cr, b->color);
+        cairo_fill_preserve(cr);
+    }
+    if (auto p = penOf(dc)) {
+        strokeSetup(cr, *p);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+}
+
 } // namespace
 
 void OffsetRectBy(RECT &r, POINT o)
@@ -83,7 +99,7 @@ using namespace zvgdi;
 
 ZVAPI int WINAPI FillRect(HDC hDC, const RECT *lprc, HBRUSH hbr) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dc = As<Dc>(hDC);
         // A system colour index plus one stands for that colour's brush.
         if ((ULONG_PTR)hbr > 0 && (ULONG_PTR)hbr <= 25)
@@ -94,14 +110,12 @@ ZVAPI int WINAPI FillRect(HDC hDC, const RECT *lprc, HBRUSH hbr) noexcept
         if (b->style != BS_NULL)
             fill(*dc, *lprc, b.get(), 0);
         return 1;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI FrameRect(HDC hDC, const RECT *lprc, HBRUSH hbr) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dc = As<Dc>(hDC);
         auto b = As<Brush>(hbr);
         if (dc == nullptr || lprc == NULL || b == nullptr)
@@ -114,28 +128,24 @@ ZVAPI int WINAPI FrameRect(HDC hDC, const RECT *lprc, HBRUSH hbr) noexcept
         fill(*dc, RECT{r.left, r.top, r.left + 1, r.bottom}, b.get(), 0);
         fill(*dc, RECT{r.right - 1, r.top, r.right, r.bottom}, b.get(), 0);
         return 1;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI InvertRect(HDC hDC, const RECT *lprc) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hDC);
         if (dc == nullptr || lprc == NULL)
             return FALSE;
         fill(*dc, *lprc, nullptr, 0, true);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 // A dotted frame drawn by inverting every other pixel, so a second call removes it.
 ZVAPI BOOL WINAPI DrawFocusRect(HDC hDC, const RECT *lprc) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hDC);
         if (dc == nullptr || lprc == NULL)
             return FALSE;
@@ -151,16 +161,14 @@ ZVAPI BOOL WINAPI DrawFocusRect(HDC hDC, const RECT *lprc) noexcept
                 fill(*dc, RECT{r.right - 1, y, r.right, y + 1}, nullptr, 0, true);
         }
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 // The classic 3D edges: an outer and an inner line, each raised (light top
 // and left) or sunken (dark top and left).
 ZVAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr || qrc == NULL)
             return FALSE;
@@ -187,14 +195,12 @@ ZVAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) noexce
         else if (edge & BDR_SUNKENINNER)
             line(dark, light);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr)
             return FALSE;
@@ -210,14 +216,12 @@ ZVAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) n
         } else if (auto b = brushOf(*dc))
             fill(*dc, RECT{left, top, right, bottom}, b.get(), 0);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr)
             return FALSE;
@@ -233,35 +237,27 @@ ZVAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) noe
         cairo_scale(cr, w / 2, h / 2);
         cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
         cairo_restore(cr);
-        if (auto b = brushOf(*dc)) {
-            setSource(cr, b->color);
-            cairo_fill_preserve(cr);
-        }
-        if (auto p = penOf(*dc)) {
-            strokeSetup(cr, *p);
-            cairo_stroke(cr);
-        }
-        cairo_new_path(cr);
+        fillAndOutline(cr, *dc);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    if (lppt)
-        *lppt = dc->pos;
-    dc->pos = POINT{x, y};
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return FALSE;
+        if (lppt)
+            *lppt = dc->pos;
+        dc->pos = POINT{x, y};
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr || apt == NULL || cpt < 2)
             return FALSE;
@@ -299,24 +295,24 @@ ZVAPI BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt) noexcept
         }
         cairo_stroke(cr);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI LineTo(HDC hdc, int x, int y) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    POINT pts[2] = {dc->pos, POINT{x, y}};
-    dc->pos = pts[1];
-    return Polyline(hdc, pts, 2);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return FALSE;
+        POINT pts[2] = {dc->pos, POINT{x, y}};
+        dc->pos = pts[1];
+        return Polyline(hdc, pts, 2);
+    });
 }
 
 ZVAPI BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr || apt == NULL || cpt < 2)
             return FALSE;
@@ -328,24 +324,14 @@ ZVAPI BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt) noexcept
         for (int i = 1; i < cpt; i++)
             cairo_line_to(cr, apt[i].x + 0.5, apt[i].y + 0.5);
         cairo_close_path(cr);
-        if (auto b = brushOf(*dc)) {
-            setSource(cr, b->color);
-            cairo_fill_preserve(cr);
-        }
-        if (auto p = penOf(*dc)) {
-            strokeSetup(cr, *p);
-            cairo_stroke(cr);
-        }
-        cairo_new_path(cr);
+        fillAndOutline(cr, *dc);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, CLR_INVALID, [&]() -> COLORREF {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr)
             return CLR_INVALID;
@@ -359,14 +345,12 @@ ZVAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) noexcept
             return CLR_INVALID;
         c.data[(size_t)y * c.stride + x] = ToRgb(color);
         return color;
-    } catch (...) {
-        return CLR_INVALID;
-    }
+    });
 }
 
 ZVAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, CLR_INVALID, [&]() -> COLORREF {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr)
             return CLR_INVALID;
@@ -377,7 +361,5 @@ ZVAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) noexcept
         if (c.data == nullptr || x < 0 || y < 0 || x >= c.width || y >= c.height)
             return CLR_INVALID;
         return ToColorref(c.data[(size_t)y * c.stride + x] & 0xFFFFFF);
-    } catch (...) {
-        return CLR_INVALID;
-    }
+    });
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvgdi {
 namespace {
@@ -212,16 +213,12 @@ using namespace zvgdi;
 
 ZVAPI HGDIOBJ WINAPI GetStockObject(int i) noexcept
 {
-    try {
-        return stockObject(i);
-    } catch (...) {
-        return NULL;
-    }
+    return zvplat::Entry(__func__, NULL, [&]() -> HGDIOBJ { return stockObject(i); });
 }
 
 ZVAPI BOOL WINAPI DeleteObject(HGDIOBJ ho) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto o = Lookup(ho);
         if (o == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -234,24 +231,20 @@ ZVAPI BOOL WINAPI DeleteObject(HGDIOBJ ho) noexcept
         std::lock_guard<std::mutex> guard(g_lock);
         g_objects.erase(ho);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI DWORD WINAPI GetObjectType(HGDIOBJ h) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         auto o = Lookup(h);
         return o ? o->Type() : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto o = Lookup(h);
         if (o == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -288,54 +281,44 @@ ZVAPI int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) noexcept
         if (auto f = std::dynamic_pointer_cast<Font>(o))
             return give(&f->lf, (int)sizeof f->lf);
         return 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) noexcept
 {
-    // Fonts are the only objects whose ANSI form differs; driver code asks for bitmaps.
-    if (GetObjectType(h) == OBJ_FONT) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return 0;
-    }
-    return GetObjectW(h, c, pv);
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        // Fonts are the only objects whose ANSI form differs; driver code asks for bitmaps.
+        if (GetObjectType(h) == OBJ_FONT) {
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return 0;
+        }
+        return GetObjectW(h, c, pv);
+    });
 }
 
 ZVAPI HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreatePen"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HPEN {
         auto p = std::make_shared<Pen>();
         p->style = iStyle;
         p->width = cWidth < 1 ? 1 : cWidth;
         p->color = color;
         return NewObject(p);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateSolidBrush"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HBRUSH {
         auto b = std::make_shared<Brush>();
         b->color = color;
         return NewObject(b);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HBRUSH {
         auto bm = As<Bitmap>(hbm);
         if (bm == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -347,28 +330,25 @@ ZVAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) noexcept
         b->pattern->bits = b->pattern->store.data();
         b->pattern->selected = false;
         return NewObject(b);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH *plbrush) noexcept
 {
-    if (plbrush == NULL)
-        return NULL;
-    if (plbrush->lbStyle == BS_NULL)
-        return GetStockObject(NULL_BRUSH);
-    if (plbrush->lbStyle == BS_PATTERN)
-        return CreatePatternBrush((HBITMAP)plbrush->lbHatch);
-    return CreateSolidBrush(plbrush->lbColor);
+    return zvplat::Entry(__func__, NULL, [&]() -> HBRUSH {
+        if (plbrush == NULL)
+            return NULL;
+        if (plbrush->lbStyle == BS_NULL)
+            return GetStockObject(NULL_BRUSH);
+        if (plbrush->lbStyle == BS_PATTERN)
+            return CreatePatternBrush((HBITMAP)plbrush->lbHatch);
+        return CreateSolidBrush(plbrush->lbColor);
+    });
 }
 
 ZVAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW *lplf) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateFontIndirectW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HFONT {
         if (lplf == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
@@ -377,10 +357,7 @@ ZVAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW *lplf) noexcept
         f->lf = *lplf;
         f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
         return NewObject(f);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation,
@@ -388,26 +365,28 @@ ZVAPI HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOr
                                DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
                                DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName) noexcept
 {
-    LOGFONTW lf{cHeight,
-                cWidth,
-                cEscapement,
-                cOrientation,
-                cWeight,
-                (BYTE)bItalic,
-                (BYTE)bUnderline,
-                (BYTE)bStrikeOut,
-                (BYTE)iCharSet,
-                (BYTE)iOutPrecision,
-                (BYTE)iClipPrecision,
-                (BYTE)iQuality,
-                (BYTE)iPitchAndFamily,
-                {}};
-    if (pszFaceName) {
-        size_t n =
-            std::min<size_t>(std::char_traits<char16_t>::length(pszFaceName), LF_FACESIZE - 1);
-        std::memcpy(lf.lfFaceName, pszFaceName, n * 2);
-    }
-    return CreateFontIndirectW(&lf);
+    return zvplat::Entry(__func__, NULL, [&]() -> HFONT {
+        LOGFONTW lf{cHeight,
+                    cWidth,
+                    cEscapement,
+                    cOrientation,
+                    cWeight,
+                    (BYTE)bItalic,
+                    (BYTE)bUnderline,
+                    (BYTE)bStrikeOut,
+                    (BYTE)iCharSet,
+                    (BYTE)iOutPrecision,
+                    (BYTE)iClipPrecision,
+                    (BYTE)iQuality,
+                    (BYTE)iPitchAndFamily,
+                    {}};
+        if (pszFaceName) {
+            size_t n =
+                std::min<size_t>(std::char_traits<char16_t>::length(pszFaceName), LF_FACESIZE - 1);
+            std::memcpy(lf.lfFaceName, pszFaceName, n * 2);
+        }
+        return CreateFontIndirectW(&lf);
+    });
 }
 
 ZVAPI DWORD WINAPI GetSysColor(int nIndex) noexcept
@@ -417,7 +396,7 @@ ZVAPI DWORD WINAPI GetSysColor(int nIndex) noexcept
 
 ZVAPI HBRUSH WINAPI GetSysColorBrush(int nIndex) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HBRUSH {
         static std::mutex lock;
         static HBRUSH brushes[kSysColorCount] = {};
         if (nIndex < 0 || nIndex >= kSysColorCount)
@@ -430,7 +409,5 @@ ZVAPI HBRUSH WINAPI GetSysColorBrush(int nIndex) noexcept
             brushes[nIndex] = NewObject(b);
         }
         return brushes[nIndex];
-    } catch (...) {
-        return NULL;
-    }
+    });
 }

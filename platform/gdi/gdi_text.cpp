@@ -13,6 +13,7 @@
 #include "gdi/gdi_objects.h"
 #include "zvplat/gdi.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 namespace zvgdi {
 namespace {
@@ -238,7 +239,7 @@ using namespace zvgdi;
 ZVAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT *lprect,
                               LPCWSTR lpString, UINT c, const INT *lpDx) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr)
             return FALSE;
@@ -270,33 +271,31 @@ ZVAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT *l
         }
         drawLine(*dc, x, y, text, clip, opaque);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) noexcept
 {
-    if (c < 0)
-        return FALSE;
-    return ExtTextOutW(hdc, x, y, 0, NULL, lpString, (UINT)c, NULL);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (c < 0)
+            return FALSE;
+        return ExtTextOutW(hdc, x, y, 0, NULL, lpString, (UINT)c, NULL);
+    });
 }
 
 ZVAPI BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (lpString == NULL || c < 0)
             return FALSE;
         std::u16string s = zvplat::AnsiToUtf16(std::string(lpString, (size_t)c));
         return ExtTextOutW(hdc, x, y, 0, NULL, s.c_str(), (UINT)s.size(), NULL);
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr || psizl == NULL || c < 0 || (c > 0 && lpString == NULL)) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -304,50 +303,46 @@ ZVAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE
         }
         *psizl = TextExtent(fontOf(*dc), std::u16string(lpString ? lpString : u"", (size_t)c));
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (lpString == NULL || c < 0)
             return FALSE;
         std::u16string s = zvplat::AnsiToUtf16(std::string(lpString, (size_t)c));
         return GetTextExtentPoint32W(hdc, s.c_str(), (int)s.size(), psizl);
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr || lptm == NULL)
             return FALSE;
         FillTextMetrics(fontOf(*dc), lptm);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) noexcept
 {
-    auto dc = As<Dc>(hdc);
-    if (dc == nullptr)
-        return 0;
-    std::u16string f = faceName(fontOf(*dc));
-    if (lpName == NULL)
-        return (int)f.size() + 1;
-    if (c <= 0)
-        return 0;
-    size_t n = std::min(f.size(), (size_t)c - 1);
-    std::memcpy(lpName, f.data(), n * 2);
-    lpName[n] = 0;
-    return (int)n;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        auto dc = As<Dc>(hdc);
+        if (dc == nullptr)
+            return 0;
+        std::u16string f = faceName(fontOf(*dc));
+        if (lpName == NULL)
+            return (int)f.size() + 1;
+        if (c <= 0)
+            return 0;
+        size_t n = std::min(f.size(), (size_t)c - 1);
+        std::memcpy(lpName, f.data(), n * 2);
+        lpName[n] = 0;
+        return (int)n;
+    });
 }
 
 // Lines of DrawText: '&' marks the next character (removed unless
@@ -355,7 +350,7 @@ ZVAPI int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) noexcept
 ZVAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc,
                            UINT format) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dc = As<Dc>(hdc);
         if (dc == nullptr || lpchText == NULL || lprc == NULL)
             return 0;
@@ -429,23 +424,19 @@ ZVAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc,
             y += tm.tmHeight;
         }
         return total;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         if (lpchText == NULL)
             return 0;
         std::string a =
             cchText < 0 ? std::string(lpchText) : std::string(lpchText, (size_t)cchText);
         std::u16string s = zvplat::AnsiToUtf16(a);
         return DrawTextW(hdc, s.c_str(), (int)s.size(), lprc, format);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 // The machine's font families from fontconfig, each once, in name order, or
@@ -453,7 +444,7 @@ ZVAPI int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, U
 ZVAPI int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc,
                                      LPARAM lParam, DWORD) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         if (As<Dc>(hdc) == nullptr || lpProc == NULL)
             return 0;
         std::u16string want = lpLogfont ? faceName(*lpLogfont) : u"";
@@ -505,18 +496,19 @@ ZVAPI int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROC
                 break;
         }
         return last;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc,
                                    LPARAM lParam) noexcept
 {
-    LOGFONTW lf{};
-    if (lpLogfont) {
-        size_t n = std::min<size_t>(std::char_traits<char16_t>::length(lpLogfont), LF_FACESIZE - 1);
-        std::memcpy(lf.lfFaceName, lpLogfont, n * 2);
-    }
-    return EnumFontFamiliesExW(hdc, &lf, lpProc, lParam, 0);
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        LOGFONTW lf{};
+        if (lpLogfont) {
+            size_t n =
+                std::min<size_t>(std::char_traits<char16_t>::length(lpLogfont), LF_FACESIZE - 1);
+            std::memcpy(lf.lfFaceName, lpLogfont, n * 2);
+        }
+        return EnumFontFamiliesExW(hdc, &lf, lpProc, lParam, 0);
+    });
 }

@@ -24,16 +24,6 @@ std::string computerName()
     return name;
 }
 
-std::string userName()
-{
-    for (const char *var : {"USER", "LOGNAME"})
-        if (const char *v = std::getenv(var); v && *v)
-            return v;
-    if (struct passwd *pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name)
-        return pw->pw_name;
-    return "User";
-}
-
 BOOL copyOut(const std::string &utf8, LPSTR lpBuffer, LPDWORD pcch, bool countNul)
 {
     if (pcch == NULL) {
@@ -61,6 +51,7 @@ ZVAPI BOOL WINAPI GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) noexcept
 
 ZVAPI BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) noexcept
 {
-    return zvplat::Entry(__func__, FALSE,
-                         [&]() -> BOOL { return copyOut(userName(), lpBuffer, pcbBuffer, true); });
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        return copyOut(zvplat::HostUserName(), lpBuffer, pcbBuffer, true);
+    });
 }

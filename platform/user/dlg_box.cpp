@@ -9,6 +9,7 @@
 #include "win/resources.h"
 #include "zvplat/machine.h"
 #include "zvplat/resources.h"
+#include "base/entry.h"
 
 using zvui::Find;
 
@@ -286,7 +287,7 @@ void DialogEscape(HWND hDlg)
 
 ZVAPI LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
         auto w = Find(hDlg);
         if (w == nullptr)
             return 0;
@@ -299,65 +300,46 @@ ZVAPI LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lPar
         if (handled)
             return GetWindowLongPtrW(hDlg, DWLP_MSGRESULT);
         return zvui::dialogDefault(hDlg, Msg, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTemplate,
                                              HWND hWndParent, DLGPROC lpDialogFunc,
                                              LPARAM dwInitParam) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateDialogIndirectParamW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         return zvui::createDialog(hInstance, (const BYTE *)lpTemplate, zvui::kIndirectLimit,
                                   hWndParent, lpDialogFunc, dwInitParam, false);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
                                      DLGPROC lpDialogFunc, LPARAM dwInitParam) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateDialogParamW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         const BYTE *p = nullptr;
         size_t size = 0;
         if (lpTemplateName == NULL || !zvui::templateOf(hInstance, lpTemplateName, &p, &size))
             return NULL;
         return zvui::createDialog(hInstance, p, size, hWndParent, lpDialogFunc, dwInitParam, false);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDialogTemplate,
                                              HWND hWndParent, DLGPROC lpDialogFunc,
                                              LPARAM dwInitParam) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("DialogBoxIndirectParamW"))
-            return -1;
+    return zvplat::Entry(__func__, -1, [&]() -> INT_PTR {
         HWND h = zvui::createDialog(hInstance, (const BYTE *)hDialogTemplate, zvui::kIndirectLimit,
                                     hWndParent, lpDialogFunc, dwInitParam, true);
         return h ? zvui::runModal(h, zvui::TopOf(hWndParent)) : -1;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return -1;
-    }
+    });
 }
 
 ZVAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
                                      DLGPROC lpDialogFunc, LPARAM dwInitParam) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("DialogBoxParamW"))
-            return -1;
+    return zvplat::Entry(__func__, -1, [&]() -> INT_PTR {
         const BYTE *p = nullptr;
         size_t size = 0;
         if (lpTemplateName == NULL || !zvui::templateOf(hInstance, lpTemplateName, &p, &size))
@@ -365,30 +347,24 @@ ZVAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName
         HWND h =
             zvui::createDialog(hInstance, p, size, hWndParent, lpDialogFunc, dwInitParam, true);
         return h ? zvui::runModal(h, zvui::TopOf(hWndParent)) : -1;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return -1;
-    }
+    });
 }
 
 ZVAPI INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
                                      DLGPROC lpDialogFunc, LPARAM dwInitParam) noexcept
 {
-    try {
-        if (lpTemplateName == NULL || IS_INTRESOURCE(lpTemplateName))
+    return zvplat::Entry(__func__, -1, [&]() -> INT_PTR {
+        if (IS_INTRESOURCE(lpTemplateName))
             return DialogBoxParamW(hInstance, (LPCWSTR)lpTemplateName, hWndParent, lpDialogFunc,
                                    dwInitParam);
-        std::u16string name = zvplat::AnsiToUtf16(lpTemplateName);
-        return DialogBoxParamW(hInstance, name.c_str(), hWndParent, lpDialogFunc, dwInitParam);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return -1;
-    }
+        return DialogBoxParamW(hInstance, zvplat::WideArg(lpTemplateName), hWndParent, lpDialogFunc,
+                               dwInitParam);
+    });
 }
 
 ZVAPI BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hDlg);
         if (w == nullptr || !w->isDialog) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -399,23 +375,19 @@ ZVAPI BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) noexcept
         if (!w->modal)
             ShowWindow(hDlg, SW_HIDE);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         if (lpMsg == NULL || Find(hDlg) == nullptr)
             return FALSE;
         if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd))
             return FALSE;
         DispatchMessageW(lpMsg);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI LONG WINAPI GetDialogBaseUnits(void) noexcept
@@ -425,14 +397,16 @@ ZVAPI LONG WINAPI GetDialogBaseUnits(void) noexcept
 
 ZVAPI BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect) noexcept
 {
-    auto w = Find(hDlg);
-    if (w == nullptr || !w->isDialog || lpRect == NULL) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    lpRect->left = (lpRect->left * w->baseX + 2) / 4;
-    lpRect->right = (lpRect->right * w->baseX + 2) / 4;
-    lpRect->top = (lpRect->top * w->baseY + 4) / 8;
-    lpRect->bottom = (lpRect->bottom * w->baseY + 4) / 8;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto w = Find(hDlg);
+        if (w == nullptr || !w->isDialog || lpRect == NULL) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        lpRect->left = (lpRect->left * w->baseX + 2) / 4;
+        lpRect->right = (lpRect->right * w->baseX + 2) / 4;
+        lpRect->top = (lpRect->top * w->baseY + 4) / 8;
+        lpRect->bottom = (lpRect->bottom * w->baseY + 4) / 8;
+        return TRUE;
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "user/win_object.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 using zvui::Find;
 
@@ -20,7 +21,7 @@ bool tabStop(HWND h)
 
 ZVAPI HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hDlg);
         if (w == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -33,68 +34,80 @@ ZVAPI HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) noexcept
         }
         SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
         return NULL;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetDlgCtrlID(HWND hWnd) noexcept
 {
-    auto w = Find(hWnd);
-    return w && w->parent ? (int)w->id : 0;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        auto w = Find(hWnd);
+        return w && w->parent ? (int)w->id : 0;
+    });
 }
 
 ZVAPI LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam,
                                          LPARAM lParam) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? SendMessageW(h, Msg, wParam, lParam) : 0;
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? SendMessageW(h, Msg, wParam, lParam) : 0;
+    });
 }
 
 ZVAPI LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam,
                                          LPARAM lParam) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? SendMessageA(h, Msg, wParam, lParam) : 0;
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? SendMessageA(h, Msg, wParam, lParam) : 0;
+    });
 }
 
 ZVAPI BOOL WINAPI SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpString) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? SetWindowTextW(h, lpString) : FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? SetWindowTextW(h, lpString) : FALSE;
+    });
 }
 
 ZVAPI BOOL WINAPI SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? SetWindowTextA(h, lpString) : FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? SetWindowTextA(h, lpString) : FALSE;
+    });
 }
 
 ZVAPI UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax) noexcept
 {
+    // The buffer is emptied first, so a failure of any kind leaves it empty.
     if (lpString && cchMax > 0)
         lpString[0] = 0;
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? (UINT)GetWindowTextW(h, lpString, cchMax) : 0;
+    return zvplat::Entry(__func__, 0, [&]() -> UINT {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? (UINT)GetWindowTextW(h, lpString, cchMax) : 0;
+    });
 }
 
 ZVAPI UINT WINAPI GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax) noexcept
 {
+    // The buffer is emptied first, so a failure of any kind leaves it empty.
     if (lpString && cchMax > 0)
         lpString[0] = 0;
-    HWND h = GetDlgItem(hDlg, nIDDlgItem);
-    return h ? (UINT)GetWindowTextA(h, lpString, cchMax) : 0;
+    return zvplat::Entry(__func__, 0, [&]() -> UINT {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? (UINT)GetWindowTextA(h, lpString, cchMax) : 0;
+    });
 }
 
 ZVAPI BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::string s = bSigned ? std::to_string((int)uValue) : std::to_string(uValue);
         std::u16string w(s.begin(), s.end());
         return SetDlgItemTextW(hDlg, nIDDlgItem, w.c_str());
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 // Leading blanks, an optional minus sign when signed, then digits to the end
@@ -102,7 +115,7 @@ ZVAPI BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSi
 ZVAPI UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL *lpTranslated,
                                 BOOL bSigned) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> UINT {
         if (lpTranslated)
             *lpTranslated = FALSE;
         HWND h = GetDlgItem(hDlg, nIDDlgItem);
@@ -136,30 +149,32 @@ ZVAPI UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL *lpTranslated,
         if (lpTranslated)
             *lpTranslated = TRUE;
         return neg ? (UINT)(-(int64_t)v) : (UINT)v;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDButton);
-    if (h == NULL)
-        return FALSE;
-    SendMessageW(h, BM_SETCHECK, uCheck, 0);
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        HWND h = GetDlgItem(hDlg, nIDButton);
+        if (h == NULL)
+            return FALSE;
+        SendMessageW(h, BM_SETCHECK, uCheck, 0);
+        return TRUE;
+    });
 }
 
 ZVAPI UINT WINAPI IsDlgButtonChecked(HWND hDlg, int nIDButton) noexcept
 {
-    HWND h = GetDlgItem(hDlg, nIDButton);
-    return h ? (UINT)SendMessageW(h, BM_GETCHECK, 0, 0) : 0;
+    return zvplat::QuietEntry(__func__, 0, [&]() -> UINT {
+        HWND h = GetDlgItem(hDlg, nIDButton);
+        return h ? (UINT)SendMessageW(h, BM_GETCHECK, 0, 0) : 0;
+    });
 }
 
 ZVAPI BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton,
                                    int nIDCheckButton) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hDlg);
         if (w == nullptr)
             return FALSE;
@@ -170,14 +185,12 @@ ZVAPI BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastBut
                 SendMessageW(c, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
         }
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hDlg);
         if (w == nullptr)
             return NULL;
@@ -199,16 +212,14 @@ ZVAPI HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) noexce
                 return c[i];
         }
         return NULL;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 // The group of a control: from the nearest WS_GROUP at or before it to the
 // control before the next WS_GROUP.
 ZVAPI HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hDlg);
         if (w == nullptr)
             return NULL;
@@ -232,7 +243,5 @@ ZVAPI HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) noex
                 return c[i];
         }
         return hCtl;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "user/win_object.h"
+#include "base/entry.h"
 
 using zvui::Find;
 
@@ -53,7 +54,7 @@ HWND deepest(HWND hwnd, POINT pt)
 
 ZVAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hWnd);
         if (w == nullptr || lpRect == NULL) {
             SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
@@ -61,14 +62,12 @@ ZVAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) noexcept
         }
         *lpRect = screenRect(*w);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hWnd);
         if (w == nullptr || lpRect == NULL) {
             SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
@@ -79,20 +78,20 @@ ZVAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) noexcept
         lpRect->right = std::max<LONG>(0, w->rect.right - w->rect.left - in.left - in.right);
         lpRect->bottom = std::max<LONG>(0, w->rect.bottom - w->rect.top - in.top - in.bottom);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL) noexcept
 {
-    return SetWindowPos(hWnd, NULL, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        return SetWindowPos(hWnd, NULL, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    });
 }
 
 ZVAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
                                UINT uFlags) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hWnd);
         if (w == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -137,37 +136,39 @@ ZVAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, in
             SendMessageW(hWnd, WM_SIZE, 0, MAKELPARAM(c.right, c.bottom));
         }
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) noexcept
 {
-    auto w = Find(hWnd);
-    if (w == nullptr || lpPoint == NULL)
-        return FALSE;
-    POINT o = zvui::ClientOrigin(*w);
-    lpPoint->x += o.x;
-    lpPoint->y += o.y;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto w = Find(hWnd);
+        if (w == nullptr || lpPoint == NULL)
+            return FALSE;
+        POINT o = zvui::ClientOrigin(*w);
+        lpPoint->x += o.x;
+        lpPoint->y += o.y;
+        return TRUE;
+    });
 }
 
 ZVAPI BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) noexcept
 {
-    auto w = Find(hWnd);
-    if (w == nullptr || lpPoint == NULL)
-        return FALSE;
-    POINT o = zvui::ClientOrigin(*w);
-    lpPoint->x -= o.x;
-    lpPoint->y -= o.y;
-    return TRUE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto w = Find(hWnd);
+        if (w == nullptr || lpPoint == NULL)
+            return FALSE;
+        POINT o = zvui::ClientOrigin(*w);
+        lpPoint->x -= o.x;
+        lpPoint->y -= o.y;
+        return TRUE;
+    });
 }
 
 ZVAPI int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints,
                                  UINT cPoints) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         POINT from{0, 0}, to{0, 0};
         if (hWndFrom && !ClientToScreen(hWndFrom, &from))
             return 0;
@@ -180,14 +181,12 @@ ZVAPI int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints,
         }
         SetLastError(NO_ERROR);
         return MAKELONG((WORD)(SHORT)dx, (WORD)(SHORT)dy);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI WindowFromPoint(POINT Point) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, NULL, [&]() -> HWND {
         std::vector<HWND> tops = zvui::TopLevelWindows();
         for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
             auto w = Find(*it);
@@ -195,14 +194,12 @@ ZVAPI HWND WINAPI WindowFromPoint(POINT Point) noexcept
                 return deepest(*it, Point);
         }
         return NULL;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hWndParent);
         if (w == nullptr)
             return NULL;
@@ -217,9 +214,7 @@ ZVAPI HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point) noexcept
                 return *it;
         }
         return hWndParent;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetSystemMetrics(int nIndex) noexcept
@@ -246,12 +241,13 @@ ZVAPI int WINAPI GetSystemMetrics(int nIndex) noexcept
 // nothing to record.
 ZVAPI BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *, BOOL) noexcept
 {
-    return hWnd == NULL || Find(hWnd) != nullptr;
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return hWnd == NULL || Find(hWnd) != nullptr; });
 }
 
 ZVAPI BOOL WINAPI UpdateWindow(HWND hWnd) noexcept
 {
-    return Find(hWnd) != nullptr;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL { return Find(hWnd) != nullptr; });
 }
 
 ZVAPI BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom) noexcept

@@ -9,6 +9,7 @@
 #include "zvplat/machine.h"
 #include "zvplat/resources.h"
 #include "zvplat/ui.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ uintptr_t g_next = 0x30000;
 
 ZVAPI HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("LoadIconW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HICON {
         if (lpIconName == NULL || !IS_INTRESOURCE(lpIconName)) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return NULL;
@@ -35,16 +34,15 @@ ZVAPI HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) noexcept
         HICON h = (HICON)(g_next += 4);
         g_icons[h] = LOWORD(lpIconName);
         return h;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI DestroyIcon(HICON hIcon) noexcept
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_icons.erase(hIcon) ? TRUE : FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        std::lock_guard<std::mutex> guard(g_lock);
+        return g_icons.erase(hIcon) ? TRUE : FALSE;
+    });
 }
 
 WORD zvplat::ui::IconId(HICON icon)

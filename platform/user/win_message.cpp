@@ -11,6 +11,7 @@
 #include "user/win_object.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
+#include "base/entry.h"
 
 using zvui::Find;
 
@@ -130,7 +131,7 @@ bool hasStrings(const zvui::Window &w)
 
 ZVAPI LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> LRESULT {
         auto w = Find(hWnd);
         if (w == nullptr || w->proc == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -139,15 +140,12 @@ ZVAPI LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
         // Procedures run on the sending thread: the window system has one
         // user-interface thread per window tree, and tests drive it directly.
         return w->proc(hWnd, Msg, wParam, lParam);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> LRESULT {
         auto w = Find(hWnd);
         if (w == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -189,10 +187,7 @@ ZVAPI LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
             return (LRESULT)copied;
         }
         return SendMessageW(hWnd, Msg, wParam, lParam);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI InSendMessage(void) noexcept
@@ -202,9 +197,7 @@ ZVAPI BOOL WINAPI InSendMessage(void) noexcept
 
 ZVAPI BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("PostMessageW"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         DWORD thread = GetCurrentThreadId();
         if (hWnd != NULL) {
             auto w = Find(hWnd);
@@ -216,22 +209,16 @@ ZVAPI BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam
         }
         post(thread, MSG{hWnd, Msg, wParam, lParam, 0, {0, 0}});
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam,
                                      LPARAM lParam) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         post(idThread, MSG{NULL, Msg, wParam, lParam, 0, {0, 0}});
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI void WINAPI PostQuitMessage(int nExitCode) noexcept
@@ -242,22 +229,20 @@ ZVAPI void WINAPI PostQuitMessage(int nExitCode) noexcept
 ZVAPI BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
                                UINT wRemoveMsg) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         if (lpMsg == NULL)
             return FALSE;
         if (!take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0))
             return FALSE;
         runGetMessageHooks(lpMsg, wRemoveMsg & PM_REMOVE);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin,
                               UINT wMsgFilterMax) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, -1, [&]() -> BOOL {
         if (lpMsg == NULL)
             return -1;
         for (;;) {
@@ -268,16 +253,16 @@ ZVAPI BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin,
                 return FALSE;
             }
         }
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 ZVAPI LRESULT WINAPI DispatchMessageW(const MSG *lpMsg) noexcept
 {
-    if (lpMsg == NULL || lpMsg->hwnd == NULL)
-        return 0;
-    return SendMessageW(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
+        if (lpMsg == NULL || lpMsg->hwnd == NULL)
+            return 0;
+        return SendMessageW(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+    });
 }
 
 ZVAPI BOOL WINAPI TranslateMessage(const MSG *) noexcept
@@ -288,9 +273,7 @@ ZVAPI BOOL WINAPI TranslateMessage(const MSG *) noexcept
 ZVAPI HHOOK WINAPI SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE,
                                      DWORD dwThreadId) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("SetWindowsHookExW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HHOOK {
         if (lpfn == NULL || (idHook != WH_GETMESSAGE && idHook != WH_CALLWNDPROC)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
@@ -299,15 +282,12 @@ ZVAPI HHOOK WINAPI SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE,
         HHOOK h = (HHOOK)(g_nextHook += 4);
         g_hooks.insert(g_hooks.begin(), Hook{h, idHook, lpfn, dwThreadId});
         return h;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::lock_guard<std::mutex> guard(g_hookLock);
         auto it = std::find_if(g_hooks.begin(), g_hooks.end(),
                                [&](const Hook &h) { return h.handle == hhk; });
@@ -317,14 +297,12 @@ ZVAPI BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk) noexcept
         }
         g_hooks.erase(it);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
         HOOKPROC next = nullptr;
         {
             std::lock_guard<std::mutex> guard(g_hookLock);
@@ -340,24 +318,20 @@ ZVAPI LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM 
                 }
         }
         return next ? next(nCode, wParam, lParam) : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
                                      LPARAM lParam) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
         return lpPrevWndFunc ? lpPrevWndFunc(hWnd, Msg, wParam, lParam) : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, 0, [&]() -> LRESULT {
         auto w = Find(hWnd);
         if (w == nullptr)
             return 0;
@@ -382,7 +356,5 @@ ZVAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM l
             return 0;
         }
         return 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }

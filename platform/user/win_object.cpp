@@ -11,6 +11,7 @@
 #include "win/threads.h"
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"
+#include "base/entry.h"
 
 namespace zvui {
 namespace {
@@ -254,9 +255,7 @@ size_t zvplat::ui::WindowCount()
 
 ZVAPI ATOM WINAPI RegisterClassW(const WNDCLASSW *lpWndClass) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("RegisterClassW"))
-            return 0;
+    return zvplat::Entry(__func__, 0, [&]() -> ATOM {
         if (lpWndClass == NULL || lpWndClass->lpszClassName == NULL ||
             IS_INTRESOURCE(lpWndClass->lpszClassName) || lpWndClass->lpfnWndProc == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -277,15 +276,12 @@ ZVAPI ATOM WINAPI RegisterClassW(const WNDCLASSW *lpWndClass) noexcept
         }
         zvui::g_classes[c->name] = c;
         return (ATOM)(0xC000 + zvui::g_classes.size());
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (lpClassName == NULL || IS_INTRESOURCE(lpClassName)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
@@ -296,10 +292,7 @@ ZVAPI BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE) noexcept
             return FALSE;
         }
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
@@ -307,9 +300,7 @@ ZVAPI HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR 
                                   HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                                   LPVOID lpParam) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("CreateWindowExW"))
-            return NULL;
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         if (lpClassName == NULL || IS_INTRESOURCE(lpClassName)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
@@ -372,10 +363,7 @@ ZVAPI HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR 
         if (dwStyle & WS_VISIBLE)
             ShowWindow(hwnd, SW_SHOW);
         return hwnd;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName,
@@ -383,89 +371,66 @@ ZVAPI HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lp
                                   HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                                   LPVOID lpParam) noexcept
 {
-    try {
-        if (lpClassName == NULL || IS_INTRESOURCE(lpClassName)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return NULL;
-        }
-        std::u16string cls = zvplat::AnsiToUtf16(lpClassName);
-        std::u16string name = lpWindowName ? zvplat::AnsiToUtf16(lpWindowName) : u"";
-        return CreateWindowExW(dwExStyle, cls.c_str(), lpWindowName ? name.c_str() : NULL, dwStyle,
-                               X, Y, nWidth, nHeight, hWndParent, hMenu, hInstance, lpParam);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
+        // A class atom is not a string; the wide entry refuses it as it refuses NULL.
+        if (IS_INTRESOURCE(lpClassName))
+            return CreateWindowExW(dwExStyle, (LPCWSTR)lpClassName, NULL, dwStyle, X, Y, nWidth,
+                                   nHeight, hWndParent, hMenu, hInstance, lpParam);
+        return CreateWindowExW(dwExStyle, zvplat::WideArg(lpClassName),
+                               zvplat::WideArg(lpWindowName), dwStyle, X, Y, nWidth, nHeight,
+                               hWndParent, hMenu, hInstance, lpParam);
+    });
 }
 
 ZVAPI BOOL WINAPI DestroyWindow(HWND hWnd) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (Find(hWnd) == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
         zvui::destroyTree(hWnd);
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI IsWindow(HWND hWnd) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hWnd);
         return w != nullptr && !w->destroying;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) noexcept
 {
-    try {
-        return (LONG)zvui::getLong(hWnd, nIndex, sizeof(LONG));
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    return zvplat::Entry(__func__, 0,
+                         [&]() -> LONG { return (LONG)zvui::getLong(hWnd, nIndex, sizeof(LONG)); });
 }
 
 ZVAPI LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> LONG {
         return (LONG)zvui::setLong(hWnd, nIndex, dwNewLong, sizeof(LONG));
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) noexcept
 {
-    try {
-        return zvui::getLong(hWnd, nIndex, sizeof(LONG_PTR));
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    return zvplat::Entry(
+        __func__, 0, [&]() -> LONG_PTR { return zvui::getLong(hWnd, nIndex, sizeof(LONG_PTR)); });
 }
 
 ZVAPI LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> LONG_PTR {
         return zvui::setLong(hWnd, nIndex, dwNewLong, sizeof(LONG_PTR));
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto w = Find(hWnd);
         if (w == nullptr || lpClassName == NULL || nMaxCount <= 0) {
             SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
@@ -475,15 +440,12 @@ ZVAPI int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) noe
         std::memcpy(lpClassName, w->cls->name.data(), n * sizeof(WCHAR));
         lpClassName[n] = 0;
         return (int)n;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         auto w = Find(hWnd);
         if (w == nullptr || lpClassName == NULL || nMaxCount <= 0) {
             SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
@@ -494,40 +456,29 @@ ZVAPI int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount) noex
         std::memcpy(lpClassName, s.data(), n);
         lpClassName[n] = 0;
         return (int)n;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (Find(hWnd) == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
         return SendMessageW(hWnd, WM_SETTEXT, 0, (LPARAM)(lpString ? lpString : u"")) != FALSE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) noexcept
 {
-    try {
-        std::u16string s = lpString ? zvplat::AnsiToUtf16(lpString) : u"";
-        return SetWindowTextW(hWnd, s.c_str());
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return SetWindowTextW(hWnd, zvplat::WideArg(lpString)); });
 }
 
 ZVAPI int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         if (lpString == NULL || nMaxCount <= 0)
             return 0;
         lpString[0] = 0;
@@ -536,15 +487,12 @@ ZVAPI int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) noexc
             return 0;
         }
         return (int)SendMessageW(hWnd, WM_GETTEXT, (WPARAM)nMaxCount, (LPARAM)lpString);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         if (lpString == NULL || nMaxCount <= 0)
             return 0;
         lpString[0] = 0;
@@ -557,29 +505,23 @@ ZVAPI int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) noexce
         std::memcpy(lpString, a.data(), m);
         lpString[m] = 0;
         return (int)m;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI GetWindowTextLengthW(HWND hWnd) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         if (Find(hWnd) == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
         return (int)SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI GetParent(HWND hWnd) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hWnd);
         if (w == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -587,14 +529,12 @@ ZVAPI HWND WINAPI GetParent(HWND hWnd) noexcept
         }
         // As on Windows: the parent of a child, the owner of a top-level window.
         return w->parent ? w->parent : w->owner;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hWndChild);
         auto p = Find(hWndNewParent);
         if (w == nullptr || (hWndNewParent != NULL && p == nullptr) || w->parent == nullptr ||
@@ -610,14 +550,12 @@ ZVAPI HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) noexcept
         w->parent = hWndNewParent;
         p->children.push_back(hWndChild);
         return old;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         auto w = Find(hWnd);
         if (w == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -637,14 +575,12 @@ ZVAPI HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) noexcept
         }
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hWnd);
         while (w && w->parent) {
             if (w->parent == hWndParent)
@@ -652,9 +588,7 @@ ZVAPI BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) noexcept
             w = Find(w->parent);
         }
         return FALSE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 namespace {
@@ -678,7 +612,7 @@ bool enumTree(HWND parent, WNDENUMPROC fn, LPARAM lParam)
 
 ZVAPI BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         if (lpEnumFunc == NULL)
             return FALSE;
         if (hWndParent == NULL) {
@@ -689,14 +623,12 @@ ZVAPI BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPAR
         }
         enumTree(hWndParent, lpEnumFunc, lParam);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         std::u16string cls =
             lpClassName && !IS_INTRESOURCE(lpClassName) ? zvui::Upper(lpClassName) : u"";
         for (HWND top : zvui::TopLevelWindows()) {
@@ -711,20 +643,14 @@ ZVAPI HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) noexcep
         }
         SetLastError(ERROR_FILE_NOT_FOUND);
         return NULL;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) noexcept
 {
-    try {
-        std::u16string cls = lpClassName ? zvplat::AnsiToUtf16(lpClassName) : u"";
-        std::u16string name = lpWindowName ? zvplat::AnsiToUtf16(lpWindowName) : u"";
-        return FindWindowW(lpClassName ? cls.c_str() : NULL, lpWindowName ? name.c_str() : NULL);
-    } catch (...) {
-        return NULL;
-    }
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
+        return FindWindowW(zvplat::WideArg(lpClassName), zvplat::WideArg(lpWindowName));
+    });
 }
 
 // The desktop is not a window of the table: NULL stands for it, as HWND_DESKTOP.
@@ -735,21 +661,19 @@ ZVAPI HWND WINAPI GetDesktopWindow(void) noexcept
 
 ZVAPI DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, 0, [&]() -> DWORD {
         auto w = Find(hWnd);
         if (w == nullptr)
             return 0;
         if (lpdwProcessId)
             *lpdwProcessId = (DWORD)getpid();
         return w->threadId;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hWnd);
         if (w == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -767,24 +691,20 @@ ZVAPI BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) noexcept
         }
         SendMessageW(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
         return wasDisabled;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI IsWindowEnabled(HWND hWnd) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hWnd);
         return w != nullptr && (w->style & WS_DISABLED) == 0;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hWnd);
         if (w == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -805,14 +725,12 @@ ZVAPI BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) noexcept
         if (show && w->parent == nullptr && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)
             zvui::t_active = hWnd;
         return was;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI IsWindowVisible(HWND hWnd) noexcept
 {
-    try {
+    return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         // Visible when it and every ancestor carry WS_VISIBLE.
         auto w = Find(hWnd);
         if (w == nullptr)
@@ -821,14 +739,12 @@ ZVAPI BOOL WINAPI IsWindowVisible(HWND hWnd) noexcept
             if (!(w->style & WS_VISIBLE))
                 return FALSE;
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI SetFocus(HWND hWnd) noexcept
 {
-    try {
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         HWND old = zvui::t_focus;
         if (hWnd != NULL) {
             auto w = Find(hWnd);
@@ -850,30 +766,33 @@ ZVAPI HWND WINAPI SetFocus(HWND hWnd) noexcept
             SendMessageW(hWnd, WM_SETFOCUS, (WPARAM)old, 0);
         }
         return old;
-    } catch (...) {
-        return NULL;
-    }
+    });
 }
 
 ZVAPI HWND WINAPI GetFocus(void) noexcept
 {
-    return Find(zvui::t_focus) ? zvui::t_focus : NULL;
+    return zvplat::QuietEntry(__func__, NULL,
+                              [&]() -> HWND { return Find(zvui::t_focus) ? zvui::t_focus : NULL; });
 }
 
 ZVAPI HWND WINAPI GetActiveWindow(void) noexcept
 {
-    return Find(zvui::t_active) ? zvui::t_active : NULL;
+    return zvplat::QuietEntry(
+        __func__, NULL, [&]() -> HWND { return Find(zvui::t_active) ? zvui::t_active : NULL; });
 }
 
 ZVAPI HWND WINAPI SetActiveWindow(HWND hWnd) noexcept
 {
-    HWND old = GetActiveWindow();
-    if (Find(hWnd))
-        zvui::t_active = hWnd;
-    return old;
+    return zvplat::Entry(__func__, NULL, [&]() -> HWND {
+        HWND old = GetActiveWindow();
+        if (Find(hWnd))
+            zvui::t_active = hWnd;
+        return old;
+    });
 }
 
 ZVAPI BOOL WINAPI SetForegroundWindow(HWND hWnd) noexcept
 {
-    return SetActiveWindow(hWnd), Find(hWnd) != nullptr;
+    return zvplat::Entry(__func__, FALSE,
+                         [&]() -> BOOL { return SetActiveWindow(hWnd), Find(hWnd) != nullptr; });
 }

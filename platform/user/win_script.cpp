@@ -7,6 +7,7 @@
 #include "user/win_object.h"
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"
+#include "base/entry.h"
 
 namespace {
 
@@ -142,9 +143,7 @@ void ClearLogs()
 
 ZVAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("MessageBoxW"))
-            return 0;
+    return zvplat::Entry(__func__, 0, [&]() -> int {
         int answer = 0;
         if (!zvui::ScriptHasAnswer(&answer))
             answer = cancelAnswer(uType);
@@ -152,22 +151,14 @@ ZVAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT 
         g_boxes.push_back(zvplat::ui::MessageBoxCall{
             hWnd, zvui::WideOf(lpText), lpCaption ? lpCaption : u"Error", uType, answer});
         return answer;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    });
 }
 
 ZVAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) noexcept
 {
-    try {
-        std::u16string text = lpText ? zvplat::AnsiToUtf16(lpText) : u"";
-        std::u16string caption = lpCaption ? zvplat::AnsiToUtf16(lpCaption) : u"";
-        return MessageBoxW(hWnd, text.c_str(), lpCaption ? caption.c_str() : NULL, uType);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
+    return zvplat::Entry(__func__, 0, [&]() -> int {
+        return MessageBoxW(hWnd, zvplat::WideArg(lpText), zvplat::WideArg(lpCaption), uType);
+    });
 }
 
 ZVAPI BOOL WINAPI MessageBeep(UINT) noexcept
@@ -178,25 +169,16 @@ ZVAPI BOOL WINAPI MessageBeep(UINT) noexcept
 ZVAPI BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand,
                            ULONG_PTR dwData) noexcept
 {
-    try {
-        if (zvplat::TakeInjectedFailure("WinHelpW"))
-            return FALSE;
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::lock_guard<std::mutex> guard(g_logLock);
         g_help.push_back(zvplat::ui::HelpCall{hWndMain, zvui::WideOf(lpszHelp), uCommand, dwData});
         return TRUE;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    });
 }
 
 ZVAPI BOOL WINAPI WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) noexcept
 {
-    try {
-        std::u16string path = lpszHelp ? zvplat::AnsiToUtf16(lpszHelp) : u"";
-        return WinHelpW(hWndMain, lpszHelp ? path.c_str() : NULL, uCommand, dwData);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        return WinHelpW(hWndMain, zvplat::WideArg(lpszHelp), uCommand, dwData);
+    });
 }

@@ -207,11 +207,34 @@ TEST_F(PenBrushTest, PatternPicturesOfEveryDepthAreDitheredToOneBit)
     }
 }
 
-TEST_F(PenBrushTest, APatternWhoseRowsLieOutsideItsDataIsNotDownloaded)
+// A pattern that cannot be downloaded must not fill with the pattern that an
+// earlier brush left under the same number: it fills solid in its grey.
+TEST_F(PenBrushTest, APatternThatCannotBeDownloadedFillsSolidInItsGrey)
 {
     Begin();
-    Bytes brush = PatternBrushRecord(8, 8, 4, {BLACK, WHITE}, Bytes(16, 0));
-    EXPECT_EQ(Brush(brush), "|0;1;104spE");
+    Bytes shortRows = PatternBrushRecord(8, 8, 4, {BLACK, WHITE}, Bytes(16, 0));
+    Bytes encoded = PatternBrushRecord(8, 8, 4, {0x808080, WHITE}, Bytes(32, 0));
+    encoded[18] = 5; // data the download does not take
+    struct Case
+    {
+        const char *name;
+        Bytes brush;
+        std::string expected;
+    } cases[] = {
+        {"rows outside the data", shortRows, "|0;0;100spE"},
+        {"compressed pattern data", encoded, "|0;0;100spE|1;0;128ccE"},
+    };
+    Bytes good = PatternBrushRecord(8, 8, 4, {BLACK, WHITE}, Bytes(32, 0x0F));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string before = Brush(good);
+        ASSERT_NE(before.find("|0;1;104spE"), std::string::npos) << Visible(before);
+        EXPECT_EQ(Brush(c.brush), c.expected);
+        EXPECT_EQ(Brush(PatternBrushRecord(8, 8, 4, {BLACK, WHITE}, Bytes(32, 0x0F))).substr(0, 18),
+                  "|128;104;32;32sp{E")
+            << "a good pattern afterwards is downloaded and selected again";
+        Brush(SolidBrushRecord(BLACK));
+    }
 }
 
 } // namespace

@@ -174,7 +174,10 @@ TEST_F(RasterTest, ABlackAndWhiteImageSelectsBlackForItsBits)
     } cases[] = {
         {"white then black", plain, {WHITE, BLACK}},
         {"black then white", plain, {BLACK, WHITE}},
-        {"compressed by the recorder", recorded, {WHITE, BLACK}},
+        {"compressed by the recorder, white then black", recorded, {WHITE, BLACK}},
+        // The recorder inverted these bits as it compressed them: they pass
+        // as they are, and a 1 bit is black here too.
+        {"compressed by the recorder, black then white", recorded, {BLACK, WHITE}},
     };
     Bytes pen = PenRecord(0, 1, 0x808080);
     for (Case &c : cases) {
@@ -185,6 +188,10 @@ TEST_F(RasterTest, ABlackAndWhiteImageSelectsBlackForItsBits)
         EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, c.part)));
         std::string s = Commands();
         EXPECT_NE(s.find("ccE:1,1,0 srI:5,8,1,8,1,0"), std::string::npos) << s;
+        if (c.part.encoding == 5) {
+            ASSERT_FALSE(m_blocks.empty());
+            EXPECT_EQ(m_blocks.back(), c.part.data) << "the recorder's data as it is";
+        }
         EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, c.part)));
         s = Commands();
         EXPECT_EQ(s.find("ccE"), std::string::npos) << "black is in force: " << s;

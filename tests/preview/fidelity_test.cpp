@@ -488,8 +488,8 @@ TEST(PrintPreview, ThePrintCommandWritesThePagesAsPictures)
     zvpreview::Result preview = zvpreview::Render(reinterpret_cast<const uint8_t *>(stream.data()),
                                                   stream.size(), zvpreview::Options{});
     ASSERT_TRUE(preview.ok) << preview.error;
-    ASSERT_EQ(preview.pages.size(), 4u);
-    for (size_t i = 0; i < 4; i++) {
+    ASSERT_EQ(preview.pages.size(), 7u);
+    for (size_t i = 0; i < 7; i++) {
         SCOPED_TRACE(i + 1);
         LONG cx = 0, cy = 0;
         std::vector<ULONG> colors;
@@ -503,7 +503,7 @@ TEST(PrintPreview, ThePrintCommandWritesThePagesAsPictures)
             same += (colors[k] & 0xFF) == p.grey[k];
         EXPECT_EQ(same, colors.size());
     }
-    EXPECT_FALSE(fs::exists(work / "pages" / "sample-5.png"));
+    EXPECT_FALSE(fs::exists(work / "pages" / "sample-8.png"));
     // A folder that cannot be made fails the command, naming the preview.
     std::ofstream(work / "file") << "x";
     EXPECT_NE(
@@ -531,7 +531,11 @@ INSTANTIATE_TEST_SUITE_P(
         Document{"sample", nullptr, {}},
         // Packed commands, and fills that the engine
         // draws and the driver sends as rectangles.
-        Document{"sample on the Office 6600C", nullptr, {}, "ZV Office 6600C"},
+        Document{"sample on the Office 6600C",
+                 nullptr,
+                 {{7, "the preview shows the colour model's 24-bit photograph as a flat "
+                      "grey rectangle"}},
+                 "ZV Office 6600C"},
         Document{"lines", kLines, {}}, Document{"hatches", kHatches, {}},
         Document{"patterns", kPatterns, {}}, Document{"clips", kClips, {}},
         Document{"beziers", kBeziers, {}}, Document{"image brushes", kImageBrushes, {}},

@@ -55,6 +55,9 @@ TEST_F(PrintRoad, TheSampleBecomesAStrictVoltraStreamOnEveryModel)
         {"pen (18)", {{"lwG"}, {"lpG"}}},
         {"brush (19)", {{"spE"}, {"sp{E"}, {"ccE"}}},
         {"mix (21)", {{"wfE"}}},
+        {"device-font text (8, 9)", {{"mcF"}, {"hmF"}, {"wmF"}}},
+        {"glyphs (10, 11)", {{"db{I"}, {"dbI"}, {"bcI"}}},
+        {"images (14)", {{"srI", "scrI"}, {"u{I", "r{I", "cr{I", "cu{I"}, {"erI", "ecrI"}}},
     };
     for (const char *model :
          {"ZV Desk 1200", "ZV Office 5500C", "ZV Desk 1200J", "ZV Office 6600C"}) {
@@ -63,7 +66,7 @@ TEST_F(PrintRoad, TheSampleBecomesAStrictVoltraStreamOnEveryModel)
         ASSERT_EQ(run.status, 0) << run.err;
         zvvoltra::Result result = zvvoltra::Read(Output(), true);
         ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
-        EXPECT_EQ(result.pages, 4u);
+        EXPECT_EQ(result.pages, 7u);
         ASSERT_FALSE(result.items.empty());
         // The job-language bracket opens and closes the stream.
         EXPECT_EQ(result.items.front().kind, zvvoltra::Kind::Zjl);
@@ -77,12 +80,15 @@ TEST_F(PrintRoad, TheSampleBecomesAStrictVoltraStreamOnEveryModel)
         }
         EXPECT_TRUE(paper);
         std::set<std::string> seen;
-        size_t cPacked = 0;
+        size_t cPacked = 0, cText = 0;
         for (const zvvoltra::Item &item : result.items) {
             if (item.kind == zvvoltra::Kind::Command || item.kind == zvvoltra::Kind::Packed)
                 seen.insert(item.terminator);
             cPacked += item.kind == zvvoltra::Kind::Packed;
+            cText += item.kind == zvvoltra::Kind::Text;
         }
+        // The device-font line travels as text.
+        EXPECT_GE(cText, 1u);
         for (const Slot &slot : slots)
             for (const std::vector<std::string> &group : slot.groups) {
                 bool found = false;
@@ -94,6 +100,47 @@ TEST_F(PrintRoad, TheSampleBecomesAStrictVoltraStreamOnEveryModel)
         bool bPackedModel = std::string(model) == "ZV Office 6600C";
         EXPECT_EQ(seen.count("ec{E") != 0, bPackedModel);
         EXPECT_EQ(cPacked != 0, bPackedModel);
+    }
+}
+
+// The sample's Japanese page on the Japanese model: under the Japanese system
+// code page its device fonts include the double-byte font, and the page's
+// device-font lines reach the printer as double-byte text; under any other
+// code page the model has no such font and the same lines come as glyphs.
+TEST_F(PrintRoad, TheJapanesePagePrintsInTheDoubleByteDeviceFontWhereTheModelHasIt)
+{
+    for (int cp : {932, 1252}) {
+        SCOPED_TRACE(cp);
+        fs::remove_all(m_work / "root");
+        fs::create_directories(m_work / "root");
+        std::ofstream(m_work / "root" / "machine.conf") << "SystemCodePage=" << cp << "\n";
+        RunResult run =
+            RunPrint(Args({"-m", "ZV Desk 1200J"}, ZV_SOURCE_DIR "/examples/sample.zvd"), m_work);
+        ASSERT_EQ(run.status, 0) << run.err;
+        zvvoltra::Result result = zvvoltra::Read(Output(), true);
+        ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
+        ASSERT_EQ(result.pages, 7u);
+        // Page 6: its text items and glyph downloads.
+        size_t page = 1, cEven = 0, cText = 0, cGlyphs = 0;
+        for (const zvvoltra::Item &item : result.items) {
+            if (item.kind == zvvoltra::Kind::FormFeed)
+                page++;
+            if (page != 6)
+                continue;
+            if (item.kind == zvvoltra::Kind::Text) {
+                cText++;
+                cEven += item.data.size() % 2 == 0;
+            }
+            cGlyphs += item.kind == zvvoltra::Kind::Command && item.terminator == "db{I";
+        }
+        if (cp == 932) {
+            // The three device-font lines, two bytes a character.
+            EXPECT_EQ(cText, 3u);
+            EXPECT_EQ(cEven, cText);
+        } else {
+            EXPECT_EQ(cText, 0u);
+            EXPECT_GE(cGlyphs, 40u);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,10 @@ class W2kSession : public ZvPlatformTest
 // closed at once, its replay ends, and none of its files is left.
 TEST_F(W2kSession, AJobAbortedMidDocumentLeavesNoReplayAndNoFiles)
 {
+    // A thread made and ended first: a sanitizer's runtime starts its own
+    // helper thread at the first thread a process makes, which must not
+    // count as the replay's.
+    std::thread([] {}).join();
     size_t cThreads = Threads();
     ASSERT_TRUE(m_session.StartDoc(u"Aborted", m_dwJob));
     Pages(2);

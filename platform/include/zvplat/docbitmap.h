@@ -21,6 +21,8 @@ class DocTarget
     virtual bool StartPage() = 0;
     virtual bool SendPage() = 0;
     virtual bool EndDoc() = 0;
+    // The device resolution fonts are realised for.
+    virtual ULONG Dpi() { return 300; }
 };
 
 // Plays parsed commands into a target. false with a message on the first

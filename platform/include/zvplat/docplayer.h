@@ -46,6 +46,9 @@ enum class DocOp
     ClipRect,
     ClipRects,
     NoClip,
+    Font,
+    Text,
+    Image,
 };
 
 struct DocPen
@@ -60,14 +63,25 @@ struct DocPen
 };
 
 // A pattern read from an image file: its colours (0x00RRGGBB, row by row
-// from the top) and the depth of the bitmap the brush is given as.
+// from the top) and the depth of the bitmap the brush is given as. A picture
+// of the image command instead keeps the file's own form: its rows (top
+// down, lDelta bytes each, in iFormat: BMF_1BPP, BMF_4BPP or BMF_8BPP with
+// the colour table in palette, or BMF_24BPP blue first) as the source bitmap
+// the engine hands to the driver.
 struct DocImage
 {
     LONG cx = 0;
     LONG cy = 0;
     ULONG iFormat = 0; // BMF_1BPP ... BMF_32BPP
     std::vector<ULONG> pixels;
+    LONG lDelta = 0;
+    std::vector<BYTE> bits;
+    std::vector<ULONG> palette; // 0x00RRGGBB
 };
+
+// A font command: num holds bold, italic, the angle in tenths of a degree
+// and the device font number (0: none); real[0] the em height in pixels;
+// text the family.
 
 // How a transform command changes the transform in force.
 enum class DocTransform
@@ -137,6 +151,20 @@ bool PlayDocumentFile(EngineSession &session, const std::string &path,
 // transparent pixel counts as white. false with a message.
 bool ReadPngColors(const std::string &path, LONG *pcx, LONG *pcy, std::vector<ULONG> *pColors,
                    std::string *pError);
+
+// The most pixels a side of a picture of the image command, and in all.
+constexpr LONG kDocMaxPictureSide = 8192;
+constexpr LONG kDocMaxPicturePixels = 16 * 1024 * 1024;
+// The most characters of one text command.
+constexpr size_t kDocMaxTextChars = 4096;
+
+// Reads a PNG file in its own form (see DocImage): a 1-bit grey image as
+// BMF_1BPP (black and white), other grey images as BMF_8BPP with a grey
+// table, a palette image as BMF_1BPP, BMF_4BPP or BMF_8BPP with its palette
+// (2-bit palettes widen to 4 bits), colour images as BMF_24BPP;
+// transparency counts as white. false with a message for a file that cannot
+// be read, is truncated or damaged, or is larger than the limits above.
+bool ReadPngPicture(const std::string &path, DocImage *pImage, std::string *pError);
 
 // Plays parsed commands through an enabled session. false with a message on
 // the first call that fails.

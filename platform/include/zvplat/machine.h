@@ -17,6 +17,10 @@ namespace zvplat {
 // Shared files are changed under locks kept in <root>/locks.
 std::string RootFolder();
 
+// The name of the user running this process (USER, LOGNAME, or the password
+// database); "User" when none is known. Safe from any thread.
+std::string HostUserName();
+
 // Points the machine at another root (and sets ZV_PLATFORM_ROOT for child
 // processes). Per-process caches of every area are dropped.
 void SetRootFolder(const std::string &root);

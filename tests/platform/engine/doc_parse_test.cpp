@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,6 +188,101 @@ TEST(DocParse, MixRopTransformAndImageBrushes)
     }
 }
 
+// A PNG header of a width and height, with the chunk's CRC: enough for the
+// reader to refuse the size before any pixel is read.
+static std::string PngHeader(uint32_t cx, uint32_t cy)
+{
+    auto be = [](uint32_t v) {
+        return std::string{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
+    };
+    std::string chunk = "IHDR" + be(cx) + be(cy) + std::string("\x08\x02\0\0\0", 5);
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char b : chunk) {
+        crc ^= b;
+        for (int k = 0; k < 8; k++)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + chunk + be(~crc);
+}
+
+// Text and pictures: the font's family, size and options, the text as it
+// stands after its origin, and each kind of PNG in its own form.
+TEST(DocParse, FontsTextAndPictures)
+{
+    const std::string ex = ZV_SOURCE_DIR "/examples";
+    zvplat::DocParseResult r =
+        zvplat::ParseDocument("document d\n"
+                              "font DejaVu Sans Mono 42.5 bold italic angle=-12.5 device=3\n"
+                              "page\n"
+                              "text 10 -20   two  blanks kept, “quotes” and 日本  \n"
+                              "image 1 2 300 200 scan.png\n"
+                              "image 1 2 300 200 shade.png\n"
+                              "image 1 2 300 200 badge.png\n"
+                              "image 1 2 300 200 photo.png\n"
+                              "end-page\n"
+                              "end-document\n",
+                              ex);
+    ASSERT_TRUE(r.ok) << r.line << ": " << r.message;
+    ASSERT_EQ(r.commands.size(), 10u);
+    EXPECT_EQ(r.commands[1].op, zvplat::DocOp::Font);
+    EXPECT_EQ(r.commands[1].text, "DejaVu Sans Mono");
+    EXPECT_EQ(r.commands[1].real, (std::vector<double>{42.5}));
+    EXPECT_EQ(r.commands[1].num, (std::vector<LONG>{1, 1, -125, 3}));
+    EXPECT_EQ(r.commands[3].num, (std::vector<LONG>{10, -20}));
+    EXPECT_EQ(r.commands[3].text, "two  blanks kept, “quotes” and 日本");
+    struct Expect
+    {
+        ULONG iFormat;
+        LONG cx, cy, lDelta;
+        size_t cPalette;
+    } want[] = {{BMF_1BPP, 240, 160, 32, 2},
+                {BMF_8BPP, 64, 64, 64, 256},
+                {BMF_4BPP, 48, 48, 24, 16},
+                {BMF_24BPP, 160, 120, 480, 0}};
+    for (size_t i = 0; i < 4; i++) {
+        const zvplat::DocImage &img = r.commands[4 + i].image;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.commands[4 + i].num, (std::vector<LONG>{1, 2, 300, 200}));
+        EXPECT_EQ(img.iFormat, want[i].iFormat);
+        EXPECT_EQ(img.cx, want[i].cx);
+        EXPECT_EQ(img.cy, want[i].cy);
+        EXPECT_EQ(img.lDelta, want[i].lDelta);
+        EXPECT_EQ(img.palette.size(), want[i].cPalette);
+        EXPECT_EQ(img.bits.size(), size_t(img.lDelta) * img.cy);
+    }
+    // The one-bit scan is black on white; the badge keeps its palette order.
+    EXPECT_EQ(r.commands[4].image.palette, (std::vector<ULONG>{0x000000, 0xFFFFFF}));
+    EXPECT_EQ(r.commands[6].image.palette[1], 0xC81E1Eu);
+    EXPECT_EQ(r.commands[6].image.bits[0] >> 4, 0); // the white corner, index 0
+
+    // Pictures truncated, damaged or too large are refused at their line.
+    PngFolder folder;
+    std::ofstream(folder.path + "/wide.png", std::ios::binary) << PngHeader(8193, 1);
+    std::ofstream(folder.path + "/huge.png", std::ios::binary) << PngHeader(8192, 8192);
+    std::ofstream(folder.path + "/cut.png", std::ios::binary)
+        << std::ifstream(ex + "/photo.png", std::ios::binary).rdbuf();
+    std::filesystem::resize_file(folder.path + "/cut.png", 2000);
+    struct Case
+    {
+        const char *file;
+        const char *message;
+    } cases[] = {
+        {"broken.png", "cannot read"},
+        {"cut.png", "cannot read"},
+        {"wide.png", "image too large (at most 8192 pixels a side and 16777216 pixels in all)"},
+        {"huge.png", "image too large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        r = zvplat::ParseDocument(std::string("document d\npage\nimage 0 0 10 10 ") + c.file +
+                                      "\nend-page\nend-document\n",
+                                  folder.path);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.line, 3);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+}
+
 TEST(DocParse, MalformedInputTable)
 {
     const std::string head = "document d\npage\n"; // lines 1 and 2
@@ -198,7 +294,25 @@ TEST(DocParse, MalformedInputTable)
         const char *message; // the start of the message
     } cases[] = {
         {"unknown command", head + "circle 1 2 3\n", 3, "unknown command"},
-        {"text is not offered yet", head + "text 1 2 hello\n", 3, "unknown command"},
+        {"text before any font", head + "text 1 2 hello\n", 3, "text before any font"},
+        {"text without a string", head + "font DejaVu Sans 20\ntext 1 2\n", 4, "missing arguments"},
+        {"text of broken UTF-8", head + "font DejaVu Sans 20\ntext 1 2 a\xC3(\n", 4,
+         "text: not valid UTF-8"},
+        {"text of a surrogate", head + "font DejaVu Sans 20\ntext 1 2 \xED\xA0\x80\n", 4,
+         "text: not valid UTF-8"},
+        {"text too long", head + "font DejaVu Sans 20\ntext 1 2 " + std::string(4097, 'x') + "\n",
+         4, "text too long"},
+        {"font without a size", head + "font DejaVu Sans\n", 3, "missing arguments"},
+        {"font without a family", head + "font 20\n", 3, "missing arguments"},
+        {"font size out of range", head + "font Serif 0\n", 3, "font size out of range"},
+        {"unknown font option", head + "font Serif 20 wide\n", 3, "unknown font option"},
+        {"device font number 0", head + "font Serif 20 device=0\n", 3,
+         "device font number out of range"},
+        {"font angle out of range", head + "font Serif 20 angle=400\n", 3,
+         "font angle out of range"},
+        {"image without a file", head + "image 1 2 3 4\n", 3, "missing arguments"},
+        {"image of no width", head + "image 1 2 0 4 a.png\n", 3, "image width out of range"},
+        {"image of a missing file", head + "image 1 2 3 4 /nonexistent/a.png\n", 3, "cannot read"},
         {"missing arguments", head + "line 1 2 3\n", 3, "missing arguments"},
         {"extra arguments", head + "rect 1 2 3 4 5\n", 3, "too many arguments"},
         {"non-numeric", head + "line 1 2 x 4\n", 3, "coordinate: not a number"},

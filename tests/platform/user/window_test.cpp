@@ -3,6 +3,7 @@
 // recorded message boxes.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/resources/writer/res_dialog.h"
 #include "platform/resources/writer/res_writer.h"
 #include "support/platform_fixture.h"
+#include "win/comctl.h"
 #include "win/gdi.h"
 #include "win/loader.h"
 #include "win/user.h"
@@ -618,6 +620,49 @@ TEST_F(WindowTest, HelpRequestsReachTheDialogAndIconsAreRecorded)
     EXPECT_EQ(ui::StaticIcon(GetDlgItem(dlg, kLabel)), icon);
     EXPECT_TRUE(DestroyIcon(icon));
     FreeLibrary(icons);
+    DestroyWindow(dlg);
+}
+
+// Every entry stands inside the platform's wall, so a failure injected by its
+// name comes back as its failure result with the injected error, once; an
+// ANSI entry fails with its wide twin, which does its work.
+TEST_F(WindowTest, EntriesFailByTheirNameWithTheInjectedError)
+{
+    HWND dlg = CreateDialogParamW(m_module, MAKEINTRESOURCEW(kDialog), NULL, testDialogProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    HDC dc = GetDC(dlg);
+    ASSERT_NE(dc, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    ASSERT_NE(brush, nullptr);
+    RECT r{};
+    POINT pt{};
+    char16_t face[32];
+    INITCOMMONCONTROLSEX icc{sizeof(icc), 0};
+    struct Case
+    {
+        const char *inject;
+        std::function<bool()> fails; // true when the call gave its failure result
+    };
+    const Case cases[] = {
+        {"GetWindowRect", [&] { return !GetWindowRect(dlg, &r); }},
+        {"GetDlgItem", [&] { return GetDlgItem(dlg, kEdit) == NULL; }},
+        {"SetWindowPos", [&] { return !SetWindowPos(dlg, NULL, 1, 1, 0, 0, SWP_NOSIZE); }},
+        {"SetWindowTextW", [&] { return !SetWindowTextA(dlg, "title"); }},
+        {"ClientToScreen", [&] { return !ClientToScreen(dlg, &pt); }},
+        {"GetTextFaceW", [&] { return GetTextFaceW(dc, 32, face) == 0; }},
+        {"SetBkMode", [&] { return SetBkMode(dc, TRANSPARENT) == 0; }},
+        {"RestoreDC", [&] { return SaveDC(dc) == 0 || !RestoreDC(dc, -1); }},
+        {"DeleteObject", [&] { return !DeleteObject(brush); }},
+        {"InitCommonControlsEx", [&] { return !InitCommonControlsEx(&icc); }},
+    };
+    for (const Case &c : cases) {
+        zvplat::InjectFailure(c.inject, ERROR_ACCESS_DENIED);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_TRUE(c.fails()) << c.inject;
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED) << c.inject;
+        EXPECT_FALSE(c.fails()) << c.inject << " still failing once the failure was taken";
+    }
+    ReleaseDC(dlg, dc);
     DestroyWindow(dlg);
 }
 
