@@ -41,6 +41,15 @@ constexpr int kDpi = 600; // the device resolution of the model printed on
 // kMaxShare of its cells are displaced by more than kMaxShift, or when any
 // edge is displaced by more than kMaxEdge (a shape moved, not only an edge
 // rounded), whatever the share.
+//
+// Device-font text is drawn by the printer's own faces, which the preview
+// stands in for with TrueType faces of similar metrics, and the engine with
+// the document's face: the letters stand on the same baselines over the same
+// runs, but their strokes differ within each character, by up to a character
+// width. A document with device-font text is held to the share of differing
+// cells only, not to the largest displaced edge. Text in TrueType faces
+// reaches the printer as the engine's own glyph bitmaps and is held to the
+// whole tolerance.
 constexpr int kCell = 8;
 constexpr int kGreyStep = 32;
 constexpr int kMaxShift = 1;
@@ -157,6 +166,7 @@ struct Document
     // held to the tolerance.
     std::vector<std::pair<int, const char *>> known;
     const char *model = "ZV Desk 1200";
+    bool deviceText = false; // device-font text: held to the share only
 };
 
 const char kLines[] = R"(document Lines
@@ -337,6 +347,38 @@ end-document
 )";
 
 // A rectangle clip on the first page; nothing clipped on the second.
+const char kText[] = R"(document Text
+page
+  font DejaVu Serif 60
+  pen black 0
+  text 300 300 Glyphs sent once and placed by their cache numbers,
+  text 300 400 then referenced: every later use of a glyph is a number.
+  font DejaVu Sans 90 bold italic
+  pen #404040 0
+  text 300 600 Bold italic in grey
+  font DejaVu Sans 70 angle=30
+  pen black 0
+  text 600 2000 A line at thirty degrees
+  font DejaVu Serif 70 angle=-90
+  text 4000 800 Down the right margin
+  clip rect 300 2600 1600 2700
+  font DejaVu Sans 100
+  text 300 2690 Cut at the clip's edges
+  clip none
+end-page
+end-document
+)";
+
+const char kDeviceText[] = R"(document Device-font text
+page
+  font DejaVu Sans Mono 60 device=1
+  pen black 0
+  text 300 400 Device font 1: the printer draws these letters itself.
+  text 300 600 A second line in the same font, at the same size.
+end-page
+end-document
+)";
+
 const char kClipNextPage[] = R"(document Clip on the next page
 page
   clip rect 200 200 2000 2000
@@ -441,7 +483,7 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
         for (auto &k : doc.known)
             if (k.first == page)
                 reason = k.second;
-        bool within = share <= kMaxShare && c.largestShift <= kMaxEdge;
+        bool within = share <= kMaxShare && (doc.deviceText || c.largestShift <= kMaxEdge);
         if (!within || reason) {
             // Both pictures and their difference, as cells.
             fs::create_directories(out, ec);
@@ -528,12 +570,13 @@ std::string Name(const ::testing::TestParamInfo<Document> &info)
 INSTANTIATE_TEST_SUITE_P(
     Documents, Fidelity,
     ::testing::Values(
-        Document{"sample", nullptr, {}},
+        Document{"sample", nullptr, {{5, "as in the device-font text document"}}},
         // Packed commands, and fills that the engine
         // draws and the driver sends as rectangles.
         Document{"sample on the Office 6600C",
                  nullptr,
-                 {{7, "the preview shows the colour model's 24-bit photograph as a flat "
+                 {{5, "as in the device-font text document"},
+                  {7, "the preview shows the colour model's 24-bit photograph as a flat "
                       "grey rectangle"}},
                  "ZV Office 6600C"},
         Document{"lines", kLines, {}}, Document{"hatches", kHatches, {}},
@@ -541,7 +584,15 @@ INSTANTIATE_TEST_SUITE_P(
         Document{"beziers", kBeziers, {}}, Document{"image brushes", kImageBrushes, {}},
         Document{"raster operations", kRasterOperations, {}}, Document{"inversion", kInversion, {}},
         Document{"colour pattern brushes", kColourPatterns, {}, "ZV Office 6600C"},
-        Document{"clip reset", kClipReset, {}}, Document{"clip next page", kClipNextPage, {}}),
+        Document{"clip reset", kClipReset, {}}, Document{"clip next page", kClipNextPage, {}},
+        // Text in TrueType faces, sent as glyphs.
+        Document{"text", kText, {}},
+        Document{"device-font text",
+                 kDeviceText,
+                 {{1, "the device font reaches the printer at its design size, not the "
+                      "document's"}},
+                 "ZV Desk 1200",
+                 true}),
     Name);
 
 } // namespace

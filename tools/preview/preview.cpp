@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 
+#include <iconv.h>
+
 #include "tests/compress/decoders.h"
 #include "tools/preview/preview_model.h"
 
@@ -79,7 +81,19 @@ struct Clip
 class Renderer
 {
   public:
-    Renderer(const Options &o, Result *r) : m_opt(o), m_res(r) {}
+    Renderer(const Options &o, Result *r) : m_opt(o), m_res(r)
+    {
+        m_iconvLatin = iconv_open("UTF-8", "CP1252");
+        m_iconvJis = iconv_open("UTF-8", "EUC-JP");
+    }
+    ~Renderer()
+    {
+        for (iconv_t cd : {m_iconvLatin, m_iconvJis})
+            if (cd != (iconv_t)-1)
+                iconv_close(cd);
+    }
+    Renderer(const Renderer &) = delete;
+    Renderer &operator=(const Renderer &) = delete;
 
     bool Run(const std::vector<zvvoltra::Item> &items)
     {
@@ -687,19 +701,179 @@ class Renderer
         return true;
     }
 
+    // ---- Device-font text ----
+    // The printer's faces are approximated by TrueType faces of similar
+    // metrics, found through fontconfig: serif, sans and monospaced faces
+    // by the face name of the selection data, a face with the Japanese set
+    // for two-byte codes.
+    struct Face
+    {
+        const char *family;
+        bool fixed; // every character advances by the font's width
+    };
+    static Face FaceOf(const DeviceFont &f)
+    {
+        if (f.twoByte)
+            return {"Droid Sans Fallback", true};
+        std::string n = f.face;
+        size_t sep = n.find(';');
+        if (sep != std::string::npos)
+            n = n.substr(sep + 1);
+        std::transform(n.begin(), n.end(), n.begin(), [](char c) { return (char)tolower(c); });
+        auto has = [&](const char *w) { return n.find(w) != std::string::npos; };
+        if (has("mono") || has("ocr") || has("courier") || has("barcode"))
+            return {"Liberation Mono", true};
+        if (has("roman") || has("serif") || has("mincho") || has("script") || has("times"))
+            return {"Liberation Serif", f.companion};
+        return {"Liberation Sans", f.companion};
+    }
+    // One character's text as UTF-8: single bytes in the Windows Latin set,
+    // two-byte codes in JIS X 0208 (given to the converter as EUC-JP).
+    std::string Utf8(const uint8_t *b, size_t n)
+    {
+        iconv_t &cd = n == 2 ? m_iconvJis : m_iconvLatin;
+        if (cd == (iconv_t)-1)
+            return n == 1 && b[0] < 0x80 ? std::string(1, (char)b[0]) : std::string("?");
+        char in[2] = {(char)(b[0] | (n == 2 ? 0x80 : 0)), (char)(n == 2 ? (b[1] | 0x80) : 0)};
+        char out[16];
+        char *pi = in, *po = out;
+        size_t li = n, lo = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &pi, &li, &po, &lo) == (size_t)-1 || po == out)
+            return "?";
+        return std::string(out, size_t(po - out));
+    }
+    // The font's outline matrix in device dots: its size, the slant (a lean
+    // to the right for italic) and the rotation, counterclockwise on the page.
+    static cairo_matrix_t FontMatrix(const DeviceFont &f, double sx)
+    {
+        cairo_matrix_t m, shear, rot, t;
+        cairo_matrix_init_scale(&m, sx, f.height);
+        double s = std::fmod(f.slant, 360.0);
+        if (s > 180)
+            s -= 360;
+        cairo_matrix_init(&shear, 1, 0, std::tan(std::clamp(s, -60.0, 60.0) * kPi / 180), 1, 0, 0);
+        cairo_matrix_init_rotate(&rot, -f.rotation * kPi / 180);
+        cairo_matrix_multiply(&t, &m, &shear);
+        cairo_matrix_multiply(&m, &t, &rot);
+        return m;
+    }
+    static void SetFont(cairo_t *cr, const Face &face, const cairo_matrix_t &m)
+    {
+        cairo_select_font_face(cr, face.family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_matrix(cr, &m);
+        cairo_font_options_t *fo = cairo_font_options_create();
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, fo);
+        cairo_font_options_destroy(fo);
+    }
+    // Prints the character bytes of a text run at the current position in
+    // the current font, each character advancing the position: by the
+    // font's width in a fixed-pitch face, by the face's own advance
+    // otherwise. The position names the character origin of the cell (the
+    // origin command's offset from the baseline's start).
+    bool DrawText(const zvvoltra::Item &it)
+    {
+        auto cur = m_fonts.find(m_font);
+        if (cur == m_fonts.end())
+            return Fault(it, "text with no font selected");
+        const DeviceFont &f = cur->second;
+        if (f.height <= 0 || f.height > 20000 || f.width < 0 || f.width > 20000)
+            return Fault(it, "text in a font of no size");
+        Face face = FaceOf(f);
+        size_t step = f.twoByte ? 2 : 1;
+        if (it.data.size() % step)
+            Note(it.offset, "two-byte text of an odd length; its last byte not drawn");
+        struct Placed
+        {
+            std::string utf8;
+            double x, y;
+        };
+        std::vector<Placed> placed;
+        cairo_surface_t *probe = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cairo_t *pc = cairo_create(probe);
+        // A monospaced face is drawn as wide as the font's cells.
+        double sx = f.height;
+        if (face.fixed && !f.twoByte && f.width > 0) {
+            cairo_matrix_t unit;
+            cairo_matrix_init_scale(&unit, 1000, 1000);
+            SetFont(pc, face, unit);
+            cairo_text_extents_t e;
+            cairo_text_extents(pc, "0", &e);
+            if (e.x_advance > 0)
+                sx = f.width * 1000 / e.x_advance;
+        }
+        cairo_matrix_t fm = FontMatrix(f, sx);
+        SetFont(pc, face, fm);
+        // The direction of the advance: along the rotated baseline, or for
+        // a rotated (vertical) font a quarter turn clockwise from it, down
+        // the column of upright characters.
+        double a = (f.rotation - (f.rotated ? 90 : 0)) * kPi / 180;
+        double ux = std::cos(a), uy = -std::sin(a);
+        double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
+        for (size_t i = 0; i + step <= it.data.size(); i += step) {
+            Placed p{Utf8(&it.data[i], step), double(m_pos[0] - m_co[0]),
+                     double(m_pos[1] - m_co[1])};
+            double adv = f.width;
+            if (!face.fixed) {
+                cairo_text_extents_t e;
+                cairo_text_extents(pc, p.utf8.c_str(), &e);
+                adv = std::hypot(e.x_advance, e.y_advance);
+            }
+            double ax = adv * ux, ay = adv * uy;
+            for (int k = 0; k < 2; k++) {
+                lo[k] = std::min(lo[k], k ? p.y : p.x);
+                hi[k] = std::max(hi[k], k ? p.y : p.x);
+            }
+            m_pos[0] += std::lround(ax);
+            m_pos[1] += std::lround(ay);
+            placed.push_back(std::move(p));
+        }
+        cairo_destroy(pc);
+        cairo_surface_destroy(probe);
+        if (placed.empty())
+            return true;
+        double pad = 2 * std::max(f.height, sx) + 2;
+        Mask m;
+        bool ok = Cover(
+            [&](cairo_t *cr) {
+                if (m_extentOnly) {
+                    m_extent[0] = lo[0] - pad;
+                    m_extent[1] = lo[1] - pad;
+                    m_extent[2] = hi[0] + pad;
+                    m_extent[3] = hi[1] + pad;
+                    return;
+                }
+                SetFont(cr, face, fm);
+                for (const Placed &p : placed) {
+                    cairo_move_to(cr, p.x, p.y);
+                    cairo_show_text(cr, p.utf8.c_str());
+                }
+            },
+            &m);
+        if (ok)
+            Composite(m, m_rop[4], m_paint[1], nullptr);
+        return true;
+    }
+
     // ---- Commands ----
     bool Item(const zvvoltra::Item &it)
     {
+        // The selection data's face name comes as text right after its
+        // "ss" command.
+        bool afterSelect = m_afterSelect;
+        m_afterSelect = false;
         switch (it.kind) {
         case zvvoltra::Kind::Zjl:
         case zvvoltra::Kind::PackedEnd: return true;
         case zvvoltra::Kind::FormFeed: EndPage(); return true;
         case zvvoltra::Kind::Text:
-            // Device-font text: drawn by the printer's own fonts, which the
-            // preview does not have.
-            Note(it.offset,
-                 "device-font text of " + std::to_string(it.data.size()) + " bytes, not drawn");
-            return true;
+            if (afterSelect) {
+                m_next.face.assign(it.data.begin(), it.data.end());
+                return true;
+            }
+            return DrawText(it);
         case zvvoltra::Kind::Command:
         case zvvoltra::Kind::Packed: break;
         }
@@ -866,6 +1040,66 @@ class Renderer
                 m_pos[0] += v[0];
             else
                 m_pos[1] += v[0];
+            return true;
+        }
+        // ---- Fonts ----
+        // The value commands change the current font's values; "mcF" 0
+        // defines a font number with them and selects it, "mcF" 1 selects a
+        // defined font and takes its values up.
+        if (t == "ssF" || t == "wmF" || t == "hmF" || t == "slF" || t == "roF") {
+            if (!Nums(it, &v, 1))
+                return Fault(it, "font value missing");
+            if (t == "ssF") {
+                m_next.rotated = v[0] == 2;
+                m_afterSelect = true;
+            } else if (t == "wmF")
+                m_next.width = (double)v[0];
+            else if (t == "hmF")
+                m_next.height = (double)v[0];
+            else if (t == "slF")
+                m_next.slant = (double)v[0];
+            else
+                m_next.rotation = (double)v[0];
+            return true;
+        }
+        if (t == "mcF") { // 0 define, 1 select; printer font number
+            if (!Nums(it, &v, 2))
+                return Fault(it, "font number missing");
+            if (v[0] == 0) {
+                DeviceFont f = m_next;
+                // The double-byte part of a pair takes the first font and
+                // pattern number: 1, or 16 in a recorded form.
+                f.twoByte = v[1] == 1 || v[1] == 16;
+                f.companion = v[1] == 2 || v[1] == 17;
+                m_fonts[v[1]] = f;
+            } else {
+                auto f = m_fonts.find(v[1]);
+                if (f == m_fonts.end())
+                    return Fault(it,
+                                 "font " + std::to_string(v[1]) + " selected before it is defined");
+                m_next = f->second;
+            }
+            m_font = v[1];
+            return true;
+        }
+        if (t == "coP") {
+            if (!Nums(it, &v, 2))
+                return Fault(it, "character origin without its offset");
+            m_co[0] = v[0];
+            m_co[1] = v[1];
+            return true;
+        }
+        // Printing a run more than once (simulated bold): "mP" 1 marks where
+        // the run starts and 2 where it ends; "cP" 1 goes back to the start
+        // and 2 on to the end.
+        if (t == "mP" || t == "cP") {
+            if (!Nums(it, &v, 1))
+                return Fault(it, "mark without its kind");
+            long long *at = v[0] == 1 ? m_mark[0] : m_mark[1];
+            if (t == "mP")
+                std::copy(m_pos, m_pos + 2, at);
+            else
+                std::copy(at, at + 2, m_pos);
             return true;
         }
         // ---- Paths ----
@@ -1121,7 +1355,7 @@ class Renderer
             return ok;
         }
         // Everything else sets what the picture does not show: job control,
-        // halftone, density, fonts (device-font text is not drawn), trays.
+        // halftone, density, trays.
         return true;
     }
 
@@ -1179,6 +1413,13 @@ class Renderer
     std::vector<zvvoltra::Item> m_macro;
     bool m_extentOnly = false;
     double m_extent[4] = {};
+    DeviceFont m_next; // the current font's values
+    std::map<long long, DeviceFont> m_fonts;
+    long long m_font = -1;
+    bool m_afterSelect = false;
+    long long m_co[2] = {0, 0};
+    long long m_mark[2][2] = {};
+    iconv_t m_iconvLatin = (iconv_t)-1, m_iconvJis = (iconv_t)-1;
 };
 
 } // namespace

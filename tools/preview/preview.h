@@ -38,7 +38,7 @@ struct Result
     bool ok = true;
     std::string error; // the first fault, when !ok
     size_t errorOffset = 0;
-    // What was read but not drawn (unknown commands, device-font text), each
+    // What was read but not drawn (unknown commands, malformed values), each
     // with its offset; in strict mode the first of them is the error.
     std::vector<std::string> notes;
     std::vector<Page> pages;

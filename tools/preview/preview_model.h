@@ -64,6 +64,18 @@ struct Paint
     int pattern = 0;
 };
 
+// A printer font as the font commands define it: the face its selection
+// data names, its size in dots, slant and rotation in degrees.
+struct DeviceFont
+{
+    std::string face;
+    double width = 0, height = 0;
+    double slant = 0, rotation = 0;
+    bool rotated = false;
+    bool twoByte = false;   // the double-byte part of a pair: two-byte JIS codes
+    bool companion = false; // the single-byte part of a pair: fixed pitch too
+};
+
 struct Pen
 {
     double width = 1; // dots
