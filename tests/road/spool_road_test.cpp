@@ -143,17 +143,28 @@ TEST_F(SpoolRoad, AShortJobEndsWithoutWaitingOutAPoll)
     job.document = "road";
     DWORD jobId = zvplat::AddSpoolJob(job);
     ASSERT_NE(jobId, 0u);
+    // The same jobs without the pause first: what the machine takes for them
+    // (a sanitizer build or a loaded machine is slower) is the baseline.
     constexpr int kJobs = 4;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kJobs; i++) {
-        zvplat::DespoolResult result = zvplat::PlaySpooledJob(
-            std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", "ZV Road", jobId, steps);
-        ASSERT_TRUE(result.started);
-        ASSERT_FALSE(result.failed);
-    }
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    // 20 ms of pause a job; polling would add up to 100 ms to each.
-    EXPECT_LT(ms, kJobs * 60.0);
+    auto playAll = [&](const std::vector<zvplat::SpoolStep> &jobSteps) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kJobs; i++) {
+            zvplat::DespoolResult result = zvplat::PlaySpooledJob(
+                std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", "ZV Road", jobId, jobSteps);
+            EXPECT_TRUE(result.started);
+            EXPECT_FALSE(result.failed);
+        }
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+            .count();
+    };
+    std::vector<zvplat::SpoolStep> unpaused = steps;
+    unpaused.erase(std::find_if(unpaused.begin(), unpaused.end(), [](const zvplat::SpoolStep &s) {
+        return s.kind == zvplat::SpoolStep::Pause;
+    }));
+    double msBase = playAll(unpaused);
+    double ms = playAll(steps);
+    // 20 ms of pause a job; a replay that polled instead of being woken
+    // would wait out its 100 ms poll after each pause.
+    EXPECT_LT(ms - msBase, kJobs * 60.0) << "baseline " << msBase << " ms";
     EXPECT_EQ(ZVRoadDriverMessages(), "");
 }
