@@ -16,6 +16,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "engine/eng_font.h"
+#include "win/strings.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_text.h"
 #include "base/entry.h"
@@ -243,6 +244,17 @@ const GLYPHBITS *GlyphBits(Font &f, HGLYPH hg, FIX *pfxAdvX, FIX *pfxAdvY)
 
 HGLYPH GlyphOfChar(Font &f, char32_t c)
 {
+    if (f.bDevice) {
+        // The printer's code of the character in the system code page: the
+        // lead byte of a double-byte code in the low byte, as the text record
+        // stores it; a character the code page lacks takes its default.
+        WCHAR wc = c > 0xFFFF ? u'?' : (WCHAR)c;
+        CHAR ab[2] = {0, 0};
+        int cb = WideCharToMultiByte(CP_ACP, 0, &wc, 1, ab, 2, NULL, NULL);
+        if (cb <= 0)
+            return (HGLYPH)u'?';
+        return (HGLYPH)((BYTE)ab[0] | (cb > 1 ? (HGLYPH)(BYTE)ab[1] << 8 : 0));
+    }
     if (f.face == nullptr)
         return (HGLYPH)c;
     std::lock_guard<std::mutex> guard(g_lock);

@@ -39,8 +39,9 @@ struct Font
 Font *FontOf(const FONTOBJ *pfo);
 // The glyph's bitmap (rendered once, kept with the font) and its advance.
 const GLYPHBITS *GlyphBits(Font &f, HGLYPH hg, FIX *pfxAdvX, FIX *pfxAdvY);
-// The glyph handle of a character: the face's glyph index, or the code itself
-// for a device font.
+// The glyph handle of a character: the face's glyph index, or for a device
+// font the character's code in the system code page (a double-byte code with
+// its lead byte in the low byte).
 HGLYPH GlyphOfChar(Font &f, char32_t c);
 
 } // namespace zvplat::eng

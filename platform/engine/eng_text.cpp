@@ -131,8 +131,7 @@ STROBJ *CreateStrObj(FONTOBJ *pfo, const std::u16string &text, POINTL ptlOrigin,
     std::vector<HGLYPH> hg(chars.size());
     std::vector<FIX> advX(chars.size()), advY(chars.size());
     for (size_t i = 0; i < chars.size(); i++)
-        hg[i] =
-            f->bDevice ? (HGLYPH)(chars[i] > 0xFFFF ? u'?' : chars[i]) : GlyphOfChar(*f, chars[i]);
+        hg[i] = GlyphOfChar(*f, chars[i]);
     if (f->bDevice) {
         // The driver's widths, along the baseline.
         auto pfn =

@@ -144,6 +144,34 @@ TEST_F(PrintRoad, TheJapanesePagePrintsInTheDoubleByteDeviceFontWhereTheModelHas
     }
 }
 
+// Device-font text of the Japanese model under the Japanese code page: a kanji
+// and a hiragana reach the printer as their JIS X 0208 codes (Shift-JIS 0x889F
+// and 0x82A0), and a Latin letter as its single byte.
+TEST_F(PrintRoad, JapaneseDeviceTextReachesThePrinterAsItsJisCodes)
+{
+    fs::create_directories(m_work / "root");
+    std::ofstream(m_work / "root" / "machine.conf") << "SystemCodePage=932\n";
+    std::ofstream(m_work / "kanji.zvd") << "document Kanji\n"
+                                           "page\n"
+                                           "  font Droid Sans Fallback 60 device=1\n"
+                                           "  text 300 400 \u4E9C\u3042A\n"
+                                           "end-page\n"
+                                           "end-document\n";
+    RunResult run =
+        RunPrint(Args({"-m", "ZV Desk 1200J"}, (m_work / "kanji.zvd").string()), m_work);
+    ASSERT_EQ(run.status, 0) << run.err;
+    zvvoltra::Result result = zvvoltra::Read(Output(), true);
+    ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
+    std::vector<uint8_t> text;
+    for (const zvvoltra::Item &item : result.items)
+        if (item.kind == zvvoltra::Kind::Text)
+            text.insert(text.end(), item.data.begin(), item.data.end());
+    // The font's selection data travels as text too; the characters end it.
+    const std::vector<uint8_t> codes = {0x30, 0x21, 0x24, 0x22, 'A'};
+    ASSERT_GE(text.size(), codes.size());
+    EXPECT_EQ(std::vector<uint8_t>(text.end() - (ptrdiff_t)codes.size(), text.end()), codes);
+}
+
 // The colour model's stream of the sample stays within a small factor of the
 // monochrome model's: fills reach it as paths, not as a rectangle per band.
 TEST_F(PrintRoad, TheColourStreamStaysNearTheMonochromeOne)

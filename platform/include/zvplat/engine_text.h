@@ -33,7 +33,8 @@ FONTOBJ *CreateTrueTypeFontObj(const std::string &family, const std::string &sty
 FONTOBJ *CreateTrueTypeFontObjFromFile(const std::string &path, const FontRealization &r);
 // Device font iFace (from 1) of the driver behind hdev, with the metrics the
 // driver gives for it (copied; nullptr: none). Glyph handles are the font's
-// character codes; advance widths come from DrvQueryAdvanceWidths.
+// character codes in the system code page; advance widths come from
+// DrvQueryAdvanceWidths.
 FONTOBJ *CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, const IFIMETRICS *pifi,
                              const FontRealization &r);
 // A font of glyphs the caller draws (for tests of what a driver does with
@@ -50,7 +51,8 @@ std::string FontObjFile(FONTOBJ *pfo);
 // A string laid out from its origin on the baseline: TrueType glyphs
 // advance by FreeType's advance widths at the realised size, device glyphs by
 // the driver's widths. Characters the face lacks take its missing glyph; a
-// device font takes the code (below 0x10000) as its glyph handle.
+// device font takes the character's code in the system code page as its
+// glyph handle (a double-byte code with its lead byte in the low byte).
 // cBatch 0 puts every position into pgp; otherwise the string is enumerated
 // cBatch glyphs at a time. nullptr (last error) when the widths cannot be had.
 STROBJ *CreateStrObj(FONTOBJ *pfo, const std::u16string &text, POINTL ptlOrigin, ULONG cBatch = 0);
