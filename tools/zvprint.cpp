@@ -586,20 +586,17 @@ int main(int argc, char **argv)
     }
 
     // 2. Each spooled job (one per document) into the despooler; its replay
-    // writes the printer stream.
-    std::vector<ZVRoadJob> jobs;
+    // writes the printer stream. The spool file is checked and cut into jobs
+    // in one pass, then each job read from it page by page as it is played.
+    std::vector<ZVRoadJobSpan> jobs;
     int cPages = 0;
-    {
-        // The spooled bytes are kept only until they are cut into the jobs' steps.
-        std::string spool;
-        ReadWhole(spoolPath, &spool);
-        if (spool.empty())
-            return Fail("nothing was spooled for printer \"" + o.printer + "\"");
-        if (!ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
-            return Fail("the spooled journal stream is malformed");
-    }
+    ZVRoadScan scan = ZVRoadScanSpoolFile(spoolPath, &jobs, isatty(STDERR_FILENO));
+    if (scan == ZVROAD_SCAN_EMPTY)
+        return Fail("nothing was spooled for printer \"" + o.printer + "\"");
+    if (scan != ZVROAD_SCAN_OK)
+        return Fail("the spooled journal stream is malformed");
     std::string messages;
-    for (const ZVRoadJob &spooled : jobs) {
+    for (const ZVRoadJobSpan &spooled : jobs) {
         zvplat::SpoolJobRecord job;
         job.printerName = o.printer;
         job.document = o.document;
@@ -609,13 +606,17 @@ int main(int argc, char **argv)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
         MessageWait wait;
         bool bWait = wait.Open();
+        ZVRoadSpoolReader steps(spoolPath, spooled);
         zvplat::DespoolResult result = zvplat::PlaySpooledJob(
-            std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", o.printer, dwJob, spooled.steps);
+            std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", o.printer, dwJob, steps);
         DWORD dwError = GetLastError();
         zvplat::RemoveSpoolJob(dwJob);
         if (bWait)
             wait.Wait(10000);
         messages = JobMessages(log, cSeen);
+        if (steps.Failed())
+            return Fail("the spool file could not be read again at step " +
+                        std::to_string(result.failedStep));
         if (!result.started || result.failed)
             return Fail("despooling failed at step " + std::to_string(result.failedStep) + " (" +
                         ErrorText(dwError) + ")" + (messages.empty() ? "" : "; " + messages));
