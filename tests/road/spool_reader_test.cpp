@@ -3,9 +3,11 @@
 // while it is played failing the job.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/driver_printer.h"
@@ -145,4 +147,48 @@ TEST_F(SpoolReader, ASourceThatFailsFailsTheJob)
         lastWrite--;
     EXPECT_EQ(result.failedStep, lastWrite);
     zvplat::RemoveSpoolJob(jobId);
+}
+
+// A file followed as it is written: the reader waits for the bytes still to
+// come and gives the steps of the whole stream; a second job in the file, or
+// a writer that gives up, fails it.
+TEST_F(SpoolReader, AFileFollowedAsItIsWrittenGivesTheWholeJob)
+{
+    std::string one = Spooled();
+    std::vector<zvplat::SpoolStep> whole;
+    int pages = 0;
+    ASSERT_TRUE(ZVRoadSpoolSteps(one, &whole, &pages, false));
+    struct Case
+    {
+        const char *name;
+        std::string rest; // written after the reader started
+        bool bCancel;
+        bool bFailed, bAnotherJob;
+    } cases[] = {
+        {"the rest comes later", one.substr(one.size() / 3), false, false, false},
+        {"a second job follows", one.substr(one.size() / 3) + one, false, true, true},
+        {"the writer gives up", one.substr(one.size() / 3, 10), true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Write("tail.spl", one.substr(0, one.size() / 3));
+        ZVRoadSpoolTail tail;
+        ZVRoadSpoolReader reader(path, &tail);
+        std::vector<zvplat::SpoolStep> read;
+        std::thread player([&]() {
+            zvplat::SpoolStep step;
+            while (reader.Next(&step))
+                read.push_back(step);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ofstream(path, std::ios::binary | std::ios::app) << c.rest;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        tail.Finish(c.bCancel);
+        player.join();
+        EXPECT_EQ(reader.Failed(), c.bFailed);
+        EXPECT_EQ(reader.AnotherJob(), c.bAnotherJob);
+        if (!c.bFailed) {
+            EXPECT_TRUE(SameSteps(read, whole));
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -53,9 +54,11 @@ enum RecordRead
     RECORD_BAD
 };
 
-RecordRead ReadRecord(int fd, uint64_t *pPos, uint64_t end, std::vector<BYTE> *pBuffer,
-                      size_t *pStart, size_t *pFilled, const BYTE **ppb, DWORD *pcb)
+RecordRead ReadRecord(int fd, uint64_t *pPos, uint64_t *pEnd, std::vector<BYTE> *pBuffer,
+                      size_t *pStart, size_t *pFilled, const BYTE **ppb, DWORD *pcb,
+                      ZVRoadSpoolTail *pTail = nullptr)
 {
+    uint64_t &end = *pEnd;
     const size_t cbBlock = 1 << 16;
     for (;;) {
         size_t cbHave = *pFilled - *pStart;
@@ -68,6 +71,8 @@ RecordRead ReadRecord(int fd, uint64_t *pPos, uint64_t end, std::vector<BYTE> *p
                 return RECORD_OK;
             }
         }
+        if (*pPos >= end && pTail != nullptr && pTail->Grown(fd, &end))
+            continue;
         if (*pPos >= end)
             return cbHave == 0 ? RECORD_END : RECORD_BAD;
         // More of the file: the unread bytes to the front, room for a block.
@@ -130,7 +135,7 @@ ZVRoadScan ZVRoadScanSpoolFile(const std::string &path, std::vector<ZVRoadJobSpa
     DWORD cb = 0;
     int cPages = 0;
     RecordRead r;
-    while ((r = ReadRecord(fd, &pos, end, &buffer, &start, &filled, &pb, &cb)) == RECORD_OK) {
+    while ((r = ReadRecord(fd, &pos, &end, &buffer, &start, &filled, &pb, &cb)) == RECORD_OK) {
         // Every record that starts a document but the first of a job begins the next job.
         if (pJobs->empty() || (pb[0] == JNL_STARTDOC && pJobs->back().size != 0)) {
             ZVRoadJobSpan span;
@@ -158,6 +163,41 @@ ZVRoadSpoolReader::ZVRoadSpoolReader(const std::string &path, const ZVRoadJobSpa
     m_bFailed = m_fd < 0;
 }
 
+ZVRoadSpoolReader::ZVRoadSpoolReader(const std::string &path, ZVRoadSpoolTail *pTail)
+    : m_pTail(pTail)
+{
+    m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_bFailed = m_fd < 0;
+}
+
+bool ZVRoadSpoolTail::Grown(int fd, uint64_t *pEnd)
+{
+    for (;;) {
+        bool bDone = m_bDone.load();
+        struct stat st;
+        if (fstat(fd, &st) != 0)
+            return false;
+        if ((uint64_t)st.st_size > *pEnd) {
+            *pEnd = (uint64_t)st.st_size;
+            return true;
+        }
+        if (bDone || m_bCancel.load())
+            return false;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_written.wait_for(lock, std::chrono::milliseconds(2));
+    }
+}
+
+void ZVRoadSpoolTail::Finish(bool bCancel)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bCancel = bCancel;
+        m_bDone = true;
+    }
+    m_written.notify_all();
+}
+
 ZVRoadSpoolReader::~ZVRoadSpoolReader()
 {
     if (m_fd >= 0)
@@ -170,10 +210,17 @@ bool ZVRoadSpoolReader::Next(zvplat::SpoolStep *pStep)
     while (m_ready.empty() && !m_bDone && !m_bFailed) {
         const BYTE *pb = nullptr;
         DWORD cb = 0;
-        RecordRead r = ReadRecord(m_fd, &m_pos, m_end, &m_buffer, &m_start, &m_filled, &pb, &cb);
+        RecordRead r =
+            ReadRecord(m_fd, &m_pos, &m_end, &m_buffer, &m_start, &m_filled, &pb, &cb, m_pTail);
+        if (r == RECORD_OK && m_pTail != nullptr && pb[0] == JNL_STARTDOC && m_cRecords != 0) {
+            // A second job in a file followed as it is written: not for this reader.
+            m_bFailed = m_bAnotherJob = true;
+            break;
+        }
+        m_cRecords++;
         if (r == RECORD_OK)
             CutRecord(pb, cb, &m_write, &m_cPages, ready);
-        else if (r == RECORD_BAD)
+        else if (r == RECORD_BAD || (m_pTail != nullptr && m_pTail->Cancelled()))
             m_bFailed = true;
         else {
             m_bDone = true;

@@ -3,7 +3,10 @@
 // messages the driver raised.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -50,6 +53,24 @@ enum ZVRoadScan
 ZVRoadScan ZVRoadScanSpoolFile(const std::string &path, std::vector<ZVRoadJobSpan> *pJobs,
                                bool bProgress);
 
+// A spool file still being written: the reader that follows it looks for
+// more bytes every 2 ms until the writer has finished (or the job is
+// cancelled), and at once when either happens.
+class ZVRoadSpoolTail
+{
+  public:
+    // Whether the file has grown past *pEnd (then *pEnd is its new size);
+    // waits while the writer is not finished.
+    bool Grown(int fd, uint64_t *pEnd);
+    void Finish(bool bCancel);
+    bool Cancelled() const { return m_bCancel.load(); }
+
+  private:
+    std::atomic<bool> m_bDone{false}, m_bCancel{false};
+    std::mutex m_mutex;
+    std::condition_variable m_written;
+};
+
 // The spool file read page by page as the steps are played: one job's
 // steps, the same as ZVRoadSpoolSteps cuts them, with only the records of
 // the step being cut held. Failed after a read error or a malformed record.
@@ -57,11 +78,16 @@ class ZVRoadSpoolReader : public zvplat::SpoolStepSource
 {
   public:
     ZVRoadSpoolReader(const std::string &path, const ZVRoadJobSpan &span);
+    // The file's first job followed from its start as it is written; a second
+    // job in it fails the reader (AnotherJob then says so).
+    ZVRoadSpoolReader(const std::string &path, ZVRoadSpoolTail *pTail);
     ~ZVRoadSpoolReader() override;
     ZVRoadSpoolReader(const ZVRoadSpoolReader &) = delete;
     ZVRoadSpoolReader &operator=(const ZVRoadSpoolReader &) = delete;
     bool Next(zvplat::SpoolStep *pStep) override;
     bool Failed() const override { return m_bFailed; }
+    bool AnotherJob() const { return m_bAnotherJob; }
+    int Pages() const { return m_cPages; }
 
   private:
     int m_fd = -1;
@@ -70,8 +96,10 @@ class ZVRoadSpoolReader : public zvplat::SpoolStepSource
     size_t m_start = 0, m_filled = 0; // unread records in the buffer
     zvplat::SpoolStep m_write;        // the write being gathered
     std::deque<zvplat::SpoolStep> m_ready;
-    bool m_bDone = false, m_bFailed = false;
+    bool m_bDone = false, m_bFailed = false, m_bAnotherJob = false;
     int m_cPages = 0;
+    size_t m_cRecords = 0;
+    ZVRoadSpoolTail *m_pTail = nullptr;
 };
 
 // The messages the driver raised through the message program, one
