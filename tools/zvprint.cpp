@@ -485,6 +485,9 @@ class OverlappedJob
         m_bWait = m_wait.Open();
         m_reader = std::make_unique<ZVRoadSpoolReader>(spoolPath, &m_tail);
         m_thread = std::thread([this, printer]() {
+            // The spooler hands a job on once its spooling has begun: the
+            // despooler starts with the job's first step written.
+            m_reader->Ready();
             m_result = zvplat::PlaySpooledJob(std::string(ZV_DRIVER_FOLDER) + "zvspool4.so",
                                               printer, m_dwJob, *m_reader);
         });

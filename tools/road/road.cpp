@@ -206,6 +206,15 @@ ZVRoadSpoolReader::~ZVRoadSpoolReader()
 
 bool ZVRoadSpoolReader::Next(zvplat::SpoolStep *pStep)
 {
+    if (!Ready())
+        return false;
+    *pStep = std::move(m_ready.front());
+    m_ready.pop_front();
+    return true;
+}
+
+bool ZVRoadSpoolReader::Ready()
+{
     auto ready = [&](zvplat::SpoolStep &&step) { m_ready.push_back(std::move(step)); };
     while (m_ready.empty() && !m_bDone && !m_bFailed) {
         const BYTE *pb = nullptr;
@@ -228,11 +237,7 @@ bool ZVRoadSpoolReader::Next(zvplat::SpoolStep *pStep)
                 ready(std::move(m_write));
         }
     }
-    if (m_ready.empty() || m_bFailed)
-        return false;
-    *pStep = std::move(m_ready.front());
-    m_ready.pop_front();
-    return true;
+    return !m_ready.empty() && !m_bFailed;
 }
 
 bool ZVRoadSpoolJobs(std::string_view spool, std::vector<ZVRoadJob> *pJobs, bool bProgress)

@@ -86,6 +86,9 @@ class ZVRoadSpoolReader : public zvplat::SpoolStepSource
     ZVRoadSpoolReader &operator=(const ZVRoadSpoolReader &) = delete;
     bool Next(zvplat::SpoolStep *pStep) override;
     bool Failed() const override { return m_bFailed; }
+    // Waits until the next step is whole (or the steps end or fail); whether
+    // there is one.
+    bool Ready();
     bool AnotherJob() const { return m_bAnotherJob; }
     int Pages() const { return m_cPages; }
 
