@@ -457,10 +457,10 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
             break;
         }
         LONG lRes = (WORD)pd->js.ex.sResX;
-        pOps->pfnPrintf(pOps, GS "%l;%l;%lfsoO", (LONG)3, ConvertmmDot(fx, lRes, 1),
-                        ConvertmmDot(fy, lRes, 1));
-        pOps->pfnPrintf(pOps, GS "%l;%l;%lbsoO", (LONG)3, ConvertmmDot(bx, lRes, 1),
-                        ConvertmmDot(by, lRes, 1));
+        VtFormatOps(pOps, GS "%l;%l;%lfsoO", (LONG)3, ConvertmmDot(fx, lRes, 1),
+                    ConvertmmDot(fy, lRes, 1));
+        VtFormatOps(pOps, GS "%l;%l;%lbsoO", (LONG)3, ConvertmmDot(bx, lRes, 1),
+                    ConvertmmDot(by, lRes, 1));
         LONG o = c.lOrientation;
         BOOL t = c.fRotate;
         if (fSame)
@@ -470,7 +470,7 @@ BOOL DsplCopyState(PDSPLCONTEXT pd, PDSPLCONTEXT psrc)
         else
             lCode = o == 1 ? (t ? 1 : 3) : (t ? 2 : 0);
     }
-    pOps->pfnPrintf(pOps, GS "%lpoE", lCode);
+    VtFormatOps(pOps, GS "%lpoE", lCode);
     ZVFreeResource(pmi);
 
     // The destination carries these values from now on.

@@ -1,6 +1,4 @@
 // The figure writer: one command at a time, plain or packed.
-#include <cstdio>
-
 #include "pagegen/pagegen.h"
 
 void DrawOpen(DRAWOUT *po, PDSPLCONTEXT pc, BOOL fPackable)
@@ -49,7 +47,10 @@ void DrawNum(DRAWOUT *po, LONG l)
         VtPackNumber(&po->pack, l);
     else {
         char sz[16];
-        snprintf(sz, sizeof sz, po->fFirst ? "%d" : ";%d", (int)l);
+        DWORD cch = po->fFirst ? 0 : 1;
+        sz[0] = ';';
+        cch += VtDecimalSigned(sz + cch, l);
+        sz[cch] = 0;
         Append(po, sz);
     }
     po->fFirst = FALSE;

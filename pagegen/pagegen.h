@@ -129,7 +129,14 @@ void VtText(PDSPLCONTEXT pc, LPCSTR pszText);
 // Raw bytes (a data block, a single byte), after leaving packed mode.
 void VtBytes(PDSPLCONTEXT pc, const void *pv, DWORD cb);
 // A formatted command, after leaving packed mode. Arguments are 32-bit.
-#define VtFormat(pc, ...) (VtPacked((pc), FALSE), (pc)->pOps->pfnPrintf((pc)->pOps, __VA_ARGS__))
+#define VtFormat(pc, ...) (VtPacked((pc), FALSE), VtFormatOps((pc)->pOps, __VA_ARGS__))
+// The ops record's formatted write (%l, %d, %ul, %s, %%) made here and
+// written whole through its plain write: numbers as plain decimals.
+BOOL VtFormatOps(OUTPUTOPS *pOps, LPCSTR pszFormat, ...);
+// The decimal text of a number at psz (room for 11 characters, no
+// terminator); its length.
+DWORD VtDecimal(char *psz, ULONG ulValue, BOOL fNegative);
+DWORD VtDecimalSigned(char *psz, LONG lValue);
 
 // Packed vector commands: units gathered into a buffer and written whole.
 #define VTPACK_BUFFER 256

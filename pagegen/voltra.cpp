@@ -21,7 +21,7 @@ void VtPacked(PDSPLCONTEXT pc, BOOL fOn)
     if (fOn) {
         if ((ps->bPacked & DSPL_PACKED_ALLOWED) == 0 || (ps->bPacked & DSPL_PACKED_ON) != 0)
             return;
-        pc->pOps->pfnPrintf(pc->pOps, GS "%l;1ecE", (LONG)1);
+        VtFormatOps(pc->pOps, GS "%l;1ecE", (LONG)1);
         ps->bPacked |= DSPL_PACKED_ON;
     } else {
         if ((ps->bPacked & DSPL_PACKED_ON) == 0)

@@ -27,7 +27,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "include/devmode.h"
@@ -461,6 +463,71 @@ bool WriteOutput(const std::string &output, const std::string &portPath, size_t 
     return true;
 }
 
+// The spooled job despooled in a thread of its own while the document is
+// being played into the spool file. Cancelled and ended with the command.
+class OverlappedJob
+{
+  public:
+    ~OverlappedJob()
+    {
+        if (m_thread.joinable()) {
+            m_tail.Finish(true);
+            m_thread.join();
+        }
+        if (m_dwJob != 0)
+            zvplat::RemoveSpoolJob(m_dwJob);
+    }
+    // false when the job cannot be made: it is then despooled afterwards.
+    bool Start(const zvplat::SpoolJobRecord &job, const std::string &spoolPath,
+               const std::string &printer)
+    {
+        // The file the reader follows is there before the writer opens it.
+        int fd = open(spoolPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            close(fd);
+        m_dwJob = zvplat::AddSpoolJob(job);
+        if (m_dwJob == 0)
+            return false;
+        m_bWait = m_wait.Open();
+        m_reader = std::make_unique<ZVRoadSpoolReader>(spoolPath, &m_tail);
+        m_thread = std::thread([this, printer]() {
+            // The spooler hands a job on once its spooling has begun: the
+            // despooler starts with the job's first step written.
+            m_reader->Ready();
+            m_result = zvplat::PlaySpooledJob(std::string(ZV_DRIVER_FOLDER) + "zvspool4.so",
+                                              printer, m_dwJob, *m_reader);
+        });
+        return true;
+    }
+    // The document is spooled whole: the despooling finishes and is waited for.
+    void End()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_tail.Finish(false);
+        m_thread.join();
+        zvplat::RemoveSpoolJob(m_dwJob);
+        m_dwJob = 0;
+        if (m_bWait)
+            m_wait.Wait(10000);
+    }
+    // Whether the despooler took the whole stream as one job.
+    bool Printed() const
+    {
+        return m_reader && !m_thread.joinable() && !m_reader->Failed() && m_result.started &&
+               !m_result.failed;
+    }
+
+  private:
+    DWORD m_dwJob = 0;
+    ZVRoadSpoolTail m_tail;
+    std::unique_ptr<ZVRoadSpoolReader> m_reader;
+    zvplat::DespoolResult m_result;
+    std::thread m_thread;
+    MessageWait m_wait;
+    bool m_bWait = false;
+};
+
 } // namespace
 
 // The printer stream that reached the port: written to the output whole,
@@ -577,8 +644,20 @@ int main(int argc, char **argv)
         return Finish(o, portPath, (int)job.totalPages, t0);
     }
 
-    // 1. The document through the graphics DLL and the journal module into the spool file.
+    // 1. The document through the graphics DLL and the journal module into
+    // the spool file, and at the same time the spooled job into the
+    // despooler, page by page as it is written (as the spooler hands a job
+    // on while it is being spooled); its replay writes the printer stream.
+    // The job record needs the job's pages before the stream is whole: the
+    // document's count is taken, and when the spooled stream turns out to be
+    // other than one job of that many pages, it is despooled again below.
+    OverlappedJob overlap;
     {
+        zvplat::SpoolJobRecord job;
+        job.printerName = o.printer;
+        job.document = o.document;
+        job.totalPages = (DWORD)parsed.pages;
+        overlap.Start(job, spoolPath, o.printer);
         zvplat::EngineSession session;
         if (!session.Open(o.printer))
             return Fail("cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) +
@@ -589,23 +668,31 @@ int main(int argc, char **argv)
         session.DisableDevice();
         if (!ok)
             return Fail(o.document + ": " + error);
+        overlap.End();
     }
 
-    // 2. Each spooled job (one per document) into the despooler; its replay
-    // writes the printer stream.
-    std::vector<ZVRoadJob> jobs;
+    // 2. The spool file checked and cut into jobs (one per document) in one
+    // pass. Unless the overlapped despooling printed it whole, each job is
+    // read from it page by page into the despooler.
+    std::vector<ZVRoadJobSpan> jobs;
     int cPages = 0;
-    {
-        // The spooled bytes are kept only until they are cut into the jobs' steps.
-        std::string spool;
-        ReadWhole(spoolPath, &spool);
-        if (spool.empty())
-            return Fail("nothing was spooled for printer \"" + o.printer + "\"");
-        if (!ZVRoadSpoolJobs(spool, &jobs, isatty(STDERR_FILENO)))
-            return Fail("the spooled journal stream is malformed");
+    ZVRoadScan scan = ZVRoadScanSpoolFile(spoolPath, &jobs, isatty(STDERR_FILENO));
+    if (scan == ZVROAD_SCAN_EMPTY)
+        return Fail("nothing was spooled for printer \"" + o.printer + "\"");
+    if (scan != ZVROAD_SCAN_OK)
+        return Fail("the spooled journal stream is malformed");
+    if (overlap.Printed() && jobs.size() == 1 && jobs[0].cPages == parsed.pages) {
+        std::string messages = JobMessages(log, cSeen);
+        if (!messages.empty())
+            return Fail(o.document + ": " + messages);
+        return Finish(o, portPath, jobs[0].cPages, t0);
     }
+    // Despooled again from the start: what the first pass wrote and raised is not this job's.
+    cSeen = CountLines(log);
+    if (!Empty(portPath, &error))
+        return Fail(error);
     std::string messages;
-    for (const ZVRoadJob &spooled : jobs) {
+    for (const ZVRoadJobSpan &spooled : jobs) {
         zvplat::SpoolJobRecord job;
         job.printerName = o.printer;
         job.document = o.document;
@@ -615,13 +702,17 @@ int main(int argc, char **argv)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
         MessageWait wait;
         bool bWait = wait.Open();
+        ZVRoadSpoolReader steps(spoolPath, spooled);
         zvplat::DespoolResult result = zvplat::PlaySpooledJob(
-            std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", o.printer, dwJob, spooled.steps);
+            std::string(ZV_DRIVER_FOLDER) + "zvspool4.so", o.printer, dwJob, steps);
         DWORD dwError = GetLastError();
         zvplat::RemoveSpoolJob(dwJob);
         if (bWait)
             wait.Wait(10000);
         messages = JobMessages(log, cSeen);
+        if (steps.Failed())
+            return Fail("the spool file could not be read again at step " +
+                        std::to_string(result.failedStep));
         if (!result.started || result.failed)
             return Fail("despooling failed at step " + std::to_string(result.failedStep) + " (" +
                         ErrorText(dwError) + ")" + (messages.empty() ? "" : "; " + messages));

@@ -21,8 +21,7 @@ typedef void (*PFN_Job)(HANDLE);
 namespace zvplat {
 
 DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string &printerName,
-                             DWORD jobId, const std::vector<SpoolStep> &steps,
-                             const DespoolOptions &options)
+                             DWORD jobId, SpoolStepSource &steps, const DespoolOptions &options)
 {
     DespoolResult result;
     size_t chunk = std::max<size_t>(options.chunkSize, 1);
@@ -56,8 +55,16 @@ DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string
         FreeLibrary(hMod);
         return result;
     }
-    for (size_t i = 0; i < steps.size() && !result.failed; i++) {
-        const SpoolStep &step = steps[i];
+    // One step at a time: only the step being played is held.
+    SpoolStep step;
+    for (size_t i = 0; !result.failed; i++) {
+        if (!steps.Next(&step)) {
+            if (steps.Failed()) {
+                result.failed = true;
+                result.failedStep = i;
+            }
+            break;
+        }
         bool ok = true;
         if (step.kind == SpoolStep::Pause) {
             Sleep(step.pauseMs);
@@ -68,21 +75,19 @@ DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string
         } else {
             size_t off = 0;
             while (ok && off < step.bytes.size()) {
-                std::vector<BYTE> piece(step.bytes.begin() + off,
-                                        step.bytes.begin() + off +
-                                            std::min(chunk, step.bytes.size() - off));
+                BYTE *piece = step.bytes.data() + off;
+                size_t cbPiece = std::min(chunk, step.bytes.size() - off);
                 // The remainder of a chunk goes again until it is consumed.
                 size_t used = 0;
-                while (ok && used < piece.size()) {
+                while (ok && used < cbPiece) {
                     DWORD cbDone = 0;
                     result.writeCalls++;
-                    ok = pfnWrite(hJob, piece.data() + used, (DWORD)(piece.size() - used),
-                                  &cbDone) != FALSE;
-                    if (ok && (cbDone == 0 || cbDone > piece.size() - used))
+                    ok = pfnWrite(hJob, piece + used, (DWORD)(cbPiece - used), &cbDone) != FALSE;
+                    if (ok && (cbDone == 0 || cbDone > cbPiece - used))
                         ok = false; // a despooler that takes nothing would be fed forever
                     used += ok ? cbDone : 0;
                 }
-                off += piece.size();
+                off += cbPiece;
             }
         }
         if (!ok) {
@@ -100,6 +105,36 @@ DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string
     ClosePrinter(hPrinter);
     FreeLibrary(hMod);
     return result;
+}
+
+namespace {
+
+// The steps of a vector, copied out one at a time.
+class VectorSource : public SpoolStepSource
+{
+  public:
+    explicit VectorSource(const std::vector<SpoolStep> &steps) : m_steps(steps) {}
+    bool Next(SpoolStep *pStep) override
+    {
+        if (m_next >= m_steps.size())
+            return false;
+        *pStep = m_steps[m_next++];
+        return true;
+    }
+
+  private:
+    const std::vector<SpoolStep> &m_steps;
+    size_t m_next = 0;
+};
+
+} // namespace
+
+DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string &printerName,
+                             DWORD jobId, const std::vector<SpoolStep> &steps,
+                             const DespoolOptions &options)
+{
+    VectorSource source(steps);
+    return PlaySpooledJob(despoolerPath, printerName, jobId, source, options);
 }
 
 } // namespace zvplat

@@ -65,10 +65,26 @@ struct DespoolOptions
     bool abortOnFailure = true; // after a failed step: DrvSplAbort and DrvSplClose, no DrvSplEndDoc
 };
 
+// The steps of a spooled job handed over as they come, so that the job need
+// not be held whole: Next fills *pStep with the next one and answers true,
+// or answers false at the end of the job or when the steps cannot be read
+// (Failed then says so).
+class SpoolStepSource
+{
+  public:
+    virtual ~SpoolStepSource() = default;
+    virtual bool Next(SpoolStep *pStep) = 0;
+    virtual bool Failed() const { return false; }
+};
+
 // Loads the despooler module (Windows path), opens the printer, calls
 // DrvSplStartDoc(printer, jobId), plays the steps, then DrvSplEndDoc (unless
 // a failure aborted the job) and DrvSplClose, and frees the module. The
 // remainder of a write that the despooler did not consume is passed again.
+// A source that fails to read fails the job at the step it could not give.
+DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string &printerName,
+                             DWORD jobId, SpoolStepSource &steps,
+                             const DespoolOptions &options = {});
 DespoolResult PlaySpooledJob(const std::string &despoolerPath, const std::string &printerName,
                              DWORD jobId, const std::vector<SpoolStep> &steps,
                              const DespoolOptions &options = {});
