@@ -324,4 +324,39 @@ TEST_F(DespoolW9x, JobInformationWaitsForTheSpoolMutex)
     EXPECT_NE(pages[0].find("system= "), std::string::npos) << pages[0];
 }
 
+// Output mode bit 31 starts the status monitor named by its library, with a
+// parameter file that describes the job; without the bit nothing starts.
+TEST_F(DespoolW9x, StatusMonitorStartsWithItsParameterFile)
+{
+    DWORD id = AddJob("\\\\CLIENT9X", "Invoice");
+    HANDLE hJob = m_pfnStartDoc(m_hPrinter, id, DSP_HOSTMODE_PRINTER);
+    ASSERT_NE(hJob, nullptr);
+    m_pfnClose(hJob);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Log("statusmon.log").empty());
+
+    hJob = m_pfnStartDoc(m_hPrinter, id, DSP_HOSTMODE_PRINTER | DSP_HOSTMODE_MONITOR);
+    ASSERT_NE(hJob, nullptr);
+    m_pfnClose(hJob);
+    std::vector<std::string> log;
+    for (int i = 0; i < 300 && log.size() < 10; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        log = Log("statusmon.log");
+    }
+    ASSERT_EQ(log.size(), 10u);
+    EXPECT_EQ(log[0].rfind("file="), 0u);
+    EXPECT_NE(log[0].find("\\ZVA"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find(" nul=1"), std::string::npos) << log[0];
+    const std::vector<std::string> expect = {"/P \"" TEST_PRINTER "\"",
+                                             "/D \"ZV Sample\"",
+                                             "/O \"" + m_port + "\"",
+                                             "/M \"Sample\"",
+                                             "/BE",
+                                             "/BH \"\\\\CLIENT9X\"",
+                                             "/BU \"alice\"",
+                                             "/BD \"Invoice\"",
+                                             "/BI \"" + std::to_string(id) + "\""};
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()), expect);
+}
+
 } // namespace
