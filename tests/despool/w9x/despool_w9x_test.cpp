@@ -16,6 +16,7 @@
 #include "include/pageheader.h"
 #include "win/files.h"
 #include "win/loader.h"
+#include "win/registry.h"
 #include "win/spooler.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
@@ -322,6 +323,43 @@ TEST_F(DespoolW9x, JobInformationWaitsForTheSpoolMutex)
     auto pages = LinesStarting(Log("jobcon.log"), "page ");
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("system= "), std::string::npos) << pages[0];
+}
+
+// A capture job keeps, per settings file, a 4-byte head and the block, and
+// per page its journal records only; the handed-over files go and nothing
+// prints.
+TEST_F(DespoolW9x, CaptureJobKeepsHeadsBlocksAndRecords)
+{
+    const char kSwitchKey[] = "SOFTWARE\\ZORVA\\PRINTER\\ZVCLUE";
+    HKEY hKey = NULL;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSwitchKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                              &hKey, NULL),
+              ERROR_SUCCESS);
+    DWORD dwOne = 1;
+    const char kCapture[] = "C:\\ZVCAPT\\job.cap";
+    RegSetValueExA(hKey, "ZVCLUE", 0, REG_DWORD, (const BYTE *)&dwOne, sizeof dwOne);
+    RegSetValueExA(hKey, "ZVCLUEFILE", 0, REG_SZ, (const BYTE *)kCapture, sizeof kCapture);
+    RegCloseKey(hKey);
+    CreateDirectoryA("C:\\ZVCAPT", NULL);
+
+    HANDLE hJob = m_pfnStartDoc(m_hPrinter, 0, DSP_HOSTMODE_PRINTER);
+    ASSERT_NE(hJob, nullptr);
+    std::string settings = SettingsFile("~ZVJ0501.TMP");
+    std::vector<BYTE> block = ReadFileBytes(settings);
+    block.erase(block.begin(), block.begin() + ZV_SIGNATURE_SIZE);
+    ASSERT_TRUE(m_pfnSetDevmode(hJob, settings.c_str(), DSP_SETDEVMODE_FIRST));
+    std::vector<BYTE> records = PageData(5, 321);
+    ASSERT_TRUE(m_pfnStartPage(hJob, PageFile("~ZVG0501.TMP", records).c_str()));
+    ASSERT_TRUE(m_pfnEndPage(hJob));
+    m_pfnEndDoc(hJob);
+    m_pfnClose(hJob);
+
+    std::vector<BYTE> expect = {DSP_SETDEVMODE_FIRST, 0, 0, 0};
+    expect.insert(expect.end(), block.begin(), block.end());
+    expect.insert(expect.end(), records.begin(), records.end());
+    EXPECT_EQ(ReadFileBytes(kCapture), expect);
+    EXPECT_TRUE(JobFolderFiles().empty());
+    EXPECT_TRUE(Log("jobcon.log").empty());
 }
 
 // Output mode bit 31 starts the status monitor named by its library, with a
