@@ -382,6 +382,21 @@ TEST_F(HostTest, SixJobsAtOnceTheSeventhWaits)
     EXPECT_TRUE(FolderFiles().empty());
 }
 
+// A job id longer than its field is refused; the other jobs still despool.
+TEST_F(HostTest, OverlongJobIdIsRefused)
+{
+    StartHost();
+    std::string longId(HOST_JOBID_MAX + 1, '8');
+    MakeJob(longId);
+    MakeJob("2");
+    Announce({longId, "2"});
+    Send("2", {Settings("~ZVS0002"), Page("~ZVG0021", 1), "END"});
+    EXPECT_EQ(WaitHost(), 0);
+    EXPECT_EQ(LinesStarting(Log("jobcon.log"), "page ").size(), 1u);
+    EXPECT_FALSE(Acknowledged(longId, 0)); // no job thread took it
+    EXPECT_FALSE(Errored(longId));
+}
+
 // A second host on the same mutex quits at once; a line without a blank too.
 TEST_F(HostTest, SecondHostQuits)
 {
