@@ -2,6 +2,7 @@
 // context (DESPOOLJOB) is passed to every one of them.
 #pragma once
 
+#include "despool/despool9x.h"
 #include "include/despooljob.h"
 #include "include/modulekey.h"
 #include "include/zvlasterr.h"
@@ -47,6 +48,7 @@ BOOL MyGetTempFileName(PDESPOOLJOB pJob, LPSTR pszPath);
 HANDLE MyCreateTempFile(PDESPOOLJOB pJob, DWORD dwAccess, BOOL bSignature, LPSTR pszPath);
 HANDLE MyOpenFile(PDESPOOLJOB pJob, LPCSTR pszName);
 BOOL MyDeleteFile(PDESPOOLJOB pJob, LPCSTR pszPath);
+BOOL DspOwnFile(PDESPOOLJOB pJob, LPCSTR pszPath); // a file handed over by the host
 BOOL DspOpenFileList(PDESPOOLJOB pJob);
 void DspDeleteJobFiles(PDESPOOLJOB pJob);
 void DspCloseFileList(PDESPOOLJOB pJob);
@@ -66,7 +68,12 @@ BOOL WriteReplayTag(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, int iWhich);
 LONG DspTagLength(const BYTE *pb, DWORD cbLeft);
 
 // ---- Settings (job_settings.cpp, settings_compare.cpp) ---------------------------
-BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst);
+// pszHostFile: the Windows 95/98 build's settings file handed over by the
+// host, which becomes the run's settings file; NULL writes one of our own.
+BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst,
+                 LPCSTR pszHostFile = NULL);
+// Takes a StartDoc (17) or RestartDoc (18) record outside a page.
+BOOL DspTakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, LPCSTR pszHostFile);
 BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst);
 int IsChangedDevmode(PDESPOOLJOB pJob, const JOBSETTINGS *pNew);
 
@@ -109,11 +116,29 @@ void DspReleasePageLock(PDESPOOLJOB pJob); // when held
 void DspDeletePageLock(PDESPOOLJOB pJob);
 void DspEnterQueryLock(PDESPOOLJOB pJob); // around one spooler query
 void DspLeaveQueryLock(PDESPOOLJOB pJob);
+// The Windows 95/98 build's tag lock (the same critical section): around each
+// play-file append and the replay's reading of the play file. No-ops otherwise.
+void DspEnterTagLock(PDESPOOLJOB pJob);
+void DspLeaveTagLock(PDESPOOLJOB pJob);
+
+// ---- Windows 95/98 build (spl_setdevmode.cpp, status_monitor.cpp) ---------------------
+// TRUE when the path names a file directly inside the job's folder.
+BOOL DspInJobFolder(PDESPOOLJOB pJob, LPCSTR pszPath);
+// Starts the printer's status monitor through its library, when it has one.
+void DspStartStatusMonitor(PDESPOOLJOB pJob);
 
 // ---- Entry points ------------------------------------------------------------------
+#ifdef ZV_DESPOOLER_W9X
+// hOutput: the printer or the output file the host opened; dwMode: the host's
+// output mode (DSP_HOSTMODE_*).
+ZVEXPORT HANDLE DrvSplStartDoc(HANDLE hOutput, DWORD dwJobId, DWORD dwMode);
+ZVEXPORT BOOL DrvSplStartPage(HANDLE hDriver, LPCSTR pszPageFile);
+ZVEXPORT BOOL DrvSplSetDevmode(HANDLE hDriver, LPCSTR pszSettingsFile, DWORD dwType);
+#else
 ZVEXPORT HANDLE DrvSplStartDoc(HANDLE hPrinter, DWORD dwJobId);
-ZVEXPORT BOOL DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD cbBuf, LPDWORD pcbWritten);
 ZVEXPORT BOOL DrvSplStartPage(HANDLE hDriver);
+#endif
+ZVEXPORT BOOL DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD cbBuf, LPDWORD pcbWritten);
 ZVEXPORT BOOL DrvSplEndPage(HANDLE hDriver);
 ZVEXPORT void DrvSplEndDoc(HANDLE hDriver);
 ZVEXPORT void DrvSplAbort(HANDLE hDriver);

@@ -237,6 +237,21 @@ BOOL MyGetTempFileName(PDESPOOLJOB pJob, LPSTR pszPath)
     return TRUE;
 }
 
+// Takes a file that the despool host handed over as one of the job's own:
+// deleted when the job no longer needs it, or at its close at the latest.
+BOOL DspOwnFile(PDESPOOLJOB pJob, LPCSTR pszPath)
+{
+    DSPOWNEDFILE own;
+    if (pJob->pFiles == NULL || strlen(pszPath) >= sizeof own.szPath)
+        return FALSE;
+    HANDLE hFile = OpenIdentity(pszPath, &own);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    CloseHandle(hFile);
+    strcpy(own.szPath, pszPath);
+    return AddOwned(pJob->pFiles, &own);
+}
+
 // Creates a new file of the job under a unique "DSPxxxx.tmp" name in its
 // folder, once and by that exact name (create new, no sharing, temporary
 // attribute); a name already taken is passed over. INVALID_HANDLE_VALUE with

@@ -69,7 +69,7 @@ BOOL InitDevmodePrinter(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirs
 // Stores a settings record as the job's current settings and writes its
 // settings file. bFirst: the record starts the job's settings (copies,
 // reverse order and the watermark switches are taken from it).
-BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst)
+BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst, LPCSTR pszHostFile)
 {
     const JOBSETTINGS *pjs = &pRec->js;
     if (!DspHasFlag(pJob, DSP_ORIENTONLY)) {
@@ -118,17 +118,28 @@ BOOL InitDevmode(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, BOOL bFirst)
 
     memcpy(pJob->ph.abWatermark, pjs->ex.abWatermark, sizeof pJob->ph.abWatermark);
 
-    HANDLE hFile = MyCreateTempFile(pJob, GENERIC_WRITE, TRUE, pJob->szSettingsFile);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return FALSE;
-    DWORD cbWritten = 0;
-    BOOL bOk = WriteFile(hFile, pjs, sizeof *pjs, &cbWritten, NULL) && cbWritten == sizeof *pjs;
-    CloseHandle(hFile);
-    if (!bOk) {
-        MyDeleteFile(pJob, pJob->szSettingsFile);
-        pJob->szSettingsFile[0] = 0;
-        DspMessage(pJob, DSPMSG_TEMPFILE);
-        return FALSE;
+    if (pszHostFile != NULL) {
+        // The host's file already carries the signature and the block: the
+        // page headers name it, and the replay finds it in the job's folder.
+        size_t cchPath = strlen(pszHostFile);
+        if (cchPath >= sizeof pJob->szSettingsFile) {
+            ZVSetLastError(ERROR_INVALID_DATA);
+            return FALSE;
+        }
+        memcpy(pJob->szSettingsFile, pszHostFile, cchPath + 1);
+    } else {
+        HANDLE hFile = MyCreateTempFile(pJob, GENERIC_WRITE, TRUE, pJob->szSettingsFile);
+        if (hFile == INVALID_HANDLE_VALUE)
+            return FALSE;
+        DWORD cbWritten = 0;
+        BOOL bOk = WriteFile(hFile, pjs, sizeof *pjs, &cbWritten, NULL) && cbWritten == sizeof *pjs;
+        CloseHandle(hFile);
+        if (!bOk) {
+            MyDeleteFile(pJob, pJob->szSettingsFile);
+            pJob->szSettingsFile[0] = 0;
+            DspMessage(pJob, DSPMSG_TEMPFILE);
+            return FALSE;
+        }
     }
     LPCSTR pszName = DspFileName(pJob->szSettingsFile);
     memset(pJob->ph.szSettingsFile, 0, sizeof pJob->ph.szSettingsFile);

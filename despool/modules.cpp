@@ -3,6 +3,13 @@
 
 #include "despool.h"
 
+// Windows 95/98 has an output module of its own.
+#ifdef ZV_DESPOOLER_W9X
+#define DSP_OUTPUT_KEY MK_OUTPUT95
+#else
+#define DSP_OUTPUT_KEY MK_OUTPUT
+#endif
+
 // Binds the job-control module (ordinals 1 to 5, all required) and the
 // output module (ordinal 1). Message 505 and FALSE on any failure, with
 // nothing left bound.
@@ -28,7 +35,7 @@ BOOL LoadZVLibrary(PDESPOOLJOB pJob)
     if (!pJob->pfnJobConOpen || !pJob->pfnJobConClose || !pJob->pfnJobConReserved ||
         !pJob->pfnJobConPage || !pJob->pfnJobConSettings)
         goto failed;
-    if (!ZVGetModuleName(NULL, MK_OUTPUT, szModule, pJob->szDataFile) ||
+    if (!ZVGetModuleName(NULL, DSP_OUTPUT_KEY, szModule, pJob->szDataFile) ||
         (pJob->hOutput = LoadLibraryA(szModule)) == NULL)
         goto failed;
     pJob->pfnOutputOpen =

@@ -2,10 +2,12 @@
 // entry points from the end of each page until the next page starts or the
 // document ends, is aborted or is closed, and entered around the spooler
 // queries. The output module gets it with its open parameters. The Windows
-// NT 4.0 build has no lock: every call here does nothing.
+// 95/98 build keeps the same critical section as its tag lock: the play file
+// is not appended to while the replay thread reads it. The Windows NT 4.0
+// build has no lock: every call here does nothing.
 #include "despool.h"
 
-#ifdef ZV_DESPOOLER_W2K
+#if defined(ZV_DESPOOLER_W2K) || defined(ZV_DESPOOLER_W9X)
 BOOL DspCreatePageLock(PDESPOOLJOB pJob)
 {
     pJob->dwPageLockHeld = 0;
@@ -20,6 +22,27 @@ BOOL DspCreatePageLock(PDESPOOLJOB pJob)
     }
     return TRUE;
 }
+
+#ifdef ZV_DESPOOLER_W9X
+void DspTakePageLock(PDESPOOLJOB) {}
+void DspReleasePageLock(PDESPOOLJOB) {}
+void DspEnterQueryLock(PDESPOOLJOB) {}
+void DspLeaveQueryLock(PDESPOOLJOB) {}
+
+void DspEnterTagLock(PDESPOOLJOB pJob)
+{
+    if (pJob->pPageLock != NULL)
+        EnterCriticalSection(pJob->pPageLock);
+}
+
+void DspLeaveTagLock(PDESPOOLJOB pJob)
+{
+    if (pJob->pPageLock != NULL)
+        LeaveCriticalSection(pJob->pPageLock);
+}
+#else
+void DspEnterTagLock(PDESPOOLJOB) {}
+void DspLeaveTagLock(PDESPOOLJOB) {}
 
 void DspTakePageLock(PDESPOOLJOB pJob)
 {
@@ -38,6 +61,8 @@ void DspReleasePageLock(PDESPOOLJOB pJob)
     LeaveCriticalSection(pJob->pPageLock);
 }
 
+#endif
+
 void DspDeletePageLock(PDESPOOLJOB pJob)
 {
     if (pJob->pPageLock == NULL)
@@ -48,6 +73,7 @@ void DspDeletePageLock(PDESPOOLJOB pJob)
     pJob->pPageLock = NULL;
 }
 
+#ifndef ZV_DESPOOLER_W9X
 void DspEnterQueryLock(PDESPOOLJOB pJob)
 {
     if (pJob->pPageLock != NULL)
@@ -59,7 +85,10 @@ void DspLeaveQueryLock(PDESPOOLJOB pJob)
     if (pJob->pPageLock != NULL)
         LeaveCriticalSection(pJob->pPageLock);
 }
+#endif
 #else
+void DspEnterTagLock(PDESPOOLJOB) {}
+void DspLeaveTagLock(PDESPOOLJOB) {}
 BOOL DspCreatePageLock(PDESPOOLJOB)
 {
     return TRUE;

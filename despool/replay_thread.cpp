@@ -317,9 +317,15 @@ DWORD WINAPI ReplayJob(LPVOID pv)
 
     OUTPUTPARAM op;
     memset(&op, 0, sizeof op);
+#ifdef ZV_DESPOOLER_W9X
+    // The host opened the printer or the output file: its mode says which.
+    op.dwMode = DspHasFlag(pJob, DSP_FORMJOB) ? 1 : DspJobInfo(pJob)->dwHostOutputMode;
+    op.hPrinter = pJob->hPrinter;
+#else
     op.dwMode = DspHasFlag(pJob, DSP_FORMJOB) ? 1 : 2;
     op.hPrinter = pJob->hPrinter;
     op.pPageLock = pJob->pPageLock; // the output module may enter it around its output
+#endif
     OUTPUTOPS *pOps = NULL;
     LONG lOpen = pJob->pfnOutputOpen(&op, &pOps);
     if ((SHORT)lOpen < 0 || pOps == NULL) {
@@ -345,10 +351,13 @@ DWORD WINAPI ReplayJob(LPVOID pv)
     while (iEnd == SHEET_PLAYED && !bDone) {
         LONG lWritten = InterlockedCompareExchange(&pJob->tag1.lWritten, 0, 0);
         if ((DWORD)lWritten > dwPos) {
+            // The tag lock keeps the play file from growing while it is mapped.
+            DspEnterTagLock(pJob);
             HANDLE hMapping = NULL;
             PBYTE pbView = MyCreateFileMapping(
                 pJob->tag1.hFile, ZV_SIGNATURE_SIZE + (DWORD)lWritten, FALSE, &hMapping);
             if (pbView == NULL) {
+                DspLeaveTagLock(pJob);
                 iEnd = SHEET_FAILED;
                 break;
             }
@@ -383,6 +392,7 @@ DWORD WINAPI ReplayJob(LPVOID pv)
             }
             pCur->pbTags = NULL;
             MyCloseFileMapping(pbView, hMapping);
+            DspLeaveTagLock(pJob);
         }
         if (iEnd != SHEET_PLAYED || bDone)
             break;

@@ -1,5 +1,6 @@
 // The Windows 2000 build's enable entry: the user-mode graphics DLL loads the
 // despooler into its own process and takes the seven entry points from here.
+// The Windows 95/98 build exports its eight entry points by ordinal too.
 #include "despool.h"
 #include "include/kernelmodule.h"
 
@@ -22,4 +23,18 @@ ZVEXPORT ULONG ZvEnable(ZVPFN *apfnTable)
         apfnTable[row.wIndex] = row.pfn;
     return 1;
 }
+#endif
+
+#ifdef ZV_DESPOOLER_W9X
+ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
+    {DSP9X_ORDINAL_ABORT, "DrvSplAbort"},
+    {DSP9X_ORDINAL_CLOSE, "DrvSplClose"},
+    {DSP9X_ORDINAL_ENDDOC, "DrvSplEndDoc"},
+    {DSP9X_ORDINAL_ENDPAGE, "DrvSplEndPage"},
+    {DSP9X_ORDINAL_SETDEVMODE, "DrvSplSetDevmode"},
+    {DSP9X_ORDINAL_STARTDOC, "DrvSplStartDoc"},
+    {DSP9X_ORDINAL_STARTPAGE, "DrvSplStartPage"},
+    {DSP9X_ORDINAL_WRITEPRINTER, "DrvSplWritePrinter"},
+    {0, NULL},
+};
 #endif

@@ -6,7 +6,7 @@
 #include "despool.h"
 #include "include/le.h"
 
-static BOOL IsPassThroughMarker(const BYTE *pb, DWORD cb)
+[[maybe_unused]] static BOOL IsPassThroughMarker(const BYTE *pb, DWORD cb)
 {
     return cb == PASSTHROUGH_MARKER_SIZE && pb[0] == JNL_PASSTHROUGH &&
            memcmp(pb + offsetof(PASSTHROUGHMARKER, szMaker), PASSTHROUGH_MAKER,
@@ -28,7 +28,7 @@ static BOOL TakeMarkerLength(PDESPOOLJOB pJob, const BYTE *pb)
 // data goes straight to the output module. A replay that already runs is
 // finished first (its pages print), so that nothing waits for tags that a
 // pass-through job never writes.
-static BOOL StartPassThrough(PDESPOOLJOB pJob, const BYTE *pb)
+[[maybe_unused]] static BOOL StartPassThrough(PDESPOOLJOB pJob, const BYTE *pb)
 {
     if (pJob->hReplayThread != NULL) {
         if (!DspFinishTags(pJob))
@@ -64,7 +64,8 @@ static BOOL StartPassThrough(PDESPOOLJOB pJob, const BYTE *pb)
     return TakeMarkerLength(pJob, pb);
 }
 
-static BOOL WritePassThrough(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, LPDWORD pcbWritten)
+[[maybe_unused]] static BOOL WritePassThrough(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb,
+                                              LPDWORD pcbWritten)
 {
     if (pJob->lPassLeft > 0) {
         // Only the bytes the marker announced are raw: what follows them is not.
@@ -88,7 +89,7 @@ static BOOL WritePassThrough(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, LPDWORD
 }
 
 // Takes a complete StartDoc record.
-static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
+BOOL DspTakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec, LPCSTR pszHostFile)
 {
     if (pRec->head.bType == JNL_STARTDOC) {
         // A document starts once: what follows its first page continues it
@@ -105,7 +106,7 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
             MyDeleteFile(pJob, pJob->szSettingsFile);
             pJob->szSettingsFile[0] = 0;
         }
-        if (!InitDevmode(pJob, pRec, TRUE))
+        if (!InitDevmode(pJob, pRec, TRUE, pszHostFile))
             return FALSE;
         memcpy(&pJob->jsFirst, &pRec->js, sizeof pJob->jsFirst);
         return TRUE;
@@ -117,7 +118,7 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
             pJob->szSettingsFile[0] = 0;
         }
         BOOL bFirst = !DspHasFlag(pJob, DSP_FORMJOB);
-        if (!InitDevmode(pJob, pRec, bFirst))
+        if (!InitDevmode(pJob, pRec, bFirst, pszHostFile))
             return FALSE;
         // A job that begins with a continued record takes it as its first settings.
         if (pJob->jsFirst.szDataFile[0] == 0)
@@ -133,7 +134,7 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
             MyDeleteFile(pJob, pJob->szSettingsFile);
             pJob->szSettingsFile[0] = 0;
         }
-        return InitDevmode(pJob, pRec, FALSE);
+        return InitDevmode(pJob, pRec, FALSE, pszHostFile);
     }
     if (!DspHasFlag(pJob, DSP_ORIENTONLY)) {
         BOOL bEnded =
@@ -145,7 +146,7 @@ static BOOL TakeRecord(PDESPOOLJOB pJob, const STARTDOCRECORD *pRec)
         MyDeleteFile(pJob, pJob->szSettingsFile);
         pJob->szSettingsFile[0] = 0;
     }
-    if (!InitDevmode(pJob, pRec, FALSE))
+    if (!InitDevmode(pJob, pRec, FALSE, pszHostFile))
         return FALSE;
     DspSetFlags(pJob, DSP_UNUSEDSETTINGS);
     return TRUE;
@@ -176,7 +177,7 @@ static BOOL WriteRecords(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, LPDWORD pcb
     }
     pJob->cbRecord = 0;
     WORD wExtra = (WORD)((pJob->rec.head.wExtra + 3) & ~3); // rounded in 16 bits
-    if (!TakeRecord(pJob, &pJob->rec))
+    if (!DspTakeRecord(pJob, &pJob->rec, NULL))
         return FALSE;
     DWORD cbSkip = cb - cbTake < wExtra ? cb - cbTake : wExtra;
     pJob->cbRecordSkip = wExtra - cbSkip;
@@ -213,6 +214,7 @@ ZVEXPORT BOOL DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD cbBuf, LPDWO
         return TRUE;
 
     if (lFlags & DSP_INPAGE) {
+#ifndef ZV_DESPOOLER_W9X // the host hands over no raw data
         if (lFlags & DSP_PASSTHROUGH)
             return WritePassThrough(pJob, pb, cbBuf, pcbWritten);
         if (IsPassThroughMarker(pb, cbBuf)) {
@@ -221,6 +223,7 @@ ZVEXPORT BOOL DrvSplWritePrinter(HANDLE hDriver, LPVOID pBuf, DWORD cbBuf, LPDWO
             *pcbWritten = PASSTHROUGH_MARKER_SIZE;
             return TRUE;
         }
+#endif
         if (pJob->hPageFile == NULL)
             return FALSE;
         return WriteFile(pJob->hPageFile, pb, cbBuf, pcbWritten, NULL);

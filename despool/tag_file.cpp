@@ -31,13 +31,20 @@ BOOL WriteReplayTag(PDESPOOLJOB pJob, const BYTE *pb, DWORD cb, int iWhich)
         return FALSE;
     }
     DWORD cbWritten = 0;
+    BOOL bPlay = pTag == &pJob->tag1;
+    if (bPlay)
+        DspEnterTagLock(pJob); // the replay does not read the play file meanwhile
     if (!WriteFile(pTag->hFile, pb, cb, &cbWritten, NULL) || cbWritten != cb) {
         LONG lCounted = InterlockedCompareExchange(&pTag->lWritten, 0, 0);
         SetFilePointer(pTag->hFile, ZV_SIGNATURE_SIZE + lCounted, NULL, FILE_BEGIN);
         SetEndOfFile(pTag->hFile);
+        if (bPlay)
+            DspLeaveTagLock(pJob);
         DspMessage(pJob, DSPMSG_TEMPFILE);
         return FALSE;
     }
+    if (bPlay)
+        DspLeaveTagLock(pJob);
     InterlockedExchangeAdd(&pTag->lWritten, (LONG)cb);
     if (pTag == &pJob->tag1 && pJob->hTagWritten != NULL)
         SetEvent(pJob->hTagWritten);

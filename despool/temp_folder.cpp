@@ -72,7 +72,7 @@ BOOL DspSettleTempFolder(PDESPOOLJOB pJob)
 // The TempFilePath value of the driver key: the job's folder when a file
 // can be created there. Without the key or the value, or when the folder is
 // not usable, the folder stays as it is.
-static void UseTempFilePath(PDESPOOLJOB pJob)
+[[maybe_unused]] static void UseTempFilePath(PDESPOOLJOB pJob)
 {
     if (pJob->szDriverKey[0] == 0)
         return;
@@ -174,9 +174,16 @@ static void DailyCleanUp(PDESPOOLJOB pJob)
     if (pJob->szDriverKey[0] == 0)
         return;
     HKEY hKey = NULL;
+#ifdef ZV_DESPOOLER_W9X
+    // No installer made the key on Windows 95/98: the first job does.
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pJob->szDriverKey, 0, NULL, 0, SERVICE_KEY_ACCESS, NULL,
+                        &hKey, NULL) != ERROR_SUCCESS)
+        return;
+#else
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pJob->szDriverKey, 0, SERVICE_KEY_ACCESS, &hKey) !=
         ERROR_SUCCESS)
         return;
+#endif
     const SYSTEMTIME *pstJob = &pJob->stJobDate;
     SYSTEMTIME stLast;
     memset(&stLast, 0, sizeof stLast);
@@ -202,8 +209,14 @@ static void DailyCleanUp(PDESPOOLJOB pJob)
         if (iOrder != 0) {
             RegSetValueExA(hKey, ERASE_TIME_VALUE, 0, REG_BINARY, (const BYTE *)pstJob,
                            sizeof *pstJob);
-            if (iOrder < 0)
+            if (iOrder < 0) {
                 EraseOldFiles(pJob, ERASE_PREFIX);
+#ifdef ZV_DESPOOLER_W9X
+                // The rendering side's files of earlier days go too.
+                EraseOldFiles(pJob, "~ZVG");
+                EraseOldFiles(pJob, "~ZVJ");
+#endif
+            }
         }
     }
     RegCloseKey(hKey);
@@ -298,6 +311,8 @@ static BOOL ReadCaptureSwitch(PDESPOOLJOB pJob)
 BOOL DspJobFolderServices(PDESPOOLJOB pJob)
 {
     DailyCleanUp(pJob);
+#ifndef ZV_DESPOOLER_W9X // the host's settings files name the job's folder
     UseTempFilePath(pJob);
+#endif
     return ReadCaptureSwitch(pJob);
 }

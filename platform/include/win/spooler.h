@@ -129,6 +129,27 @@ ZVAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter,
                                LPPRINTER_DEFAULTSW pDefault) noexcept;
 ZVAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter) noexcept;
 
+// Printer documents: StartDocPrinter makes a job of the printer (its id, or
+// 0) that GetJob reads until EndDocPrinter ends it; one at a time per handle.
+struct DOC_INFO_1A
+{
+    LPSTR pDocName;
+    LPSTR pOutputFile;
+    LPSTR pDatatype;
+};
+struct DOC_INFO_2A
+{
+    LPSTR pDocName;
+    LPSTR pOutputFile;
+    LPSTR pDatatype;
+    DWORD dwMode;
+    DWORD JobId;
+};
+#define DI_CHANNEL 1
+ZVAPI DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) noexcept;
+ZVAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) noexcept;
+#define StartDocPrinter StartDocPrinterA
+
 // Level 2 only. cbBuf too small: FALSE, ERROR_INSUFFICIENT_BUFFER and the
 // size needed in *pcbNeeded.
 ZVAPI BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,

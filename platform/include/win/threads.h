@@ -23,6 +23,9 @@ struct SECURITY_ATTRIBUTES;
 #ifndef ERROR_NOT_OWNER
 #define ERROR_NOT_OWNER 288L
 #endif
+#ifndef ERROR_TOO_MANY_POSTS
+#define ERROR_TOO_MANY_POSTS 298L
+#endif
 
 typedef DWORD(WINAPI *LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 
@@ -33,6 +36,16 @@ ZVAPI HANDLE WINAPI CreateThread(SECURITY_ATTRIBUTES *lpThreadAttributes, SIZE_T
                                  DWORD dwCreationFlags, LPDWORD lpThreadId) noexcept;
 ZVAPI BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) noexcept;
 ZVAPI DWORD WINAPI GetCurrentThreadId(void) noexcept;
+
+// Thread priorities are accepted and have no effect on the scheduling.
+#define THREAD_PRIORITY_IDLE          (-15)
+#define THREAD_PRIORITY_LOWEST        (-2)
+#define THREAD_PRIORITY_BELOW_NORMAL  (-1)
+#define THREAD_PRIORITY_NORMAL        0
+#define THREAD_PRIORITY_ABOVE_NORMAL  1
+#define THREAD_PRIORITY_HIGHEST       2
+#define THREAD_PRIORITY_TIME_CRITICAL 15
+ZVAPI BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority) noexcept;
 
 // Waits on thread, process, event and mutex handles. A mutex wait takes the
 // mutex (recursively for its owner).
@@ -52,6 +65,14 @@ ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *lpMutexAttributes, BOOL bI
                                  LPCSTR lpName) noexcept;
 ZVAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) noexcept;
 #define CreateMutex CreateMutexA
+
+// Semaphores: a wait takes one of the count; a release past the maximum
+// fails (ERROR_TOO_MANY_POSTS). Named ones are shared within this process.
+ZVAPI HANDLE WINAPI CreateSemaphoreA(SECURITY_ATTRIBUTES *lpSemaphoreAttributes, LONG lInitialCount,
+                                     LONG lMaximumCount, LPCSTR lpName) noexcept;
+ZVAPI BOOL WINAPI ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount,
+                                   LPLONG lpPreviousCount) noexcept;
+#define CreateSemaphore CreateSemaphoreA
 
 // Critical sections: recursive for the owning thread. The record holds the
 // lock that InitializeCriticalSection allocates and DeleteCriticalSection frees.

@@ -1,0 +1,67 @@
+// Semaphores: a count between 0 and a maximum; a wait takes one when the
+// count is above 0. A named semaphore is shared by name within the process.
+#include <map>
+#include <string>
+
+#include "waitable.h"
+#include "win/threads.h"
+#include "base/entry.h"
+
+using namespace zvplat::threads;
+
+namespace {
+
+class SemaphoreObject : public Waitable
+{
+  public:
+    bool Signaled(DWORD) const override { return count > 0; }
+    void Take(DWORD) override { count--; }
+    LONG count = 0;
+    LONG maximum = 1;
+};
+
+std::map<std::string, std::weak_ptr<SemaphoreObject>> g_named; // under WaitLock
+
+} // namespace
+
+ZVAPI HANDLE WINAPI CreateSemaphoreA(SECURITY_ATTRIBUTES *, LONG lInitialCount, LONG lMaximumCount,
+                                     LPCSTR lpName) noexcept
+{
+    return zvplat::Entry(__func__, NULL, [&]() -> HANDLE {
+        if (lMaximumCount <= 0 || lInitialCount < 0 || lInitialCount > lMaximumCount) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return NULL;
+        }
+        std::lock_guard<std::mutex> lock(WaitLock());
+        HANDLE hExisting = NULL;
+        if (OpenExistingNamed(g_named, lpName, &hExisting))
+            return hExisting;
+        auto object = std::make_shared<SemaphoreObject>();
+        object->count = lInitialCount;
+        object->maximum = lMaximumCount;
+        return PublishNamed(g_named, lpName, object);
+    });
+}
+
+ZVAPI BOOL WINAPI ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount,
+                                   LPLONG lpPreviousCount) noexcept
+{
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        auto object = zvplat::LookupHandle<SemaphoreObject>(hSemaphore);
+        if (!object) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        std::lock_guard<std::mutex> lock(WaitLock());
+        // A release past the maximum changes nothing and fails.
+        if (lReleaseCount <= 0 || lReleaseCount > object->maximum - object->count) {
+            SetLastError(lReleaseCount <= 0 ? ERROR_INVALID_PARAMETER : ERROR_TOO_MANY_POSTS);
+            return FALSE;
+        }
+        if (lpPreviousCount != NULL)
+            *lpPreviousCount = object->count;
+        object->count += lReleaseCount;
+        NotifyWaiters();
+        return TRUE;
+    });
+}
