@@ -3,7 +3,8 @@
 // characters into a bar list and a human-readable text list.
 #pragma once
 
-#include "win/base.h"
+#include "win/engine.h"
+#include "win/engine_fonts.h"
 
 // Barcode font types: the resource string ids whose text names the family.
 enum
@@ -94,3 +95,58 @@ BOOL BarEncode(UINT uType, const BYTE *pch, UINT cch, BARSYMBOL *pSym);
 // Expands six UPC-E digits to the eleven digits of their UPC-A number
 // (without its check digit).
 void BarUpceToUpca(const BYTE *pchE, BYTE *pchA);
+
+// ---- The glyph layout of the barcode fonts ----------------------------------------
+// The generated barcode fonts hold, per family: the glyphs an application
+// types (one per character of the set, reached by the glyph-handle table),
+// the bar glyphs from BAR_GLYPH_BARS on, and the human-readable glyphs at
+// BAR_GLYPH_TEXT plus the character code. Every bar and text glyph carries its
+// ink from its origin across its advance, so no glyph moves inside its
+// advance.
+enum
+{
+    BAR_GLYPH_UNLISTED = 1,
+    BAR_GLYPH_BARS = 128,
+    BAR_GLYPH_TEXT = 256,
+};
+
+// The glyph-handle table's entry: the glyph an application types for ch.
+HGLYPH BarCharGlyph(BARFAMILY f, BYTE ch);
+// The character a typed glyph stands for, 0 when it is none of the family's.
+BYTE BarGlyphChar(BARFAMILY f, HGLYPH hg);
+HGLYPH BarBarGlyph(BARFAMILY f, const BARENTRY &e);
+inline HGLYPH BarTextGlyph(BYTE ch)
+{
+    return (HGLYPH)(BAR_GLYPH_TEXT + ch);
+}
+
+// The type whose family name the string equals, 0 for none.
+UINT BarTypeOfName(const WCHAR *pwszFamily, HANDLE hRes);
+BOOL BarSizeCheck(UINT uType, ULONG ulEm, ULONG ulResolution);
+ULONG BarScreenWidth(UINT uType, BYTE ch, ULONG ulEm);
+ULONG BarUlDiv(ULONG a, ULONG b);
+
+// ---- The run: detection, segments, continuation and drawing -----------------------
+
+struct PDEV;
+
+// The barcode control of a document: the last symbol of the last run, kept
+// so that a symbol written over several text calls is put together again.
+struct BARCODECONTROL
+{
+    DWORD dwState;
+    UINT uLastType; // 0 when the last run did not end in a symbol
+    BOOL bContinue;
+    POINTL ptlFirst; // the carried symbol's first glyph
+    POINTL ptlNext;  // where its next character is expected
+    UINT cCarried;   // its characters
+    BYTE achCarried[BAR_MAX_CHARS];
+};
+
+// Offers a glyph run to the barcode renderer. FALSE when the run is not
+// barcode text: the caller draws it as glyphs. TRUE when the renderer took
+// it; *pbOk then tells whether its records were written.
+BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pgp, FONTOBJ *pfo,
+                 BRUSHOBJ *pboFore, BOOL *pbOk);
+// Forgets the carried symbol (a new page).
+void BarForgetSymbol(BARCODECONTROL *pCtrl);
