@@ -32,6 +32,7 @@ struct Call
     std::string text; // the typed characters; '?' is a glyph outside every set
     POINTL ptl;       // the first glyph; the others follow at the font's advances
     LONG lGap = 0;    // added once after the first glyph
+    bool bNewPage = false;
 };
 
 struct Result
@@ -59,7 +60,7 @@ class BarcodeRoad : public ZvPlatformTest
         return l;
     }
 
-    FONTOBJ *Font(const char *pszFamily, LONG lEm)
+    FONTOBJ *Font(const char *pszFamily, LONG lEm, LONG lEsc)
     {
         IFIMETRICS ifi;
         memset(&ifi, 0, sizeof(ifi));
@@ -69,6 +70,7 @@ class BarcodeRoad : public ZvPlatformTest
         zvplat::FontRealization r;
         r.lEmPixels = lEm;
         r.ulDpi = 600;
+        r.lEscapement = lEsc;
         FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r, &ifi);
         EXPECT_NE(pfo, nullptr);
         for (HGLYPH hg = 1; hg < BAR_GLYPH_TEXT + 0x80; hg++) {
@@ -78,7 +80,7 @@ class BarcodeRoad : public ZvPlatformTest
         return pfo;
     }
 
-    Result Play(const char *pszFamily, LONG lEm, const std::vector<Call> &calls)
+    Result Play(const char *pszFamily, LONG lEm, const std::vector<Call> &calls, LONG lEsc = 0)
     {
         Result res;
         const std::string printer = "ZV Barcode Road " + std::to_string(++m_cPrinters);
@@ -95,7 +97,7 @@ class BarcodeRoad : public ZvPlatformTest
                                   pPDev->aModules[KMSLOT_RESOURCE].hModule);
             auto pfnText = session.Fn<PFN_DrvTextOut>(INDEX_DrvTextOut);
             EXPECT_NE(pfnText, nullptr);
-            FONTOBJ *pfo = Font(pszFamily, lEm);
+            FONTOBJ *pfo = Font(pszFamily, lEm, lEsc);
             BARFAMILY f = BarFamily(uType ? uType : 304);
             CLIPOBJ *pco = zvplat::CreateTrivialClipObj(RECTL{0, 0, 20000, 20000});
             BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0, session.Surface());
@@ -103,6 +105,10 @@ class BarcodeRoad : public ZvPlatformTest
             EXPECT_TRUE(session.StartPage());
             for (size_t k = 0; k < calls.size(); k++) {
                 const Call &c = calls[k];
+                if (c.bNewPage) {
+                    EXPECT_TRUE(session.SendPage());
+                    EXPECT_TRUE(session.StartPage());
+                }
                 std::vector<HGLYPH> hg;
                 std::vector<POINTL> pos;
                 POINTL p = c.ptl;
@@ -110,9 +116,11 @@ class BarcodeRoad : public ZvPlatformTest
                     BYTE ch = (BYTE)c.text[i];
                     hg.push_back(ch == '?' ? (HGLYPH)1 : BarCharGlyph(f, ch));
                     pos.push_back(p);
-                    p.x += (LONG)BarScreenWidth(uType ? uType : 304, ch, (ULONG)lEm);
+                    LONG d = (LONG)BarScreenWidth(uType ? uType : 304, ch, (ULONG)lEm);
                     if (i == 0)
-                        p.x += c.lGap;
+                        d += c.lGap;
+                    p.x += lEsc == 0 ? d : lEsc == 1800 ? -d : 0;
+                    p.y += lEsc == 900 ? -d : lEsc == 2700 ? d : 0;
                 }
                 STROBJ *pstro = zvplat::CreateStrObjAt(
                     pfo, std::u16string(c.text.begin(), c.text.end()), hg, pos, 0, 0);
@@ -292,4 +300,73 @@ TEST_F(BarcodeRoad, ACode128SingleSpaceDrawsNothing)
     ASSERT_EQ(r.calls.size(), 1u);
     EXPECT_TRUE(r.calls[0].empty()) << r.listing;
     EXPECT_TRUE(r.clips.empty());
+}
+
+TEST_F(BarcodeRoad, LongSymbolsStackBarRowsToTheirHeight)
+{
+    // CODE39 at an em of 300: U 121, G 277, quiet zone 83. Fourteen bars make
+    // the bar height 15 percent of the length with margins, 279: two rows,
+    // the second moved up so that the bars end exactly there.
+    Result r = Play("ZORVA CODE39", 300, {{"ABCDEFGHIJKL", POINTL{1000, 1000}}});
+    ASSERT_TRUE(r.bOk);
+    ASSERT_EQ(r.calls.size(), 1u);
+    const std::vector<Drawn> &d = r.calls[0];
+    ASSERT_EQ(d.size(), 28u) << r.listing;
+    for (size_t i = 0; i < 14; i++) {
+        EXPECT_EQ(d[i].y, 1000 + (300 - 277) / 3) << i;
+        EXPECT_EQ(d[14 + i].y, 1000 + (300 - 277) / 3 + 279 - 277) << i;
+        EXPECT_EQ(d[14 + i].x, d[i].x) << i;
+    }
+    ASSERT_EQ(r.clips.size(), 1u);
+    EXPECT_EQ(r.clips[0].bottom, 1000 + 4 * (300 - 277) / 3 + 279);
+}
+
+TEST_F(BarcodeRoad, TurnedSymbolsRunAgainstTheirDirection)
+{
+    // JAN-13 turned half round: the bars run towards -x and the data bars sit
+    // u(37E, 600) away from the guards.
+    const LONG lEm = 600;
+    Result r = Play("ZORVA JAN13", lEm, {{"490123456789", POINTL{5000, 3000}}}, 1800);
+    ASSERT_TRUE(r.bOk);
+    ASSERT_EQ(r.calls.size(), 1u);
+    BARSYMBOL s;
+    ASSERT_TRUE(BarEncode(302, (const BYTE *)"490123456789", 12, &s));
+    const std::vector<Drawn> &d = r.calls[0];
+    ASSERT_EQ(d.size(), (size_t)s.cBar + s.cText) << r.listing;
+    const LONG G = (LONG)BarUlDiv(2286 * lEm, 2591), D = lEm - G;
+    EXPECT_EQ(d[1].y, 3000 + 2 * D / 3);                                 // the left guard
+    EXPECT_EQ(d[2].y, 3000 + 2 * D / 3 + (LONG)BarUlDiv(37 * lEm, 600)); // a data bar
+    for (UINT i = 1; i < s.cBar; i++)
+        EXPECT_LT(d[i].x, d[i - 1].x) << i;
+    // The clip, normalised, spans the symbol's length back from the start.
+    ASSERT_EQ(r.clips.size(), 1u);
+    EXPECT_EQ(r.clips[0].right, 5000);
+    EXPECT_LT(r.clips[0].left, 5000 - 90 * (LONG)BarUlDiv(lEm * 89, 1024) / 7);
+}
+
+TEST_F(BarcodeRoad, NoSymbolIsContinuedOverAPageOrPastTheRunMemory)
+{
+    const LONG lEm = 300;
+    const LONG w = (LONG)BarScreenWidth(304, 'A', lEm);
+    // The next page's first call at the place the last symbol would go on is
+    // a symbol of its own.
+    Result r = Play("ZORVA CODE39", lEm,
+                    {{"AB", POINTL{1000, 1000}}, {"C", POINTL{1000 + 2 * w, 1000}, 0, true}});
+    ASSERT_EQ(r.calls.size(), 2u) << r.listing;
+    EXPECT_EQ(Handles(r.calls[1]), Code39Bars("C"));
+    EXPECT_TRUE(r.blanksAt.empty());
+
+    // A symbol longer than the run memory is drawn as glyphs; a continuation
+    // that would outgrow it draws its own glyphs and leaves the rest alone.
+    std::string sLong(BAR_MAX_CHARS + 1, 'A');
+    Result l = Play("ZORVA CODE39", lEm, {{sLong, POINTL{100, 1000}}});
+    ASSERT_EQ(l.calls.size(), 1u);
+    EXPECT_EQ(l.calls[0].size(), sLong.size());
+    EXPECT_TRUE(l.clips.empty());
+    std::string sHalf(100, 'A');
+    Result h = Play("ZORVA CODE39", lEm,
+                    {{sHalf, POINTL{100, 1000}}, {sHalf, POINTL{100 + 100 * w, 1000}}});
+    ASSERT_EQ(h.calls.size(), 2u);
+    EXPECT_EQ(h.calls[1].size(), sHalf.size()) << h.listing;
+    EXPECT_EQ(h.clips.size(), 1u);
 }
