@@ -75,6 +75,50 @@ std::string ItfColumns(const BARENTRY &e, int n)
     return out;
 }
 
+// CODE39: five bars (two wide) and four spaces (one wide) per character, the
+// bar patterns those of interleaved 2 of 5; the four symbol characters have
+// narrow bars and three wide spaces. Each glyph ends in a narrow gap.
+std::string Code39Columns(const BARENTRY &e, int n)
+{
+    int w = n * 5 / 2;
+    int v = e.bKind == BARK_VALUE ? e.bValue : -1; // -1: the start and stop character
+    std::string bars = "nnnnn", spaces = "nnnn";
+    static const char *const kSymbolSpaces[4] = {"wwwn", "wwnw", "wnww", "nwww"};
+    if (v >= 39) {
+        spaces = kSymbolSpaces[v - 39];
+    } else {
+        int k = v < 0 ? 0 : v < 10 ? v : (v % 10 + 1) % 10;
+        bars = kItf[k];
+        int iWide = v < 0 || v >= 30 ? 0 : v < 10 ? 1 : v < 20 ? 2 : 3;
+        spaces[(size_t)iWide] = 'w';
+    }
+    std::string out;
+    for (int k = 0; k < 5; k++) {
+        out.append((size_t)(bars[(size_t)k] == 'w' ? w : n), '1');
+        if (k < 4)
+            out.append((size_t)(spaces[(size_t)k] == 'w' ? w : n), '0');
+    }
+    out.append((size_t)n, '0');
+    return out;
+}
+
+// NW-7: four bars and three spaces, wide where the pattern has a 1, by
+// symbol value (digits, - $ : / . + and A to D). Each glyph ends in a gap.
+std::string Nw7Columns(const BARENTRY &e, int n)
+{
+    static const char *const kNw7[20] = {"0000011", "0000110", "0001001", "1100000", "0010010",
+                                         "1000010", "0100001", "0100100", "0110000", "1001000",
+                                         "0001100", "0011000", "1000101", "1010001", "1010100",
+                                         "0010101", "0011010", "0101001", "0001011", "0001110"};
+    int w = n * 5 / 2;
+    const char *p = kNw7[e.bValue % 20];
+    std::string out;
+    for (int k = 0; k < 7; k++)
+        out.append((size_t)(p[k] == '1' ? w : n), k % 2 ? '0' : '1');
+    out.append((size_t)n, '0');
+    return out;
+}
+
 class BarcodeReadBack : public ZvPlatformTest
 {
   protected:
@@ -106,8 +150,10 @@ class BarcodeReadBack : public ZvPlatformTest
             BARSYMBOL s;
             EXPECT_TRUE(BarEncode(uType, (const BYTE *)text.data(), (UINT)text.size(), &s));
             for (UINT i = 0; i < s.cBar; i++) {
-                std::string cols = f == BARF_ITF ? ItfColumns(s.aBar[i], iModulePx)
-                                                 : Stretch(JanPattern(s.aBar[i]), iModulePx);
+                std::string cols = f == BARF_ITF      ? ItfColumns(s.aBar[i], iModulePx)
+                                   : f == BARF_CODE39 ? Code39Columns(s.aBar[i], iModulePx)
+                                   : f == BARF_NW7    ? Nw7Columns(s.aBar[i], iModulePx)
+                                                      : Stretch(JanPattern(s.aBar[i]), iModulePx);
                 if (cols.empty())
                     continue;
                 LONG cx = (LONG)cols.size(), cy = lEm / 2, cb = (cx + 7) / 8;
@@ -250,6 +296,13 @@ TEST_F(BarcodeReadBack, SymbolsDecodeToThePrintedDigits)
         {"ZORVA UPCA", 318, 805, 10, "03600029145", "UPC-A:036000291452"},
         {"ZORVA UPCE", 319, 805, 10, "123456", "UPC-E:01234565"},
         {"ZORVA ITF C", 311, 431, 12, "1234567", "I2/5:12345670"},
+        // CODE39 with its check character: 14.5 modules of 6 pixels a unit.
+        {"ZORVA CODE39 C", 306, 216, 6, "CODE39", "CODE-39:CODE39W"},
+        {"ZORVA CODE39", 304, 216, 6, "A-$/+%.1", "CODE-39:A-$/+%.1"},
+        // NW-7: 11 modules of 6 pixels a unit; the check character before
+        // the stop is the one the symbol's sum asks for.
+        {"ZORVA NW7", 313, 217, 6, "A40156B", "Codabar:A40156B"},
+        {"ZORVA NW7 C", 315, 217, 6, "123:$", "Codabar:A123:$3A"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.family);
