@@ -119,6 +119,31 @@ std::string Nw7Columns(const BARENTRY &e, int n)
     return out;
 }
 
+// CODE128: the standard's bar and space widths in modules, by symbol value
+// (0..102 data and the code switches, 103..105 the starts, 106 the stop).
+const char *const kCode128[107] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
+    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
+    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
+    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
+    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
+    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
+    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
+    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
+    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "2331112"};
+
+std::string Code128Columns(const BARENTRY &e, int n)
+{
+    std::string out;
+    const char *p = kCode128[e.bValue % 107];
+    for (int k = 0; p[k]; k++)
+        out.append((size_t)((p[k] - '0') * n), k % 2 ? '0' : '1');
+    return out;
+}
+
 class BarcodeReadBack : public ZvPlatformTest
 {
   protected:
@@ -150,10 +175,11 @@ class BarcodeReadBack : public ZvPlatformTest
             BARSYMBOL s;
             EXPECT_TRUE(BarEncode(uType, (const BYTE *)text.data(), (UINT)text.size(), &s));
             for (UINT i = 0; i < s.cBar; i++) {
-                std::string cols = f == BARF_ITF      ? ItfColumns(s.aBar[i], iModulePx)
-                                   : f == BARF_CODE39 ? Code39Columns(s.aBar[i], iModulePx)
-                                   : f == BARF_NW7    ? Nw7Columns(s.aBar[i], iModulePx)
-                                                      : Stretch(JanPattern(s.aBar[i]), iModulePx);
+                std::string cols = f == BARF_ITF       ? ItfColumns(s.aBar[i], iModulePx)
+                                   : f == BARF_CODE39  ? Code39Columns(s.aBar[i], iModulePx)
+                                   : f == BARF_NW7     ? Nw7Columns(s.aBar[i], iModulePx)
+                                   : f == BARF_CODE128 ? Code128Columns(s.aBar[i], iModulePx)
+                                                       : Stretch(JanPattern(s.aBar[i]), iModulePx);
                 if (cols.empty())
                     continue;
                 LONG cx = (LONG)cols.size(), cy = lEm / 2, cb = (cx + 7) / 8;
@@ -303,6 +329,12 @@ TEST_F(BarcodeReadBack, SymbolsDecodeToThePrintedDigits)
         // the stop is the one the symbol's sum asks for.
         {"ZORVA NW7", 313, 217, 6, "A40156B", "Codabar:A40156B"},
         {"ZORVA NW7 C", 315, 217, 6, "123:$", "Codabar:A123:$3A"},
+        // CODE128 in code set B, switching to set C and back, opening in set
+        // C, and a lone pair folded back into set B: 11 modules of 6 pixels.
+        {"ZORVA CODE128", 308, 217, 6, "AB12", "CODE-128:AB12"},
+        {"ZORVA CODE128", 308, 217, 6, "12AB", "CODE-128:12AB"},
+        {"ZORVA CODE128", 308, 217, 6, "AB123456CD", "CODE-128:AB123456CD"},
+        {"ZORVA CODE128", 308, 217, 6, "A12b 7", "CODE-128:A12b 7"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.family);
