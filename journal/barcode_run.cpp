@@ -372,7 +372,8 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
             break;
         case 1800:
             rcClip = RECTL{X + L, Y + E, X - T, Y + G - D / 3 - H};
-            rcBlank = RECTL{X + L, Y - E, X - T, Y + H - G};
+            // The blank mirrors that of 2700, on the clip's side of Y.
+            rcBlank = RECTL{X + L, Y + E, X - T, Y + G - H};
             break;
         case 2700:
             rcClip = RECTL{X + E, Y - L, X + G - D / 3 - H, Y + T};

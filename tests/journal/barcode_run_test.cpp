@@ -6,6 +6,7 @@
 // bits, so that the records tell which glyph was drawn where.
 #include <cstring>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct Result
     std::vector<std::vector<Drawn>> calls; // glyphs per text call
     std::vector<RECTL> clips;              // rectangle clips, in order
     std::vector<int> blanksAt;             // the call of each white rectangle
+    std::vector<RECTL> blanks;             // the white rectangles, normalised
     std::string listing;
     bool bOk = true;
 };
@@ -178,6 +180,14 @@ class BarcodeRoad : public ZvPlatformTest
                 bWhite = cb >= 8 && (S32(r + 4) & 0xFFFFFF) == 0xFFFFFF;
             } else if (r[0] == JNL_POINTS && bWhite) {
                 res.blanksAt.push_back((int)res.calls.size() - 1);
+                bool bLong = (r[1] & JNL_FLAG_LONG) != 0;
+                RECTL rc = bLong ? RECTL{S32(r + 8), S32(r + 12), S32(r + 16), S32(r + 20)}
+                                 : RECTL{S16(r + 8), S16(r + 10), S16(r + 12), S16(r + 14)};
+                if (rc.left > rc.right)
+                    std::swap(rc.left, rc.right);
+                if (rc.top > rc.bottom)
+                    std::swap(rc.top, rc.bottom);
+                res.blanks.push_back(rc);
             }
             pos += cb;
         }
@@ -369,4 +379,29 @@ TEST_F(BarcodeRoad, NoSymbolIsContinuedOverAPageOrPastTheRunMemory)
     ASSERT_EQ(h.calls.size(), 2u);
     EXPECT_EQ(h.calls[1].size(), sHalf.size()) << h.listing;
     EXPECT_EQ(h.clips.size(), 1u);
+}
+
+TEST_F(BarcodeRoad, AContinuedSymbolIsBlankedInsideItsClipAtEveryEscapement)
+{
+    // The white rectangle over the earlier drawing lies inside the symbol's
+    // clip and spans the bar height, whichever way the symbol runs.
+    const LONG lEm = 300, G = (LONG)BarUlDiv(12 * lEm, 13);
+    const LONG w = (LONG)BarScreenWidth(304, 'A', lEm);
+    for (LONG lEsc : {0, 900, 1800, 2700}) {
+        SCOPED_TRACE(lEsc);
+        POINTL p0 = {5000, 5000}, p1 = p0;
+        p1.x += lEsc == 0 ? 2 * w : lEsc == 1800 ? -2 * w : 0;
+        p1.y += lEsc == 900 ? -2 * w : lEsc == 2700 ? 2 * w : 0;
+        Result r = Play("ZORVA CODE39", lEm, {{"AB", p0}, {"C", p1}}, lEsc);
+        ASSERT_TRUE(r.bOk);
+        ASSERT_EQ(r.blanks.size(), 1u) << r.listing;
+        ASSERT_EQ(r.clips.size(), 2u);
+        const RECTL &b = r.blanks[0], &c = r.clips[1];
+        EXPECT_GE(b.left, c.left);
+        EXPECT_LE(b.right, c.right);
+        EXPECT_GE(b.top, c.top);
+        EXPECT_LE(b.bottom, c.bottom);
+        bool bAcrossY = lEsc == 0 || lEsc == 1800;
+        EXPECT_GE(bAcrossY ? b.bottom - b.top : b.right - b.left, G);
+    }
 }
