@@ -182,3 +182,29 @@ TEST(BarcodeEncode, BadInputIsRefused)
 }
 
 } // namespace
+
+TEST(BarcodeEncode, SizeCheckBoundaries)
+{
+    // At 720 dpi the em in pixels is the em in 1/720 inch.
+    const struct
+    {
+        UINT uType;
+        ULONG ulEm;
+        BOOL bPass;
+    } cases[] = {
+        {317, 78, FALSE},  {317, 79, TRUE},  {317, 115, TRUE},  {317, 116, FALSE},
+        {300, 518, FALSE}, {320, 519, TRUE}, {302, 598, FALSE}, {319, 599, TRUE},
+        {304, 258, FALSE}, {324, 259, TRUE}, {305, 358, FALSE}, {325, 359, TRUE},
+        {301, 358, FALSE}, {301, 359, TRUE},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.bPass, BarSizeCheck(c.uType, c.ulEm, 720)) << c.uType << " " << c.ulEm;
+    // At 600 dpi the postal code's 7.9 points begin at an em of 66 pixels
+    // (66 x 720 / 600 = 79.2 in 1/720 inch; 65 gives 78).
+    EXPECT_FALSE(BarSizeCheck(317, 65, 600));
+    EXPECT_TRUE(BarSizeCheck(317, 66, 600));
+    EXPECT_FALSE(BarSizeCheck(317, 66, 0));
+    // Without the family strings no name is a barcode family.
+    const WCHAR wsz[] = {'Z', 'O', 'R', 'V', 'A', ' ', 'J', 'A', 'N', '8', 0};
+    EXPECT_EQ(BarTypeOfName(wsz, NULL), 0u);
+}
