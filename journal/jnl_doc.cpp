@@ -2,13 +2,8 @@
 // and the page's implicit drawing state.
 #include <cstring>
 
+#include "journal/barcode.h"
 #include "journal/journal.h"
-
-// The barcode renderer's per-document control record.
-struct BARCODECONTROL
-{
-    DWORD dwState;
-};
 
 BOOL JnlStartDoc(SURFOBJ *pso, LPWSTR /*pwszDocName*/, DWORD /*dwJobId*/)
 {
@@ -61,6 +56,8 @@ BOOL JnlStartPage(SURFOBJ *pso)
     pJnl->rclLastClip.left = pJnl->rclLastClip.top = pJnl->rclLastClip.right =
         pJnl->rclLastClip.bottom = -1;
     pJnl->dwLastClipUniq = 0;
+    // A symbol is not continued across a page break.
+    BarForgetSymbol(pJnl->pBarcode);
     pJnl->dwFlags &= ~JNLF_CLIPPATH;
     pJnl->dwFlags |= JNLF_NODEVTEXT;
 

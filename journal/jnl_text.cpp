@@ -7,6 +7,7 @@
 #include "include/devfont.h"
 #include "include/resource_types.h"
 #include "include/ttsubst.h"
+#include "journal/barcode.h"
 #include "journal/journal.h"
 #include "journal/split_clip.h"
 #include "win/engine_fonts.h"
@@ -575,16 +576,18 @@ BOOL SendDrawGlyphBmp(PDEV *pPDev, POINTL ptl, BRUSHOBJ *pboFore, FONTOBJ *pfo, 
     return bOk;
 }
 
-BOOL JnlOfferBarcode(PDEV * /*pPDev*/)
+BOOL JnlOfferBarcode(PDEV *pPDev, ULONG c, GLYPHPOS *pgp, FONTOBJ *pfo, BRUSHOBJ *pboFore,
+                     BOOL *pbOk)
 {
-    return FALSE; // the barcode renderer takes no run yet
+    return BarOfferRun(pPDev, ZVJnlPDev(pPDev)->pBarcode, c, pgp, pfo, pboFore, pbOk);
 }
 
 static BOOL DrawGlyphs(PDEV *pPDev, ULONG c, GLYPHPOS *pgp, FONTOBJ *pfo, BRUSHOBJ *pboFore,
                        POINTL ptlStart, LONG lInc, DWORD dwPlace)
 {
-    if (!(dwPlace & PLACE_FIXED) && JnlOfferBarcode(pPDev))
-        return TRUE;
+    BOOL bBarOk = TRUE;
+    if (!(dwPlace & PLACE_FIXED) && JnlOfferBarcode(pPDev, c, pgp, pfo, pboFore, &bBarOk))
+        return bBarOk;
     for (ULONG k = 0; k < c; k++) {
         POINTL ptl = pgp[k].ptl;
         if (dwPlace & PLACE_FIXED) {

@@ -120,4 +120,5 @@ DWORD JnlTextColor(PDEV *pPDev, BRUSHOBJ *pboFore);
 LONG ZVGetOrientation(XFORMOBJ *pxo);
 BOOL _CheckSubstStr(XFORMOBJ *pxo);
 // The barcode renderer's hand-off point: TRUE when it took the run over.
-BOOL JnlOfferBarcode(PDEV *pPDev);
+BOOL JnlOfferBarcode(PDEV *pPDev, ULONG c, GLYPHPOS *pgp, FONTOBJ *pfo, BRUSHOBJ *pboFore,
+                     BOOL *pbOk);

@@ -42,4 +42,18 @@ void AddStrings(zvres::ContainerWriter *pw)
     pw->AddString(STRID_EMPTY_TRAY + ZV_STRING_SECOND, "No Paper");
     pw->AddString(STRID_USER_SIZE, "Custom Size");
     pw->AddString(STRID_USER_SIZE + ZV_STRING_SECOND, "User Defined Size");
+
+    // The family names of the barcode fonts, one per barcode type 300..325.
+    static const char *const kBarcodeFamilies[] = {
+        "ZORVA JAN8",     "ZORVA JAN8 S",   "ZORVA JAN13",     "ZORVA JAN13 S", "ZORVA CODE39",
+        "ZORVA CODE39 T", "ZORVA CODE39 C", "ZORVA CODE39 CT", "ZORVA CODE128", "ZORVA ITF",
+        "ZORVA ITF T",    "ZORVA ITF C",    "ZORVA ITF CT",    "ZORVA NW7",     "ZORVA NW7 T",
+        "ZORVA NW7 C",    "ZORVA NW7 CT",   "ZORVA POSTAL",    "ZORVA UPCA",    "ZORVA UPCE",
+        "ZORVA JAN8 2",   "ZORVA JAN13 2",  "ZORVA NW7 2",     "ZORVA NW7 T2",  "ZORVA NW7 C2",
+        "ZORVA NW7 CT2",
+    };
+    for (int i = 0; i < 26; i++) {
+        pw->AddString((uint16_t)(300 + i), kBarcodeFamilies[i]);
+        pw->AddString((uint16_t)(300 + i + ZV_STRING_SECOND), kBarcodeFamilies[i]);
+    }
 }

@@ -1,0 +1,587 @@
+// The barcode renderer: a glyph run in a barcode font is recognised by the
+// font's family name, cut into symbols and plain characters, put together
+// with the carried symbol of the last text call when it continues it, and
+// drawn as a clip, a blank rectangle, rows of bar glyphs and the
+// human-readable line.
+#include <cstdlib>
+#include <cstring>
+
+#include "include/settings.h"
+#include "journal/barcode.h"
+#include "journal/journal.h"
+
+namespace {
+
+ULONG u(ULONG x, ULONG n)
+{
+    return BarUlDiv(x, n);
+}
+
+struct Segment
+{
+    ULONG iStart;
+    ULONG cLen; // 0: the glyph at iStart, outside the character set
+};
+
+struct Run
+{
+    UINT uType;
+    BARFAMILY f;
+    LONG lEm;
+    LONG lEsc;
+    LONG ax, ay; // the writing direction
+    ULONG n;     // carried and new glyphs
+    ULONG cCarried;
+    BYTE *pch;
+    POINTL *pptl;
+    HGLYPH *phg;
+    Segment *pSeg;
+    ULONG cSeg;
+};
+
+LONG EmPixels(XFORMOBJ *pxo, WORD wUnitsPerEm)
+{
+    POINTL in = {0, (LONG)wUnitsPerEm}, out = {0, 0};
+    if (pxo == NULL || !XFORMOBJ_bApplyXform(pxo, XF_LTOFX, 1, &in, &out))
+        return 0;
+    LONG h = ZVHypot(out.x, out.y); // 28.4
+    return (h + 15) / 16;
+}
+
+bool Near(POINTL a, POINTL b, LONG lTol)
+{
+    return labs(a.x - b.x) <= lTol && labs(a.y - b.y) <= lTol;
+}
+
+POINTL Advance(const Run &r, POINTL p, LONG d)
+{
+    return POINTL{p.x + r.ax * d, p.y + r.ay * d};
+}
+
+bool LineCheck(const Run &r, ULONG i)
+{
+    if (i == 0 || (r.cCarried != 0 && i == r.cCarried))
+        return true;
+    if (r.f == BARF_CODE128 && (r.pch[i] == ' ' || r.pch[i - 1] == ' '))
+        return true;
+    POINTL exp =
+        Advance(r, r.pptl[i - 1], (LONG)BarScreenWidth(r.uType, r.pch[i - 1], (ULONG)r.lEm));
+    return Near(r.pptl[i], exp, 2);
+}
+
+// ---- Geometry -------------------------------------------------------------------
+
+struct Geometry
+{
+    ULONG U;
+    LONG L, K, G, H, R, T;
+    LONG aw[BAR_MAX_ENTRIES];
+    LONG at[BAR_MAX_ENTRIES];
+};
+
+ULONG UnitA(UINT t)
+{
+    switch (t) {
+    case 300:
+    case 320: return 103;
+    case 301:
+    case 303: return 149;
+    case 302:
+    case 318:
+    case 319:
+    case 321: return 89;
+    case 304:
+    case 306: return 412;
+    case 305:
+    case 307: return 300;
+    case 308:
+    case 313:
+    case 315:
+    case 322:
+    case 324: return 312;
+    case 310:
+    case 312: return 164;
+    default: return 228;
+    }
+}
+
+bool Nw7TwoWide(BYTE v)
+{
+    return v <= 11; // digits, '-' and '$'
+}
+
+LONG BarWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
+{
+    bool bFirst = i == 0, bLast = i + 1 == s.cBar;
+    switch (t) {
+    case 300:
+    case 320: return (LONG)(bFirst || bLast ? u(44 * U, 103) : i == 5 ? u(74 * U, 103) : U);
+    case 301: return (LONG)(bFirst || bLast ? u(64 * U, 149) : i == 5 ? u(106 * U, 149) : U);
+    case 302:
+    case 321:
+        return (LONG)(bFirst            ? u(11 * U, 7)
+                      : i == 1 || bLast ? u(38 * U, 89)
+                      : i == 8          ? u(64 * U, 89)
+                                        : U);
+    case 303:
+        return (LONG)(bFirst            ? u(11 * U, 7)
+                      : i == 1 || bLast ? u(64 * U, 149)
+                      : i == 8          ? u(106 * U, 149)
+                                        : U);
+    case 308: return (LONG)(bLast ? u(13 * U, 11) : U);
+    case 309:
+    case 311: return (LONG)(bFirst ? u(112 * U, 228) : bLast ? u(128 * U, 228) : 2 * U);
+    case 310:
+    case 312: return (LONG)(bFirst ? u(84 * U, 164) : bLast ? u(92 * U, 164) : 2 * U);
+    case 313:
+    case 315:
+    case 322:
+    case 324: return (LONG)(Nw7TwoWide(s.aBar[i].bValue) ? U : u(356 * U, 312));
+    case 314:
+    case 316:
+    case 323:
+    case 325: return (LONG)(Nw7TwoWide(s.aBar[i].bValue) ? U : u(256 * U, 228));
+    case 317: return (LONG)(bFirst || bLast ? u(684 * U, 1024) : U);
+    case 318:
+        return (LONG)(bFirst            ? u(9 * U, 7)
+                      : i == 1 || bLast ? u(38 * U, 89)
+                      : i == 8          ? u(64 * U, 89)
+                                        : U);
+    case 319:
+        return (LONG)(bFirst ? u(9 * U, 7) : i == 1 ? u(38 * U, 89) : bLast ? u(77 * U, 89) : U);
+    default: // CODE39
+        return (LONG)U;
+    }
+}
+
+LONG TextWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
+{
+    bool bFirst = i == 0, bLast = i + 1 == s.cText;
+    switch (t) {
+    case 300:
+    case 320: return (LONG)(bFirst || bLast ? u(44 * U, 103) : i == 5 ? u(74 * U, 103) : U);
+    case 301: return (LONG)(bFirst || bLast ? u(64 * U, 149) : i == 5 ? u(106 * U, 149) : U);
+    case 302:
+    case 321:
+        return (LONG)(bFirst            ? u(11 * U, 7)
+                      : i == 1 || bLast ? u(38 * U, 89)
+                      : i == 8          ? u(64 * U, 89)
+                                        : U);
+    case 303:
+        return (LONG)(bFirst            ? u(11 * U, 7)
+                      : i == 1 || bLast ? u(64 * U, 149)
+                      : i == 8          ? u(106 * U, 149)
+                                        : U);
+    case 318:
+        return (LONG)(bFirst             ? u(9 * U, 7)
+                      : bLast            ? u(4 * U, 7)
+                      : i == 1           ? u(38 * U, 89)
+                      : i + 2 == s.cText ? U
+                      : i == 8           ? u(64 * U, 89)
+                                         : U);
+    case 319:
+        return (LONG)(bFirst || bLast    ? u(9 * U, 7)
+                      : i == 1           ? u(3 * U, 7)
+                      : i + 2 == s.cText ? u(8 * U, 7)
+                                         : U);
+    default: return (LONG)U;
+    }
+}
+
+void Measure(UINT t, LONG E, const BARSYMBOL &s, Geometry *g)
+{
+    ULONG Ee = (ULONG)E;
+    g->U = t == 317 ? Ee : u(Ee * UnitA(t), 1024);
+    g->T = 0;
+    for (UINT i = 0; i < s.cBar; i++) {
+        g->aw[i] = BarWidth(t, s, i, g->U);
+        g->T += g->aw[i];
+    }
+    if (t == 318)
+        g->T += (LONG)u(9 * g->U, 7);
+    if (t == 319)
+        g->T += (LONG)g->U;
+    for (UINT i = 0; i < s.cText; i++)
+        g->at[i] = TextWidth(t, s, i, g->U);
+    ULONG w0 = (ULONG)g->aw[0], w1 = s.cBar > 1 ? (ULONG)g->aw[1] : 0;
+    bool bGrows = true;
+    switch (t) {
+    case 300:
+    case 320:
+        g->L = g->K = (LONG)w1;
+        g->G = (LONG)u(1823 * Ee, 2131);
+        bGrows = false;
+        break;
+    case 301:
+    case 303:
+        g->L = g->K = t == 301 ? (LONG)w1 : 0;
+        g->G = (LONG)u(1166 * Ee, 1474);
+        bGrows = false;
+        break;
+    case 302:
+    case 318:
+    case 319:
+    case 321:
+        g->L = g->K = 0;
+        g->G = (LONG)u(2286 * Ee, 2591);
+        break;
+    case 304:
+    case 306:
+        g->L = (LONG)u(20 * w0, 29);
+        g->K = 0;
+        g->G = (LONG)u(12 * Ee, 13);
+        break;
+    case 305:
+    case 307:
+        g->L = (LONG)u(20 * w0, 29);
+        g->K = g->L + (LONG)w0;
+        g->G = (LONG)u(2 * Ee, 3);
+        break;
+    case 308:
+        g->L = (LONG)u(10 * w0, 11);
+        g->K = 0;
+        g->G = (LONG)u(12 * Ee, 13);
+        break;
+    case 309:
+    case 311:
+    case 310:
+    case 312:
+        g->L = (LONG)u(5 * w1, 8);
+        g->K = g->L + (LONG)w0;
+        g->G = (LONG)(t == 309 || t == 311 ? u(12 * Ee, 13) : u(2 * Ee, 3));
+        break;
+    case 317:
+        g->L = (LONG)u(557 * Ee, 1000);
+        g->K = 0;
+        g->G = E;
+        bGrows = false;
+        break;
+    default: // NW-7
+        g->L = g->K = (LONG)u(10 * w1, 11);
+        g->G = (LONG)(BarHasText(t) ? u(2 * Ee, 3) : u(12 * Ee, 13));
+        break;
+    }
+    g->R = 1;
+    g->H = g->G;
+    if (bGrows && g->G > 0) {
+        LONG S = (LONG)u(3 * (ULONG)(g->T + 2 * g->L), 20);
+        g->R = S / g->G + 1;
+        if (g->R > 1)
+            g->H = S;
+    }
+}
+
+// The data bars of the JAN and UPC types sit lower than the guards when the
+// symbol is turned half round or three quarters.
+LONG BarOffset(UINT t, LONG E, const BARENTRY &e, LONG lEsc)
+{
+    if (lEsc != 1800 && lEsc != 2700)
+        return 0;
+    if (e.bKind != BARK_SET_A && e.bKind != BARK_SET_B && e.bKind != BARK_SET_C)
+        return 0;
+    switch (t) {
+    case 300:
+    case 320: return (LONG)u(43 * (ULONG)E, 600);
+    case 302:
+    case 318:
+    case 319:
+    case 321: return (LONG)u(37 * (ULONG)E, 600);
+    case 301:
+    case 303: return (LONG)u(163 * (ULONG)E, 1474);
+    default: return 0;
+    }
+}
+
+LONG TextOffset(UINT t, LONG E, LONG G, UINT i, UINT cText, LONG lEsc)
+{
+    ULONG D = (ULONG)(E > G ? E - G : 0);
+    bool bUp = lEsc == 0 || lEsc == 900;
+    switch (t) {
+    case 300:
+    case 320: return bUp ? G - 3 * (LONG)u(D, 10) : 19 * (LONG)u(D, 40);
+    case 301: return bUp ? G - 3 * (LONG)u(D, 10) : 14 * (LONG)u(D, 40);
+    case 303: return bUp ? G - 3 * (LONG)u(D, 10) : 55 * (LONG)u(D, 40);
+    case 302:
+    case 321: return bUp ? G + (LONG)u(D, 50) : (LONG)D;
+    case 318:
+    case 319:
+        if (!bUp)
+            return (LONG)D;
+        return G + (LONG)(i == 0 || i + 1 == cText ? u(D, 5) : u(D, 50));
+    default: return bUp ? G + 2 * (LONG)u(D, 10) : 5 * (LONG)u(D, 10);
+    }
+}
+
+// ---- Records --------------------------------------------------------------------
+
+BOOL OutGlyph(PDEV *pPDev, BRUSHOBJ *pboFore, FONTOBJ *pfo, POINTL ptl, HGLYPH hg)
+{
+    GLYPHDATA *pgd = NULL;
+    if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID *)&pgd) != 1 || pgd == NULL ||
+        pgd->gdf.pgb == NULL)
+        return FALSE;
+    ptl.x += pgd->gdf.pgb->ptlOrigin.x;
+    ptl.y += pgd->gdf.pgb->ptlOrigin.y;
+    return SendDrawGlyphBmp(pPDev, ptl, pboFore, pfo, hg);
+}
+
+POINTL GlyphOrigin(FONTOBJ *pfo, HGLYPH hg)
+{
+    GLYPHDATA *pgd = NULL;
+    if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID *)&pgd) != 1 || pgd == NULL ||
+        pgd->gdf.pgb == NULL)
+        return POINTL{0, 0};
+    return pgd->gdf.pgb->ptlOrigin;
+}
+
+RECTL Normal(RECTL r)
+{
+    if (r.left > r.right) {
+        LONG l = r.left;
+        r.left = r.right;
+        r.right = l;
+    }
+    if (r.top > r.bottom) {
+        LONG t = r.top;
+        r.top = r.bottom;
+        r.bottom = t;
+    }
+    return r;
+}
+
+BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool bSingleSpace,
+                BRUSHOBJ *pboFore, FONTOBJ *pfo, BARSYMBOL *ps, Geometry *g)
+{
+    if (!BarEncode(r.uType, r.pch + seg.iStart, seg.cLen, ps))
+        return FALSE;
+    Measure(r.uType, r.lEm, *ps, g);
+    const UINT t = r.uType;
+    const LONG E = r.lEm, G = g->G;
+    POINTL first = r.pptl[seg.iStart];
+    // Along the writing direction: bar 0 after the quiet zone, each bar after
+    // its predecessor's advance.
+    POINTL x0 = Advance(r, first, g->L);
+    POINTL o = GlyphOrigin(pfo, BarBarGlyph(r.f, ps->aBar[0]));
+    LONG X = x0.x + o.x, Y = x0.y + o.y, L = g->L, T = g->T, H = g->H, D = E - G;
+    if (!bSingleSpace) {
+        RECTL rcClip, rcBlank;
+        switch (r.lEsc) {
+        case 900:
+            rcClip = RECTL{X, Y + L, X + 4 * D / 3 + H, Y - T};
+            rcBlank = RECTL{X, Y + L, X + H + D, Y - T};
+            break;
+        case 1800:
+            rcClip = RECTL{X + L, Y + E, X - T, Y + G - D / 3 - H};
+            // The blank mirrors that of 2700, on the clip's side of Y.
+            rcBlank = RECTL{X + L, Y + E, X - T, Y + G - H};
+            break;
+        case 2700:
+            rcClip = RECTL{X + E, Y - L, X + G - D / 3 - H, Y + T};
+            rcBlank = RECTL{X + E, Y - L, X + G - H, Y + T};
+            break;
+        default:
+            rcClip = RECTL{X - L, Y, X + T, Y + 4 * D / 3 + H};
+            rcBlank = RECTL{X - L, Y, X + T, Y + H + D};
+            break;
+        }
+        CLIPOBJ co;
+        memset(&co, 0, sizeof(co));
+        co.iDComplexity = DC_RECT;
+        co.rclBounds = Normal(rcClip);
+        SendClip(pPDev, &co);
+        if (bBlank) {
+            BRUSHOBJ white = {0xFFFFFF, NULL, 0};
+            if (!SendRects(pPDev, &white, &rcBlank, TRUE, 0xF0F0))
+                return FALSE;
+        }
+    }
+    bool bAcrossY = r.lEsc == 0 || r.lEsc == 1800;
+    bool bDown = r.lEsc == 0 || r.lEsc == 900;
+    LONG lAcross = bAcrossY ? first.y : first.x;
+    LONG lRow0 = 0;
+    for (LONG row = 0; row < g->R; row++) {
+        LONG lStep = row * G;
+        if (row > 0 && H - row * G < G)
+            lStep = (row - 1) * G + (H - row * G);
+        POINTL p = x0;
+        for (UINT i = 0; i < ps->cBar; i++) {
+            LONG lBase = bDown ? lAcross + D / 3 + lStep
+                               : lAcross + BarOffset(t, E, ps->aBar[i], r.lEsc) + 2 * D / 3 - lStep;
+            if (i == 0 && row == 0)
+                lRow0 = bDown ? lAcross + D / 3 : lAcross + 2 * D / 3;
+            POINTL q = p;
+            (bAcrossY ? q.y : q.x) = lBase;
+            if (!bSingleSpace && !OutGlyph(pPDev, pboFore, pfo, q, BarBarGlyph(r.f, ps->aBar[i])))
+                return FALSE;
+            p = Advance(r, p, g->aw[i]);
+        }
+    }
+    if (bSingleSpace)
+        return TRUE;
+    POINTL p = Advance(r, first, g->K);
+    for (UINT i = 0; i < ps->cText; i++) {
+        LONG lOff = TextOffset(t, E, G, i, ps->cText, r.lEsc);
+        POINTL q = p;
+        (bAcrossY ? q.y : q.x) = lRow0 + (bDown ? lOff : -lOff);
+        if (!OutGlyph(pPDev, pboFore, pfo, q, BarTextGlyph(ps->aText[i])))
+            return FALSE;
+        p = Advance(r, p, g->at[i]);
+    }
+    return TRUE;
+}
+
+void Direction(Run *r)
+{
+    r->ax = r->lEsc == 0 ? 1 : r->lEsc == 1800 ? -1 : 0;
+    r->ay = r->lEsc == 900 ? -1 : r->lEsc == 2700 ? 1 : 0;
+}
+
+} // namespace
+
+void BarForgetSymbol(BARCODECONTROL *pCtrl)
+{
+    if (pCtrl == NULL)
+        return;
+    pCtrl->cCarried = 0;
+    pCtrl->uLastType = 0;
+    pCtrl->bContinue = FALSE;
+}
+
+BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pgp, FONTOBJ *pfo,
+                 BRUSHOBJ *pboFore, BOOL *pbOk)
+{
+    *pbOk = TRUE;
+    if (pCtrl == NULL || c == 0 || pgp == NULL || pfo == NULL)
+        return FALSE;
+    pCtrl->bContinue = FALSE;
+    IFIMETRICS *pifi = FONTOBJ_pifi(pfo);
+    if (pifi == NULL || pifi->fwdUnitsPerEm == 0)
+        return FALSE;
+    WCHAR wszFamily[IFI_FAMILY_CCH + 1];
+    memcpy(wszFamily, pifi->wszFamilyName, sizeof(pifi->wszFamilyName));
+    wszFamily[IFI_FAMILY_CCH] = 0;
+    Run r;
+    memset(&r, 0, sizeof(r));
+    XFORMOBJ *pxo = FONTOBJ_pxoGetXform(pfo);
+    r.lEm = EmPixels(pxo, pifi->fwdUnitsPerEm);
+    r.uType = BarTypeOfName(wszFamily, pPDev->aModules[KMSLOT_RESOURCE].hModule);
+    if (r.uType == 0 || r.lEm <= 0 ||
+        !BarSizeCheck(r.uType, (ULONG)r.lEm, pPDev->dwDeviceResY ? pPDev->dwDeviceResY : 300))
+        return FALSE;
+    r.lEsc = ZVGetOrientation(pxo);
+    if (r.lEsc % 900 != 0)
+        return FALSE;
+    r.f = BarFamily(r.uType);
+    Direction(&r);
+
+    // The carried symbol continues when this run starts where its next
+    // character was expected.
+    BYTE chFirst = BarGlyphChar(r.f, pgp[0].hg);
+    bool bCont = pCtrl->cCarried != 0 && pCtrl->uLastType == r.uType &&
+                 BarInSet(r.uType, chFirst) && Near(pgp[0].ptl, pCtrl->ptlNext, c == 1 ? 5 : 2);
+    r.cCarried = bCont ? pCtrl->cCarried : 0;
+    if (c > 0x7FFFFFFF - r.cCarried)
+        return FALSE;
+    r.n = r.cCarried + c;
+    SIZE_T cbEach = sizeof(BYTE) + sizeof(POINTL) + sizeof(HGLYPH) + sizeof(Segment);
+    BYTE *pMem = (BYTE *)ZVMemAlloc((SIZE_T)(r.n + 1) * cbEach);
+    BARSYMBOL *ps = (BARSYMBOL *)ZVMemAlloc(sizeof(BARSYMBOL));
+    Geometry *pg = (Geometry *)ZVMemAlloc(sizeof(Geometry));
+    if (pMem == NULL || ps == NULL || pg == NULL) {
+        ZVMemFree(pMem);
+        ZVMemFree(ps);
+        ZVMemFree(pg);
+        return FALSE; // without a work area the run is drawn as glyphs
+    }
+    r.pptl = (POINTL *)pMem;
+    r.phg = (HGLYPH *)(r.pptl + r.n + 1);
+    r.pSeg = (Segment *)(r.phg + r.n + 1);
+    r.pch = (BYTE *)(r.pSeg + r.n + 1);
+
+    // The carried characters go in front, spread between the remembered
+    // first position and the new first glyph in proportion to their advances.
+    ULONG ulAll = 0;
+    for (ULONG k = 0; k < r.cCarried; k++)
+        ulAll += BarScreenWidth(r.uType, pCtrl->achCarried[k], (ULONG)r.lEm);
+    ULONG ulSoFar = 0;
+    for (ULONG k = 0; k < r.cCarried; k++) {
+        BYTE ch = pCtrl->achCarried[k];
+        LONG dx = pgp[0].ptl.x - pCtrl->ptlFirst.x, dy = pgp[0].ptl.y - pCtrl->ptlFirst.y;
+        r.pptl[k].x = pCtrl->ptlFirst.x + (LONG)((LONGLONG)dx * ulSoFar / (ulAll ? ulAll : 1));
+        r.pptl[k].y = pCtrl->ptlFirst.y + (LONG)((LONGLONG)dy * ulSoFar / (ulAll ? ulAll : 1));
+        r.pch[k] = ch;
+        r.phg[k] = BarCharGlyph(r.f, ch);
+        ulSoFar += BarScreenWidth(r.uType, ch, (ULONG)r.lEm);
+    }
+    for (ULONG k = 0; k < c; k++) {
+        r.pptl[r.cCarried + k] = pgp[k].ptl;
+        r.phg[r.cCarried + k] = pgp[k].hg;
+        r.pch[r.cCarried + k] = BarGlyphChar(r.f, pgp[k].hg);
+    }
+
+    // Segments: glyphs of the set on one line; a glyph outside the set is a
+    // segment of its own with length 0.
+    bool bOpen = false, bAny = false;
+    for (ULONG i = 0; i < r.n; i++) {
+        if (BarInSet(r.uType, r.pch[i])) {
+            if (bOpen && LineCheck(r, i)) {
+                r.pSeg[r.cSeg - 1].cLen++;
+            } else {
+                r.pSeg[r.cSeg++] = Segment{i, 1};
+                bOpen = true;
+            }
+            bAny = true;
+        } else {
+            r.pSeg[r.cSeg++] = Segment{i, 0};
+            bOpen = false;
+        }
+    }
+    bool bSingleSpace = r.uType == 308 && c == 1 && r.cCarried == 0 && r.pch[0] == ' ';
+    BOOL bTaken = bAny;
+    if (!bAny) {
+        pCtrl->uLastType = 0;
+        pCtrl->cCarried = 0;
+    } else {
+        pCtrl->bContinue = bCont;
+        BOOL bOk = TRUE;
+        bool bLastSymbol = false;
+        for (ULONG s = 0; s < r.cSeg && bOk; s++) {
+            const Segment &seg = r.pSeg[s];
+            UINT uCount = seg.cLen ? BarCheckCount(r.uType, r.pch + seg.iStart, seg.cLen) : 0;
+            bLastSymbol = false;
+            if (uCount == 0) {
+                bOk = OutGlyph(pPDev, pboFore, pfo, r.pptl[seg.iStart], r.phg[seg.iStart]);
+                pCtrl->cCarried = 0;
+            } else if (uCount == 2) {
+                for (ULONG i = seg.iStart; i < seg.iStart + seg.cLen && bOk; i++)
+                    if (i >= r.cCarried) // carried glyphs were drawn by the earlier call
+                        bOk = OutGlyph(pPDev, pboFore, pfo, r.pptl[i], r.phg[i]);
+            } else {
+                bool bBlank = bCont && seg.iStart == 0;
+                bOk = DrawSymbol(pPDev, r, seg, bBlank, bSingleSpace, pboFore, pfo, ps, pg);
+                bLastSymbol = true;
+            }
+            if (s + 1 == r.cSeg) {
+                if (bLastSymbol && seg.cLen <= BAR_MAX_CHARS) {
+                    // Kept for a continuation by the next text call.
+                    pCtrl->uLastType = r.uType;
+                    pCtrl->cCarried = seg.cLen;
+                    memcpy(pCtrl->achCarried, r.pch + seg.iStart, seg.cLen);
+                    pCtrl->ptlFirst = r.pptl[seg.iStart];
+                    ULONG iLast = seg.iStart + seg.cLen - 1;
+                    pCtrl->ptlNext =
+                        Advance(r, r.pptl[iLast],
+                                (LONG)BarScreenWidth(r.uType, r.pch[iLast], (ULONG)r.lEm));
+                } else {
+                    pCtrl->uLastType = 0;
+                    pCtrl->cCarried = 0;
+                }
+            }
+        }
+        *pbOk = bOk;
+    }
+    ZVMemFree(pMem);
+    ZVMemFree(ps);
+    ZVMemFree(pg);
+    return bTaken;
+}
