@@ -16,6 +16,8 @@ LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
 int DrvDocumentEventImpl(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
                          PVOID pvOut);
 BOOL PrinterPropertiesImpl(HWND hwnd, HANDLE hPrinter);
+DWORD DrvDeviceCapabilitiesImpl(HANDLE hPrinter, LPWSTR pszDeviceName, WORD wIndex, PVOID pOut,
+                                DEVMODEW *pdmIn);
 
 ZVEXPORT BOOL DevQueryPrintEx(PVOID /*pInfo*/)
 {
@@ -39,6 +41,12 @@ ZVEXPORT BOOL DrvConvertDevMode(LPWSTR pszPrinterName, DEVMODEW *pdmIn, DEVMODEW
                                 LONG *pcbNeeded, DWORD fMode)
 {
     return DrvConvertDevModeImpl(pszPrinterName, pdmIn, pdmOut, pcbNeeded, fMode);
+}
+
+ZVEXPORT DWORD DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pszDeviceName, WORD wIndex, PVOID pOut,
+                                     DEVMODEW *pdmIn)
+{
+    return DrvDeviceCapabilitiesImpl(hPrinter, pszDeviceName, wIndex, pOut, pdmIn);
 }
 
 ZVEXPORT LONG DrvDevicePropertySheets(PVOID pSheetInfo, LPARAM lParam)
@@ -80,10 +88,6 @@ T NotThere(T result)
 }
 } // namespace
 
-ZVEXPORT DWORD DrvDeviceCapabilities(HANDLE, LPWSTR, WORD, PVOID, DEVMODEW *)
-{
-    return NotThere((DWORD)-1);
-}
 ZVEXPORT BOOL DrvPrinterEvent(LPWSTR, int, DWORD, LPARAM)
 {
     return NotThere(FALSE);
