@@ -16,6 +16,11 @@ LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
 int DrvDocumentEventImpl(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
                          PVOID pvOut);
 BOOL PrinterPropertiesImpl(HWND hwnd, HANDLE hPrinter);
+LONG ZVDD_GetCmdLevelImpl(PVOID pBlock, LONG lId);
+LONG ZVDD_GetDataImpl(PVOID pBlock, LONG lId, PVOID pOut);
+LONG ZVDD_GetDrivInfoImpl(PVOID pBlock, PVOID pOut);
+LONG ZVDD_GetRangeImpl(PVOID pBlock, LONG lId, PVOID pOut);
+LONG ZVDD_SetDataImpl(PVOID pBlock, LONG lId, PVOID pIn);
 DWORD DrvDeviceCapabilitiesImpl(HANDLE hPrinter, LPWSTR pszDeviceName, WORD wIndex, PVOID pOut,
                                 DEVMODEW *pdmIn);
 
@@ -96,29 +101,29 @@ ZVEXPORT BOOL DrvUpgradePrinter(DWORD, LPBYTE)
 {
     return NotThere(FALSE);
 }
-ZVEXPORT LONG ZVDD_GetCmdLevel(PVOID, LONG)
+ZVEXPORT LONG ZVDD_GetCmdLevel(PVOID pBlock, LONG lId)
 {
-    return NotThere((LONG)-1);
+    return ZVDD_GetCmdLevelImpl(pBlock, lId);
 }
-ZVEXPORT LONG ZVDD_GetData(PVOID, LONG, PVOID)
+ZVEXPORT LONG ZVDD_GetData(PVOID pBlock, LONG lId, PVOID pOut)
 {
-    return NotThere((LONG)-1);
+    return ZVDD_GetDataImpl(pBlock, lId, pOut);
 }
-ZVEXPORT LONG ZVDD_GetDrivInfo(PVOID, PVOID)
+ZVEXPORT LONG ZVDD_GetDrivInfo(PVOID pBlock, PVOID pOut)
 {
-    return NotThere((LONG)0);
+    return ZVDD_GetDrivInfoImpl(pBlock, pOut);
 }
 ZVEXPORT LONG ZVDD_GetOrgDevMode(PVOID)
 {
     return 1;
 }
-ZVEXPORT LONG ZVDD_GetRange(PVOID, LONG, PVOID)
+ZVEXPORT LONG ZVDD_GetRange(PVOID pBlock, LONG lId, PVOID pOut)
 {
-    return NotThere((LONG)-1);
+    return ZVDD_GetRangeImpl(pBlock, lId, pOut);
 }
-ZVEXPORT LONG ZVDD_SetData(PVOID, LONG, PVOID)
+ZVEXPORT LONG ZVDD_SetData(PVOID pBlock, LONG lId, PVOID pIn)
 {
-    return NotThere((LONG)-1);
+    return ZVDD_SetDataImpl(pBlock, lId, pIn);
 }
 ZVEXPORT BOOL ZVFormDrvSupportCapabilities(LPSTR, LONG, PVOID, PVOID)
 {

@@ -42,3 +42,8 @@ LONG ZVDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName, DEVM
 // Starts the common property sheet with a sheet procedure; -1 when the
 // property sheet library or its entry cannot be found.
 LONG CallComPstUI(HWND hwnd, PFN_DrvPropertySheets pfnSheet, LPARAM lParam, LONG *plResult);
+
+// The module of a module key for the printer named in ANSI: the printer is
+// opened, the key's file resolved and the printer closed before the file is
+// loaded. NULL on failure.
+HMODULE LoadOurDll(LPCSTR pszPrinter, int iKey);
