@@ -167,3 +167,27 @@ struct DDPRINTMODE
     WORD wKind; // 3
     WORD wMode; // 8 or 9
 };
+
+// Output tray (id 230).
+struct DDTRAYRANGE
+{
+    WORD wLastMailbox;
+    WORD cTrays;
+    PWORD pwTrays; // tray numbers 1..6, when given
+};
+struct DDTRAY
+{
+    WORD wTray;      // 1..6
+    DWORD dwMailbox; // mailbox selection of tray 3
+};
+
+// Stapling (id 310).
+struct DDSTAPLE
+{
+    WORD wOn;
+    WORD wPosition; // 1..5
+};
+
+// Form memory level (id 270): the caller's record holds the level, in
+// kilobytes, as a u16 at this offset.
+#define DD_FORMMEM_FIELD 264

@@ -364,15 +364,9 @@ LONG Dispatch(DDCALL *c)
             return DD_OK;
         }
         return DD_UNKNOWN;
-    case DDID_FORMMEMORY: return c->op == DDOP_RANGE ? DD_UNSUPPORTED : DD_UNKNOWN;
-    case DDID_STAPLE:
-        if (c->op == DDOP_RANGE) {
-            if (!(MIByte(c->pmi, MI_CAPS80) & MI80_STAPLE))
-                return DD_UNSUPPORTED;
-            PutWord(c->pData, 1);
-            return DD_OK;
-        }
-        return DD_UNKNOWN;
+    case DDID_OUTPUTTRAY:
+    case DDID_FORMMEMORY:
+    case DDID_STAPLE: return DDTrays(c);
     default: return DD_UNKNOWN;
     }
 }

@@ -36,6 +36,8 @@ LONG DDZoom(DDCALL *c);
 LONG DDHalftone(DDCALL *c);
 LONG DDDuplex(DDCALL *c);
 LONG DDResolutionSet(DDCALL *c);
+// Output tray, stapling and form memory level.
+LONG DDTrays(DDCALL *c);
 
 // Shared rules.
 // The paper number of a model paper id; 256 for the user size, 0 when the

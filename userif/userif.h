@@ -47,3 +47,10 @@ LONG CallComPstUI(HWND hwnd, PFN_DrvPropertySheets pfnSheet, LPARAM lParam, LONG
 // opened, the key's file resolved and the printer closed before the file is
 // loaded. NULL on failure.
 HMODULE LoadOurDll(LPCSTR pszPrinter, int iKey);
+
+// The user's mailbox selection for the printer: the mask, or -1 when the key
+// or the value is missing.
+LONG ZVRegGetMailBoxNumFlag(HANDLE hPrinter);
+// Stores the mask, creating the key: 1 written, 0 not written, -1 when the
+// key's name cannot be built.
+LONG ZVRegSetMailBoxNumFlag(HANDLE hPrinter, DWORD dwMask);

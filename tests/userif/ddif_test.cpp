@@ -579,3 +579,149 @@ TEST_F(DDTest, LoadOurDllResolvesTheKeyForTheNamedPrinter)
     EXPECT_EQ(LoadOurDll("No Such Printer", MK_FORM3), nullptr);
     EXPECT_EQ(LoadOurDll(NULL, MK_FORM3), nullptr);
 }
+
+TEST_F(DDTest, OutputTrayAndTheUsersMailbox)
+{
+    ASSERT_TRUE(Install(UI_OFFICE));
+    WORD aw[16];
+    memset(aw, 0, sizeof aw);
+    DDTRAYRANGE r = {0, 0, aw};
+    ASSERT_EQ(Range(DDID_OUTPUTTRAY, &r), DD_OK);
+    EXPECT_EQ(r.wLastMailbox, 5); // the installed mailbox unit's last mailbox
+    ASSERT_EQ(r.cTrays, 2);
+    EXPECT_EQ(aw[0], 1);
+    EXPECT_EQ(aw[1], 2);
+
+    DDTRAY t = {2, 0};
+    EXPECT_EQ(Set(DDID_OUTPUTTRAY, &t), DD_OK);
+    EXPECT_EQ(Devmode().ex.sOutputTray, 301);
+    DDTRAY bad[] = {{3, 1}, {4, 0}, {6, 0}, {7, 0}, {0, 0}};
+    for (DDTRAY &b : bad)
+        ExpectRefused(DDID_OUTPUTTRAY, &b, DD_INVALID); // trays not offered
+
+    // Installed mailbox and finisher trays.
+    DEVICEPROPERTY dp;
+    HANDLE hRes = ZVLoadResDLL(m_hPrinter);
+    ASSERT_TRUE(ZVGetDefProperty(hRes, &dp, ZVGetPrinterID(hRes, UI_OFFICE)));
+    ZVFreeResDLL(hRes);
+    dp.wTrayCount = 3;
+    dp.awTrays[0] = 302;
+    dp.awTrays[1] = 306;
+    dp.awTrays[2] = 399;
+    dp.wUnitCount = 2;
+    dp.awUnits[0] = 371;
+    dp.awUnits[1] = 374;
+    PutPrinterData(ZV_DEVPROP_VALUE, &dp, sizeof dp);
+    memset(aw, 0xEE, sizeof aw);
+    ASSERT_EQ(Range(DDID_OUTPUTTRAY, &r), DD_OK);
+    ASSERT_EQ(r.cTrays, 5);
+    EXPECT_EQ(aw[2], 3);
+    EXPECT_EQ(aw[3], 6);
+    EXPECT_EQ(aw[4], 0xEEEE); // a tray without a number leaves its slot
+
+    DDTRAY mailbox = {3, 0x0005};
+    EXPECT_EQ(Set(DDID_OUTPUTTRAY, &mailbox), DD_OK);
+    EXPECT_EQ(Devmode().ex.sOutputTray, 302);
+    EXPECT_EQ(Devmode().ex.dwMailbox, 0x0005u);
+    EXPECT_EQ(ZVRegGetMailBoxNumFlag(m_hPrinter), 5);
+    DDTRAY g = {0, 0};
+    EXPECT_EQ(Get(DDID_OUTPUTTRAY, &g), DD_OK);
+    EXPECT_EQ(g.wTray, 3);
+    EXPECT_EQ(g.dwMailbox, 5u);
+    // The registry's value is the user's choice, whatever the block holds.
+    EXPECT_EQ(ZVRegSetMailBoxNumFlag(m_hPrinter, 9), 1);
+    EXPECT_EQ(Get(DDID_OUTPUTTRAY, &g), DD_OK);
+    EXPECT_EQ(g.dwMailbox, 9u);
+
+    DDTRAY finisher = {6, 0};
+    EXPECT_EQ(Set(DDID_OUTPUTTRAY, &finisher), DD_OK);
+    EXPECT_EQ(Devmode().ex.sOutputTray, 306); // unit 374
+    DRIVERDEVMODE dm = Devmode();
+    dm.ex.sOutputTray = 399;
+    PutDevmode(dm);
+    EXPECT_EQ(Get(DDID_OUTPUTTRAY, &g), DD_INVALID);
+}
+
+TEST_F(DDTest, StaplingRules)
+{
+    ASSERT_TRUE(Install(UI_OFFICE));
+    WORD w;
+    EXPECT_EQ(Range(DDID_STAPLE, &w), DD_UNSUPPORTED); // no stapler in this model's record
+    struct Case
+    {
+        SHORT sOrientation, sPaper;
+        WORD wPosition;
+        LONG lResult;
+        SHORT sStored;
+    } cases[] = {
+        {DMORIENT_PORTRAIT, 9, 1, DD_OK, 0},       {DMORIENT_PORTRAIT, 9, 2, DD_OK, 2},
+        {DMORIENT_PORTRAIT, 9, 4, DD_OK, 3},       {DMORIENT_PORTRAIT, 9, 3, DD_INVALID, 0},
+        {DMORIENT_PORTRAIT, 8, 3, DD_OK, 1},       {DMORIENT_PORTRAIT, 8, 5, DD_INVALID, 0},
+        {DMORIENT_LANDSCAPE, 9, 3, DD_OK, 1},      {DMORIENT_LANDSCAPE, 9, 4, DD_INVALID, 0},
+        {DMORIENT_LANDSCAPE, 8, 3, DD_INVALID, 0}, {DMORIENT_PORTRAIT, 5, 1, DD_INVALID, 0},
+        {DMORIENT_PORTRAIT, 20, 1, DD_INVALID, 0}, {DMORIENT_PORTRAIT, 9, 6, DD_INVALID, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sOrientation << "/" << c.sPaper << "/" << c.wPosition);
+        DRIVERDEVMODE dm = Devmode();
+        dm.dm.dmOrientation = c.sOrientation;
+        dm.dm.dmPaperSize = c.sPaper;
+        dm.ex.wLayout &= (WORD) ~(LAYOUT_FIT | LAYOUT_MERGE);
+        dm.ex.wPaperFlags &= (WORD)~PAPERF_STAPLE;
+        dm.ex.sStaplePos = 0;
+        PutDevmode(dm);
+        DDSTAPLE s = {1, c.wPosition};
+        if (c.lResult != DD_OK) {
+            ExpectRefused(DDID_STAPLE, &s, c.lResult);
+            continue;
+        }
+        ASSERT_EQ(Set(DDID_STAPLE, &s), DD_OK);
+        EXPECT_EQ(Devmode().ex.sStaplePos, c.sStored);
+        DDSTAPLE g = {9, 9};
+        EXPECT_EQ(Get(DDID_STAPLE, &g), DD_OK);
+        EXPECT_EQ(g.wOn, 1);
+        EXPECT_EQ(g.wPosition, c.wPosition);
+    }
+    // Asking for stapling off switches it off.
+    DDSTAPLE off = {0, 1};
+    EXPECT_EQ(Set(DDID_STAPLE, &off), DD_OK);
+    EXPECT_EQ(Devmode().ex.wPaperFlags & PAPERF_STAPLE, 0);
+    // No stapling under a booklet.
+    DRIVERDEVMODE dm = Devmode();
+    dm.dm.dmPaperSize = 9;
+    dm.dm.dmOrientation = DMORIENT_PORTRAIT;
+    dm.ex.wLayout |= LAYOUT_MERGE;
+    dm.ex.sMergeKind = 2;
+    PutDevmode(dm);
+    DDSTAPLE on = {1, 1};
+    ExpectRefused(DDID_STAPLE, &on, DD_INVALID);
+}
+
+TEST_F(DDTest, FormMemoryLevel)
+{
+    ASSERT_TRUE(Install(UI_OFFICE));
+    std::vector<BYTE> rec(DD_FORMMEM_FIELD + 2, 0);
+    EXPECT_EQ(Range(DDID_FORMMEMORY, rec.data()), DD_UNSUPPORTED);
+    struct Case
+    {
+        SHORT sStored;
+        LONG lResult;
+        WORD wLevel;
+    } cases[] = {{1, DD_OK, 128},  {2, DD_OK, 256},    {0x4003, DD_OK, 512},
+                 {4, DD_OK, 1024}, {5, DD_FAILURE, 0}, {0, DD_FAILURE, 0}};
+    for (const Case &c : cases) {
+        DRIVERDEVMODE dm = Devmode();
+        dm.ex.sOverlayMemory = c.sStored;
+        PutDevmode(dm);
+        memset(rec.data(), 0, rec.size());
+        EXPECT_EQ(Get(DDID_FORMMEMORY, rec.data()), c.lResult) << c.sStored;
+        EXPECT_EQ(rec[DD_FORMMEM_FIELD] | rec[DD_FORMMEM_FIELD + 1] << 8, c.wLevel);
+    }
+    // Sizes without a level, and levels this model does not list.
+    WORD wSize = 1024;
+    memcpy(&rec[DD_FORMMEM_FIELD], &wSize, 2);
+    ExpectRefused(DDID_FORMMEMORY, rec.data(), DD_UNSUPPORTED);
+    wSize = 256;
+    memcpy(&rec[DD_FORMMEM_FIELD], &wSize, 2);
+    ExpectRefused(DDID_FORMMEMORY, rec.data(), DD_INVALID);
+}
