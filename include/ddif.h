@@ -181,6 +181,9 @@ struct DDTRAY
     DWORD dwMailbox; // mailbox selection of tray 3
 };
 
+// Mailboxes (id 290): the range is a DDTRAYRANGE of mailbox numbers 1..4;
+// Get and Set use a DDTRAY of the sorting mode (1..4) and the selection.
+
 // Stapling (id 310).
 struct DDSTAPLE
 {

@@ -364,6 +364,7 @@ LONG Dispatch(DDCALL *c)
             return DD_OK;
         }
         return DD_UNKNOWN;
+    case DDID_MAILBOX: return DDMailbox(c);
     case DDID_OUTPUTTRAY:
     case DDID_FORMMEMORY:
     case DDID_STAPLE: return DDTrays(c);

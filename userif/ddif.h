@@ -38,6 +38,8 @@ LONG DDDuplex(DDCALL *c);
 LONG DDResolutionSet(DDCALL *c);
 // Output tray, stapling and form memory level.
 LONG DDTrays(DDCALL *c);
+// Mailboxes: -3 unless the caller may administer the printer.
+LONG DDMailbox(DDCALL *c);
 
 // Shared rules.
 // The paper number of a model paper id; 256 for the user size, 0 when the

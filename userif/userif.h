@@ -54,3 +54,7 @@ LONG ZVRegGetMailBoxNumFlag(HANDLE hPrinter);
 // Stores the mask, creating the key: 1 written, 0 not written, -1 when the
 // key's name cannot be built.
 LONG ZVRegSetMailBoxNumFlag(HANDLE hPrinter, DWORD dwMask);
+
+// TRUE when the printer's stored data can be written through the handle: the
+// value "ZVPermission" (REG_DWORD 1) is stored.
+BOOL ZVCheckPermission(HANDLE hPrinter);

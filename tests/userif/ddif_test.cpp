@@ -725,3 +725,48 @@ TEST_F(DDTest, FormMemoryLevel)
     memcpy(&rec[DD_FORMMEM_FIELD], &wSize, 2);
     ExpectRefused(DDID_FORMMEMORY, rec.data(), DD_INVALID);
 }
+
+TEST_F(DDTest, MailboxesOfTheInstalledUnit)
+{
+    ASSERT_TRUE(Install(UI_OFFICE));
+    WORD aw[8];
+    memset(aw, 0, sizeof aw);
+    DDTRAYRANGE r = {0, 0, aw};
+    ASSERT_EQ(Range(DDID_MAILBOX, &r), DD_OK);
+    EXPECT_EQ(r.wLastMailbox, 5);
+    ASSERT_EQ(r.cTrays, 4);
+    EXPECT_EQ(std::vector<WORD>(aw, aw + 4), (std::vector<WORD>{1, 2, 3, 4}));
+    DDTRAY g = {0, 0};
+    EXPECT_EQ(Get(DDID_MAILBOX, &g), DD_INVALID); // no mailbox tray installed
+
+    DEVICEPROPERTY dp;
+    HANDLE hRes = ZVLoadResDLL(m_hPrinter);
+    ASSERT_TRUE(ZVGetDefProperty(hRes, &dp, ZVGetPrinterID(hRes, UI_OFFICE)));
+    ZVFreeResDLL(hRes);
+    dp.wTrayCount = 1;
+    dp.awTrays[0] = 303;
+    PutPrinterData(ZV_DEVPROP_VALUE, &dp, sizeof dp);
+
+    DDTRAY s = {1, 0x1F};
+    ASSERT_EQ(Set(DDID_MAILBOX, &s), DD_OK);
+    EXPECT_EQ(Devmode().ex.dwMailbox, 0x1Fu);
+    ASSERT_EQ(Get(DDID_MAILBOX, &g), DD_OK);
+    EXPECT_EQ(g.wTray, 1);
+    EXPECT_EQ(g.dwMailbox, 0x1Fu);
+    DDTRAY sort = {3, 0};
+    ASSERT_EQ(Set(DDID_MAILBOX, &sort), DD_OK);
+    std::vector<BYTE> stored = PrinterData(ZV_DEVPROP_VALUE);
+    ASSERT_EQ(stored.size(), (size_t)ZV_DEVPROP_SIZE);
+    EXPECT_EQ(stored[791], 3); // the mode goes to the printer's record
+    EXPECT_EQ(Devmode().ex.dwMailbox, 0x1Fu);
+
+    for (DDTRAY bad : {DDTRAY{1, 0}, DDTRAY{1, 0x20}, DDTRAY{0, 1}, DDTRAY{5, 1}}) {
+        ExpectRefused(DDID_MAILBOX, &bad, DD_INVALID);
+        EXPECT_TRUE(PrinterData(ZV_DEVPROP_VALUE) == stored);
+    }
+    Reinstall();
+
+    ASSERT_TRUE(Install(UI_DESK)); // no mailbox unit in this model
+    EXPECT_EQ(Range(DDID_MAILBOX, &r), DD_INVALID);
+    ExpectRefused(DDID_MAILBOX, &s, DD_INVALID);
+}
