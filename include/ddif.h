@@ -184,6 +184,23 @@ struct DDTRAY
 // Mailboxes (id 290): the range is a DDTRAYRANGE of mailbox numbers 1..4;
 // Get and Set use a DDTRAY of the sorting mode (1..4) and the selection.
 
+// Watermark (id 250); off answers the first field only.
+struct DDWATERMARK
+{
+    WORD wOn;
+    WORD wPositionMask;       // one bit of 1..16
+    SHORT sOffsetX, sOffsetY; // -50..50
+    WORD wSize;               // 0..100
+    WORD wOne;                // 1
+    WORD wDensity;            // 0..100
+    CHAR szName[32];          // the record's name in the tag data
+    WORD wKind;               // 0 image or text, 1 text with font and angle
+    WORD wFontId;             // 1..8
+    WORD wStyle;              // 0x01, 0x02
+    SHORT sAngle;             // -180..180
+    CHAR szImage[260];
+};
+
 // Stapling (id 310).
 struct DDSTAPLE
 {

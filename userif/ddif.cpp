@@ -358,12 +358,7 @@ LONG Dispatch(DDCALL *c)
             return DD_OK;
         }
         return DD_UNKNOWN;
-    case DDID_WATERMARK:
-        if (c->op == DDOP_RANGE) {
-            PutWord(c->pData, 1);
-            return DD_OK;
-        }
-        return DD_UNKNOWN;
+    case DDID_WATERMARK: return DDWatermark(c);
     case DDID_MAILBOX: return DDMailbox(c);
     case DDID_OUTPUTTRAY:
     case DDID_FORMMEMORY:

@@ -40,6 +40,8 @@ LONG DDResolutionSet(DDCALL *c);
 LONG DDTrays(DDCALL *c);
 // Mailboxes: -3 unless the caller may administer the printer.
 LONG DDMailbox(DDCALL *c);
+// Watermark, through the printer's tag data.
+LONG DDWatermark(DDCALL *c);
 
 // Shared rules.
 // The paper number of a model paper id; 256 for the user size, 0 when the

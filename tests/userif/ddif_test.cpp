@@ -6,6 +6,7 @@
 #include "include/ddif.h"
 #include "include/modulekey.h"
 #include "include/settings.h"
+#include "userif/tag_library.h"
 #include "userif/userif.h"
 #include "userif_fixture.h"
 #include "win/loader.h"
@@ -769,4 +770,84 @@ TEST_F(DDTest, MailboxesOfTheInstalledUnit)
     ASSERT_TRUE(Install(UI_DESK)); // no mailbox unit in this model
     EXPECT_EQ(Range(DDID_MAILBOX, &r), DD_INVALID);
     ExpectRefused(DDID_MAILBOX, &s, DD_INVALID);
+}
+
+TEST_F(DDTest, WatermarkByNameOfTheTagData)
+{
+    ASSERT_TRUE(Install(UI_OFFICE));
+    LONG lId = -1;
+    {
+        TAGLIBRARY lib;
+        ASSERT_TRUE(ZVLoadTagLibrary(m_hPrinter, &lib));
+        HANDLE hTag = NULL;
+        ASSERT_NE(lib.pfnOpenTag(&hTag, UI_PRINTER, 1), 0);
+        BYTE rec[756] = {0};
+        strcpy((char *)rec + WMB_IMAGEFILE, "draft.bmp");
+        lId = lib.pfnSubInsert(hTag, rec, "Draft", sizeof rec, TAGCAT_WATERMARK);
+        lib.pfnCloseTag(hTag);
+        ZVFreeTagLibrary(&lib);
+    }
+    ASSERT_GE(lId, 0);
+    WORD w = 0;
+    EXPECT_EQ(Range(DDID_WATERMARK, &w), DD_OK);
+    EXPECT_EQ(w, 1);
+    DDWATERMARK g;
+    memset(&g, 0xEE, sizeof g);
+    ASSERT_EQ(Get(DDID_WATERMARK, &g), DD_OK);
+    EXPECT_EQ(g.wOn, 0); // off
+
+    DDWATERMARK s;
+    memset(&s, 0, sizeof s);
+    s.wOn = 1;
+    s.wPositionMask = 4;
+    s.sOffsetX = -50;
+    s.sOffsetY = 20;
+    s.wSize = 80;
+    s.wOne = 1;
+    s.wDensity = 40;
+    strcpy(s.szName, "Draft");
+    ASSERT_EQ(Set(DDID_WATERMARK, &s), DD_OK);
+    DRIVERDEVMODE dm = Devmode();
+    EXPECT_NE(dm.ex.wLayout & LAYOUT_WATERMARK, 0);
+    EXPECT_EQ(dm.ex.abWatermark[WMB_POSITION], 2);
+    EXPECT_EQ(dm.ex.abWatermark[WMB_SIZE], 80);
+    EXPECT_STREQ((char *)dm.ex.abWatermark + WMB_IMAGEFILE, "draft.bmp");
+    memset(&g, 0, sizeof g);
+    ASSERT_EQ(Get(DDID_WATERMARK, &g), DD_OK);
+    EXPECT_EQ(g.wOn, 1);
+    EXPECT_EQ(g.wPositionMask, 4);
+    EXPECT_EQ(g.sOffsetX, -50);
+    EXPECT_EQ(g.sOffsetY, 20);
+    EXPECT_EQ(g.wDensity, 40);
+    EXPECT_STREQ(g.szName, "Draft");
+
+    struct Bad
+    {
+        const char *pszWhat;
+        void (*edit)(DDWATERMARK *);
+    } bad[] = {
+        {"unknown name", [](DDWATERMARK *p) { strcpy(p->szName, "Secret"); }},
+        {"two positions", [](DDWATERMARK *p) { p->wPositionMask = 3; }},
+        {"offset", [](DDWATERMARK *p) { p->sOffsetY = 51; }},
+        {"size", [](DDWATERMARK *p) { p->wSize = 101; }},
+        {"density", [](DDWATERMARK *p) { p->wDensity = 101; }},
+        {"sixth field", [](DDWATERMARK *p) { p->wOne = 0; }},
+        {"font kind on a model without",
+         [](DDWATERMARK *p) {
+             p->wKind = 1;
+             p->wFontId = 1;
+         }},
+        {"kind", [](DDWATERMARK *p) { p->wKind = 2; }},
+        {"name without terminator", [](DDWATERMARK *p) { memset(p->szName, 'D', 32); }},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.pszWhat);
+        DDWATERMARK in = s;
+        b.edit(&in);
+        ExpectRefused(DDID_WATERMARK, &in, DD_INVALID);
+    }
+    DDWATERMARK off;
+    memset(&off, 0, sizeof off);
+    EXPECT_EQ(Set(DDID_WATERMARK, &off), DD_OK);
+    EXPECT_EQ(Devmode().ex.wLayout & LAYOUT_WATERMARK, 0);
 }
