@@ -21,6 +21,9 @@ LONG ZVDD_GetDataImpl(PVOID pBlock, LONG lId, PVOID pOut);
 LONG ZVDD_GetDrivInfoImpl(PVOID pBlock, PVOID pOut);
 LONG ZVDD_GetRangeImpl(PVOID pBlock, LONG lId, PVOID pOut);
 LONG ZVDD_SetDataImpl(PVOID pBlock, LONG lId, PVOID pIn);
+LONG ZVFormFitMagnificationImpl(PVOID pSize, PVOID pSecond, LONG lKind);
+BOOL ZVFormHelpFileImpl(LPSTR pszPrinter, LONG lSelector, LPSTR pszPath);
+WORD ZVFormServiceImpl(LONG lKind, LPSTR pszPrinter, LPSTR pszFace);
 DWORD DrvDeviceCapabilitiesImpl(HANDLE hPrinter, LPWSTR pszDeviceName, WORD wIndex, PVOID pOut,
                                 DEVMODEW *pdmIn);
 
@@ -129,21 +132,21 @@ ZVEXPORT BOOL ZVFormDrvSupportCapabilities(LPSTR, LONG, PVOID, PVOID)
 {
     return NotThere(FALSE);
 }
-ZVEXPORT LONG ZVFormFitMagnification(PVOID, PVOID, LONG)
+ZVEXPORT LONG ZVFormFitMagnification(PVOID pSize, PVOID pSecond, LONG lKind)
 {
-    return NotThere((LONG)-1);
+    return ZVFormFitMagnificationImpl(pSize, pSecond, lKind);
 }
-ZVEXPORT BOOL ZVFormHelpFile(LPSTR, LONG, LPSTR)
+ZVEXPORT BOOL ZVFormHelpFile(LPSTR pszPrinter, LONG lSelector, LPSTR pszPath)
 {
-    return NotThere(FALSE);
+    return ZVFormHelpFileImpl(pszPrinter, lSelector, pszPath);
 }
 ZVEXPORT BOOL ZVFormPrinterSpec(LPSTR, LONG, LONG, PVOID)
 {
     return NotThere(FALSE);
 }
-ZVEXPORT WORD ZVFormService(LONG, LPSTR, LPSTR)
+ZVEXPORT WORD ZVFormService(LONG lKind, LPSTR pszPrinter, LPSTR pszFace)
 {
-    return NotThere((WORD)0);
+    return ZVFormServiceImpl(lKind, pszPrinter, pszFace);
 }
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
