@@ -16,6 +16,16 @@ LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
 int DrvDocumentEventImpl(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
                          PVOID pvOut);
 BOOL PrinterPropertiesImpl(HWND hwnd, HANDLE hPrinter);
+LONG ZVDD_GetCmdLevelImpl(PVOID pBlock, LONG lId);
+LONG ZVDD_GetDataImpl(PVOID pBlock, LONG lId, PVOID pOut);
+LONG ZVDD_GetDrivInfoImpl(PVOID pBlock, PVOID pOut);
+LONG ZVDD_GetRangeImpl(PVOID pBlock, LONG lId, PVOID pOut);
+LONG ZVDD_SetDataImpl(PVOID pBlock, LONG lId, PVOID pIn);
+LONG ZVFormFitMagnificationImpl(PVOID pSize, PVOID pSecond, LONG lKind);
+BOOL ZVFormHelpFileImpl(LPSTR pszPrinter, LONG lSelector, LPSTR pszPath);
+WORD ZVFormServiceImpl(LONG lKind, LPSTR pszPrinter, LPSTR pszFace);
+DWORD DrvDeviceCapabilitiesImpl(HANDLE hPrinter, LPWSTR pszDeviceName, WORD wIndex, PVOID pOut,
+                                DEVMODEW *pdmIn);
 
 ZVEXPORT BOOL DevQueryPrintEx(PVOID /*pInfo*/)
 {
@@ -39,6 +49,12 @@ ZVEXPORT BOOL DrvConvertDevMode(LPWSTR pszPrinterName, DEVMODEW *pdmIn, DEVMODEW
                                 LONG *pcbNeeded, DWORD fMode)
 {
     return DrvConvertDevModeImpl(pszPrinterName, pdmIn, pdmOut, pcbNeeded, fMode);
+}
+
+ZVEXPORT DWORD DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pszDeviceName, WORD wIndex, PVOID pOut,
+                                     DEVMODEW *pdmIn)
+{
+    return DrvDeviceCapabilitiesImpl(hPrinter, pszDeviceName, wIndex, pOut, pdmIn);
 }
 
 ZVEXPORT LONG DrvDevicePropertySheets(PVOID pSheetInfo, LPARAM lParam)
@@ -80,10 +96,6 @@ T NotThere(T result)
 }
 } // namespace
 
-ZVEXPORT DWORD DrvDeviceCapabilities(HANDLE, LPWSTR, WORD, PVOID, DEVMODEW *)
-{
-    return NotThere((DWORD)-1);
-}
 ZVEXPORT BOOL DrvPrinterEvent(LPWSTR, int, DWORD, LPARAM)
 {
     return NotThere(FALSE);
@@ -92,49 +104,49 @@ ZVEXPORT BOOL DrvUpgradePrinter(DWORD, LPBYTE)
 {
     return NotThere(FALSE);
 }
-ZVEXPORT LONG ZVDD_GetCmdLevel(PVOID, LONG)
+ZVEXPORT LONG ZVDD_GetCmdLevel(PVOID pBlock, LONG lId)
 {
-    return NotThere((LONG)-1);
+    return ZVDD_GetCmdLevelImpl(pBlock, lId);
 }
-ZVEXPORT LONG ZVDD_GetData(PVOID, LONG, PVOID)
+ZVEXPORT LONG ZVDD_GetData(PVOID pBlock, LONG lId, PVOID pOut)
 {
-    return NotThere((LONG)-1);
+    return ZVDD_GetDataImpl(pBlock, lId, pOut);
 }
-ZVEXPORT LONG ZVDD_GetDrivInfo(PVOID, PVOID)
+ZVEXPORT LONG ZVDD_GetDrivInfo(PVOID pBlock, PVOID pOut)
 {
-    return NotThere((LONG)0);
+    return ZVDD_GetDrivInfoImpl(pBlock, pOut);
 }
 ZVEXPORT LONG ZVDD_GetOrgDevMode(PVOID)
 {
     return 1;
 }
-ZVEXPORT LONG ZVDD_GetRange(PVOID, LONG, PVOID)
+ZVEXPORT LONG ZVDD_GetRange(PVOID pBlock, LONG lId, PVOID pOut)
 {
-    return NotThere((LONG)-1);
+    return ZVDD_GetRangeImpl(pBlock, lId, pOut);
 }
-ZVEXPORT LONG ZVDD_SetData(PVOID, LONG, PVOID)
+ZVEXPORT LONG ZVDD_SetData(PVOID pBlock, LONG lId, PVOID pIn)
 {
-    return NotThere((LONG)-1);
+    return ZVDD_SetDataImpl(pBlock, lId, pIn);
 }
 ZVEXPORT BOOL ZVFormDrvSupportCapabilities(LPSTR, LONG, PVOID, PVOID)
 {
     return NotThere(FALSE);
 }
-ZVEXPORT LONG ZVFormFitMagnification(PVOID, PVOID, LONG)
+ZVEXPORT LONG ZVFormFitMagnification(PVOID pSize, PVOID pSecond, LONG lKind)
 {
-    return NotThere((LONG)-1);
+    return ZVFormFitMagnificationImpl(pSize, pSecond, lKind);
 }
-ZVEXPORT BOOL ZVFormHelpFile(LPSTR, LONG, LPSTR)
+ZVEXPORT BOOL ZVFormHelpFile(LPSTR pszPrinter, LONG lSelector, LPSTR pszPath)
 {
-    return NotThere(FALSE);
+    return ZVFormHelpFileImpl(pszPrinter, lSelector, pszPath);
 }
 ZVEXPORT BOOL ZVFormPrinterSpec(LPSTR, LONG, LONG, PVOID)
 {
     return NotThere(FALSE);
 }
-ZVEXPORT WORD ZVFormService(LONG, LPSTR, LPSTR)
+ZVEXPORT WORD ZVFormService(LONG lKind, LPSTR pszPrinter, LPSTR pszFace)
 {
-    return NotThere((WORD)0);
+    return ZVFormServiceImpl(lKind, pszPrinter, pszFace);
 }
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {

@@ -42,3 +42,19 @@ LONG ZVDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName, DEVM
 // Starts the common property sheet with a sheet procedure; -1 when the
 // property sheet library or its entry cannot be found.
 LONG CallComPstUI(HWND hwnd, PFN_DrvPropertySheets pfnSheet, LPARAM lParam, LONG *plResult);
+
+// The module of a module key for the printer named in ANSI: the printer is
+// opened, the key's file resolved and the printer closed before the file is
+// loaded. NULL on failure.
+HMODULE LoadOurDll(LPCSTR pszPrinter, int iKey);
+
+// The user's mailbox selection for the printer: the mask, or -1 when the key
+// or the value is missing.
+LONG ZVRegGetMailBoxNumFlag(HANDLE hPrinter);
+// Stores the mask, creating the key: 1 written, 0 not written, -1 when the
+// key's name cannot be built.
+LONG ZVRegSetMailBoxNumFlag(HANDLE hPrinter, DWORD dwMask);
+
+// TRUE when the printer's stored data can be written through the handle: the
+// value "ZVPermission" (REG_DWORD 1) is stored.
+BOOL ZVCheckPermission(HANDLE hPrinter);
