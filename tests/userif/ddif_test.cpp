@@ -112,7 +112,8 @@ TEST_F(DDTest, DriverInfoIsBoundedToItsField)
     EXPECT_EQ(pfn(m_block.data(), ab), DD_DRIVINFO_SIZE);
     EXPECT_EQ(strlen((char *)ab + 2), 31u);
     EXPECT_EQ(ab[DD_DRIVINFO_SIZE], 0xEE);
-    EXPECT_EQ(((PFN_DDInfo)Entry("ZVDD_GetOrgDevMode"))(NULL, NULL), 1);
+    typedef LONG (*PFN_DDOrgDevMode)(PVOID);
+    EXPECT_EQ(((PFN_DDOrgDevMode)Entry("ZVDD_GetOrgDevMode"))(NULL), 1);
 }
 
 TEST_F(DDTest, CommandLevels)

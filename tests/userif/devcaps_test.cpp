@@ -1,5 +1,6 @@
 // Device capability queries of the built module against each model's
 // resource data, in the build of this test program (zvprops4 or zvprops7).
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -192,7 +193,7 @@ TEST_F(DevCapsTest, BinCountMatchesTheListing)
     };
     for (const Case &c : cases) {
         dp.wOptCount = (WORD)c.units.size();
-        memcpy(dp.awOptIds, c.units.data(), c.units.size() * sizeof(WORD));
+        std::copy(c.units.begin(), c.units.end(), dp.awOptIds);
         dp.wOptSrcCount = c.wTotal;
         PutPrinterData(ZV_DEVPROP_VALUE, &dp, sizeof dp);
         EXPECT_EQ(Bins(), c.bins);
