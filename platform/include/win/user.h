@@ -8,30 +8,7 @@
 
 #include "win/base.h"
 
-#ifndef ZV_RECT_DEFINED
-#define ZV_RECT_DEFINED
-struct RECT
-{
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-typedef RECT *PRECT, *LPRECT;
-typedef const RECT *LPCRECT;
-struct POINT
-{
-    LONG x;
-    LONG y;
-};
-typedef POINT *PPOINT, *LPPOINT;
-struct SIZE
-{
-    LONG cx;
-    LONG cy;
-};
-typedef SIZE *PSIZE, *LPSIZE;
-#endif
+#include "win/rect.h"
 
 typedef HANDLE HMENU;
 typedef HANDLE HHOOK;
