@@ -99,25 +99,7 @@ struct LOGBRUSH
     ULONG_PTR lbHatch;
 };
 
-#define LF_FACESIZE 32
-struct LOGFONTW
-{
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfEscapement;
-    LONG lfOrientation;
-    LONG lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    WCHAR lfFaceName[LF_FACESIZE];
-};
-typedef LOGFONTW *LPLOGFONTW;
+#include "win/logfont.h"
 
 struct TEXTMETRICW
 {
