@@ -4,6 +4,7 @@
 // a reset carries the job over or starts the next document's.
 #include <dirent.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -140,6 +141,18 @@ class W2kSession : public ZvPlatformTest
             c++;
         return c;
     }
+    // The platform's threads are host threads that are let go: a thread's
+    // handle is signaled when its routine has returned, and the host thread
+    // leaves the process a moment later. Wait a little for that.
+    static size_t ThreadsSettledAt(size_t expected)
+    {
+        size_t c = Threads();
+        for (int i = 0; i < 200 && c > expected; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            c = Threads();
+        }
+        return c;
+    }
     zvplat::EngineSession m_session;
     DWORD m_dwJob = 0;
 };
@@ -158,7 +171,7 @@ TEST_F(W2kSession, AJobAbortedMidDocumentLeavesNoReplayAndNoFiles)
     ASSERT_TRUE(m_session.StartPage());
     auto pfnEndDoc = m_session.Fn<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
     ASSERT_TRUE(pfnEndDoc(m_session.Surface(), ED_ABORTDOC));
-    EXPECT_EQ(Threads(), cThreads);
+    EXPECT_EQ(ThreadsSettledAt(cThreads), cThreads);
     EXPECT_EQ(JobFilesLeft(), std::vector<std::string>());
     // What reached the port is a closed job, never more than was sent.
     std::string port = Port();
