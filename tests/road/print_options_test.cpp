@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,15 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include "include/devmode.h"
+#include "include/taglib.h"
 #include "road/print_run.h"
 #include "tools/voltra/voltra_reader.h"
+#include "win/loader.h"
+#include "zvplat/machine.h"
+#include "zvplat/spooler.h"
 
 namespace fs = std::filesystem;
 using namespace zvroadtest;
 
 namespace {
 
-const char *const kDesk = "ZV Desk 1200";     // one side only
+const char *const kDesk = "ZV Desk 1200";      // one side only
 const char *const kOffice = "ZV Office 5500C"; // a duplex unit: booklets
 const char *const kModels[] = {"ZV Desk 1200", "ZV Office 5500C", "ZV Desk 1200J",
                                "ZV Office 6600C"};
@@ -51,8 +57,8 @@ class PrintOptions : public WorkFolderTest
     }
     RunResult Print(const char *model, const std::vector<std::string> &options)
     {
-        std::vector<std::string> args = {"-r", (m_work / "root").string(), "-o",
-                                         (m_work / "out.prn").string(), "-m", model};
+        std::vector<std::string> args = {
+            "-r", (m_work / "root").string(), "-o", (m_work / "out.prn").string(), "-m", model};
         for (const std::string &o : options)
             args.insert(args.end(), {"-O", o});
         args.push_back(Document(5).string());
@@ -66,8 +72,8 @@ class PrintOptions : public WorkFolderTest
     std::string ListText(const char *model, int *pStatus)
     {
         fs::path out = m_work / "list.txt";
-        std::vector<std::string> all = {ZV_ZVPRINT, "--list-options", "-r",
-                                        (m_work / "root").string(), "-m", model};
+        std::vector<std::string> all = {
+            ZV_ZVPRINT, "--list-options", "-r", (m_work / "root").string(), "-m", model};
         std::vector<char *> argv;
         for (std::string &a : all)
             argv.push_back(a.data());
@@ -213,7 +219,11 @@ TEST_F(PrintOptions, DISABLED_TwoSidedPrintsSheetsOfTwoPages)
     const OrderCase cases[] = {
         {kOffice, {"sides=two-sided-long-edge"}, 1, 0, false, true},
         {kOffice, {"sides=two-sided-short-edge", "outputorder=reverse"}, 1, 0, true, true},
-        {kOffice, {"sides=two-sided-long-edge", "number-up=2", "outputorder=reverse"}, 2, 0, true,
+        {kOffice,
+         {"sides=two-sided-long-edge", "number-up=2", "outputorder=reverse"},
+         2,
+         0,
+         true,
          true},
         {kOffice, {"booklet=on", "sides=two-sided-long-edge"}, 2, 1, false, true},
     };
@@ -311,12 +321,30 @@ TEST_F(PrintOptions, RefusalsNameTheOptionAndWhatItTakes)
 // model; and every value listed for the options below prints.
 TEST_F(PrintOptions, TheListingGivesEachModelsValues)
 {
-    const char *const names[] = {"media", "orientation", "media-source", "media-type",
-                                 "paper-kind", "copies", "collate", "printer-collate",
-                                 "outputorder", "printer-resolution", "zoom", "number-up",
-                                 "number-up-layout", "page-border", "booklet", "sides",
-                                 "output-bin", "staple", "watermark", "overlay", "upside-down",
-                                 "truetype-substitution", "shift", "print-mode",
+    const char *const names[] = {"media",
+                                 "orientation",
+                                 "media-source",
+                                 "media-type",
+                                 "paper-kind",
+                                 "copies",
+                                 "collate",
+                                 "printer-collate",
+                                 "outputorder",
+                                 "printer-resolution",
+                                 "zoom",
+                                 "number-up",
+                                 "number-up-layout",
+                                 "page-border",
+                                 "booklet",
+                                 "sides",
+                                 "output-bin",
+                                 "staple",
+                                 "watermark",
+                                 "overlay",
+                                 "upside-down",
+                                 "truetype-substitution",
+                                 "shift",
+                                 "print-mode",
                                  "print-position"};
     // Per model, lines that must be in its listing.
     std::map<std::string, std::vector<std::string>> facts = {
@@ -324,12 +352,13 @@ TEST_F(PrintOptions, TheListingGivesEachModelsValues)
          {"booklet  off\n", "sides  one-sided\n", "staple  not offered", "number-up  1\n",
           "number-up-layout  not offered", "media-type  not offered"}},
         {kOffice,
-         {"booklet  off, left, right\n", "number-up  1, 2, 4\n", "media-type  1000, 1002, 1001, 2\n",
-          "media  A4, Letter, Legal, Executive, A3,"}},
+         {"booklet  off, left, right\n", "number-up  1, 2, 4\n",
+          "media-type  1000, 1002, 1001, 2\n", "media  A4, Letter, Legal, Executive, A3,"}},
     };
-    const char *const tried[] = {"media", "media-source", "outputorder", "printer-resolution",
-                                 "number-up", "number-up-layout", "booklet", "output-bin",
-                                 "collate", "upside-down", "print-mode"};
+    const char *const tried[] = {
+        "media",     "media-source",     "outputorder", "printer-resolution",
+        "number-up", "number-up-layout", "booklet",     "output-bin",
+        "collate",   "upside-down",      "print-mode"};
     for (const char *model : kModels) {
         SCOPED_TRACE(model);
         int status = -1;
@@ -384,4 +413,58 @@ TEST_F(PrintOptions, DISABLED_OverlayFormByName)
     ASSERT_EQ(run.status, 0) << run.err;
     zvvoltra::Result r = zvvoltra::Read(ReadFile(m_work / "out.prn"), true);
     EXPECT_TRUE(r.ok) << r.error;
+}
+
+// A watermark of the printer's tag data, chosen by its name: the print goes
+// through, and the data interface has stored the placing it was given in the
+// printer's record. (The stamp itself is drawn by the watermark module, which
+// the driver set does not have yet: the stream does not show it.)
+TEST_F(PrintOptions, AWatermarkOfThePrinterByName)
+{
+    ASSERT_EQ(Print(kOffice, {}).status, 0); // the printer, installed on the machine
+    zvplat::SetRootFolder((m_work / "root").string());
+    HMODULE hTag = LoadLibraryA(ZV_DRIVER_FOLDER "zvtaglib.so");
+    ASSERT_NE(hTag, nullptr);
+    auto pfnOpen = (LONG(*)(HANDLE *, LPCSTR, LONG))GetProcAddress(hTag, "ZVTAGOpenTag");
+    auto pfnClose = (LONG(*)(HANDLE))GetProcAddress(hTag, "ZVTAGCloseTag");
+    auto pfnSeed =
+        (LONG(*)(HANDLE, LONG, LPCVOID, LPCSTR, LONG, LONG))GetProcAddress(hTag, "ZVTAGSeedRecord");
+    auto pfnGet =
+        (LONG(*)(HANDLE, LONG, PVOID, LONG, LONG))GetProcAddress(hTag, "ZVTAGGetSubstance");
+    ASSERT_TRUE(pfnOpen && pfnClose && pfnSeed && pfnGet);
+    HANDLE h = NULL;
+    ASSERT_EQ(pfnOpen(&h, "ZV Sample", 0), TAG_OK);
+    std::vector<BYTE> record(756, 0);
+    WORD wSize = 80; // the record's own size, replaced by the option's
+    memcpy(&record[WMB_SIZE], &wSize, sizeof wSize);
+    strcpy((char *)&record[WMB_IMAGEFILE], "CONFIDENTIAL"); // what it prints
+    EXPECT_EQ(pfnSeed(h, 3, record.data(), "Confidential", (LONG)record.size(), TAGCAT_WATERMARK),
+              TAG_OK);
+    pfnClose(h);
+
+    RunResult run = Print(kOffice, {"watermark=Confidential"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    zvvoltra::Result r = zvvoltra::Read(ReadFile(m_work / "out.prn"), true);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.pages, 5u);
+    ASSERT_EQ(pfnOpen(&h, "ZV Sample", 0), TAG_OK);
+    BYTE ab[WMB_BLOCK_SIZE] = {0};
+    EXPECT_EQ(pfnGet(h, 3, ab, sizeof ab, TAGCAT_WATERMARK), TAG_OK);
+    pfnClose(h);
+    memcpy(&wSize, ab + WMB_SIZE, sizeof wSize);
+    EXPECT_EQ(wSize, 50);
+
+    // A name the printer does not have is refused; so is a watermark the
+    // driver would not print (nothing to print: no text or picture).
+    memset(&record[WMB_IMAGEFILE], 0, 260);
+    ASSERT_EQ(pfnOpen(&h, "ZV Sample", 0), TAG_OK);
+    EXPECT_EQ(pfnSeed(h, 4, record.data(), "Empty", (LONG)record.size(), TAGCAT_WATERMARK), TAG_OK);
+    pfnClose(h);
+    run = Print(kOffice, {"watermark=Empty"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("watermark=Empty"), std::string::npos) << run.err;
+    run = Print(kOffice, {"watermark=Draft"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("watermark=Draft"), std::string::npos) << run.err;
+    FreeLibrary(hTag);
 }

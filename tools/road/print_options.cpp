@@ -84,7 +84,8 @@ bool DataInterface::Checked(DRIVERDEVMODE *pdm)
     WCHAR wszName[DDB_PRINTER_CCH] = {0};
     MultiByteToWideChar(CP_ACP, 0, m_printer.c_str(), -1, wszName, DDB_PRINTER_CCH);
     DRIVERDEVMODE in = Devmode();
-    LONG l = m_pfnProperties(NULL, hPrinter, wszName, &pdm->dm, &in.dm, DM_IN_BUFFER | DM_OUT_BUFFER);
+    LONG l =
+        m_pfnProperties(NULL, hPrinter, wszName, &pdm->dm, &in.dm, DM_IN_BUFFER | DM_OUT_BUFFER);
     ClosePrinter(hPrinter);
     return l == IDOK;
 }
@@ -125,8 +126,7 @@ bool DataInterface::Open(const std::string &printer, const DRIVERDEVMODE &dm, st
     m_pfnGet = (PFN_DDCALL)GetProcAddress(m_hModule, "ZVDD_GetData");
     m_pfnSet = (PFN_DDCALL)GetProcAddress(m_hModule, "ZVDD_SetData");
     auto pfnOrg = (PFN_DDORGDEVMODE)GetProcAddress(m_hModule, "ZVDD_GetOrgDevMode");
-    m_pfnProperties =
-        (PFN_DrvDocumentProperties)GetProcAddress(m_hModule, "DrvDocumentProperties");
+    m_pfnProperties = (PFN_DrvDocumentProperties)GetProcAddress(m_hModule, "DrvDocumentProperties");
     if (!m_pfnRange || !m_pfnGet || !m_pfnSet || !pfnOrg || !m_pfnProperties) {
         *pError = std::string("the printer interface DLL ") + szPath + " lacks the data interface";
         return false;
@@ -306,8 +306,7 @@ void MediaValues(DataInterface &di, Values *pv)
             pv->list.push_back(PaperName(w));
     }
     if (bCustom) {
-        pv->lo = r.wMinWidth, pv->hi = r.wMaxWidth, pv->lo2 = r.wMinLength,
-        pv->hi2 = r.wMaxLength;
+        pv->lo = r.wMinWidth, pv->hi = r.wMaxWidth, pv->lo2 = r.wMinLength, pv->hi2 = r.wMaxLength;
         pv->words = "Custom.WxHmm (width " + Tenths(pv->lo) + ".." + Tenths(pv->hi) +
                     " mm, length " + Tenths(pv->lo2) + ".." + Tenths(pv->hi2) + " mm)";
     }
@@ -317,7 +316,8 @@ void MediaValues(DataInterface &di, Values *pv)
 bool ParseMillimetres(const std::string &s, long *pl)
 {
     size_t dot = s.find('.');
-    std::string whole = s.substr(0, dot), tenth = dot == std::string::npos ? "0" : s.substr(dot + 1);
+    std::string whole = s.substr(0, dot),
+                tenth = dot == std::string::npos ? "0" : s.substr(dot + 1);
     long w = 0, t = 0;
     if (!ParseNumber(whole, 0, 10000, &w) || tenth.size() != 1 || !ParseNumber(tenth, 0, 9, &t))
         return false;
@@ -402,7 +402,9 @@ void OrientationValues(DataInterface &, Values *pv)
 }
 LONG OrientationSet(Context &ctx, const Values &, const std::string &value)
 {
-    int i = Same(value, "portrait") || value == "3" ? 1 : Same(value, "landscape") || value == "4" ? 2 : 0;
+    int i = Same(value, "portrait") || value == "3"    ? 1
+            : Same(value, "landscape") || value == "4" ? 2
+                                                       : 0;
     return i ? ctx.di.SetValue(DDID_ORIENTATION, (ULONG_PTR)i) : OPT_NOT_TAKEN;
 }
 
@@ -549,8 +551,8 @@ LONG PagesSet(Context &ctx, const Values &, const std::string &)
     DDPAGES s = {0, 1, cur.wBorder};
     if (pBorder)
         s.wBorder = Same(*pBorder, "single") ? 1 : 0;
-    bool bBooklet = pBooklet ? !Same(*pBooklet, "off") : cur.sArrangement < 0;
     // "on" is the usual booklet, bound on the left.
+    bool bBooklet = pBooklet ? !Same(*pBooklet, "off") : cur.sArrangement < 0;
     if (bBooklet) {
         if ((pUp && *pUp != "1" && *pUp != "2") || pLayout) {
             ctx.conflict = "a booklet has two pages a side in its own layout";
@@ -797,40 +799,45 @@ LONG ZoomSet(Context &ctx, const Values &v, const std::string &value)
 // pages per sheet before the sides, which a booklet binds itself).
 const OPTION kOptions[] = {
     {"media", "paper", "paper size", DDID_PAPERSIZE, false, MediaValues, MediaSet},
-    {"orientation", "orientation-requested", "page orientation", DDID_ORIENTATION, false, OrientationValues,
-     OrientationSet},
-    {"media-source", NULL, "paper source (bin number)", DDID_SOURCE, true, NumberListValues<DDID_SOURCE>,
-     NumberListSet<DDID_SOURCE>},
-    {"media-type", NULL, "paper type (media number)", DDID_MEDIA, true, NumberListValues<DDID_MEDIA>,
-     NumberListSet<DDID_MEDIA>},
-    {"paper-kind", NULL, "paper kind (kind number)", DDID_PAPERKIND, true, NumberListValues<DDID_PAPERKIND>,
-     NumberListSet<DDID_PAPERKIND>},
+    {"orientation", "orientation-requested", "page orientation", DDID_ORIENTATION, false,
+     OrientationValues, OrientationSet},
+    {"media-source", NULL, "paper source (bin number)", DDID_SOURCE, true,
+     NumberListValues<DDID_SOURCE>, NumberListSet<DDID_SOURCE>},
+    {"media-type", NULL, "paper type (media number)", DDID_MEDIA, true,
+     NumberListValues<DDID_MEDIA>, NumberListSet<DDID_MEDIA>},
+    {"paper-kind", NULL, "paper kind (kind number)", DDID_PAPERKIND, true,
+     NumberListValues<DDID_PAPERKIND>, NumberListSet<DDID_PAPERKIND>},
     {"copies", NULL, "copies of the document", DDID_COPIES, false, CopiesValues, CopiesSet},
     {"collate", NULL, "copies one after the other, each whole", 0, false, CollateValues,
      CollateSet},
     {"printer-collate", NULL, "copies collated by the printer", DDID_COLLATE, false,
      SwitchValues<DDID_COLLATE>, SwitchSet<DDID_COLLATE>},
     {"outputorder", NULL, "order of the sheets", 0, true, OutputOrderValues, OutputOrderSet},
-    {"printer-resolution", "resolution", "resolution", DDID_RESOLUTION, false, ResolutionValues, ResolutionSet},
+    {"printer-resolution", "resolution", "resolution", DDID_RESOLUTION, false, ResolutionValues,
+     ResolutionSet},
     {"zoom", NULL, "zoom by ratio", DDID_ZOOM, false, ZoomValues, ZoomSet},
-    {"number-up", NULL, "pages per side of a sheet", DDID_PAGESPERSHEET, true, NumberUpValues, PagesSet},
-    {"number-up-layout", NULL, "arrangement of the pages on a side", DDID_PAGESPERSHEET, true, LayoutValues,
+    {"number-up", NULL, "pages per side of a sheet", DDID_PAGESPERSHEET, true, NumberUpValues,
      PagesSet},
-    {"page-border", NULL, "border round each page of a side", DDID_PAGESPERSHEET, true, BorderValues, PagesSet},
-    {"booklet", NULL, "booklet, bound on the left (on) or the right", DDID_PAGESPERSHEET, true, BookletValues,
-     PagesSet},
+    {"number-up-layout", NULL, "arrangement of the pages on a side", DDID_PAGESPERSHEET, true,
+     LayoutValues, PagesSet},
+    {"page-border", NULL, "border round each page of a side", DDID_PAGESPERSHEET, true,
+     BorderValues, PagesSet},
+    {"booklet", NULL, "booklet, bound on the left (on) or the right", DDID_PAGESPERSHEET, true,
+     BookletValues, PagesSet},
     {"sides", NULL, "printing on one or both sides", DDID_DUPLEX, true, SidesValues, SidesSet},
-    {"output-bin", NULL, "output tray (tray number)", DDID_OUTPUTTRAY, true, OutputBinValues, OutputBinSet},
+    {"output-bin", NULL, "output tray (tray number)", DDID_OUTPUTTRAY, true, OutputBinValues,
+     OutputBinSet},
     {"staple", NULL, "staple position", DDID_STAPLE, true, StapleValues, StapleSet},
     {"watermark", NULL, "watermark", DDID_WATERMARK, false, WatermarkValues, WatermarkSet},
     {"overlay", NULL, "overlay form", DDID_OVERLAY, false, OverlayValues, OverlaySet},
-    {"upside-down", NULL, "pages turned upside down", DDID_UPSIDEDOWN, false, SwitchValues<DDID_UPSIDEDOWN>,
-     SwitchSet<DDID_UPSIDEDOWN>},
-    {"truetype-substitution", NULL, "TrueType fonts printed in the printer's fonts", DDID_TTSUBST, false,
-     SwitchValues<DDID_TTSUBST>, SwitchSet<DDID_TTSUBST>},
+    {"upside-down", NULL, "pages turned upside down", DDID_UPSIDEDOWN, false,
+     SwitchValues<DDID_UPSIDEDOWN>, SwitchSet<DDID_UPSIDEDOWN>},
+    {"truetype-substitution", NULL, "TrueType fonts printed in the printer's fonts", DDID_TTSUBST,
+     false, SwitchValues<DDID_TTSUBST>, SwitchSet<DDID_TTSUBST>},
     {"shift", NULL, "each copy shifted in the tray", DDID_SHIFT, false, SwitchValues<DDID_SHIFT>,
      SwitchSet<DDID_SHIFT>},
-    {"print-mode", NULL, "print mode (mode number)", DDID_PRINTMODE, true, PrintModeValues, PrintModeSet},
+    {"print-mode", NULL, "print mode (mode number)", DDID_PRINTMODE, true, PrintModeValues,
+     PrintModeSet},
     {"print-position", NULL, "offset of the printed image", DDID_POSITION, false, PositionValues,
      PositionSet},
 };
@@ -899,8 +906,7 @@ void OptionValues(DataInterface &di, const OPTION &o, Values *pv)
             g["number-up"] = "2";
         Context ctx = {di, g, false, ""};
         bool bFailed = false;
-        if (o.pfnSet(ctx, *pv, value) == DD_OK && TakenBack(di, g, &bFailed) == nullptr &&
-            !bFailed)
+        if (o.pfnSet(ctx, *pv, value) == DD_OK && TakenBack(di, g, &bFailed) == nullptr && !bFailed)
             kept.push_back(value);
         di.PutBlock(block);
     }
