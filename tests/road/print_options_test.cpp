@@ -345,6 +345,7 @@ TEST_F(PrintOptions, TheListingGivesEachModelsValues)
                                  "truetype-substitution",
                                  "shift",
                                  "print-mode",
+                                 "form-memory",
                                  "print-position"};
     // Per model, lines that must be in its listing.
     std::map<std::string, std::vector<std::string>> facts = {
@@ -467,4 +468,31 @@ TEST_F(PrintOptions, AWatermarkOfThePrinterByName)
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("watermark=Draft"), std::string::npos) << run.err;
     FreeLibrary(hTag);
+}
+
+// The Windows 2000 road takes the options the same way: its stream is the
+// NT 4.0 road's.
+TEST_F(PrintOptions, BothRoadsPrintTheOptionsAlike)
+{
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{"booklet=on", "outputorder=reverse"},
+          std::vector<std::string>{"number-up=4", "media=A5"}}) {
+        SCOPED_TRACE(options.front());
+        std::string streams[2];
+        for (int i = 0; i < 2; i++) {
+            std::vector<std::string> args = {"-r",     (m_work / "root").string(),
+                                             "-o",     (m_work / "out.prn").string(),
+                                             "-m",     kOffice,
+                                             "--road", i == 0 ? "nt4" : "w2k"};
+            for (const std::string &o : options)
+                args.insert(args.end(), {"-O", o});
+            args.push_back(Document(5).string());
+            RunResult run = RunPrint(args, m_work);
+            ASSERT_EQ(run.status, 0) << run.err;
+            streams[i] = WithoutJobId(ReadFile(m_work / "out.prn"));
+        }
+        EXPECT_EQ(streams[0], streams[1]);
+        bool bDuplex = false;
+        EXPECT_FALSE(PageOrder(streams[1], &bDuplex).empty());
+    }
 }

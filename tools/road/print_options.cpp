@@ -794,6 +794,23 @@ LONG ZoomSet(Context &ctx, const Values &v, const std::string &value)
     return ctx.di.Set(DDID_ZOOM, &z);
 }
 
+// The overlay forms' memory level has no range answer: the four levels are
+// tried, and the model's list of levels decides.
+void FormMemoryValues(DataInterface &, Values *pv)
+{
+    pv->list = {"128", "256", "512", "1024"};
+}
+LONG FormMemorySet(Context &ctx, const Values &v, const std::string &value)
+{
+    long l = 0;
+    if (!InList(v, value) || !ParseNumber(value, 128, 1024, &l))
+        return OPT_NOT_TAKEN;
+    BYTE ab[DD_FORMMEM_FIELD + sizeof(WORD)] = {0};
+    WORD w = (WORD)l;
+    memcpy(ab + DD_FORMMEM_FIELD, &w, sizeof w);
+    return ctx.di.Set(DDID_FORMMEMORY, ab);
+}
+
 // The table, in the order the options are set: what a later setting
 // depends on comes first (the paper and orientation before pages per sheet,
 // pages per sheet before the sides, which a booklet binds itself).
@@ -838,6 +855,8 @@ const OPTION kOptions[] = {
      SwitchSet<DDID_SHIFT>},
     {"print-mode", NULL, "print mode (mode number)", DDID_PRINTMODE, true, PrintModeValues,
      PrintModeSet},
+    {"form-memory", NULL, "printer memory for overlay forms (KB)", DDID_FORMMEMORY, true,
+     FormMemoryValues, FormMemorySet},
     {"print-position", NULL, "offset of the printed image", DDID_POSITION, false, PositionValues,
      PositionSet},
 };
