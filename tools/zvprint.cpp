@@ -35,6 +35,7 @@
 #include "include/devmode.h"
 #include "include/settings.h"
 #include "tools/preview/preview.h"
+#include "tools/road/print_options.h"
 #include "tools/road/road.h"
 #include "win/engine.h"
 #include "zvplat/docplayer.h"
@@ -63,12 +64,20 @@ struct Options
     int resolution = 0;  // dots per inch, 0 = default
     bool w2k = false;    // --road w2k: the Windows 2000 road
     std::string preview; // folder for the pages' pictures, "" = none
+
+    // -O NAME=VALUE, set through the printer interface DLL's data interface;
+    // --list-options lists the model's options and prints nothing.
+    std::vector<ZVPrintOption> printOptions;
+    bool listOptions = false;
 };
 
 int Usage()
 {
     fprintf(stderr,
             "usage: zvprint [options] -o output document.zvd\n"
+            "       zvprint --list-options [-m MODEL] [-r FOLDER]\n"
+            "  -O NAME=VALUE    a print option by name (repeatable), e.g. -O number-up=2\n"
+            "  --list-options   every print option with the values the model takes\n"
             "  -m MODEL         printer model (driver name), default \"ZV Desk 1200\"\n"
             "  -p PRINTER       printer name, default \"ZV Sample\"\n"
             "  --paper ID       paper (form id, 9 = A4)\n"
@@ -128,6 +137,14 @@ bool ParseArgs(int argc, char **argv, Options *o)
             o->printer = take();
         else if (arg == "--preview" && value)
             o->preview = take();
+        else if (arg == "-O" && value) {
+            std::string error;
+            if (!ZVParsePrintOption(take(), &o->printOptions, &error)) {
+                fprintf(stderr, "zvprint: %s\n", error.c_str());
+                return false;
+            }
+        } else if (arg == "--list-options")
+            o->listOptions = true;
         else if (arg == "--paper" && value) {
             if (!ParseInt(take(), 1, 32767, &o->paper))
                 return false;
@@ -158,7 +175,7 @@ bool ParseArgs(int argc, char **argv, Options *o)
             return false;
         }
     }
-    return !o->output.empty() && !o->document.empty();
+    return o->listOptions || (!o->output.empty() && !o->document.empty());
 }
 
 // A file's bytes, read in one go; false when it cannot be read.
@@ -561,11 +578,40 @@ static int UsageWithPreview()
     return rc;
 }
 
+// --list-options: the printer installed for the model on the machine, and
+// the options its printer interface DLL's data interface answers.
+static int ListOptions(Options &o)
+{
+    std::error_code ec;
+    if (o.root.empty())
+        o.root = (fs::path(o.output).parent_path() / "zvprint-root").string();
+    std::string root = fs::absolute(o.root).string();
+    fs::create_directories(root, ec);
+    std::string error, listing;
+    if (!fs::is_directory(root, ec))
+        return Fail("cannot make the machine root " + root);
+    if (!LockRoot(root, &error))
+        return Fail(error);
+    zvplat::SetRootFolder(root);
+    DRIVERDEVMODE dm;
+    memset(&dm, 0, sizeof(dm));
+    if (!EnsurePrinter(o, &error))
+        return Fail(error);
+    if (!JobDevmode(o, &dm))
+        return Fail("no model \"" + o.model + "\" in the driver's resource module");
+    if (!ZVListPrintOptions(o.printer, dm, &listing, &error))
+        return Fail(error);
+    fputs(listing.c_str(), stdout);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     Options o;
     if (!ParseArgs(argc, argv, &o))
         return UsageWithPreview();
+    if (o.listOptions)
+        return ListOptions(o);
     auto t0 = std::chrono::steady_clock::now();
     // A file-size limit makes writes fail with their error, to be reported.
     signal(SIGXFSZ, SIG_IGN);
@@ -598,6 +644,8 @@ int main(int argc, char **argv)
     memset(&dm, 0, sizeof(dm));
     if (!JobDevmode(o, &dm))
         return Fail("no model \"" + o.model + "\" in the driver's resource module");
+    if (!ZVApplyPrintOptions(o.printer, o.printOptions, &dm, &error))
+        return Fail(error);
     // The printer's spool file and port hold this job only.
     std::string spoolPath = zvplat::PrinterSpoolHostPath(o.printer);
     std::string portPath = zvplat::HostPath(zvplat::PrinterPortPath(o.printer));
