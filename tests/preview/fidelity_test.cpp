@@ -575,12 +575,7 @@ INSTANTIATE_TEST_SUITE_P(
         Document{"sample", nullptr, {}, "ZV Desk 1200", {5}},
         // Packed commands, and fills that the engine
         // draws and the driver sends as rectangles.
-        Document{"sample on the Office 6600C",
-                 nullptr,
-                 {{7, "the preview shows the colour model's 24-bit photograph as a flat "
-                      "grey rectangle"}},
-                 "ZV Office 6600C",
-                 {5}},
+        Document{"sample on the Office 6600C", nullptr, {}, "ZV Office 6600C", {5}},
         Document{"lines", kLines, {}}, Document{"hatches", kHatches, {}},
         Document{"patterns", kPatterns, {}}, Document{"clips", kClips, {}},
         Document{"beziers", kBeziers, {}}, Document{"image brushes", kImageBrushes, {}},

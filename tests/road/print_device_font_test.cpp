@@ -23,10 +23,10 @@ class PrintDeviceFont : public WorkFolderTest
                                    const fs::path &doc, std::string *pStream)
     {
         fs::path out = m_work / (road + ".prn");
-        RunResult run = RunPrint({"--road", road, "-m", model, "-r",
-                                  (m_work / ("root-" + road)).string(), "-o", out.string(),
-                                  doc.string()},
-                                 m_work);
+        RunResult run =
+            RunPrint({"--road", road, "-m", model, "-r", (m_work / ("root-" + road)).string(), "-o",
+                      out.string(), doc.string()},
+                     m_work);
         EXPECT_EQ(run.status, 0) << road << ": " << run.err;
         *pStream = ReadFile(out);
         zvvoltra::Result result = zvvoltra::Read(*pStream, true);
