@@ -483,13 +483,12 @@ static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, co
         Block(ps, DSPL_BLOCK_BRUSH, &pBrush, &cbBrush);
     WORD wMix = CurrentMix(ps);
     BOOL fFill = (bFlags & JNL_PTS_RECTANGLES) != 0;
-    // A region with a brush or a solid pen is filled as traced outlines, which
-    // set their own clip mode; with a styled pen alone it is drawn row by row.
+    // A region with a brush or a solid pen is filled as traced outlines, a
+    // path painted under the clip; with a styled pen alone it is drawn row by row.
     BOOL fTrace = wKind == JNL_KIND_REGION && (pBrush != NULL || PenSolid(pPen));
     PASSES passes;
     MakePasses(&passes, pPen, cbPen, pBrush, cbBrush, fFill, wMix);
-    if (!fTrace)
-        DsplSendClip(pc, TRUE);
+    DsplSendClip(pc, TRUE);
     BOOL fLineKind =
         wKind == JNL_KIND_SPANS || wKind == JNL_KIND_RUNOPEN || wKind == JNL_KIND_RUNCLOSE;
     for (int i = 0; i < passes.c; i++) {
@@ -785,7 +784,7 @@ BOOL DsplBeginPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
 }
 
 // The rectangle clip in force made a clip path, so that a path can be painted under it.
-static void ClipRectangleToPath(PDSPLCONTEXT pc)
+void DsplClipRectangleToPath(PDSPLCONTEXT pc)
 {
     PDSPLSTATE ps = pc->pState;
     const LONG *al = ps->alClip;
@@ -852,7 +851,7 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
             BOOL fBrush = p.pBrush != NULL &&
                           DsplSelectBrush(pc, p.pBrush, p.cbBrush, DSPL_CK_FILL, DSPL_CK_FILL);
             if (fPen || fBrush)
-                ClipRectangleToPath(pc);
+                DsplClipRectangleToPath(pc);
             BOOL fFill = fBrush && (bFlags & JNL_END_FILL) != 0;
             BOOL fStroke = fPen || (fBrush && (bFlags & JNL_END_PATTERNSTROKE) != 0);
             DWORD d;

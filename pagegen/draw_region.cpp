@@ -182,6 +182,9 @@ void DsplRegionOutlines(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
     if (run.ps == NULL)
         return;
 
+    // Painted as a path, the region is clipped by the rectangle clip in force
+    // only once that rectangle is the clip path.
+    DsplClipRectangleToPath(pc);
     DRAWOUT o;
     DrawOpen(&o, pc, TRUE);
     DrawBegin(&o, FALSE);

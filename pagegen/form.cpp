@@ -150,17 +150,21 @@ void DsplFormSearch(PDSPLCONTEXT pc, PCMODELINFO pmi, const PAPERTABLE *ppt)
     FreeLibrary(hForm);
 }
 
-// The form file as macro 0.
+// The form file as macro 0. A form that cannot be sent is no form: the pages
+// must not run a macro 0 that this job never defined.
 void DsplFormDownload(PDSPLCONTEXT pc)
 {
     PDSPLSTATE pst = pc->pState;
     HANDLE h = CreateFileA(pst->szFormFile, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                            FILE_FLAG_SEQUENTIAL_SCAN, NULL);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        pst->dwFormResult = 0;
         return;
+    }
     BYTE *pb = (BYTE *)HeapAlloc(pst->hHeap, 0, FORM_READ_BLOCK);
     if (pb == NULL) {
         CloseHandle(h);
+        pst->dwFormResult = 0;
         return;
     }
     size_t cch = strlen(pst->szFormFile);

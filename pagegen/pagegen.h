@@ -275,6 +275,8 @@ void DrawEnd(DRAWOUT *po, LPCSTR pszMnemonic);
 // traced and filled as one path with the selected brush, or every dot row's
 // pairs drawn as horizontal segments with the selected pen.
 void DsplRegionOutlines(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
+// A path painted under a rectangle clip: the rectangle made the clip path first.
+void DsplClipRectangleToPath(PDSPLCONTEXT pc);
 void DsplRegionSpans(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord);
 
 // Fills a rectangle with the selected brush (edge adjustment applied).

@@ -412,10 +412,12 @@ BOOL DsplSelectBrush(PDSPLCONTEXT pc, const BYTE *pBrush, DWORD cbBrush, DWORD d
         if (brush.bHatch > 5)
             return FALSE;
         DWORD dwNumber = brush.bHatch + pc->pState->adwFirstNumbers[DSPL_FIRST_HATCH];
-        // A hatch that cannot be made leaves the printer's selection as it is.
-        if (!HatchDownload(pc, &brush, dwNumber))
-            return TRUE;
-        VtPatternSelect(pc, dwPatternKind, 1, dwNumber);
+        // A hatch that cannot be made must not fill with the pattern another
+        // brush left selected: it fills solid in its colour instead.
+        if (HatchDownload(pc, &brush, dwNumber))
+            VtPatternSelect(pc, dwPatternKind, 1, dwNumber);
+        else
+            VtPatternSelect(pc, dwPatternKind, 0, DSPL_PATTERN_SOLID);
         VtGrey(pc, dwGreyKind, DsplGreyOfColor(brush.dwColor));
         return TRUE;
     }

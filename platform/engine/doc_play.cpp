@@ -146,8 +146,9 @@ class Player
 
     // A font command: the TrueType face, and the device font when one is
     // named. The driver reports no metrics for its device fonts, so the
-    // device font object carries none; where the driver has no such device
-    // font the face prints the text.
+    // device font object carries none and is scaled in the engine's device
+    // font units (the driver's own metrics give its widths and sizes); where
+    // the driver has no such device font the face prints the text.
     bool SetFont(const DocCommand &c)
     {
         FontRealization r;

@@ -332,7 +332,13 @@ FONTOBJ *CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, const IFIMET
         f->ifi = *pifi;
         f->bHasIfi = true;
     }
-    f->pxo = MakeXform(r, f->bHasIfi ? f->ifi.fwdUnitsPerEm : 0);
+    // The driver describes its fonts to nobody (it announces none and has no
+    // font query), so without metrics from the caller the notional space is
+    // that of the printer font metrics the driver reads: a 1000-unit em. The
+    // driver's widths and sizes, lengths under this transform, are then those
+    // of the em asked for.
+    f->pxo = MakeXform(r, f->bHasIfi && f->ifi.fwdUnitsPerEm ? f->ifi.fwdUnitsPerEm
+                                                             : kDeviceFontUnitsPerEm);
     std::lock_guard<std::mutex> guard(g_lock);
     Register(f, 0);
     return &f->fo;

@@ -15,6 +15,7 @@
 #include "support/platform_fixture.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_session.h"
+#include "zvplat/engine_text.h"
 #include "zvplat/machine.h"
 
 namespace {
@@ -98,10 +99,17 @@ TEST_P(DeviceFontTable, RowsFollowCodePageAndCharacterSet)
     Enable(c.model, c.uCodePage);
     ASSERT_TRUE(m_pPDev->dwDriverMode & DRVMODE_DEVICEFONTS);
     EXPECT_EQ(Entries(), c.entries);
+    HANDLE hRes = m_pPDev->aModules[KMSLOT_RESOURCE].hModule;
     for (DWORD i = 0; i < m_pPDev->cDevFonts; i++) {
         const DEVFONTENTRY &e = m_pPDev->pDevFonts[i];
         EXPECT_EQ(e.lNumber, (LONG)i + 1);
         EXPECT_EQ(e.lTwin, e.wMetricsId == e.wFontId + DEVFONT_TWIN_ID ? 1 : 0);
+        // The engine scales a device font it has no metrics for in these
+        // units, so every device font is described in them.
+        const ZVIFIMETRICS *pifi =
+            (const ZVIFIMETRICS *)ZVGetResource(hRes, e.wMetricsId, RES_IFIMETRICS);
+        ASSERT_NE(pifi, nullptr) << e.wMetricsId;
+        EXPECT_EQ(pifi->fwdUnitsPerEm, zvplat::kDeviceFontUnitsPerEm) << e.wMetricsId;
     }
     const DEVFONTTABLE *t = ZVDevFontTable(m_pPDev);
     ASSERT_NE(t, nullptr);

@@ -135,6 +135,10 @@ TEST_F(Substitution, ADeviceFontOfTheSameFamilyTakesTheStringAsCodes)
     WORD wFont;
     memcpy(&wFont, &m_record[2], 2);
     EXPECT_EQ(wFont, 11);
+    // The face's own transform gives the printer the size asked for, 40.
+    SHORT sEm;
+    memcpy(&sEm, &m_record[14], 2);
+    EXPECT_EQ(sEm, 40);
 }
 
 TEST_F(Substitution, TheTableNamesADeviceFontOfAnotherFamily)

@@ -459,7 +459,9 @@ TEST_F(DrawTest, AFilledRegionIsTracedIntoOutlines)
     // One row from y 100 to 104 with the pair (10, 20), edge adjustment 1.
     EXPECT_TRUE(Record(RegionRecord(FILL, {{100, 104, {10, 20}}})));
     std::string s = Commands();
-    EXPECT_NE(s.find("bgpG:0 mvpG:0,19,100 lnpG:1,4,-9,0,0,3,9,0,0,-1 clpG enpG cmE:2 drpG:0,2"),
+    // The clip rectangle became the clip path before (see below).
+    EXPECT_NE(s.find("cmE:2 capG:1,2 bgpG:0 mvpG:0,19,100 lnpG:1,4,-9,0,0,3,9,0,0,-1 clpG enpG "
+                     "drpG:0,2"),
               std::string::npos)
         << s;
     EXPECT_EQ(s.find("caE"), std::string::npos) << "the clip is not brought up to date: " << s;
@@ -467,6 +469,29 @@ TEST_F(DrawTest, AFilledRegionIsTracedIntoOutlines)
     EXPECT_TRUE(Record(PointsRecord(FILL, 6, {10, 20, 110, 70})));
     s = Commands();
     EXPECT_EQ(s.substr(0, 24), "cmE:1 caE:0,0,4000,6000 ") << s;
+}
+
+// Under a rectangle clip a region is painted as any path is: the rectangle
+// becomes the clip path first, so that neither the region nor a block fill
+// after it, which finds the path clip mode, is clipped by a clip path of
+// before.
+TEST_F(DrawTest, ARegionUnderARectangleClipIsClippedByThatRectangle)
+{
+    Begin();
+    EXPECT_TRUE(Record(BeginPathRecord()));
+    EXPECT_TRUE(Record(PointsRecord(JNL_PTS_STARTFIGURE, 18, {0, 0, 50, 0, 50, 50})));
+    EXPECT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE)));
+    EXPECT_TRUE(Record(ClipPathRecord()));
+    EXPECT_TRUE(Record(ClipRecord(100, 200, 300, 400)));
+    Take();
+    EXPECT_TRUE(Record(RegionRecord(FILL, {{100, 104, {10, 20}}})));
+    std::string s = Commands();
+    size_t clip = s.find("bgpG:1 mvpG:0,100,200"), region = s.find("bgpG:0 ");
+    ASSERT_NE(clip, std::string::npos) << s;
+    EXPECT_LT(clip, region) << s;
+    EXPECT_NE(s.find("cmE:2 capG:1,2"), std::string::npos) << s;
+    EXPECT_TRUE(Record(BitBltRecord(0x0000, 10, 20, 110, 70)));
+    EXPECT_EQ(Figures(), "bgpG:3 rrpG:0,10,20,109,69,0,0 enpG drpG:3,1");
 }
 
 TEST_F(DrawTest, RegionRunsAndTheirVertices)

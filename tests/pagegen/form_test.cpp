@@ -176,6 +176,7 @@ TEST_F(FormTest, FormRunsBeforeOrAfterThePageAsTheModuleSays)
         BOOL before;
         LONG x, y;
         const char *expected;
+        const char *path = "C:\\FORMS\\F.ZFC";
     } cases[] = {
         {"before, before call", 1, TRUE, 0, 0,
          "|0csE|0bcI|0sarG|0;0smM|2sarG|1csE|2tsE|1;45;141htmE"},
@@ -184,10 +185,12 @@ TEST_F(FormTest, FormRunsBeforeOrAfterThePageAsTheModuleSays)
         {"after, after call, moved", 2, FALSE, 10, 20,
          "|110;120loE|0csE|0bcI|0sarG|0;0smM|2sarG|100;100loE|1csE|2tsE|1;45;141htmE"},
         {"no form", 0, TRUE, 0, 0, ""},
+        // No macro 0 was defined: nothing runs, not a macro left from before.
+        {"a form file that cannot be read", 1, TRUE, 0, 0, "", "C:\\FORMS\\MISSING.ZFC"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Answer("result=" + std::to_string(c.result) + "\nindex=65535\npath=C:\\FORMS\\F.ZFC\n");
+        Answer("result=" + std::to_string(c.result) + "\nindex=65535\npath=" + c.path + "\n");
         DefaultSettings(&m_ctx);
         SetWord(JS_FORMMODE, DSPL_FORM_PRINT);
         Started();

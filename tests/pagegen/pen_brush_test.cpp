@@ -79,15 +79,22 @@ TEST_F(PenBrushTest, DashPatternsAreAskedForOncePerWidthAndResolution)
     EXPECT_EQ(Pen(PenRecord(3, 2, BLACK)), "| 3;24;8;4;8dlG|1;3lpG");
 }
 
+// Without the pattern generator no dash or hatch is defined and the caches
+// keep what they held; a hatch that cannot be made fills solid in its colour
+// rather than with the pattern an earlier brush left selected.
 TEST_F(PenBrushTest, AMissingPatternGeneratorDefinesNothingAndKeepsTheCache)
 {
+    Begin();
+    std::string first = Brush(HatchBrushRecord(0, BLACK, WHITE));
+    ASSERT_NE(first.find("|0;1;0spE"), std::string::npos) << Visible(first);
     WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"},
                    {"ZjlGenModule", "zvzjlgen.so"},
                    {"CompressModule", "zvcompum.so"}});
-    Begin();
     EXPECT_EQ(Pen(PenRecord(2, 1, BLACK)), "|1;1;1lwG|1;2lpG|1;0;100spE");
-    EXPECT_EQ(Brush(HatchBrushRecord(1, BLACK, WHITE)), "")
-        << "a hatch that cannot be made writes nothing";
+    EXPECT_EQ(Brush(HatchBrushRecord(1, 0x808080, WHITE)), "|0;0;100spE|1;0;128ccE")
+        << "a hatch that cannot be made fills solid in its grey";
+    EXPECT_EQ(Brush(HatchBrushRecord(0, BLACK, WHITE)), "|0;1;0spE|1;0;0ccE")
+        << "the hatch made before is still held";
     WriteDataFile({{"SplResourceModule", "zvpgtst.rsc"},
                    {"ZjlGenModule", "zvzjlgen.so"},
                    {"CompressModule", "zvcompum.so"},

@@ -46,7 +46,7 @@ constexpr int kDpi = 600; // the device resolution of the model printed on
 // stands in for with TrueType faces of similar metrics, and the engine with
 // the document's face: the letters stand on the same baselines over the same
 // runs, but their strokes differ within each character, by up to a character
-// width. A document with device-font text is held to the share of differing
+// width. A page with device-font text is held to the share of differing
 // cells only, not to the largest displaced edge. Text in TrueType faces
 // reaches the printer as the engine's own glyph bitmaps and is held to the
 // whole tolerance.
@@ -166,7 +166,7 @@ struct Document
     // held to the tolerance.
     std::vector<std::pair<int, const char *>> known;
     const char *model = "ZV Desk 1200";
-    bool deviceText = false; // device-font text: held to the share only
+    std::vector<int> deviceText = {}; // pages (from 1) with device-font text: the share only
 };
 
 const char kLines[] = R"(document Lines
@@ -483,7 +483,9 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
         for (auto &k : doc.known)
             if (k.first == page)
                 reason = k.second;
-        bool within = share <= kMaxShare && (doc.deviceText || c.largestShift <= kMaxEdge);
+        bool bDeviceText =
+            std::find(doc.deviceText.begin(), doc.deviceText.end(), page) != doc.deviceText.end();
+        bool within = share <= kMaxShare && (bDeviceText || c.largestShift <= kMaxEdge);
         if (!within || reason) {
             // Both pictures and their difference, as cells.
             fs::create_directories(out, ec);
@@ -570,15 +572,10 @@ std::string Name(const ::testing::TestParamInfo<Document> &info)
 INSTANTIATE_TEST_SUITE_P(
     Documents, Fidelity,
     ::testing::Values(
-        Document{"sample", nullptr, {{5, "as in the device-font text document"}}},
+        Document{"sample", nullptr, {}, "ZV Desk 1200", {5}},
         // Packed commands, and fills that the engine
         // draws and the driver sends as rectangles.
-        Document{"sample on the Office 6600C",
-                 nullptr,
-                 {{5, "as in the device-font text document"},
-                  {7, "the preview shows the colour model's 24-bit photograph as a flat "
-                      "grey rectangle"}},
-                 "ZV Office 6600C"},
+        Document{"sample on the Office 6600C", nullptr, {}, "ZV Office 6600C", {5}},
         Document{"lines", kLines, {}}, Document{"hatches", kHatches, {}},
         Document{"patterns", kPatterns, {}}, Document{"clips", kClips, {}},
         Document{"beziers", kBeziers, {}}, Document{"image brushes", kImageBrushes, {}},
@@ -587,12 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
         Document{"clip reset", kClipReset, {}}, Document{"clip next page", kClipNextPage, {}},
         // Text in TrueType faces, sent as glyphs.
         Document{"text", kText, {}},
-        Document{"device-font text",
-                 kDeviceText,
-                 {{1, "the device font reaches the printer at its design size, not the "
-                      "document's"}},
-                 "ZV Desk 1200",
-                 true}),
+        Document{"device-font text", kDeviceText, {}, "ZV Desk 1200", {1}}),
     Name);
 
 } // namespace

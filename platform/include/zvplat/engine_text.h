@@ -34,7 +34,9 @@ FONTOBJ *CreateTrueTypeFontObjFromFile(const std::string &path, const FontRealiz
 // Device font iFace (from 1) of the driver behind hdev, with the metrics the
 // driver gives for it (copied; nullptr: none). Glyph handles are the font's
 // character codes in the system code page; advance widths come from
-// DrvQueryAdvanceWidths.
+// DrvQueryAdvanceWidths. The transform scales the font's units per em, or
+// without metrics kDeviceFontUnitsPerEm, to the em asked for.
+constexpr WORD kDeviceFontUnitsPerEm = 1000;
 FONTOBJ *CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, const IFIMETRICS *pifi,
                              const FontRealization &r);
 // A font of glyphs the caller draws (for tests of what a driver does with

@@ -216,6 +216,41 @@ TEST(EngText, DeviceFontStringsAdvanceByTheDriversWidths)
     zvplat::DeleteEngineDevice(hdev);
 }
 
+// A device font's transform takes its units per em to the em asked for; the
+// driver gives no metrics, so a font made without them is in the device font
+// units, 1000 to the em, turned with the escapement.
+TEST(EngText, DeviceFontTransformScalesItsEmToTheSizeAskedFor)
+{
+    IFIMETRICS ifi = {};
+    ifi.fwdUnitsPerEm = 2048;
+    struct Case
+    {
+        const char *name;
+        const IFIMETRICS *pifi;
+        LONG lEsc;
+        LONG lUnits;
+        POINTFIX want;
+    } cases[] = {
+        {"the driver's units", &ifi, 0, 2048, {0, 60 * 16}},
+        {"no metrics", nullptr, 0, 1000, {0, 60 * 16}},
+        {"no metrics, turned a quarter", nullptr, 900, 1000, {60 * 16, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        zvplat::FontRealization r = Em(60);
+        r.lEscapement = c.lEsc;
+        Font dev(zvplat::CreateDeviceFontObj(nullptr, nullptr, 1, c.pifi, r));
+        ASSERT_NE(dev.pfo, nullptr);
+        XFORMOBJ *pxo = FONTOBJ_pxoGetXform(dev.pfo);
+        ASSERT_NE(pxo, nullptr);
+        POINTL ptl = {0, c.lUnits};
+        POINTFIX ptfx = {};
+        ASSERT_TRUE(XFORMOBJ_bApplyXform(pxo, XF_LTOFX, 1, &ptl, &ptfx));
+        EXPECT_EQ(ptfx.x, c.want.x);
+        EXPECT_EQ(ptfx.y, c.want.y);
+    }
+}
+
 TEST(EngText, TheEngineDrawsTextOnABitmap)
 {
     Font sans(zvplat::CreateTrueTypeFontObj("DejaVu Sans", "Book", Em(40)));
