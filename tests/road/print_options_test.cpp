@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,15 +103,17 @@ std::vector<int> PageOrder(const std::string &stream, bool *pDuplex)
     zvvoltra::Result r = zvvoltra::Read(stream, true);
     EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
     std::vector<int> order;
-    int current = 0;
+    // A page's text may come in several runs, with position moves between
+    // characters where the printer's widths and the engine's positions part.
+    std::string pageText;
     *pDuplex = false;
     for (const zvvoltra::Item &item : r.items) {
-        std::string text(item.data.begin(), item.data.end());
-        if (item.kind == zvvoltra::Kind::Text && text.rfind("PAGE", 0) == 0)
-            current = std::stoi(text.substr(4));
+        if (item.kind == zvvoltra::Kind::Text)
+            pageText.append(item.data.begin(), item.data.end());
         if (item.kind == zvvoltra::Kind::FormFeed) {
-            order.push_back(current);
-            current = 0;
+            size_t at = pageText.find("PAGE");
+            order.push_back(at == std::string::npos ? 0 : std::atoi(pageText.c_str() + at + 4));
+            pageText.clear();
         }
         *pDuplex = *pDuplex || (item.kind == zvvoltra::Kind::Command && item.terminator == "dpsE");
     }
