@@ -77,7 +77,7 @@ void StartDevmode(DRIVERDEVMODE *pdm, const char *pszModel)
     x->sResClass = 1;
     x->sImageMode = 2;
     x->sResX = x->sResY = 600;
-    x->sPaperType = 1;
+    x->sPaperType = 0; // plain paper: the only type printed on both sides
     x->sOutputTray = 300;
     x->sUserUnit = x->sUserUnit2 = 1;
     x->wUserWidth = x->wUserWidth2 = 2100;

@@ -62,7 +62,7 @@ void AddDesk1200(zvres::ContainerWriter *pw)
                    {528, 528, false},
                    {256, 0, false}});
     PutLimits(&m, 2126, 3496, 5102, 8409); // 90 x 148 mm to 216 x 356 mm
-    PutPaperTypes(&m, {1, 2});
+    PutPaperTypes(&m, {0, 1, 2});
     PutPaperKinds(&m, {});
     PutSources(&m, {257, 263});
     PutOptionGroups(&m, {{516, {259}}});

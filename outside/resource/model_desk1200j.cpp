@@ -42,7 +42,7 @@ void AddDesk1200J(zvres::ContainerWriter *pw)
                    {43, 43, false},
                    {256, 0, false}});
     PutLimits(&m, 2126, 3307, 6070, 8598); // 90 x 140 mm to 257 x 364 mm
-    PutPaperTypes(&m, {1, 2});
+    PutPaperTypes(&m, {0, 1, 2});
     PutPaperKinds(&m, {});
     PutSources(&m, {257, 261});
     PutOptionGroups(&m, {});

@@ -60,7 +60,7 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
                    {528, 528, false},
                    {256, 0, false}});
     PutLimits(&m, 2126, 3496, 7016, 10205); // 90 x 148 mm to 297 x 432 mm
-    PutPaperTypes(&m, {1, 2, 3, 4});
+    PutPaperTypes(&m, {0, 1, 2, 3, 4});
     PutPaperKinds(&m, {1, 2, 3});
     PutSources(&m, {257, 258, 261, 263});
     PutOptionGroups(&m, {{516, {259}}, {517, {260, 262}}, {518, {264}}});

@@ -54,7 +54,7 @@ void AddOffice6600C(zvres::ContainerWriter *pw)
                    {13, 8, true},
                    {256, 0, false}});
     PutLimits(&m, 2126, 3496, 7016, 9921); // 90 x 148 mm to 297 x 420 mm
-    PutPaperTypes(&m, {1, 2});
+    PutPaperTypes(&m, {0, 1, 2});
     PutPaperKinds(&m, {});
     PutSources(&m, {257, 258, 261});
     PutOptionGroups(&m, {{516, {259}}});

@@ -212,12 +212,8 @@ TEST_F(PrintOptions, PagesReachTheStreamInTheDespoolersOrder)
     }
 }
 
-// Both sides without a booklet. Disabled: every model's paper-type table
-// (resource module) lacks type 0, and the default device mode holds type 1;
-// the data interface turns duplex on (id 160, modes 1 and 2) only for paper
-// type 0, so SetData answers -2 on every model and sides=two-sided-* is
-// refused although GetRange offers it.
-TEST_F(PrintOptions, DISABLED_TwoSidedPrintsSheetsOfTwoPages)
+// Both sides without a booklet: two pages a sheet, the duplex command sent.
+TEST_F(PrintOptions, TwoSidedPrintsSheetsOfTwoPages)
 {
     const OrderCase cases[] = {
         {kOffice, {"sides=two-sided-long-edge"}, 1, 0, false, true},
@@ -357,7 +353,7 @@ TEST_F(PrintOptions, TheListingGivesEachModelsValues)
           "number-up-layout  not offered", "media-type  not offered"}},
         {kOffice,
          {"booklet  off, left, right\n", "number-up  1, 2, 4\n",
-          "media-type  1000, 1002, 1001, 2\n", "media  A4, Letter, Legal, Executive, A3,"}},
+          "media-type  1, 1000, 1002, 1001, 2\n", "media  A4, Letter, Legal, Executive, A3,"}},
     };
     const char *const tried[] = {
         "media",     "media-source",     "outputorder", "printer-resolution",

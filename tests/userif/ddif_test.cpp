@@ -283,8 +283,8 @@ TEST_F(DDTest, MediaAndSourcesOfTheOfficeModel)
     WORD aw[8] = {0};
     DDLIST l = {0, 0, aw};
     ASSERT_EQ(Range(DDID_MEDIA, &l), DD_OK);
-    ASSERT_EQ(l.cValues, 4);
-    EXPECT_EQ(std::vector<WORD>(aw, aw + 4), (std::vector<WORD>{1000, 1002, 1001, 2}));
+    ASSERT_EQ(l.cValues, 5);
+    EXPECT_EQ(std::vector<WORD>(aw, aw + 5), (std::vector<WORD>{1, 1000, 1002, 1001, 2}));
     // Kinds are listed though the model does not offer them for setting.
     DDLIST k = {0, 0, aw};
     ASSERT_EQ(Range(DDID_PAPERKIND, &k), DD_OK);
@@ -299,8 +299,9 @@ TEST_F(DDTest, MediaAndSourcesOfTheOfficeModel)
     EXPECT_EQ(GetWord(DDID_MEDIA), 1001);
     EXPECT_EQ(Devmode().ex.wLayout & LAYOUT_DUPLEX, 0); // a paper type switches duplex off
     EXPECT_EQ(Devmode().dm.dmDuplex, 1);
-    ExpectRefused(DDID_MEDIA, (PVOID)1, DD_INVALID); // type 0 is not in this model's table
-    ExpectRefused(DDID_MEDIA, (PVOID)1003, DD_INVALID);
+    ExpectRefused(DDID_MEDIA, (PVOID)1003, DD_INVALID); // no such type in this model's table
+    EXPECT_EQ(SetValue(DDID_MEDIA, 1), DD_OK);          // back to plain paper, type 0
+    EXPECT_EQ(Devmode().ex.sPaperType, 0);
 
     DDLIST s = {0, 0, aw};
     ASSERT_EQ(Range(DDID_SOURCE, &s), DD_OK);
