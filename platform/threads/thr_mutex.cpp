@@ -1,7 +1,6 @@
-// Mutexes: owned by one thread at a time, recursively; a wait takes it.
-#include <map>
-#include <string>
-
+// Mutexes: owned by one thread at a time, recursively; a wait takes it. A
+// named mutex is shared by the machine's processes.
+#include "shared_object.h"
 #include "waitable.h"
 #include "win/threads.h"
 #include "base/entry.h"
@@ -23,28 +22,42 @@ class MutexObject : public Waitable
     LONG count = 0;
 };
 
-std::map<std::string, std::weak_ptr<MutexObject>> g_named; // under WaitLock
-
 } // namespace
 
 ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCSTR lpName) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HANDLE {
-        DWORD tid = GetCurrentThreadId();
-        std::lock_guard<std::mutex> lock(WaitLock());
-        HANDLE hExisting = NULL;
-        if (OpenExistingNamed(g_named, lpName, &hExisting))
-            return hExisting;
+        if (lpName != NULL && *lpName) {
+            SharedInit init;
+            init.owned = bInitialOwner != FALSE;
+            return SharedCreateHandle(SHARED_MUTEX, lpName, init);
+        }
         auto object = std::make_shared<MutexObject>();
         if (bInitialOwner)
-            object->Take(tid);
-        return PublishNamed(g_named, lpName, object);
+            object->Take(GetCurrentThreadId());
+        HANDLE h = zvplat::NewHandle(object);
+        if (h != NULL)
+            SetLastError(ERROR_SUCCESS);
+        return h;
     });
+}
+
+ZVAPI HANDLE WINAPI OpenMutexA(DWORD, BOOL, LPCSTR lpName) noexcept
+{
+    return zvplat::Entry(__func__, (HANDLE)NULL,
+                         [&]() -> HANDLE { return SharedOpenHandle(SHARED_MUTEX, lpName); });
 }
 
 ZVAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (auto shared = zvplat::LookupHandle<SharedObject>(hMutex);
+            shared && shared->Kind() == SHARED_MUTEX) {
+            DWORD dwError = shared->ReleaseMutexBy(GetCurrentThreadId());
+            if (dwError != ERROR_SUCCESS)
+                SetLastError(dwError);
+            return dwError == ERROR_SUCCESS;
+        }
         auto object = zvplat::LookupHandle<MutexObject>(hMutex);
         if (!object) {
             SetLastError(ERROR_INVALID_HANDLE);

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 
 #include "zvplat/handles.h"
 
@@ -29,42 +27,6 @@ class Waitable : public KernelObject
 inline void NotifyWaiters()
 {
     WaitChanged().notify_all();
-}
-
-// A named object that still lives, opened again as a new handle (last error
-// ERROR_ALREADY_EXISTS): true with *ph set. false when there is none by that
-// name. Called with WaitLock held.
-template <typename T>
-bool OpenExistingNamed(std::map<std::string, std::weak_ptr<T>> &named, LPCSTR lpName, HANDLE *ph)
-{
-    if (lpName == NULL || *lpName == 0)
-        return false;
-    auto it = named.find(lpName);
-    if (it == named.end())
-        return false;
-    auto existing = it->second.lock();
-    if (!existing)
-        return false;
-    *ph = NewHandle(existing);
-    if (*ph)
-        SetLastError(ERROR_ALREADY_EXISTS);
-    return true;
-}
-
-// A new named object (or one without a name) as a new handle, kept under
-// its name, with last error ERROR_SUCCESS; NULL when no handle could be
-// made. Called with WaitLock held.
-template <typename T>
-HANDLE PublishNamed(std::map<std::string, std::weak_ptr<T>> &named, LPCSTR lpName,
-                    const std::shared_ptr<T> &object)
-{
-    HANDLE h = NewHandle(object);
-    if (h == NULL)
-        return NULL;
-    if (lpName != NULL && *lpName)
-        named[lpName] = object;
-    SetLastError(ERROR_SUCCESS);
-    return h;
 }
 
 // The exit code of a thread or process object (its exitCode, read under

@@ -125,13 +125,8 @@ class HostTest : public DespoolTest
         m_host = std::thread([this] { m_nResult = HostRun(kLine); });
         // The host made its mutex once opening it finds one.
         for (int i = 0; i < 500; i++) {
-            HANDLE h = CreateMutexA(NULL, FALSE, "ZVTestHostMutex");
-            bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-            if (existed) {
-                m_hMainMutex = h;
+            if ((m_hMainMutex = OpenMutexA(SYNCHRONIZE, FALSE, "ZVTestHostMutex")) != NULL)
                 return;
-            }
-            CloseHandle(h);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         FAIL() << "the host did not start";
