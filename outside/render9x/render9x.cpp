@@ -243,7 +243,8 @@ bool SendFiles(const JOBOBJECTS &obj, const RENDER9XFILES &files, Clock::time_po
         ReleaseMutex(obj.hMutex);
         if (iNext != iFirst) {
             *piSent = iNext > files.names.size() ? files.names.size() : iNext;
-            HANDLE hEvent = OpenEventA(EVENT_MODIFY_STATE, FALSE, (HOST_PREFIX_EVENT + obj.id).c_str());
+            HANDLE hEvent =
+                OpenEventA(EVENT_MODIFY_STATE, FALSE, (HOST_PREFIX_EVENT + obj.id).c_str());
             if (hEvent == NULL) {
                 *pError = "the despool host ended job " + obj.id + " before its end";
                 return false;
@@ -258,12 +259,15 @@ bool SendFiles(const JOBOBJECTS &obj, const RENDER9XFILES &files, Clock::time_po
 }
 
 // Waits until the host has cleaned the job up: it closes its per-job event.
+// After the end the host waits for that event once more: it is set, as
+// nothing is left to announce, so that the host need not wait in vain.
 bool WaitJobEnd(const JOBOBJECTS &obj, Clock::time_point until)
 {
     while (Clock::now() < until) {
-        HANDLE h = OpenEventA(SYNCHRONIZE, FALSE, (HOST_PREFIX_EVENT + obj.id).c_str());
+        HANDLE h = OpenEventA(EVENT_ALL_ACCESS, FALSE, (HOST_PREFIX_EVENT + obj.id).c_str());
         if (h == NULL)
             return true;
+        SetEvent(h);
         CloseHandle(h);
         WaitForSingleObject(obj.hFinished, 20);
     }

@@ -20,9 +20,9 @@ struct RENDER9XJOB
     // The output: a Windows file path (the host writes the file), or "" for
     // the printer (the host starts a printer document).
     std::string output;
-    bool banner = false;  // the host sets the job's banner event after the printer job
-    bool monitor = false; // the host asks the despooler for the status monitor
-    std::string hostProgram;                     // Windows path; "" = the driver folder's
+    bool banner = false;     // the host sets the job's banner event after the printer job
+    bool monitor = false;    // the host asks the despooler for the status monitor
+    std::string hostProgram; // Windows path; "" = the driver folder's
     std::string hostMutex = RENDER9X_HOST_MUTEX; // the host's command line
     std::string hostMemory = RENDER9X_HOST_MEMORY;
     DWORD dwTimeoutMs = 300000; // for the whole job

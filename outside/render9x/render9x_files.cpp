@@ -132,8 +132,9 @@ BOOL Render9xWriteJobFile(const RENDER9XJOB &job, const std::string &jobId, REND
     BYTE ab[JOBFILE_SIZE];
     memset(ab, 0, sizeof ab);
     // Each name in its field, NUL-terminated: a longer one is refused.
-    const std::pair<const std::string *, size_t> fields[] = {
-        {&job.printer, JOBFILE_PRINTER}, {&job.document, JOBFILE_DOCUMENT}, {&job.output, JOBFILE_OUTPUT}};
+    const std::pair<const std::string *, size_t> fields[] = {{&job.printer, JOBFILE_PRINTER},
+                                                             {&job.document, JOBFILE_DOCUMENT},
+                                                             {&job.output, JOBFILE_OUTPUT}};
     for (const auto &field : fields) {
         if (field.first->size() >= MAX_PATH) {
             *pError = "a name longer than its field of the job file: " + *field.first;

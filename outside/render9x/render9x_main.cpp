@@ -9,14 +9,13 @@
 
 static int Usage()
 {
-    fprintf(stderr,
-            "usage: zvrender9x [options] journal-stream\n"
-            "  -p PRINTER   printer name (default \"ZV Sample\")\n"
-            "  -n DOCUMENT  document name (default the stream's file name)\n"
-            "  -o PATH      output file (a Windows path); without it, the printer\n"
-            "  --banner     the host sets the job's banner event after the printer job\n"
-            "  --monitor    the despooler starts the printer's status monitor\n"
-            "  --host PATH  the despool host program (a Windows path)\n");
+    fprintf(stderr, "usage: zvrender9x [options] journal-stream\n"
+                    "  -p PRINTER   printer name (default \"ZV Sample\")\n"
+                    "  -n DOCUMENT  document name (default the stream's file name)\n"
+                    "  -o PATH      output file (a Windows path); without it, the printer\n"
+                    "  --banner     the host sets the job's banner event after the printer job\n"
+                    "  --monitor    the despooler starts the printer's status monitor\n"
+                    "  --host PATH  the despool host program (a Windows path)\n");
     return 2;
 }
 

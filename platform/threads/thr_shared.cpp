@@ -66,8 +66,8 @@ struct SharedState
 
 namespace {
 
-std::mutex g_lock;                                            // guards g_held
-std::map<std::string, std::weak_ptr<SharedObject>> g_held;    // object file -> object, this process
+std::mutex g_lock;                                         // guards g_held
+std::map<std::string, std::weak_ptr<SharedObject>> g_held; // object file -> object, this process
 std::atomic<unsigned> g_tempCount{0};
 
 // A process's start time in clock ticks since boot, and its state letter;
@@ -88,8 +88,9 @@ bool ProcessStat(int pid, uint64_t *pStart, char *pState)
     char state = 0;
     unsigned long long start = 0;
     // Field 3 is the state; the start time is field 22.
-    if (std::sscanf(p, " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s "
-                       "%*s %*s %llu",
+    if (std::sscanf(p,
+                    " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s "
+                    "%*s %*s %llu",
                     &state, &start) != 2)
         return false;
     *pStart = start;
@@ -301,8 +302,7 @@ std::shared_ptr<SharedObject> OfKind(std::shared_ptr<SharedObject> object, Share
 
 SharedObject::SharedObject(SharedKind kind, int fd, SharedState *pState, std::string path)
     : m_kind(kind), m_fd(fd), m_state(pState), m_path(std::move(path))
-{
-}
+{}
 
 SharedObject::~SharedObject()
 {
@@ -329,10 +329,8 @@ bool SharedObject::SignaledLocked(DWORD tid) const
 {
     const SharedState &s = *m_state;
     switch (m_kind) {
-    case SHARED_EVENT:
-        return s.set != 0;
-    case SHARED_SEMAPHORE:
-        return s.count > 0;
+    case SHARED_EVENT: return s.set != 0;
+    case SHARED_SEMAPHORE: return s.count > 0;
     case SHARED_MUTEX:
         if (s.ownerPid == 0)
             return true;
@@ -351,12 +349,10 @@ bool SharedObject::TakeLocked(DWORD tid)
         if (!s.manual)
             s.set = 0;
         return false;
-    case SHARED_SEMAPHORE:
-        s.count--;
-        return false;
+    case SHARED_SEMAPHORE: s.count--; return false;
     case SHARED_MUTEX: {
-        bool mine = s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart() &&
-                    s.ownerTid == tid;
+        bool mine =
+            s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart() && s.ownerTid == tid;
         if (mine) {
             s.recursion++;
             return false;
