@@ -10,16 +10,18 @@
 
 namespace zvplat::threads {
 
+// Never destroyed: detached threads (a process's watcher, a thread's end)
+// may still signal a change while the process exits.
 std::mutex &WaitLock()
 {
-    static std::mutex lock;
-    return lock;
+    static std::mutex *lock = new std::mutex;
+    return *lock;
 }
 
 std::condition_variable &WaitChanged()
 {
-    static std::condition_variable cv;
-    return cv;
+    static std::condition_variable *cv = new std::condition_variable;
+    return *cv;
 }
 
 } // namespace zvplat::threads

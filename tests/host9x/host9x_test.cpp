@@ -392,6 +392,22 @@ TEST_F(HostTest, OverlongJobIdIsRefused)
     EXPECT_FALSE(Errored(longId));
 }
 
+// An id announced without the rendering side's finished-opening event is no
+// job: the host opens it and finds none, makes none of its objects, and the
+// other jobs go on.
+TEST_F(HostTest, IdWithoutItsRenderingSideIsDropped)
+{
+    StartHost();
+    MakeJob("2");
+    Announce({"9", "2"});
+    Send("2", {Settings("~ZVS0002"), Page("~ZVG0021", 1), "END"});
+    EXPECT_EQ(WaitHost(), 0);
+    EXPECT_EQ(LinesStarting(Log("jobcon.log"), "page ").size(), 1u);
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, HOST_PREFIX_MEMORY "9"), nullptr);
+    EXPECT_EQ(OpenMutexA(SYNCHRONIZE, FALSE, HOST_PREFIX_MUTEX "9"), nullptr);
+    EXPECT_EQ(OpenEventA(SYNCHRONIZE, FALSE, HOST_PREFIX_FINISHED "9"), nullptr);
+}
+
 // A second host on the same mutex quits at once; a line without a blank too.
 TEST_F(HostTest, SecondHostQuits)
 {

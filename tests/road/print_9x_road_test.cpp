@@ -38,8 +38,8 @@ class Print9xRoad : public WorkFolderTest
                                   const std::vector<std::string> &settings, const fs::path &root,
                                   const fs::path &out)
     {
-        std::vector<std::string> args = {"--road", road,       "-m", model, "-r", root.string(),
-                                         "-o",     out.string()};
+        std::vector<std::string> args = {"--road", road,          "-m", model,
+                                         "-r",     root.string(), "-o", out.string()};
         args.insert(args.end(), settings.begin(), settings.end());
         args.push_back(ZV_SOURCE_DIR "/examples/sample.zvd");
         return args;
@@ -48,7 +48,8 @@ class Print9xRoad : public WorkFolderTest
                       const std::vector<std::string> &settings)
     {
         fs::path out = m_work / (road + ".prn");
-        RunResult run = RunPrint(Args(road, model, settings, m_work / ("root-" + road), out), m_work);
+        RunResult run =
+            RunPrint(Args(road, model, settings, m_work / ("root-" + road), out), m_work);
         EXPECT_EQ(run.status, 0) << road << ": " << run.err;
         return ReadFile(out);
     }
@@ -139,7 +140,9 @@ TEST_F(Print9xRoad, SameStreamAsTheNt4RoadOnEveryModel)
     fs::path root = m_work / "root-9x";
     for (const char *folder : {"objects/sync", "objects/mappings", "drives/c/ZVPRINT"}) {
         std::error_code ec;
-        auto empty = [&] { return !fs::exists(root / folder, ec) || fs::is_empty(root / folder, ec); };
+        auto empty = [&] {
+            return !fs::exists(root / folder, ec) || fs::is_empty(root / folder, ec);
+        };
         for (int i = 0; i < 500 && !empty(); i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(empty()) << folder;
@@ -211,7 +214,8 @@ TEST_F(Print9xRoad, FormJobThroughTheHost)
     }
     ASSERT_GT(cSettings, 0);
     fs::path formJournal = m_work / "form.jnl";
-    std::ofstream(formJournal, std::ios::binary).write(stream.data(), (std::streamsize)stream.size());
+    std::ofstream(formJournal, std::ios::binary)
+        .write(stream.data(), (std::streamsize)stream.size());
 
     Rendered r = Render(root, {"-o", "C:\\ZVOUT\\never.prn", formJournal.string()});
     EXPECT_EQ(r.status, 0) << r.out;
