@@ -638,6 +638,11 @@ static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t
         fs::remove(outputHost, ec);
         return Fail(o.document + ": " + messages);
     }
+    // A job that failed leaves its output file empty.
+    if (fs::file_size(outputHost, ec) == 0 || ec) {
+        fs::remove(outputHost, ec);
+        return Fail("the job despooled nothing into its output file " + output);
+    }
     rc = Finish(o, outputHost, result.cPages, t0);
     fs::remove(outputHost, ec);
     return rc;

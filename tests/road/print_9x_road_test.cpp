@@ -228,6 +228,30 @@ TEST_F(Print9xRoad, FormJobThroughTheHost)
     EXPECT_EQ(ReadFile(root / "dispmsg.log"), "");
 }
 
+// A job whose output cannot be written whole (a file-size limit one byte
+// short of the stream) fails the print command, also when the driver's
+// message cannot be logged, and leaves no output.
+TEST_F(Print9xRoad, ShortOutputFailsAlsoWhenTheMessageIsNotLogged)
+{
+    fs::path root = m_work / "root-9x";
+    std::string good = Print("9x", "ZV Desk 1200", {});
+    ASSERT_GT(good.size(), 2000u);
+    // The next command starts a host of its own, under its limit.
+    std::error_code ec;
+    for (int i = 0; i < 500 && !fs::is_empty(root / "objects" / "sync", ec); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    fs::remove(root / "dispmsg.log");
+    fs::create_directory(root / "dispmsg.log");
+    fs::path out = m_work / "short.prn";
+    RunResult run =
+        RunPrint(Args("9x", "ZV Desk 1200", {}, root, out), m_work, (rlim_t)good.size() - 1);
+    EXPECT_NE(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("ZVMSGBX\tZORVA/PrinterDriver\t505"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out));
+    zvplat::SetRootFolder(root.string());
+    EXPECT_TRUE(fs::is_empty(zvplat::HostPath("C:\\ZVPRINT"), ec)) << "an output file was left";
+}
+
 // A stream the road cannot carry is refused whole and leaves nothing behind.
 TEST_F(Print9xRoad, MalformedStreamIsRefused)
 {
