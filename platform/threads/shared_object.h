@@ -30,7 +30,7 @@ struct SharedInit
 
 struct SharedState;
 
-class SharedObject : public Waitable
+class SharedObject : public Waitable, public std::enable_shared_from_this<SharedObject>
 {
   public:
     ~SharedObject() override;
@@ -39,6 +39,7 @@ class SharedObject : public Waitable
     // Without the lock: the waits of thr_wait.cpp use these directly.
     bool Signaled(DWORD tid) const override;
     void Take(DWORD tid) override;
+    void OwnerEnded(DWORD tid) override;
 
     // Holding the object's lock across processes (Lock, then Unlock).
     void Lock();

@@ -1,5 +1,9 @@
 // Mutexes: owned by one thread at a time, recursively; a wait takes it. A
 // named mutex is shared by the machine's processes.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "shared_object.h"
 #include "waitable.h"
 #include "win/threads.h"
@@ -9,20 +13,71 @@ using namespace zvplat::threads;
 
 namespace {
 
-class MutexObject : public Waitable
+class MutexObject : public Waitable, public std::enable_shared_from_this<MutexObject>
 {
   public:
     bool Signaled(DWORD tid) const override { return owner == 0 || owner == tid; }
     void Take(DWORD tid) override
     {
         owner = tid;
-        count++;
+        if (count++ == 0)
+            NoteOwnedMutex(shared_from_this(), tid);
+    }
+    bool TakeAbandoned(DWORD tid) override
+    {
+        bool was = abandoned;
+        abandoned = false;
+        Take(tid);
+        return was;
+    }
+    void OwnerEnded(DWORD tid) override
+    {
+        std::lock_guard<std::mutex> lock(WaitLock());
+        if (owner == tid && count > 0) {
+            owner = 0;
+            count = 0;
+            abandoned = true;
+            NotifyWaiters();
+        }
     }
     DWORD owner = 0;
     LONG count = 0;
+    bool abandoned = false; // the owner ended without releasing it
 };
 
+// The mutexes a thread has taken, each with the thread's id: when the
+// thread ends, those it still owns are abandoned.
+struct OwnedMutexes
+{
+    std::vector<std::pair<std::weak_ptr<Waitable>, DWORD>> owned;
+    ~OwnedMutexes()
+    {
+        for (auto &entry : owned)
+            if (auto mutex = entry.first.lock())
+                mutex->OwnerEnded(entry.second);
+    }
+};
+
+thread_local OwnedMutexes t_owned;
+
 } // namespace
+
+namespace zvplat::threads {
+
+void NoteOwnedMutex(const std::shared_ptr<Waitable> &mutex, DWORD tid)
+{
+    auto &owned = t_owned.owned;
+    // One entry per mutex, none for a mutex that has gone.
+    owned.erase(std::remove_if(owned.begin(), owned.end(),
+                               [&](const std::pair<std::weak_ptr<Waitable>, DWORD> &entry) {
+                                   auto held = entry.first.lock();
+                                   return !held || held == mutex;
+                               }),
+                owned.end());
+    owned.emplace_back(mutex, tid);
+}
+
+} // namespace zvplat::threads
 
 ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCSTR lpName) noexcept
 {

@@ -62,6 +62,7 @@ struct SharedState
     uint32_t ownerTid;
     uint64_t ownerStart;
     int32_t recursion;
+    uint32_t abandoned; // its owner thread ended without releasing it
 };
 
 namespace {
@@ -206,6 +207,7 @@ void InitState(SharedState *ps, SharedKind kind, const SharedInit &init, DWORD t
     ps->ownerTid = 0;
     ps->ownerStart = 0;
     ps->recursion = 0;
+    ps->abandoned = 0;
     if (kind == SHARED_MUTEX && init.owned) {
         ps->ownerPid = (int32_t)getpid();
         ps->ownerTid = tid;
@@ -357,11 +359,13 @@ bool SharedObject::TakeLocked(DWORD tid)
             s.recursion++;
             return false;
         }
-        bool abandoned = s.ownerPid != 0;
+        bool abandoned = s.ownerPid != 0 || s.abandoned != 0;
         s.ownerPid = (int32_t)getpid();
         s.ownerTid = tid;
         s.ownerStart = OwnStart();
         s.recursion = 1;
+        s.abandoned = 0;
+        NoteOwnedMutex(shared_from_this(), tid);
         return abandoned;
     }
     }
@@ -382,6 +386,24 @@ void SharedObject::Take(DWORD tid)
     Lock();
     TakeLocked(tid);
     Unlock();
+}
+
+void SharedObject::OwnerEnded(DWORD tid)
+{
+    Lock();
+    SharedState &s = *m_state;
+    bool ended = s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart() &&
+                 s.ownerTid == tid && s.recursion > 0;
+    if (ended) {
+        s.ownerPid = 0;
+        s.ownerTid = 0;
+        s.ownerStart = 0;
+        s.recursion = 0;
+        s.abandoned = 1;
+    }
+    Unlock();
+    if (ended)
+        Changed();
 }
 
 uint32_t SharedObject::Sequence() const
@@ -478,8 +500,12 @@ std::shared_ptr<SharedObject> SharedCreate(SharedKind kind, const std::string &n
         if (fd == -2)
             return nullptr;
         fd = MakeObjectFile(path, kind, init, tid);
-        if (fd >= 0)
-            return ObjectOver(fd, path);
+        if (fd >= 0) {
+            std::shared_ptr<SharedObject> object = ObjectOver(fd, path);
+            if (object && kind == SHARED_MUTEX && init.owned)
+                NoteOwnedMutex(object, tid);
+            return object;
+        }
         if (fd == -2)
             return nullptr;
     }

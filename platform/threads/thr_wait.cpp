@@ -46,8 +46,7 @@ DWORD lookAt(const std::vector<std::shared_ptr<Waitable>> &objects,
     auto take = [&](size_t i) {
         if (shared[i])
             return shared[i]->TakeLocked(tid);
-        objects[i]->Take(tid);
-        return false;
+        return objects[i]->TakeAbandoned(tid);
     };
     DWORD result = WAIT_TIMEOUT;
     if (bWaitAll) {

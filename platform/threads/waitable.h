@@ -21,7 +21,21 @@ class Waitable : public KernelObject
     virtual bool Signaled(DWORD tid) const = 0;
     // Taking a signaled object: resets an auto-reset event, owns a mutex.
     virtual void Take(DWORD tid) { (void)tid; }
+    // Taking it as Take does; true when it is a mutex that a thread ending
+    // without releasing it left abandoned.
+    virtual bool TakeAbandoned(DWORD tid)
+    {
+        Take(tid);
+        return false;
+    }
+    // Called without WaitLock when the thread tid has ended: a mutex it
+    // still owns is abandoned to the next waiter.
+    virtual void OwnerEnded(DWORD tid) { (void)tid; }
 };
+
+// Notes that the calling thread, tid, owns the mutex, so that it is
+// abandoned when the thread ends without releasing it.
+void NoteOwnedMutex(const std::shared_ptr<Waitable> &mutex, DWORD tid);
 
 // Wakes every waiter; call after changing a state under WaitLock.
 inline void NotifyWaiters()

@@ -119,6 +119,43 @@ TEST_F(SharedObjects, MutexOfAKilledOwnerIsAbandonedToTheNextWaiter)
         CloseHandle(h);
 }
 
+DWORD WINAPI TakeAndEnd(LPVOID pv)
+{
+    return WaitForSingleObject((HANDLE)pv, 5000);
+}
+
+// A thread that ends owning a mutex, named or not, abandons it to the next
+// waiter, also when it took it at the mutex's creation.
+TEST_F(SharedObjects, MutexOfAnEndedThreadIsAbandoned)
+{
+    for (const char *name : {(const char *)NULL, "ZV Thread Mutex"}) {
+        SCOPED_TRACE(name ? name : "unnamed");
+        HANDLE m = CreateMutexA(NULL, FALSE, name);
+        ASSERT_NE(m, nullptr);
+        HANDLE t = CreateThread(NULL, 0, TakeAndEnd, m, 0, NULL);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(WaitForSingleObject(t, 5000), (DWORD)WAIT_OBJECT_0);
+        DWORD code = 0;
+        GetExitCodeThread(t, &code);
+        EXPECT_EQ(code, (DWORD)WAIT_OBJECT_0);
+        CloseHandle(t);
+        EXPECT_EQ(WaitForSingleObject(m, 5000), (DWORD)WAIT_ABANDONED);
+        EXPECT_EQ(WaitForSingleObject(m, 0), (DWORD)WAIT_OBJECT_0); // now this thread's, plainly
+        EXPECT_TRUE(ReleaseMutex(m));
+        EXPECT_TRUE(ReleaseMutex(m));
+
+        HANDLE m2 = NULL;
+        std::thread([&] {
+            m2 = CreateMutexA(NULL, TRUE, name ? "ZV Owned At Birth" : NULL);
+        }).join();
+        ASSERT_NE(m2, nullptr);
+        EXPECT_EQ(WaitForSingleObject(m2, 5000), (DWORD)WAIT_ABANDONED);
+        EXPECT_TRUE(ReleaseMutex(m2));
+        CloseHandle(m2);
+        CloseHandle(m);
+    }
+}
+
 // An event set in one process wakes a waiter in another, both ways.
 TEST_F(SharedObjects, EventSetInOneProcessWakesAWaiterInAnother)
 {
