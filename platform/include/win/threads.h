@@ -60,8 +60,8 @@ ZVAPI DWORD WINAPI GetCurrentThreadId(void) noexcept;
 ZVAPI BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority) noexcept;
 
 // Waits on thread, process, event and mutex handles. A mutex wait takes the
-// mutex (recursively for its owner). A mutex whose owner process ended
-// without releasing it goes to the next waiter, whose wait answers
+// mutex (recursively for its owner). A mutex whose owner thread or process
+// ended without releasing it goes to the next waiter, whose wait answers
 // WAIT_ABANDONED_0 + its index.
 ZVAPI DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) noexcept;
 ZVAPI DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpHandles, BOOL bWaitAll,
