@@ -120,6 +120,9 @@ BOOL DspStartFormJob(PDESPOOLJOB pJob)
 {
     if (!EndEarlierPages(pJob))
         return FALSE;
+    // The earlier pages' replay has ended: the form job takes the data file
+    // its record names (the record's field is checked as terminated).
+    strcpy(pJob->szDataFile, pJob->js.szDataFile);
     CHAR szModule[MAX_PATH];
     HMODULE hForm = NULL;
     if (!ZVGetModuleName(NULL, MK_FORM3, szModule, pJob->szDataFile) ||

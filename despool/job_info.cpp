@@ -159,11 +159,10 @@ static PBYTE AnsiRecord(Query query)
 // when the host has not made it (the job information then stays empty).
 static HANDLE TakeSpoolMutex(void)
 {
-    HANDLE hMutex = CreateMutexA(NULL, FALSE, DSP_SPOOL_MUTEX);
+    HANDLE hMutex = OpenMutexA(SYNCHRONIZE, FALSE, DSP_SPOOL_MUTEX);
     if (hMutex == NULL)
         return NULL;
-    if (GetLastError() != ERROR_ALREADY_EXISTS ||
-        WaitForSingleObject(hMutex, INFINITE) == WAIT_FAILED) {
+    if (WaitForSingleObject(hMutex, INFINITE) == WAIT_FAILED) {
         CloseHandle(hMutex);
         return NULL;
     }

@@ -4,6 +4,23 @@
 
 #include "despool.h"
 
+// A job that failed leaves nothing in the output file the host opened for
+// it: the host makes that file anew for each job, so all its bytes are the
+// job's, and a short job would otherwise look like a whole one (the failure
+// is told only by a message, which may not reach anyone). A form job's form
+// file and the printer keep what they got.
+static void CutFailedOutput(PDESPOOLJOB pJob)
+{
+#ifdef ZV_DESPOOLER_W9X
+    if (DspHasFlag(pJob, DSP_FAILED) && !DspHasFlag(pJob, DSP_FORMJOB) && pJob->hPrinter != NULL &&
+        DspJobInfo(pJob)->dwHostOutputMode == DSP_HOSTMODE_FILE &&
+        SetFilePointer(pJob->hPrinter, 0, NULL, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
+        SetEndOfFile(pJob->hPrinter);
+#else
+    (void)pJob;
+#endif
+}
+
 // Writes the tail of a job that has pages: the last sheet, the reordered
 // sheets, the collate tag and the end of job. FALSE when a tag failed.
 BOOL DspFinishTags(PDESPOOLJOB pJob)
@@ -44,6 +61,7 @@ ZVEXPORT void DrvSplEndDoc(HANDLE hDriver)
     if (!(lFlags & (DSP_FAILED | DSP_PASSTHROUGH)) && bPages && !DspFinishTags(pJob))
         DspSetFlags(pJob, DSP_FAILED);
     DspJoinReplay(pJob);
+    CutFailedOutput(pJob);
     if ((lFlags & DSP_PASSTHROUGH) && pJob->pOps != NULL) {
         // Raw data that did not reach the printer whole fails the job.
         BOOL bFinished = pJob->pOps->pfnFinish(pJob->pOps);
@@ -76,6 +94,7 @@ ZVEXPORT void DrvSplClose(HANDLE hDriver)
     if (pJob->hReplayThread != NULL) {
         DspSetFlags(pJob, DSP_FAILED);
         DspJoinReplay(pJob);
+        CutFailedOutput(pJob);
     }
     if (pJob->pOps != NULL) { // a pass-through job that was not ended
         pJob->pOps->pfnFinish(pJob->pOps);

@@ -384,7 +384,9 @@ BOOL EndJob(HOSTJOB *pJob)
 
 BOOL OpenJobObjects(HOSTJOB *pJob)
 {
-    pJob->hFinished = CreateEventA(NULL, FALSE, FALSE, Named(HOST_PREFIX_FINISHED, pJob).c_str());
+    // The rendering side made the finished-opening event: none means no job.
+    pJob->hFinished =
+        OpenEventA(EVENT_ALL_ACCESS, FALSE, Named(HOST_PREFIX_FINISHED, pJob).c_str());
     pJob->hMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
                                         HOST_MEMORY_SIZE, Named(HOST_PREFIX_MEMORY, pJob).c_str());
     if (pJob->hFinished == NULL || pJob->hMapping == NULL)

@@ -1,7 +1,8 @@
 // The print command: prints a document (the player's page description)
 // through the whole Windows NT 4.0 road (or, with --road w2k, the Windows
 // 2000 road: the user-mode graphics DLL drives the despooler in this
-// process) in a machine of its own. The engine
+// process; with --road 9x, the Windows 95/98 road: the rendering side hands
+// the job to the despool host) in a machine of its own. The engine
 // stand-in plays the document into the graphics DLL and the journal module;
 // the kernel output module spools the journal stream; the spooler side feeds
 // it to the despooler, whose replay runs the job-control module and the page
@@ -34,6 +35,7 @@
 
 #include "include/devmode.h"
 #include "include/settings.h"
+#include "outside/render9x/render9x.h"
 #include "tools/preview/preview.h"
 #include "tools/road/print_options.h"
 #include "tools/road/road.h"
@@ -43,6 +45,7 @@
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 #include "zvplat/spoolside.h"
+#include "win/files.h"
 #include "win/spooler.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +66,7 @@ struct Options
     int collate = -1;    // 0 off, 1 on, -1 = default
     int resolution = 0;  // dots per inch, 0 = default
     bool w2k = false;    // --road w2k: the Windows 2000 road
+    bool w9x = false;    // --road 9x: the Windows 95/98 road
     std::string preview; // folder for the pages' pictures, "" = none
 
     // -O NAME=VALUE, set through the printer interface DLL's data interface;
@@ -83,8 +87,9 @@ int Usage()
             "  --paper ID       paper (form id, 9 = A4)\n"
             "  --orientation portrait|landscape\n"
             "  --copies N       --collate on|off     --resolution DPI\n"
-            "  --road nt4|w2k   Windows NT 4.0 road (spooled, default) or Windows 2000\n"
-            "                   road (the user-mode graphics DLL drives the despooler)\n"
+            "  --road nt4|w2k|9x  Windows NT 4.0 road (spooled, default), Windows 2000\n"
+            "                   road (the user-mode graphics DLL drives the despooler) or\n"
+            "                   Windows 95/98 road (the despool host despools the job files)\n"
             "  -d FOLDER        driver folder, default the build's\n"
             "  -r FOLDER        machine root (kept), default <output folder>/zvprint-root\n");
     return 2;
@@ -166,9 +171,10 @@ bool ParseArgs(int argc, char **argv, Options *o)
                 return false;
         } else if (arg == "--road" && value) {
             std::string v = take();
-            if (v != "nt4" && v != "w2k")
+            if (v != "nt4" && v != "w2k" && v != "9x")
                 return false;
             o->w2k = v == "w2k";
+            o->w9x = v == "9x";
         } else if (!arg.empty() && arg[0] != '-' && o->document.empty()) {
             o->document = arg;
         } else {
@@ -570,6 +576,96 @@ int Finish(const Options &o, const std::string &portPath, int cPages,
     return 0;
 }
 
+// The Windows 95/98 road. The document is played through the graphics DLL
+// and the journal module into the printer's spool file, taking turns with
+// the machine's other print commands (the lock is held for the printer's
+// set-up and the spooling only); the journal stream, copied aside, goes to
+// the rendering side's stand-in, which hands it as job files to the despool
+// host (started when none runs). The host's despooler writes the printer
+// stream into an output file of this job, so that print commands on one
+// root despool their jobs side by side, each its own.
+static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t0)
+{
+    std::error_code ec;
+    std::string root = fs::absolute(o.root).string();
+    fs::create_directories(root, ec);
+    if (!fs::is_directory(root, ec))
+        return Fail("cannot make the machine root " + root);
+    std::string lockPath = root + "/zvprint.lock";
+    int fdLock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int rc = fdLock < 0 ? -1 : 0;
+    while (fdLock >= 0 && (rc = flock(fdLock, LOCK_EX)) != 0 && errno == EINTR) {}
+    if (rc != 0) {
+        if (fdLock >= 0)
+            close(fdLock);
+        return Fail("cannot lock the machine root " + root + ": " + strerror(errno));
+    }
+    zvplat::SetRootFolder(root);
+    std::string error;
+    if (!EnsurePrinter(o, &error))
+        return Fail(error);
+    DRIVERDEVMODE dm;
+    memset(&dm, 0, sizeof(dm));
+    if (!JobDevmode(o, &dm))
+        return Fail("no model \"" + o.model + "\" in the driver's resource module");
+    std::string spoolPath = zvplat::PrinterSpoolHostPath(o.printer);
+    if (!Empty(spoolPath, &error))
+        return Fail(error);
+    {
+        zvplat::EngineSession session;
+        if (!session.Open(o.printer))
+            return Fail("cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) +
+                        ")");
+        if (!session.EnableDevice(&dm.dm))
+            return Fail("device setup failed for model \"" + o.model + "\"");
+        std::string baseFolder = fs::path(o.document).parent_path().string();
+        bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, 1, &error);
+        session.DisableDevice();
+        if (!ok)
+            return Fail(o.document + ": " + error);
+    }
+    std::string tag = std::to_string(getpid());
+    std::string journal = root + "/zvprint-9x-" + tag + ".jnl";
+    fs::copy_file(spoolPath, journal, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return Fail("cannot copy the journal stream to " + journal + ": " + ec.message());
+    std::string outputFolder = "C:\\ZVPRINT";
+    std::string output = outputFolder + "\\9X" + tag + ".PRN";
+    CreateDirectoryA(outputFolder.c_str(), NULL);
+    std::string log = root + "/dispmsg.log";
+    size_t cSeen = CountLines(log);
+    close(fdLock);
+
+    RENDER9XJOB job;
+    job.printer = zvplat::Utf8ToAnsi(o.printer);
+    job.document = zvplat::Utf8ToAnsi(fs::path(o.document).filename().string());
+    job.output = output;
+    RENDER9XRESULT result;
+    BOOL bOk = ZVRender9xPrint(job, journal, &result);
+    fs::remove(journal, ec);
+    // The message programs the host and its despooler start are not waited
+    // for: they are given a moment to log.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string messages = JobMessages(log, cSeen);
+    std::string outputHost = zvplat::HostPath(output);
+    if (!bOk) {
+        fs::remove(outputHost, ec);
+        return Fail(result.error + (messages.empty() ? "" : "; " + messages));
+    }
+    if (!messages.empty()) {
+        fs::remove(outputHost, ec);
+        return Fail(o.document + ": " + messages);
+    }
+    // A job that failed leaves its output file empty.
+    if (fs::file_size(outputHost, ec) == 0 || ec) {
+        fs::remove(outputHost, ec);
+        return Fail("the job despooled nothing into its output file " + output);
+    }
+    rc = Finish(o, outputHost, result.cPages, t0);
+    fs::remove(outputHost, ec);
+    return rc;
+}
+
 // The usage with the preview's option.
 static int UsageWithPreview()
 {
@@ -627,6 +723,8 @@ int main(int argc, char **argv)
         return Fail(o.document + ":" + std::to_string(parsed.line) + ": " + parsed.message);
     if (o.root.empty())
         o.root = (fs::path(o.output).parent_path() / "zvprint-root").string();
+    if (o.w9x)
+        return PrintRoad9x(o, t0);
 
     // The machine: kept from run to run, one job on it at a time.
     std::error_code ec;

@@ -1,8 +1,6 @@
-// Events, manual or automatic reset; a named event is shared by name within
-// the process.
-#include <map>
-#include <string>
-
+// Events, manual or automatic reset; a named event is shared by the
+// machine's processes.
+#include "shared_object.h"
 #include "waitable.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
@@ -25,28 +23,42 @@ class EventObject : public Waitable
     bool set = false;
 };
 
-std::map<std::string, std::weak_ptr<EventObject>> g_named; // under WaitLock
-
 } // namespace
 
 ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL bInitialState,
                                  LPCSTR lpName) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HANDLE {
-        std::lock_guard<std::mutex> lock(WaitLock());
-        HANDLE hExisting = NULL;
-        if (OpenExistingNamed(g_named, lpName, &hExisting))
-            return hExisting;
+        if (lpName != NULL && *lpName) {
+            SharedInit init;
+            init.manual = bManualReset != FALSE;
+            init.set = bInitialState != FALSE;
+            return SharedCreateHandle(SHARED_EVENT, lpName, init);
+        }
         auto object = std::make_shared<EventObject>();
         object->manual = bManualReset != FALSE;
         object->set = bInitialState != FALSE;
-        return PublishNamed(g_named, lpName, object);
+        HANDLE h = zvplat::NewHandle(object);
+        if (h != NULL)
+            SetLastError(ERROR_SUCCESS);
+        return h;
     });
+}
+
+ZVAPI HANDLE WINAPI OpenEventA(DWORD, BOOL, LPCSTR lpName) noexcept
+{
+    return zvplat::Entry(__func__, (HANDLE)NULL,
+                         [&]() -> HANDLE { return SharedOpenHandle(SHARED_EVENT, lpName); });
 }
 
 namespace {
 BOOL setState(HANDLE hEvent, bool state)
 {
+    if (auto shared = zvplat::LookupHandle<SharedObject>(hEvent);
+        shared && shared->Kind() == SHARED_EVENT) {
+        shared->SetEventState(state);
+        return TRUE;
+    }
     auto object = zvplat::LookupHandle<EventObject>(hEvent);
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -1,8 +1,6 @@
 // Semaphores: a count between 0 and a maximum; a wait takes one when the
-// count is above 0. A named semaphore is shared by name within the process.
-#include <map>
-#include <string>
-
+// count is above 0. A named semaphore is shared by the machine's processes.
+#include "shared_object.h"
 #include "waitable.h"
 #include "win/threads.h"
 #include "base/entry.h"
@@ -20,8 +18,6 @@ class SemaphoreObject : public Waitable
     LONG maximum = 1;
 };
 
-std::map<std::string, std::weak_ptr<SemaphoreObject>> g_named; // under WaitLock
-
 } // namespace
 
 ZVAPI HANDLE WINAPI CreateSemaphoreA(SECURITY_ATTRIBUTES *, LONG lInitialCount, LONG lMaximumCount,
@@ -32,21 +28,39 @@ ZVAPI HANDLE WINAPI CreateSemaphoreA(SECURITY_ATTRIBUTES *, LONG lInitialCount, 
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
         }
-        std::lock_guard<std::mutex> lock(WaitLock());
-        HANDLE hExisting = NULL;
-        if (OpenExistingNamed(g_named, lpName, &hExisting))
-            return hExisting;
+        if (lpName != NULL && *lpName) {
+            SharedInit init;
+            init.count = lInitialCount;
+            init.maximum = lMaximumCount;
+            return SharedCreateHandle(SHARED_SEMAPHORE, lpName, init);
+        }
         auto object = std::make_shared<SemaphoreObject>();
         object->count = lInitialCount;
         object->maximum = lMaximumCount;
-        return PublishNamed(g_named, lpName, object);
+        HANDLE h = zvplat::NewHandle(object);
+        if (h != NULL)
+            SetLastError(ERROR_SUCCESS);
+        return h;
     });
+}
+
+ZVAPI HANDLE WINAPI OpenSemaphoreA(DWORD, BOOL, LPCSTR lpName) noexcept
+{
+    return zvplat::Entry(__func__, (HANDLE)NULL,
+                         [&]() -> HANDLE { return SharedOpenHandle(SHARED_SEMAPHORE, lpName); });
 }
 
 ZVAPI BOOL WINAPI ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount,
                                    LPLONG lpPreviousCount) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (auto shared = zvplat::LookupHandle<SharedObject>(hSemaphore);
+            shared && shared->Kind() == SHARED_SEMAPHORE) {
+            DWORD dwError = shared->ReleaseSemaphoreBy(lReleaseCount, lpPreviousCount);
+            if (dwError != ERROR_SUCCESS)
+                SetLastError(dwError);
+            return dwError == ERROR_SUCCESS;
+        }
         auto object = zvplat::LookupHandle<SemaphoreObject>(hSemaphore);
         if (!object) {
             SetLastError(ERROR_INVALID_HANDLE);

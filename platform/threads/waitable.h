@@ -4,10 +4,8 @@
 #pragma once
 
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 
 #include "zvplat/handles.h"
 
@@ -23,48 +21,26 @@ class Waitable : public KernelObject
     virtual bool Signaled(DWORD tid) const = 0;
     // Taking a signaled object: resets an auto-reset event, owns a mutex.
     virtual void Take(DWORD tid) { (void)tid; }
+    // Taking it as Take does; true when it is a mutex that a thread ending
+    // without releasing it left abandoned.
+    virtual bool TakeAbandoned(DWORD tid)
+    {
+        Take(tid);
+        return false;
+    }
+    // Called without WaitLock when the thread tid has ended: a mutex it
+    // still owns is abandoned to the next waiter.
+    virtual void OwnerEnded(DWORD tid) { (void)tid; }
 };
+
+// Notes that the calling thread, tid, owns the mutex, so that it is
+// abandoned when the thread ends without releasing it.
+void NoteOwnedMutex(const std::shared_ptr<Waitable> &mutex, DWORD tid);
 
 // Wakes every waiter; call after changing a state under WaitLock.
 inline void NotifyWaiters()
 {
     WaitChanged().notify_all();
-}
-
-// A named object that still lives, opened again as a new handle (last error
-// ERROR_ALREADY_EXISTS): true with *ph set. false when there is none by that
-// name. Called with WaitLock held.
-template <typename T>
-bool OpenExistingNamed(std::map<std::string, std::weak_ptr<T>> &named, LPCSTR lpName, HANDLE *ph)
-{
-    if (lpName == NULL || *lpName == 0)
-        return false;
-    auto it = named.find(lpName);
-    if (it == named.end())
-        return false;
-    auto existing = it->second.lock();
-    if (!existing)
-        return false;
-    *ph = NewHandle(existing);
-    if (*ph)
-        SetLastError(ERROR_ALREADY_EXISTS);
-    return true;
-}
-
-// A new named object (or one without a name) as a new handle, kept under
-// its name, with last error ERROR_SUCCESS; NULL when no handle could be
-// made. Called with WaitLock held.
-template <typename T>
-HANDLE PublishNamed(std::map<std::string, std::weak_ptr<T>> &named, LPCSTR lpName,
-                    const std::shared_ptr<T> &object)
-{
-    HANDLE h = NewHandle(object);
-    if (h == NULL)
-        return NULL;
-    if (lpName != NULL && *lpName)
-        named[lpName] = object;
-    SetLastError(ERROR_SUCCESS);
-    return h;
 }
 
 // The exit code of a thread or process object (its exitCode, read under

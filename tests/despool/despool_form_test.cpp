@@ -129,3 +129,37 @@ TEST_F(DespoolTest, LaterFormNotBuilt)
 }
 
 } // namespace
+
+namespace {
+
+// A form job that starts after pages takes the data file its record names:
+// the job's first data file names no form module, the later record's does.
+TEST_F(DespoolTest, LaterFormTakesTheRecordsDataFile)
+{
+    WriteDataFile({"Form3Module"});
+    std::string second = JobStream::s_dataFile;
+    second.replace(second.rfind('\\') + 1, std::string::npos, "zvdsp2.ini");
+    std::ifstream in(zvplat::HostPath(JobStream::s_dataFile));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(zvplat::HostPath(second)) << text << "Form3Module=zvform3.so\n";
+
+    JobStream job;
+    job.Settings(JNL_STARTDOC).Page(PageData(1, 101)).Page(PageData(2, 102));
+    job.Settings(JNL_RESTARTDOC, [&](JOBSETTINGS &js) {
+        js.ex.sOverlayMode = 2;
+        js.ex.lOverlayNumber = 4;
+        strcpy(js.szDataFile, second.c_str());
+    });
+    job.Page(PageData(3, 103));
+    auto result = Play(job, 4096, AddJob());
+    ASSERT_FALSE(result.failed) << "step " << result.failedStep;
+    EXPECT_TRUE(Messages(0).empty());
+    EXPECT_EQ(PagesPlayed(Log("jobcon.log")), (std::vector<int>{1, 2, 3}));
+    auto form = Log("form3.log");
+    ASSERT_EQ(form.size(), 1u);
+    EXPECT_EQ(form[0].rfind("build doc=Report number=4 ", 0), 0u) << form[0];
+    EXPECT_EQ(FormFile().find(kBracket), 16u);
+    EXPECT_TRUE(JobFilesLeft().empty());
+}
+
+} // namespace

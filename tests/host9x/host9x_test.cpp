@@ -125,13 +125,8 @@ class HostTest : public DespoolTest
         m_host = std::thread([this] { m_nResult = HostRun(kLine); });
         // The host made its mutex once opening it finds one.
         for (int i = 0; i < 500; i++) {
-            HANDLE h = CreateMutexA(NULL, FALSE, "ZVTestHostMutex");
-            bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-            if (existed) {
-                m_hMainMutex = h;
+            if ((m_hMainMutex = OpenMutexA(SYNCHRONIZE, FALSE, "ZVTestHostMutex")) != NULL)
                 return;
-            }
-            CloseHandle(h);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         FAIL() << "the host did not start";
@@ -395,6 +390,22 @@ TEST_F(HostTest, OverlongJobIdIsRefused)
     EXPECT_EQ(LinesStarting(Log("jobcon.log"), "page ").size(), 1u);
     EXPECT_FALSE(Acknowledged(longId, 0)); // no job thread took it
     EXPECT_FALSE(Errored(longId));
+}
+
+// An id announced without the rendering side's finished-opening event is no
+// job: the host opens it and finds none, makes none of its objects, and the
+// other jobs go on.
+TEST_F(HostTest, IdWithoutItsRenderingSideIsDropped)
+{
+    StartHost();
+    MakeJob("2");
+    Announce({"9", "2"});
+    Send("2", {Settings("~ZVS0002"), Page("~ZVG0021", 1), "END"});
+    EXPECT_EQ(WaitHost(), 0);
+    EXPECT_EQ(LinesStarting(Log("jobcon.log"), "page ").size(), 1u);
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, HOST_PREFIX_MEMORY "9"), nullptr);
+    EXPECT_EQ(OpenMutexA(SYNCHRONIZE, FALSE, HOST_PREFIX_MUTEX "9"), nullptr);
+    EXPECT_EQ(OpenEventA(SYNCHRONIZE, FALSE, HOST_PREFIX_FINISHED "9"), nullptr);
 }
 
 // A second host on the same mutex quits at once; a line without a blank too.

@@ -26,6 +26,18 @@ struct SECURITY_ATTRIBUTES;
 #ifndef ERROR_TOO_MANY_POSTS
 #define ERROR_TOO_MANY_POSTS 298L
 #endif
+#ifndef ERROR_FILENAME_EXCED_RANGE
+#define ERROR_FILENAME_EXCED_RANGE 206L
+#endif
+
+// Access rights of the open calls; every right is granted.
+#define SYNCHRONIZE            0x00100000L
+#define MUTEX_MODIFY_STATE     0x0001
+#define MUTEX_ALL_ACCESS       0x001F0001
+#define EVENT_MODIFY_STATE     0x0002
+#define EVENT_ALL_ACCESS       0x001F0003
+#define SEMAPHORE_MODIFY_STATE 0x0002
+#define SEMAPHORE_ALL_ACCESS   0x001F0003
 
 typedef DWORD(WINAPI *LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 
@@ -48,31 +60,47 @@ ZVAPI DWORD WINAPI GetCurrentThreadId(void) noexcept;
 ZVAPI BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority) noexcept;
 
 // Waits on thread, process, event and mutex handles. A mutex wait takes the
-// mutex (recursively for its owner).
+// mutex (recursively for its owner). A mutex whose owner thread or process
+// ended without releasing it goes to the next waiter, whose wait answers
+// WAIT_ABANDONED_0 + its index.
 ZVAPI DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) noexcept;
 ZVAPI DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE *lpHandles, BOOL bWaitAll,
                                           DWORD dwMilliseconds) noexcept;
 
-// Events; named events are shared by the threads of this process.
+// Named events, mutexes and semaphores are seen by every process of the
+// machine: a create call with a name that exists opens that object (its
+// first state given there stands) with last error ERROR_ALREADY_EXISTS, or
+// fails with ERROR_INVALID_HANDLE when the name is an object of another kind.
+// The open calls fail with ERROR_FILE_NOT_FOUND when there is no object of
+// the name.
+
+// Events.
 ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *lpEventAttributes, BOOL bManualReset,
                                  BOOL bInitialState, LPCSTR lpName) noexcept;
+ZVAPI HANDLE WINAPI OpenEventA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName) noexcept;
 ZVAPI BOOL WINAPI SetEvent(HANDLE hEvent) noexcept;
 ZVAPI BOOL WINAPI ResetEvent(HANDLE hEvent) noexcept;
 #define CreateEvent CreateEventA
+#define OpenEvent   OpenEventA
 
 // Mutexes: recursive for the owning thread; only the owner releases.
 ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *lpMutexAttributes, BOOL bInitialOwner,
                                  LPCSTR lpName) noexcept;
+ZVAPI HANDLE WINAPI OpenMutexA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName) noexcept;
 ZVAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) noexcept;
 #define CreateMutex CreateMutexA
+#define OpenMutex   OpenMutexA
 
 // Semaphores: a wait takes one of the count; a release past the maximum
-// fails (ERROR_TOO_MANY_POSTS). Named ones are shared within this process.
+// fails (ERROR_TOO_MANY_POSTS).
 ZVAPI HANDLE WINAPI CreateSemaphoreA(SECURITY_ATTRIBUTES *lpSemaphoreAttributes, LONG lInitialCount,
                                      LONG lMaximumCount, LPCSTR lpName) noexcept;
+ZVAPI HANDLE WINAPI OpenSemaphoreA(DWORD dwDesiredAccess, BOOL bInheritHandle,
+                                   LPCSTR lpName) noexcept;
 ZVAPI BOOL WINAPI ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount,
                                    LPLONG lpPreviousCount) noexcept;
 #define CreateSemaphore CreateSemaphoreA
+#define OpenSemaphore   OpenSemaphoreA
 
 // Critical sections: recursive for the owning thread. The record holds the
 // lock that InitializeCriticalSection allocates and DeleteCriticalSection frees.

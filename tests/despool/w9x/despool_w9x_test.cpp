@@ -203,6 +203,35 @@ TEST_F(DespoolW9x, FileOutputGoesToTheHostsFile)
     EXPECT_TRUE(Port().empty());
 }
 
+// A job that fails after its replay wrote into the host's output file (here
+// the job-language trailer cannot be written) leaves the file empty: the
+// failure is told only by a message, so a short job must not look whole,
+// also when that message cannot be logged.
+TEST_F(DespoolW9x, FailedJobLeavesNothingInTheHostsFile)
+{
+    CreateDirectoryA("C:\\ZVOUT", NULL);
+    HANDLE hOut = CreateFileA("C:\\ZVOUT\\short.prn", GENERIC_READ | GENERIC_WRITE, 0, NULL,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(hOut, INVALID_HANDLE_VALUE);
+    HANDLE hJob = m_pfnStartDoc(hOut, 0, DSP_HOSTMODE_FILE);
+    ASSERT_NE(hJob, nullptr);
+    ASSERT_TRUE(m_pfnSetDevmode(hJob, SettingsFile("~ZVJ0003.TMP").c_str(), DSP_SETDEVMODE_FIRST));
+    ASSERT_TRUE(PlayPages(hJob, 2));
+    // Every page played: the next writes are the end tag, then the trailer.
+    for (int i = 0; i < 500 && LinesStarting(Log("jobcon.log"), "page ").size() < 2; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(ReadFileBytes("C:\\ZVOUT\\short.prn").empty()); // the header is in
+    zvplat::InjectFailure("WriteFile", ERROR_DISK_FULL, 1, 1);
+    m_pfnEndDoc(hJob);
+    m_pfnClose(hJob);
+    CloseHandle(hOut);
+    EXPECT_TRUE(ReadFileBytes("C:\\ZVOUT\\short.prn").empty());
+    auto messages = Messages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\t505\t"), std::string::npos) << messages[0];
+    EXPECT_TRUE(JobFolderFiles().empty());
+}
+
 // Settings files that cannot be taken are refused: too short for the
 // signature, cut inside the block, missing, or outside the job's folder.
 TEST_F(DespoolW9x, SettingsFilesThatCannotBeTaken)
