@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "include/settings.h"
-#include "journal/barcode.h"
+#include "barcode.h"
 #include "journal/journal.h"
 
 namespace {
@@ -73,7 +73,7 @@ bool LineCheck(const Run &r, ULONG i)
 
 struct Geometry
 {
-    ULONG U;
+    ULONG U, M;
     LONG L, K, G, H, R, T;
     LONG aw[BAR_MAX_ENTRIES];
     LONG at[BAR_MAX_ENTRIES];
@@ -188,10 +188,25 @@ LONG TextWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
     }
 }
 
+ULONG ModuleWidth(UINT t, ULONG U)
+{
+    switch (BarFamily(t)) {
+    case BARF_JAN8:
+    case BARF_JAN13:
+    case BARF_UPCA:
+    case BARF_UPCE: return u(U, 7);
+    case BARF_CODE39: return u(10 * U, 145);
+    case BARF_ITF: return u(U, 8);
+    case BARF_POSTAL: return u(U, 6);
+    default: return u(U, 11);
+    }
+}
+
 void Measure(UINT t, LONG E, const BARSYMBOL &s, Geometry *g)
 {
     ULONG Ee = (ULONG)E;
     g->U = t == 317 ? Ee : u(Ee * UnitA(t), 1024);
+    g->M = ModuleWidth(t, g->U);
     g->T = 0;
     for (UINT i = 0; i < s.cBar; i++) {
         g->aw[i] = BarWidth(t, s, i, g->U);
@@ -397,6 +412,15 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
     }
     bool bAcrossY = r.lEsc == 0 || r.lEsc == 1800;
     bool bDown = r.lEsc == 0 || r.lEsc == 900;
+    // Each glyph moves by its ink offset inside its advance, the bars
+    // against bar 0's: from the front at 0 and 2700, from the back at 900
+    // and 1800.
+    BOOL bBack = r.lEsc == 900 || r.lEsc == 1800;
+    auto barOffset = [&](UINT i) {
+        LONG e = (LONG)(g->M * BarInkOffset(t, BarBarGlyph(r.f, ps->aBar[i]), bBack));
+        return bBack ? g->aw[i] - e : e;
+    };
+    const LONG lOff0 = barOffset(0);
     LONG lAcross = bAcrossY ? first.y : first.x;
     LONG lRow0 = 0;
     for (LONG row = 0; row < g->R; row++) {
@@ -409,7 +433,7 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
                                : lAcross + BarOffset(t, E, ps->aBar[i], r.lEsc) + 2 * D / 3 - lStep;
             if (i == 0 && row == 0)
                 lRow0 = bDown ? lAcross + D / 3 : lAcross + 2 * D / 3;
-            POINTL q = p;
+            POINTL q = Advance(r, p, barOffset(i) - lOff0);
             (bAcrossY ? q.y : q.x) = lBase;
             if (!bSingleSpace && !OutGlyph(pPDev, pboFore, pfo, q, BarBarGlyph(r.f, ps->aBar[i])))
                 return FALSE;
@@ -418,12 +442,15 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
     }
     if (bSingleSpace)
         return TRUE;
-    POINTL p = Advance(r, first, g->K);
+    POINTL p = Advance(r, first, g->K - lOff0);
+    const ULONG b = UnitA(t); // the text base width
     for (UINT i = 0; i < ps->cText; i++) {
         LONG lOff = TextOffset(t, E, G, i, ps->cText, r.lEsc);
-        POINTL q = p;
+        HGLYPH hg = BarTextGlyph(r.f, ps->aText[i]);
+        LONG lInk = (LONG)u(BarInkOffset(t, hg, bBack) * (ULONG)g->at[i], b);
+        POINTL q = Advance(r, p, bBack ? g->at[i] - lInk : lInk);
         (bAcrossY ? q.y : q.x) = lRow0 + (bDown ? lOff : -lOff);
-        if (!OutGlyph(pPDev, pboFore, pfo, q, BarTextGlyph(ps->aText[i])))
+        if (!OutGlyph(pPDev, pboFore, pfo, q, hg))
             return FALSE;
         p = Advance(r, p, g->at[i]);
     }

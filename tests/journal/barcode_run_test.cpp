@@ -75,7 +75,7 @@ class BarcodeRoad : public ZvPlatformTest
         r.lEscapement = lEsc;
         FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r, &ifi);
         EXPECT_NE(pfo, nullptr);
-        for (HGLYPH hg = 1; hg < BAR_GLYPH_TEXT + 0x80; hg++) {
+        for (HGLYPH hg = 1; hg < 256; hg++) {
             std::vector<BYTE> bits = {(BYTE)(hg & 0xFF), (BYTE)(hg >> 8), 0xFF, 0xFF};
             EXPECT_TRUE(zvplat::SetFontGlyph(pfo, hg, POINTL{0, 0}, SIZEL{16, 2}, bits, 16));
         }
@@ -264,9 +264,9 @@ TEST_F(BarcodeRoad, PlainGlyphsAroundSymbols)
     for (UINT i = 0; i < s.cBar; i++)
         EXPECT_EQ(h[4 + i], BarBarGlyph(BARF_JAN13, s.aBar[i])) << i;
     for (UINT i = 0; i < s.cText; i++)
-        EXPECT_EQ(h[4 + s.cBar + i], BarTextGlyph(s.aText[i])) << i;
-    EXPECT_EQ(h.back(), BarTextGlyph(' '));
-    EXPECT_EQ(h[h.size() - 2], BarTextGlyph('4'));
+        EXPECT_EQ(h[4 + s.cBar + i], BarTextGlyph(BARF_JAN13, s.aText[i])) << i;
+    EXPECT_EQ(h.back(), BarTextGlyph(BARF_JAN13, ' '));
+    EXPECT_EQ(h[h.size() - 2], BarTextGlyph(BARF_JAN13, '4'));
 
     // NW-7 with a start letter inside the segment: plain glyphs.
     Result n = Play("ZORVA NW7", 400, {{"12A34", POINTL{1000, 2000}}});
