@@ -55,8 +55,7 @@ int ReadsPage(const std::string &document, std::vector<std::string> *pReads)
 std::vector<std::string> Decode(const fs::path &picture)
 {
     std::vector<std::string> out;
-    std::string cmd =
-        "zbarimg -q -Supca.enable -Supce.enable " + Quoted(picture) + " 2>/dev/null";
+    std::string cmd = "zbarimg -q -Supca.enable -Supce.enable " + Quoted(picture) + " 2>/dev/null";
     if (FILE *pipe = popen(cmd.c_str(), "r")) {
         char buf[512];
         while (fgets(buf, sizeof(buf), pipe)) {
