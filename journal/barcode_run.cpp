@@ -37,6 +37,11 @@ struct Run
     HGLYPH *phg;
     Segment *pSeg;
     ULONG cSeg;
+    // The application's clip, recorded by the text call before the run: a
+    // clip path, a rectangle, or none.
+    bool bAppPath;
+    bool bAppRect;
+    RECTL rclApp;
 };
 
 LONG EmPixels(XFORMOBJ *pxo, WORD wUnitsPerEm)
@@ -364,8 +369,48 @@ RECTL Normal(RECTL r)
     return r;
 }
 
+void SendRectClip(PDEV *pPDev, const RECTL &rcl)
+{
+    CLIPOBJ co;
+    memset(&co, 0, sizeof(co));
+    co.iDComplexity = DC_RECT;
+    co.rclBounds = rcl;
+    SendClip(pPDev, &co);
+}
+
+// The symbol's clip lies inside the application's: a rectangle clip is
+// intersected with it; under a clip path the path stays in force alone (the
+// record has no intersection). TRUE when a clip of the symbol's was recorded.
+bool SendSymbolClip(PDEV *pPDev, const Run &r, RECTL rcl)
+{
+    if (r.bAppPath)
+        return false;
+    if (r.bAppRect) {
+        RECTL a = Normal(r.rclApp);
+        rcl.left = rcl.left > a.left ? rcl.left : a.left;
+        rcl.top = rcl.top > a.top ? rcl.top : a.top;
+        rcl.right = rcl.right < a.right ? rcl.right : a.right;
+        rcl.bottom = rcl.bottom < a.bottom ? rcl.bottom : a.bottom;
+        if (rcl.right < rcl.left)
+            rcl.right = rcl.left; // nothing of the symbol is inside
+        if (rcl.bottom < rcl.top)
+            rcl.bottom = rcl.top;
+    }
+    SendRectClip(pPDev, rcl);
+    return true;
+}
+
+// The application's clip back in force, for plain glyphs after a symbol.
+void RestoreAppClip(PDEV *pPDev, const Run &r)
+{
+    if (r.bAppRect)
+        SendRectClip(pPDev, r.rclApp);
+    else
+        SendClip(pPDev, NULL);
+}
+
 BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool bSingleSpace,
-                BRUSHOBJ *pboFore, FONTOBJ *pfo, BARSYMBOL *ps, Geometry *g)
+                BRUSHOBJ *pboFore, FONTOBJ *pfo, BARSYMBOL *ps, Geometry *g, bool *pbClipped)
 {
     if (!BarEncode(r.uType, r.pch + seg.iStart, seg.cLen, ps))
         return FALSE;
@@ -399,11 +444,8 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
             rcBlank = RECTL{X - L, Y, X + T, Y + H + D};
             break;
         }
-        CLIPOBJ co;
-        memset(&co, 0, sizeof(co));
-        co.iDComplexity = DC_RECT;
-        co.rclBounds = Normal(rcClip);
-        SendClip(pPDev, &co);
+        if (SendSymbolClip(pPDev, r, Normal(rcClip)))
+            *pbClipped = true;
         if (bBlank) {
             BRUSHOBJ white = {0xFFFFFF, NULL, 0};
             if (!SendRects(pPDev, &white, &rcBlank, TRUE, 0xF0F0))
@@ -500,6 +542,14 @@ BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pg
         return FALSE;
     r.f = BarFamily(r.uType);
     Direction(&r);
+    {
+        const JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+        const RECTL &l = pJnl->rclLastClip;
+        r.bAppPath = (pJnl->dwFlags & JNLF_CLIPPATH) != 0;
+        r.bAppRect =
+            !r.bAppPath && !(l.left == -1 && l.top == -1 && l.right == -1 && l.bottom == -1);
+        r.rclApp = l;
+    }
 
     // The carried symbol continues when this run starts where its next
     // character was expected.
@@ -572,10 +622,15 @@ BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pg
         pCtrl->bContinue = bCont;
         BOOL bOk = TRUE;
         bool bLastSymbol = false;
+        bool bClipped = false; // a symbol's clip is in force
         for (ULONG s = 0; s < r.cSeg && bOk; s++) {
             const Segment &seg = r.pSeg[s];
             UINT uCount = seg.cLen ? BarCheckCount(r.uType, r.pch + seg.iStart, seg.cLen) : 0;
             bLastSymbol = false;
+            if (uCount != 1 && bClipped) {
+                RestoreAppClip(pPDev, r);
+                bClipped = false;
+            }
             if (uCount == 0) {
                 bOk = OutGlyph(pPDev, pboFore, pfo, r.pptl[seg.iStart], r.phg[seg.iStart]);
                 pCtrl->cCarried = 0;
@@ -585,7 +640,8 @@ BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pg
                         bOk = OutGlyph(pPDev, pboFore, pfo, r.pptl[i], r.phg[i]);
             } else {
                 bool bBlank = bCont && seg.iStart == 0;
-                bOk = DrawSymbol(pPDev, r, seg, bBlank, bSingleSpace, pboFore, pfo, ps, pg);
+                bOk = DrawSymbol(pPDev, r, seg, bBlank, bSingleSpace, pboFore, pfo, ps, pg,
+                                 &bClipped);
                 bLastSymbol = true;
             }
             if (s + 1 == r.cSeg) {
@@ -605,6 +661,10 @@ BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pg
                 }
             }
         }
+        // The application's clip is in force again when the run ends, for the
+        // next batch of the same text call.
+        if (bClipped)
+            RestoreAppClip(pPDev, r);
         *pbOk = bOk;
     }
     ZVMemFree(pMem);
