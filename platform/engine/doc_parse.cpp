@@ -317,7 +317,7 @@ void ParseFont(const std::vector<std::string> &t, DocCommand &c)
     while (iSize < t.size() && !isNumber(t[iSize]))
         iSize++;
     for (size_t i = iSize + 1; i < t.size() && !isOption(t[i]); i++)
-        if (isNumber(t[i]) && i > 1)
+        if (isNumber(t[i]))
             iSize = i; // a number before this one was part of the name
     if (iSize == 1 || iSize == t.size())
         Fail(std::string("missing arguments, expected: ") + usage);
