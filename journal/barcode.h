@@ -97,28 +97,41 @@ BOOL BarEncode(UINT uType, const BYTE *pch, UINT cch, BARSYMBOL *pSym);
 void BarUpceToUpca(const BYTE *pchE, BYTE *pchA);
 
 // ---- The glyph layout of the barcode fonts ----------------------------------------
-// The generated barcode fonts hold, per family: the glyphs an application
-// types (one per character of the set, reached by the glyph-handle table),
-// the bar glyphs from BAR_GLYPH_BARS on, and the human-readable glyphs at
-// BAR_GLYPH_TEXT plus the character code. Every bar and text glyph carries its
-// ink from its origin across its advance, so no glyph moves inside its
-// advance.
+// The barcode fonts (built by outside/barfonts from its layout description,
+// which also writes barcode_tables.cpp) hold, per family: the glyphs an
+// application types (one per character of the set, reached by the
+// glyph-handle table), the bar glyphs from BAR_GLYPH_BARS on and the
+// human-readable glyphs. Bar glyphs carry their ink from the origin across
+// their advance; text glyphs are narrower than their advance and are centred
+// in it through the ink-offset tables. Both hang from the baseline.
 enum
 {
     BAR_GLYPH_UNLISTED = 1,
     BAR_GLYPH_BARS = 128,
-    BAR_GLYPH_TEXT = 256,
+    BAR_FAMILY_COUNT = BARF_POSTAL + 1,
+    BAR_OFFSET_GROUPS = 8,
 };
+
+extern const BYTE g_abBarCharGlyph[BAR_FAMILY_COUNT][256];
+extern const BYTE g_abBarTextGlyph[BAR_FAMILY_COUNT][256];
+// The ink offset inside a glyph's advance, by glyph handle - 1 and group:
+// from the front for escapements 0 and 2700, from the back for 900 and 1800;
+// bar glyphs count in modules, text glyphs in the type's text base width.
+extern const WORD wBarFrontOffset[BAR_OFFSET_GROUPS][256];
+extern const WORD wBarBackOffset[BAR_OFFSET_GROUPS][256];
 
 // The glyph-handle table's entry: the glyph an application types for ch.
 HGLYPH BarCharGlyph(BARFAMILY f, BYTE ch);
 // The character a typed glyph stands for, 0 when it is none of the family's.
 BYTE BarGlyphChar(BARFAMILY f, HGLYPH hg);
 HGLYPH BarBarGlyph(BARFAMILY f, const BARENTRY &e);
-inline HGLYPH BarTextGlyph(BYTE ch)
-{
-    return (HGLYPH)(BAR_GLYPH_TEXT + ch);
-}
+// The human-readable glyph of a text-line character (the empty glyph for
+// one the family's line never holds).
+HGLYPH BarTextGlyph(BARFAMILY f, BYTE ch);
+// The offset-table group of a type, and a glyph's entry there (0 for a
+// handle past the table).
+UINT BarOffsetGroup(UINT uType);
+ULONG BarInkOffset(UINT uType, HGLYPH hg, BOOL bBack);
 
 // The type whose family name the string equals, 0 for none.
 UINT BarTypeOfName(const WCHAR *pwszFamily, HANDLE hRes);

@@ -1,7 +1,7 @@
 // The glyph layout of the generated barcode fonts, the family names and the
 // typed characters' advances.
 #include "include/settings.h"
-#include "journal/barcode.h"
+#include "barcode.h"
 
 ULONG BarUlDiv(ULONG a, ULONG b)
 {
@@ -13,50 +13,57 @@ ULONG BarUlDiv(ULONG a, ULONG b)
 
 HGLYPH BarCharGlyph(BARFAMILY f, BYTE ch)
 {
-    bool bDigit = ch >= '0' && ch <= '9';
-    switch (f) {
-    case BARF_CODE39: {
-        if (bDigit)
-            return 10 + (ch - '0');
-        if (ch >= 'A' && ch <= 'Z')
-            return 20 + (ch - 'A');
-        static const char kRest[] = "_$%+-./";
-        for (int i = 0; kRest[i]; i++)
-            if (kRest[i] == ch)
-                return (HGLYPH)(3 + i);
+    if ((UINT)f >= BAR_FAMILY_COUNT)
         return BAR_GLYPH_UNLISTED;
-    }
-    case BARF_CODE128:
-        return ch >= 0x20 && ch <= 0x7E ? (HGLYPH)(3 + ch - 0x20) : (HGLYPH)BAR_GLYPH_UNLISTED;
-    case BARF_NW7:
-        if (ch >= 0x2B && ch <= 0x3A)
-            return (HGLYPH)(3 + ch - 0x2B); // '+' , - . / then the digits and ':' at 8..18
-        if (ch == '$')
-            return 19;
-        if (ch >= 'A' && ch <= 'D')
-            return 20 + (ch - 'A');
-        return BAR_GLYPH_UNLISTED;
-    case BARF_POSTAL:
-        if (bDigit)
-            return 3 + (ch - '0');
-        if (ch == '-')
-            return 13;
-        if (ch >= 'A' && ch <= 'Z')
-            return 14 + (ch - 'A');
-        return BAR_GLYPH_UNLISTED;
-    case BARF_NONE: return BAR_GLYPH_UNLISTED;
-    default: return bDigit ? (HGLYPH)(3 + ch - '0') : (HGLYPH)BAR_GLYPH_UNLISTED;
-    }
+    return g_abBarCharGlyph[f][ch];
 }
 
 BYTE BarGlyphChar(BARFAMILY f, HGLYPH hg)
 {
-    if (hg == BAR_GLYPH_UNLISTED || hg >= BAR_GLYPH_BARS)
+    if ((UINT)f >= BAR_FAMILY_COUNT || f == BARF_NONE || hg == BAR_GLYPH_UNLISTED ||
+        hg >= BAR_GLYPH_BARS)
         return 0;
     for (UINT ch = 0x20; ch < 0x7F; ch++)
-        if (BarCharGlyph(f, (BYTE)ch) == hg)
+        if (g_abBarCharGlyph[f][ch] == hg)
             return (BYTE)ch;
     return 0;
+}
+
+HGLYPH BarTextGlyph(BARFAMILY f, BYTE ch)
+{
+    if ((UINT)f >= BAR_FAMILY_COUNT || g_abBarTextGlyph[f][ch] == 0)
+        return 2; // the empty glyph
+    return g_abBarTextGlyph[f][ch];
+}
+
+UINT BarOffsetGroup(UINT uType)
+{
+    switch (uType) {
+    case 300:
+    case 320: return 0;
+    case 302:
+    case 318:
+    case 319:
+    case 321: return 1;
+    case 301:
+    case 303: return 2;
+    case 308: return 4;
+    case 317: return 7;
+    default:
+        switch (BarFamily(uType)) {
+        case BARF_CODE39: return 3;
+        case BARF_ITF: return 5;
+        default: return 6;
+        }
+    }
+}
+
+ULONG BarInkOffset(UINT uType, HGLYPH hg, BOOL bBack)
+{
+    if (hg == 0 || hg > 256)
+        return 0;
+    UINT g = BarOffsetGroup(uType);
+    return bBack ? wBarBackOffset[g][hg - 1] : wBarFrontOffset[g][hg - 1];
 }
 
 HGLYPH BarBarGlyph(BARFAMILY f, const BARENTRY &e)

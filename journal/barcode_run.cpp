@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "include/settings.h"
-#include "journal/barcode.h"
+#include "barcode.h"
 #include "journal/journal.h"
 
 namespace {
@@ -37,6 +37,11 @@ struct Run
     HGLYPH *phg;
     Segment *pSeg;
     ULONG cSeg;
+    // The application's clip, recorded by the text call before the run: a
+    // clip path, a rectangle, or none.
+    bool bAppPath;
+    bool bAppRect;
+    RECTL rclApp;
 };
 
 LONG EmPixels(XFORMOBJ *pxo, WORD wUnitsPerEm)
@@ -73,7 +78,7 @@ bool LineCheck(const Run &r, ULONG i)
 
 struct Geometry
 {
-    ULONG U;
+    ULONG U, M;
     LONG L, K, G, H, R, T;
     LONG aw[BAR_MAX_ENTRIES];
     LONG at[BAR_MAX_ENTRIES];
@@ -188,10 +193,25 @@ LONG TextWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
     }
 }
 
+ULONG ModuleWidth(UINT t, ULONG U)
+{
+    switch (BarFamily(t)) {
+    case BARF_JAN8:
+    case BARF_JAN13:
+    case BARF_UPCA:
+    case BARF_UPCE: return u(U, 7);
+    case BARF_CODE39: return u(10 * U, 145);
+    case BARF_ITF: return u(U, 8);
+    case BARF_POSTAL: return u(U, 6);
+    default: return u(U, 11);
+    }
+}
+
 void Measure(UINT t, LONG E, const BARSYMBOL &s, Geometry *g)
 {
     ULONG Ee = (ULONG)E;
     g->U = t == 317 ? Ee : u(Ee * UnitA(t), 1024);
+    g->M = ModuleWidth(t, g->U);
     g->T = 0;
     for (UINT i = 0; i < s.cBar; i++) {
         g->aw[i] = BarWidth(t, s, i, g->U);
@@ -349,8 +369,48 @@ RECTL Normal(RECTL r)
     return r;
 }
 
+void SendRectClip(PDEV *pPDev, const RECTL &rcl)
+{
+    CLIPOBJ co;
+    memset(&co, 0, sizeof(co));
+    co.iDComplexity = DC_RECT;
+    co.rclBounds = rcl;
+    SendClip(pPDev, &co);
+}
+
+// The symbol's clip lies inside the application's: a rectangle clip is
+// intersected with it; under a clip path the path stays in force alone (the
+// record has no intersection). TRUE when a clip of the symbol's was recorded.
+bool SendSymbolClip(PDEV *pPDev, const Run &r, RECTL rcl)
+{
+    if (r.bAppPath)
+        return false;
+    if (r.bAppRect) {
+        RECTL a = Normal(r.rclApp);
+        rcl.left = rcl.left > a.left ? rcl.left : a.left;
+        rcl.top = rcl.top > a.top ? rcl.top : a.top;
+        rcl.right = rcl.right < a.right ? rcl.right : a.right;
+        rcl.bottom = rcl.bottom < a.bottom ? rcl.bottom : a.bottom;
+        if (rcl.right < rcl.left)
+            rcl.right = rcl.left; // nothing of the symbol is inside
+        if (rcl.bottom < rcl.top)
+            rcl.bottom = rcl.top;
+    }
+    SendRectClip(pPDev, rcl);
+    return true;
+}
+
+// The application's clip back in force, for plain glyphs after a symbol.
+void RestoreAppClip(PDEV *pPDev, const Run &r)
+{
+    if (r.bAppRect)
+        SendRectClip(pPDev, r.rclApp);
+    else
+        SendClip(pPDev, NULL);
+}
+
 BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool bSingleSpace,
-                BRUSHOBJ *pboFore, FONTOBJ *pfo, BARSYMBOL *ps, Geometry *g)
+                BRUSHOBJ *pboFore, FONTOBJ *pfo, BARSYMBOL *ps, Geometry *g, bool *pbClipped)
 {
     if (!BarEncode(r.uType, r.pch + seg.iStart, seg.cLen, ps))
         return FALSE;
@@ -384,11 +444,8 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
             rcBlank = RECTL{X - L, Y, X + T, Y + H + D};
             break;
         }
-        CLIPOBJ co;
-        memset(&co, 0, sizeof(co));
-        co.iDComplexity = DC_RECT;
-        co.rclBounds = Normal(rcClip);
-        SendClip(pPDev, &co);
+        if (SendSymbolClip(pPDev, r, Normal(rcClip)))
+            *pbClipped = true;
         if (bBlank) {
             BRUSHOBJ white = {0xFFFFFF, NULL, 0};
             if (!SendRects(pPDev, &white, &rcBlank, TRUE, 0xF0F0))
@@ -397,6 +454,15 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
     }
     bool bAcrossY = r.lEsc == 0 || r.lEsc == 1800;
     bool bDown = r.lEsc == 0 || r.lEsc == 900;
+    // Each glyph moves by its ink offset inside its advance, the bars
+    // against bar 0's: from the front at 0 and 2700, from the back at 900
+    // and 1800.
+    BOOL bBack = r.lEsc == 900 || r.lEsc == 1800;
+    auto barOffset = [&](UINT i) {
+        LONG e = (LONG)(g->M * BarInkOffset(t, BarBarGlyph(r.f, ps->aBar[i]), bBack));
+        return bBack ? g->aw[i] - e : e;
+    };
+    const LONG lOff0 = barOffset(0);
     LONG lAcross = bAcrossY ? first.y : first.x;
     LONG lRow0 = 0;
     for (LONG row = 0; row < g->R; row++) {
@@ -409,7 +475,7 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
                                : lAcross + BarOffset(t, E, ps->aBar[i], r.lEsc) + 2 * D / 3 - lStep;
             if (i == 0 && row == 0)
                 lRow0 = bDown ? lAcross + D / 3 : lAcross + 2 * D / 3;
-            POINTL q = p;
+            POINTL q = Advance(r, p, barOffset(i) - lOff0);
             (bAcrossY ? q.y : q.x) = lBase;
             if (!bSingleSpace && !OutGlyph(pPDev, pboFore, pfo, q, BarBarGlyph(r.f, ps->aBar[i])))
                 return FALSE;
@@ -418,12 +484,15 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
     }
     if (bSingleSpace)
         return TRUE;
-    POINTL p = Advance(r, first, g->K);
+    POINTL p = Advance(r, first, g->K - lOff0);
+    const ULONG b = UnitA(t); // the text base width
     for (UINT i = 0; i < ps->cText; i++) {
         LONG lOff = TextOffset(t, E, G, i, ps->cText, r.lEsc);
-        POINTL q = p;
+        HGLYPH hg = BarTextGlyph(r.f, ps->aText[i]);
+        LONG lInk = (LONG)u(BarInkOffset(t, hg, bBack) * (ULONG)g->at[i], b);
+        POINTL q = Advance(r, p, bBack ? g->at[i] - lInk : lInk);
         (bAcrossY ? q.y : q.x) = lRow0 + (bDown ? lOff : -lOff);
-        if (!OutGlyph(pPDev, pboFore, pfo, q, BarTextGlyph(ps->aText[i])))
+        if (!OutGlyph(pPDev, pboFore, pfo, q, hg))
             return FALSE;
         p = Advance(r, p, g->at[i]);
     }
@@ -473,6 +542,14 @@ BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pg
         return FALSE;
     r.f = BarFamily(r.uType);
     Direction(&r);
+    {
+        const JNLPDEV *pJnl = ZVJnlPDev(pPDev);
+        const RECTL &l = pJnl->rclLastClip;
+        r.bAppPath = (pJnl->dwFlags & JNLF_CLIPPATH) != 0;
+        r.bAppRect =
+            !r.bAppPath && !(l.left == -1 && l.top == -1 && l.right == -1 && l.bottom == -1);
+        r.rclApp = l;
+    }
 
     // The carried symbol continues when this run starts where its next
     // character was expected.
@@ -545,10 +622,15 @@ BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pg
         pCtrl->bContinue = bCont;
         BOOL bOk = TRUE;
         bool bLastSymbol = false;
+        bool bClipped = false; // a symbol's clip is in force
         for (ULONG s = 0; s < r.cSeg && bOk; s++) {
             const Segment &seg = r.pSeg[s];
             UINT uCount = seg.cLen ? BarCheckCount(r.uType, r.pch + seg.iStart, seg.cLen) : 0;
             bLastSymbol = false;
+            if (uCount != 1 && bClipped) {
+                RestoreAppClip(pPDev, r);
+                bClipped = false;
+            }
             if (uCount == 0) {
                 bOk = OutGlyph(pPDev, pboFore, pfo, r.pptl[seg.iStart], r.phg[seg.iStart]);
                 pCtrl->cCarried = 0;
@@ -558,7 +640,8 @@ BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pg
                         bOk = OutGlyph(pPDev, pboFore, pfo, r.pptl[i], r.phg[i]);
             } else {
                 bool bBlank = bCont && seg.iStart == 0;
-                bOk = DrawSymbol(pPDev, r, seg, bBlank, bSingleSpace, pboFore, pfo, ps, pg);
+                bOk = DrawSymbol(pPDev, r, seg, bBlank, bSingleSpace, pboFore, pfo, ps, pg,
+                                 &bClipped);
                 bLastSymbol = true;
             }
             if (s + 1 == r.cSeg) {
@@ -578,6 +661,10 @@ BOOL BarOfferRun(PDEV *pPDev, BARCODECONTROL *pCtrl, ULONG c, const GLYPHPOS *pg
                 }
             }
         }
+        // The application's clip is in force again when the run ends, for the
+        // next batch of the same text call.
+        if (bClipped)
+            RestoreAppClip(pPDev, r);
         *pbOk = bOk;
     }
     ZVMemFree(pMem);

@@ -301,13 +301,24 @@ DocImage ImagePattern(const std::string &file, const std::string &depth,
 }
 
 // font FAMILY... SIZE [bold] [italic] [angle=DEG] [device=N]: the family is
-// every word before the first number.
+// every word before the first number that only options follow, so that a
+// family name may end in a number ("ZORVA JAN8 2 600").
 void ParseFont(const std::vector<std::string> &t, DocCommand &c)
 {
     const char *usage = "font FAMILY SIZE [bold] [italic] [angle=DEG] [device=N]";
+    auto isNumber = [](const std::string &w) {
+        return isdigit((unsigned char)w[0]) || w[0] == '.';
+    };
+    auto isOption = [](const std::string &w) {
+        return w == "bold" || w == "italic" || w.compare(0, 6, "angle=") == 0 ||
+               w.compare(0, 7, "device=") == 0;
+    };
     size_t iSize = 1;
-    while (iSize < t.size() && !isdigit((unsigned char)t[iSize][0]) && t[iSize][0] != '.')
+    while (iSize < t.size() && !isNumber(t[iSize]))
         iSize++;
+    for (size_t i = iSize + 1; i < t.size() && !isOption(t[i]); i++)
+        if (isNumber(t[i]))
+            iSize = i; // a number before this one was part of the name
     if (iSize == 1 || iSize == t.size())
         Fail(std::string("missing arguments, expected: ") + usage);
     for (size_t i = 1; i < iSize; i++)

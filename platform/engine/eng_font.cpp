@@ -285,6 +285,12 @@ FONTOBJ *CreateTrueTypeFontObj(const std::string &family, const std::string &sty
             SetLastError(ERROR_FILE_NOT_FOUND);
             return nullptr;
         }
+#ifdef ZV_FONT_DIR
+        // The fonts the build makes (the models' barcode fonts) are found
+        // beside the system's.
+        static bool s_bBuildFonts = FcConfigAppFontAddDir(nullptr, (const FcChar8 *)ZV_FONT_DIR);
+        (void)s_bBuildFonts;
+#endif
         FcPattern *pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, (const FcChar8 *)family.c_str());
         if (!style.empty())

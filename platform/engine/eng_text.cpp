@@ -158,7 +158,11 @@ STROBJ *CreateStrObj(FONTOBJ *pfo, const std::u16string &text, POINTL ptlOrigin,
     Str *s = NewStr(text, cBatch);
     s->so.flAccel = SO_FLAG_DEFAULT_PLACEMENT | (f->r.lEscapement == 0 ? SO_HORIZONTAL : 0);
     LONGLONG x = (LONGLONG)ptlOrigin.x * 16, y = (LONGLONG)ptlOrigin.y * 16;
-    bool bEqual = !chars.empty();
+    // Only a fixed-pitch face (or a device font) moves by one increment; a
+    // proportional face's string is placed glyph by glyph even where its
+    // advances happen to agree.
+    bool bEqual = !chars.empty() &&
+                  (f->bDevice || !f->bHasIfi || (f->ifi.jWinPitchAndFamily & IFI_FIXED_PITCH) != 0);
     for (size_t i = 0; i < chars.size(); i++) {
         GLYPHPOS gp = {hg[i], nullptr, POINTL{(LONG)((x + 8) >> 4), (LONG)((y + 8) >> 4)}};
         s->pos.push_back(gp);

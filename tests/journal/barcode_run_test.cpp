@@ -34,6 +34,7 @@ struct Call
     POINTL ptl;       // the first glyph; the others follow at the font's advances
     LONG lGap = 0;    // added once after the first glyph
     bool bNewPage = false;
+    std::vector<RECTL> clip = {}; // the application's clip; none: the call's marker
 };
 
 struct Result
@@ -75,7 +76,7 @@ class BarcodeRoad : public ZvPlatformTest
         r.lEscapement = lEsc;
         FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r, &ifi);
         EXPECT_NE(pfo, nullptr);
-        for (HGLYPH hg = 1; hg < BAR_GLYPH_TEXT + 0x80; hg++) {
+        for (HGLYPH hg = 1; hg < 256; hg++) {
             std::vector<BYTE> bits = {(BYTE)(hg & 0xFF), (BYTE)(hg >> 8), 0xFF, 0xFF};
             EXPECT_TRUE(zvplat::SetFontGlyph(pfo, hg, POINTL{0, 0}, SIZEL{16, 2}, bits, 16));
         }
@@ -127,8 +128,12 @@ class BarcodeRoad : public ZvPlatformTest
                 STROBJ *pstro = zvplat::CreateStrObjAt(
                     pfo, std::u16string(c.text.begin(), c.text.end()), hg, pos, 0, 0);
                 EXPECT_NE(pstro, nullptr);
-                // A marker between the calls: an empty rectangle clip.
-                CLIPOBJ *pMark = zvplat::CreateRegionClipObj({RECTL{0, 0, 1, (LONG)k + 1}});
+                // The application's clip, a marker between the calls: a
+                // rectangle over the page whose left edge counts the calls,
+                // or the call's own clip.
+                CLIPOBJ *pMark = zvplat::CreateRegionClipObj(
+                    c.clip.empty() ? std::vector<RECTL>{RECTL{-1 - (LONG)k, -5, 30000, 30000}}
+                                   : c.clip);
                 res.bOk = pfnText &&
                           pfnText(session.Surface(), pstro, pfo, pMark, nullptr, nullptr, pbo,
                                   nullptr, nullptr, 0x0D0D) &&
@@ -172,10 +177,14 @@ class BarcodeRoad : public ZvPlatformTest
                 RECTL rc = (r[1] & JNL_FLAG_LONG)
                                ? RECTL{S32(r + 4), S32(r + 8), S32(r + 12), S32(r + 16)}
                                : RECTL{S16(r + 4), S16(r + 6), S16(r + 8), S16(r + 10)};
-                if (rc.left == 0 && rc.top == 0 && rc.right == 1)
-                    res.calls.emplace_back(); // the marker of the next call
-                else
+                if (rc.top == -5 && rc.right == 30000) {
+                    // The marker of the next call, or the application's clip
+                    // put back after a symbol.
+                    if (-1 - rc.left == (LONG)res.calls.size())
+                        res.calls.emplace_back();
+                } else {
                     res.clips.push_back(rc);
+                }
             } else if (r[0] == JNL_SETBRUSH) {
                 bWhite = cb >= 8 && (S32(r + 4) & 0xFFFFFF) == 0xFFFFFF;
             } else if (r[0] == JNL_POINTS && bWhite) {
@@ -264,9 +273,9 @@ TEST_F(BarcodeRoad, PlainGlyphsAroundSymbols)
     for (UINT i = 0; i < s.cBar; i++)
         EXPECT_EQ(h[4 + i], BarBarGlyph(BARF_JAN13, s.aBar[i])) << i;
     for (UINT i = 0; i < s.cText; i++)
-        EXPECT_EQ(h[4 + s.cBar + i], BarTextGlyph(s.aText[i])) << i;
-    EXPECT_EQ(h.back(), BarTextGlyph(' '));
-    EXPECT_EQ(h[h.size() - 2], BarTextGlyph('4'));
+        EXPECT_EQ(h[4 + s.cBar + i], BarTextGlyph(BARF_JAN13, s.aText[i])) << i;
+    EXPECT_EQ(h.back(), BarTextGlyph(BARF_JAN13, ' '));
+    EXPECT_EQ(h[h.size() - 2], BarTextGlyph(BARF_JAN13, '4'));
 
     // NW-7 with a start letter inside the segment: plain glyphs.
     Result n = Play("ZORVA NW7", 400, {{"12A34", POINTL{1000, 2000}}});
@@ -404,4 +413,47 @@ TEST_F(BarcodeRoad, AContinuedSymbolIsBlankedInsideItsClipAtEveryEscapement)
         bool bAcrossY = lEsc == 0 || lEsc == 1800;
         EXPECT_GE(bAcrossY ? b.bottom - b.top : b.right - b.left, G);
     }
+}
+
+// The symbol's clip lies inside the application's: intersected with a
+// rectangle clip (empty when they do not meet), left out under a clip path,
+// and the application's clip is back for plain glyphs after the symbol and
+// when the run ends.
+TEST_F(BarcodeRoad, TheSymbolsClipLiesInsideTheApplicationsClip)
+{
+    const RECTL app = {1000, 0, 1150, 20000};
+    auto same = [](const RECTL &a, const RECTL &b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    Result r = Play("ZORVA CODE39", 300, {{"AB?", POINTL{1000, 1000}, 0, false, {app}}});
+    ASSERT_TRUE(r.bOk);
+    ASSERT_EQ(r.clips.size(), 3u) << r.listing;
+    EXPECT_TRUE(same(r.clips[0], app));
+    EXPECT_EQ(r.clips[1].left, 1000);
+    EXPECT_EQ(r.clips[1].right, 1150);
+    EXPECT_EQ(r.clips[1].top, 1000);
+    EXPECT_TRUE(same(r.clips[2], app));
+    // The glyph outside the set is drawn after the application's clip is back.
+    size_t iClip = r.listing.rfind("SETCLIP"), iGlyph = r.listing.rfind("GLYPHBMP");
+    ASSERT_NE(iClip, std::string::npos) << r.listing;
+    ASSERT_NE(iGlyph, std::string::npos) << r.listing;
+    EXPECT_LT(iClip, iGlyph) << r.listing;
+
+    // A symbol wholly outside the application's clip: an empty clip.
+    const RECTL far = {5000, 5000, 6000, 6000};
+    Result o = Play("ZORVA CODE39", 300, {{"AB", POINTL{1000, 1000}, 0, false, {far}}});
+    ASSERT_EQ(o.clips.size(), 3u) << o.listing;
+    EXPECT_TRUE(o.clips[1].right <= o.clips[1].left || o.clips[1].bottom <= o.clips[1].top);
+    EXPECT_TRUE(same(o.clips[2], far));
+
+    // Under a clip path the symbol records no rectangle clip of its own.
+    Result p = Play("ZORVA CODE39", 300,
+                    {{"AB",
+                      POINTL{1000, 1000},
+                      0,
+                      false,
+                      {RECTL{0, 0, 1100, 3000}, RECTL{1200, 0, 20000, 3000}}}});
+    ASSERT_TRUE(p.bOk);
+    EXPECT_TRUE(p.clips.empty()) << p.listing;
+    EXPECT_NE(p.listing.find("GLYPHBMP"), std::string::npos) << p.listing;
 }

@@ -170,7 +170,7 @@ class BarcodeReadBack : public ZvPlatformTest
             FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r, &ifi);
             // The typed glyphs and the text line draw nothing; the bar glyphs
             // draw their patterns over the bar glyph height.
-            for (HGLYPH hg = 1; hg < BAR_GLYPH_TEXT + 0x80; hg++)
+            for (HGLYPH hg = 1; hg < 256; hg++)
                 EXPECT_TRUE(zvplat::SetFontGlyph(pfo, hg, POINTL{0, 0}, SIZEL{0, 0}, {}, 16));
             BARSYMBOL s;
             EXPECT_TRUE(BarEncode(uType, (const BYTE *)text.data(), (UINT)text.size(), &s));

@@ -532,8 +532,8 @@ TEST(PrintPreview, ThePrintCommandWritesThePagesAsPictures)
     zvpreview::Result preview = zvpreview::Render(reinterpret_cast<const uint8_t *>(stream.data()),
                                                   stream.size(), zvpreview::Options{});
     ASSERT_TRUE(preview.ok) << preview.error;
-    ASSERT_EQ(preview.pages.size(), 7u);
-    for (size_t i = 0; i < 7; i++) {
+    ASSERT_EQ(preview.pages.size(), 8u);
+    for (size_t i = 0; i < 8; i++) {
         SCOPED_TRACE(i + 1);
         LONG cx = 0, cy = 0;
         std::vector<ULONG> colors;
@@ -547,7 +547,7 @@ TEST(PrintPreview, ThePrintCommandWritesThePagesAsPictures)
             same += (colors[k] & 0xFF) == p.grey[k];
         EXPECT_EQ(same, colors.size());
     }
-    EXPECT_FALSE(fs::exists(work / "pages" / "sample-8.png"));
+    EXPECT_FALSE(fs::exists(work / "pages" / "sample-9.png"));
     // A folder that cannot be made fails the command, naming the preview.
     std::ofstream(work / "file") << "x";
     EXPECT_NE(
@@ -572,10 +572,20 @@ std::string Name(const ::testing::TestParamInfo<Document> &info)
 INSTANTIATE_TEST_SUITE_P(
     Documents, Fidelity,
     ::testing::Values(
-        Document{"sample", nullptr, {}, "ZV Desk 1200", {5}},
+        Document{"sample",
+                 nullptr,
+                 {{8, "the driver draws barcode text as bars where the engine draws the typed "
+                      "glyphs"}},
+                 "ZV Desk 1200",
+                 {5}},
         // Packed commands, and fills that the engine
         // draws and the driver sends as rectangles.
-        Document{"sample on the Office 6600C", nullptr, {}, "ZV Office 6600C", {5}},
+        Document{"sample on the Office 6600C",
+                 nullptr,
+                 {{8, "the driver draws barcode text as bars where the engine draws the typed "
+                      "glyphs"}},
+                 "ZV Office 6600C",
+                 {5}},
         Document{"lines", kLines, {}}, Document{"hatches", kHatches, {}},
         Document{"patterns", kPatterns, {}}, Document{"clips", kClips, {}},
         Document{"beziers", kBeziers, {}}, Document{"image brushes", kImageBrushes, {}},

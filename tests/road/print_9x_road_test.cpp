@@ -34,14 +34,15 @@ namespace {
 class Print9xRoad : public WorkFolderTest
 {
   protected:
-    std::vector<std::string> Args(const std::string &road, const std::string &model,
-                                  const std::vector<std::string> &settings, const fs::path &root,
-                                  const fs::path &out)
+    std::vector<std::string>
+    Args(const std::string &road, const std::string &model,
+         const std::vector<std::string> &settings, const fs::path &root, const fs::path &out,
+         const std::string &document = ZV_SOURCE_DIR "/examples/sample.zvd")
     {
         std::vector<std::string> args = {"--road", road,          "-m", model,
                                          "-r",     root.string(), "-o", out.string()};
         args.insert(args.end(), settings.begin(), settings.end());
-        args.push_back(ZV_SOURCE_DIR "/examples/sample.zvd");
+        args.push_back(document);
         return args;
     }
     std::string Print(const std::string &road, const std::string &model,
@@ -182,7 +183,7 @@ TEST_F(Print9xRoad, BannerEventAfterThePrinterJob)
     fs::remove(zvplat::HostPath(zvplat::PrinterPortPath("ZV Sample")));
     Rendered r = Render(root, {"--banner", journal.string()});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("1 job, 7 pages, 8 files"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 job, 8 pages, 9 files"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(", banner"), std::string::npos) << r.out;
     EXPECT_EQ(WithoutJobId(Port()), WithoutJobId(nt4));
 
@@ -234,7 +235,19 @@ TEST_F(Print9xRoad, FormJobThroughTheHost)
 TEST_F(Print9xRoad, ShortOutputFailsAlsoWhenTheMessageIsNotLogged)
 {
     fs::path root = m_work / "root-9x";
-    std::string good = Print("9x", "ZV Desk 1200", {});
+    // The sample without its barcode page, whose glyphs make the spool file
+    // larger than the printer's stream: the limit is measured on the stream.
+    std::string text = ReadFile(ZV_SOURCE_DIR "/examples/sample.zvd");
+    size_t cut = text.rfind("\npage\n");
+    ASSERT_NE(cut, std::string::npos);
+    std::string document = (m_work / "sample.zvd").string();
+    std::ofstream(document) << text.substr(0, cut + 1) << "end-document\n";
+    for (const auto &e : fs::directory_iterator(ZV_SOURCE_DIR "/examples"))
+        if (e.path().extension() == ".png")
+            fs::copy_file(e.path(), m_work / e.path().filename());
+    fs::path first = m_work / "first.prn";
+    ASSERT_EQ(RunPrint(Args("9x", "ZV Desk 1200", {}, root, first, document), m_work).status, 0);
+    std::string good = ReadFile(first);
     ASSERT_GT(good.size(), 2000u);
     // The next command starts a host of its own, under its limit.
     std::error_code ec;
@@ -243,8 +256,8 @@ TEST_F(Print9xRoad, ShortOutputFailsAlsoWhenTheMessageIsNotLogged)
     fs::remove(root / "dispmsg.log");
     fs::create_directory(root / "dispmsg.log");
     fs::path out = m_work / "short.prn";
-    RunResult run =
-        RunPrint(Args("9x", "ZV Desk 1200", {}, root, out), m_work, (rlim_t)good.size() - 1);
+    RunResult run = RunPrint(Args("9x", "ZV Desk 1200", {}, root, out, document), m_work,
+                             (rlim_t)good.size() - 1);
     EXPECT_NE(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("ZVMSGBX\tZORVA/PrinterDriver\t505"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out));

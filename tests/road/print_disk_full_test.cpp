@@ -43,10 +43,24 @@ std::vector<std::string> OutputFiles(const fs::path &work)
 class PrintDiskFull : public WorkFolderTest
 {
   protected:
+    // The sample without its barcode page, whose glyphs make the spool file
+    // larger than the printer's stream: the limits below are measured on the
+    // stream. Its pictures are copied beside it.
+    void SetUp() override
+    {
+        WorkFolderTest::SetUp();
+        std::string text = ReadFile(ZV_SOURCE_DIR "/examples/sample.zvd");
+        size_t cut = text.rfind("\npage\n");
+        ASSERT_NE(cut, std::string::npos);
+        std::ofstream(m_work / "sample.zvd") << text.substr(0, cut + 1) << "end-document\n";
+        for (const auto &e : fs::directory_iterator(ZV_SOURCE_DIR "/examples"))
+            if (e.path().extension() == ".png")
+                fs::copy_file(e.path(), m_work / e.path().filename());
+    }
     std::vector<std::string> Args() const
     {
         return {"-r", (m_work / "root").string(), "-o", (m_work / "out.prn").string(),
-                ZV_SOURCE_DIR "/examples/sample.zvd"};
+                (m_work / "sample.zvd").string()};
     }
 };
 

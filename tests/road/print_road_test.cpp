@@ -66,7 +66,7 @@ TEST_F(PrintRoad, TheSampleBecomesAStrictVoltraStreamOnEveryModel)
         ASSERT_EQ(run.status, 0) << run.err;
         zvvoltra::Result result = zvvoltra::Read(Output(), true);
         ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
-        EXPECT_EQ(result.pages, 7u);
+        EXPECT_EQ(result.pages, 8u);
         ASSERT_FALSE(result.items.empty());
         // The job-language bracket opens and closes the stream.
         EXPECT_EQ(result.items.front().kind, zvvoltra::Kind::Zjl);
@@ -119,7 +119,7 @@ TEST_F(PrintRoad, TheJapanesePagePrintsInTheDoubleByteDeviceFontWhereTheModelHas
         ASSERT_EQ(run.status, 0) << run.err;
         zvvoltra::Result result = zvvoltra::Read(Output(), true);
         ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
-        ASSERT_EQ(result.pages, 7u);
+        ASSERT_EQ(result.pages, 8u);
         // Page 6: its text items and glyph downloads.
         size_t page = 1, cEven = 0, cText = 0, cGlyphs = 0;
         for (const zvvoltra::Item &item : result.items) {
