@@ -10,17 +10,17 @@
 #include "win/base.h"
 #include "win/rect.h"
 
-#define WM_LIST_MAX      23  // working records in one list
-#define WM_USER_MAX      10  // user marks a printer may hold
-#define WM_NAME_SIZE     32  // name field (30 characters in the add dialog)
-#define WM_NAME_MAX      30
-#define WM_TEXT_SIZE     64  // text field (62 characters)
-#define WM_TEXT_MAX      62
-#define WM_PATH_SIZE     260 // image and thumbnail fields
-#define WM_PATH_MAX      255
-#define WM_FACE_SIZE     64
+#define WM_LIST_MAX       23 // working records in one list
+#define WM_USER_MAX       10 // user marks a printer may hold
+#define WM_NAME_SIZE      32 // name field (30 characters in the add dialog)
+#define WM_NAME_MAX       30
+#define WM_TEXT_SIZE      64 // text field (62 characters)
+#define WM_TEXT_MAX       62
+#define WM_PATH_SIZE      260 // image and thumbnail fields
+#define WM_PATH_MAX       255
+#define WM_FACE_SIZE      64
 #define WM_TAGRECORD_SIZE 756
-#define WM_NEW_ID        255 // a mark added but not yet inserted into the tag data
+#define WM_NEW_ID         255 // a mark added but not yet inserted into the tag data
 
 // Flags word of the tag record and the block.
 #define WMF_CHOICE     0x0001 // the second of the choice radios
@@ -59,27 +59,27 @@ static_assert(offsetof(WMLOGFONT, lfFaceName) == 28);
 // the device mode's watermark block (DRIVERDEVMODE 380..667).
 struct WATERMARKTAGRECORD
 {
-    WORD wId;                    // 0: sub-id in the tag data
-    WORD wKind;                  // 2: 0 in every record this module writes
-    WORD wFlags;                 // 4: WMF_
-    WORD wReserved;              // 6
-    CHAR szImage[WM_PATH_SIZE];  // 8: image file, or a resource id (WMF_RESBITMAP)
-    WORD wFontId;                // 268: read by the settings library for kind 1; never written here
-    WORD wFontStyle;             // 270: likewise
-    DWORD dwColor;               // 272: (blue << 16) | (green << 8) | red
-    WORD wDensity;               // 276: 0..100
-    SHORT sAngle;                // 278: degrees, -180..180
-    SHORT sPosition;             // 280: 0..4
-    WORD wSize;                  // 282: 1..100
-    SHORT sOffsetX;              // 284: -50..50
-    SHORT sOffsetY;              // 286: -50..50
-    CHAR szName[WM_NAME_SIZE];   // 288
-    CHAR szText[WM_TEXT_SIZE];   // 320
-    CHAR szThumb[WM_PATH_SIZE];  // 384
-    LONG alRect[4];              // 644: left, top, right, bottom in the 10000 x 10000 space
-    WMLOGFONT lf;                // 660
-    WORD wCircle;                // 752
-    WORD wBox;                   // 754
+    WORD wId;                   // 0: sub-id in the tag data
+    WORD wKind;                 // 2: 0 in every record this module writes
+    WORD wFlags;                // 4: WMF_
+    WORD wReserved;             // 6
+    CHAR szImage[WM_PATH_SIZE]; // 8: image file, or a resource id (WMF_RESBITMAP)
+    WORD wFontId;               // 268: read by the settings library for kind 1; never written here
+    WORD wFontStyle;            // 270: likewise
+    DWORD dwColor;              // 272: (blue << 16) | (green << 8) | red
+    WORD wDensity;              // 276: 0..100
+    SHORT sAngle;               // 278: degrees, -180..180
+    SHORT sPosition;            // 280: 0..4
+    WORD wSize;                 // 282: 1..100
+    SHORT sOffsetX;             // 284: -50..50
+    SHORT sOffsetY;             // 286: -50..50
+    CHAR szName[WM_NAME_SIZE];  // 288
+    CHAR szText[WM_TEXT_SIZE];  // 320
+    CHAR szThumb[WM_PATH_SIZE]; // 384
+    LONG alRect[4];             // 644: left, top, right, bottom in the 10000 x 10000 space
+    WMLOGFONT lf;               // 660
+    WORD wCircle;               // 752
+    WORD wBox;                  // 754
 };
 static_assert(sizeof(WATERMARKTAGRECORD) == WM_TAGRECORD_SIZE);
 static_assert(offsetof(WATERMARKTAGRECORD, wKind) == WMB_KIND);
@@ -104,12 +104,12 @@ static_assert(offsetof(WATERMARKTAGRECORD, wBox) == 754);
 // The working record of one mark (memory only). Fields keep their order.
 struct WATERSET
 {
-    WORD wId;            // sub-id; WM_NEW_ID until inserted
-    DWORD dwPredefined;  // flags bit 1
-    WORD wChoice;        // flags bit 0
-    WORD wTextMark;      // flags >> 2: 1 for a text mark (a resource bitmap reads 2)
-    WORD wRawFlags;      // the flags as read
-    DWORD dwBitmapMark;  // 1 when flags bit 2 is clear
+    WORD wId;           // sub-id; WM_NEW_ID until inserted
+    DWORD dwPredefined; // flags bit 1
+    WORD wChoice;       // flags bit 0
+    WORD wTextMark;     // flags >> 2: 1 for a text mark (a resource bitmap reads 2)
+    WORD wRawFlags;     // the flags as read
+    DWORD dwBitmapMark; // 1 when flags bit 2 is clear
     CHAR szImage[WM_PATH_SIZE];
     CHAR szName[WM_NAME_SIZE];
     CHAR szText[WM_TEXT_SIZE];

@@ -89,8 +89,8 @@ struct WMRENDER
     DWORD dwCircle;
     DWORD dwBox;
 };
-int QueryFontHeight(HDC hdc, const LOGFONTW *plf, int iFixed, int iTarget, double *pdW,
-                    double *pdH, int *piTextW, int *piTextH, LPCSTR pszText);
+int QueryFontHeight(HDC hdc, const LOGFONTW *plf, int iFixed, int iTarget, double *pdW, double *pdH,
+                    int *piTextW, int *piTextH, LPCSTR pszText);
 BOOL DrawTextBitmap(const WMRENDER *pr, LPSTR pszPath);
 void WMRenderFromWaterset(const WATERSET *p, BOOL bOwnFont, WMRENDER *pr);
 void MakeWMRect(POINT *apt, int cx, int cy, POINT ptCentre, double dRadian);
@@ -100,11 +100,11 @@ ZVEXPORT BOOL MakingTextStamp(PUIDATA pUi, DWORD dwFlag);
 
 // ---- DIBs (wm_dib.cpp) ---------------------------------------------------
 // A DIB is one allocation: info header, masks or colour table, rows.
-#define DIB_OK        0
-#define DIB_TOOLARGE  1
-#define DIB_NOMEMORY  2
-#define DIB_NOFILE    3
-#define DIB_BADHEADER 4
+#define DIB_OK         0
+#define DIB_TOOLARGE   1
+#define DIB_NOMEMORY   2
+#define DIB_NOFILE     3
+#define DIB_BADHEADER  4
 #define DIB_NORESOURCE 5
 DWORD DibNumColors(const BYTE *pDib);
 DWORD PaletteSize(const BYTE *pDib);
@@ -167,9 +167,9 @@ void WMFreeFileList(WMFILELIST *pl);
 struct WMANGLEPARSE
 {
     int iAngle;
-    BOOL bNegative;  // the sign flag after the parse
-    BOOL bNegZero;   // "-0": the sign button shows "-" once
-    BOOL bRewrite;   // the edit must show szText
+    BOOL bNegative; // the sign flag after the parse
+    BOOL bNegZero;  // "-0": the sign button shows "-" once
+    BOOL bRewrite;  // the edit must show szText
     CHAR szText[8];
 };
 void GetTextStampDegree(LPCSTR pszEdit, int iCurrent, WMANGLEPARSE *pap);

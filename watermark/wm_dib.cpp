@@ -49,10 +49,10 @@ DWORD DibNumColors(const BYTE *pDib)
     if (ph->biClrUsed != 0)
         return ph->biClrUsed;
     switch (ph->biBitCount) {
-        case 1: return 2;
-        case 4: return 16;
-        case 8: return 256;
-        default: return 0;
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
     }
 }
 
@@ -137,7 +137,8 @@ int WMParseDib(const BYTE *pb, size_t cb, BOOL bFileHeader, PBYTE *ppDib, DWORD 
         return DIB_BADHEADER;
     unsigned long long ullStride = (((unsigned long long)bpp * (DWORD)bih.biWidth + 31) / 32) * 4;
     unsigned long long ullImage =
-        ullStride * (unsigned long long)(bih.biHeight < 0 ? -(long long)bih.biHeight : bih.biHeight);
+        ullStride *
+        (unsigned long long)(bih.biHeight < 0 ? -(long long)bih.biHeight : bih.biHeight);
     size_t offRows = offTable + cFileColors * cbEntry;
     // The file header's pixel offset is followed when it points behind the
     // table and the rows fit there.

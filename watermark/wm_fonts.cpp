@@ -119,8 +119,7 @@ void GetDefaultFont(LOGFONTW *plf)
     memset(&lfAll, 0, sizeof lfAll);
     lfAll.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesExW(hdc, &lfAll, EnumFamNumCallBack, (LPARAM)&fc, 0);
-    FAMLIST tt = {(LOGFONTW *)calloc((size_t)fc.cTrueType + 1, sizeof(LOGFONTW)), 0,
-                  fc.cTrueType};
+    FAMLIST tt = {(LOGFONTW *)calloc((size_t)fc.cTrueType + 1, sizeof(LOGFONTW)), 0, fc.cTrueType};
     if (tt.plf != NULL) {
         EnumFontFamiliesExW(hdc, &lfAll, EnumFamTTCallBack, (LPARAM)&tt, 0);
         for (int i = 0; i < tt.c; i++) {

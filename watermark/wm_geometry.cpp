@@ -184,10 +184,10 @@ void WMOffsetRange(int iPosition, int *piMinX, int *piMaxX, int *piMinY, int *pi
     *piMinX = *piMinY = -50;
     *piMaxX = *piMaxY = 50;
     switch (iPosition) {
-        case 1: *piMinX = 0, *piMinY = 0; break;
-        case 2: *piMaxX = 0, *piMinY = 0; break;
-        case 3: *piMinX = 0, *piMaxY = 0; break;
-        case 4: *piMaxX = 0, *piMaxY = 0; break;
-        default: break;
+    case 1: *piMinX = 0, *piMinY = 0; break;
+    case 2: *piMaxX = 0, *piMinY = 0; break;
+    case 3: *piMinX = 0, *piMaxY = 0; break;
+    case 4: *piMaxX = 0, *piMaxY = 0; break;
+    default: break;
     }
 }

@@ -60,8 +60,8 @@ BOOL WriteAll(HANDLE h, const void *pv, DWORD cb)
 
 } // namespace
 
-int QueryFontHeight(HDC hdc, const LOGFONTW *plf, int iFixed, int iTarget, double *pdW,
-                    double *pdH, int *piTextW, int *piTextH, LPCSTR pszText)
+int QueryFontHeight(HDC hdc, const LOGFONTW *plf, int iFixed, int iTarget, double *pdW, double *pdH,
+                    int *piTextW, int *piTextH, LPCSTR pszText)
 {
     *pdW = *pdH = 0;
     *piTextW = *piTextH = 0;
@@ -152,8 +152,8 @@ BOOL DrawTextBitmap(const WMRENDER *pr, LPSTR pszPath)
     // whole square.
     if (pr->dwCircle)
         lf.lfEscapement = 1;
-    iFontH = QueryFontHeight(hdcIC, &lf, 0, WM_RENDER_TARGET, &dW, &dH, &iTextW, &iTextH,
-                             pr->szText);
+    iFontH =
+        QueryFontHeight(hdcIC, &lf, 0, WM_RENDER_TARGET, &dW, &dH, &iTextW, &iTextH, pr->szText);
     lf.lfEscapement = lSavedEsc;
     if (iFontH == 0)
         goto done;
@@ -289,8 +289,8 @@ ZVEXPORT BOOL CreateTextWatermarkBitmap(WATERSET rec, LPSTR pszPath, BOOL bPathS
         return FALSE;
     WMRENDER r;
     WMRenderFromWaterset(&rec, bPathSet, &r);
-    HANDLE h = CreateFileA(pszPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           NULL);
+    HANDLE h =
+        CreateFileA(pszPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE)
         return FALSE;
     CloseHandle(h);

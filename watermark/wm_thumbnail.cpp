@@ -64,8 +64,8 @@ DWORD WriteSmallDib(HWND, DWORD cb, const BYTE *pSmall, LPSTR pszPath, DWORD)
     abHead[1] = 'M';
     LePut32(abHead + 2, 14 + cb);
     LePut32(abHead + 10, 54 + 4 * cColors);
-    HANDLE h = CreateFileA(szPath, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           NULL);
+    HANDLE h =
+        CreateFileA(szPath, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) {
         WMDeleteOwnFile(szPath);
         return 0;
@@ -82,8 +82,8 @@ DWORD WriteSmallDib(HWND, DWORD cb, const BYTE *pSmall, LPSTR pszPath, DWORD)
     return 1;
 }
 
-ZVEXPORT DWORD CreateSmallDIB(HWND hwnd, const BYTE *pDib, int iBitCount, LPSTR pszThumb,
-                              LPCSTR, DWORD)
+ZVEXPORT DWORD CreateSmallDIB(HWND hwnd, const BYTE *pDib, int iBitCount, LPSTR pszThumb, LPCSTR,
+                              DWORD)
 {
     if (pDib == NULL || pszThumb == NULL || (iBitCount != 1 && iBitCount != 8))
         return 0;
@@ -117,9 +117,9 @@ ZVEXPORT DWORD CreateSmallDIB(HWND hwnd, const BYTE *pDib, int iBitCount, LPSTR 
         HGDIOBJ hOld = SelectObject(hdcMem, hbm);
         PatBlt(hdcMem, 0, 0, tw, th, WHITENESS);
         SetStretchBltMode(hdcMem, iBitCount == 1 ? BLACKONWHITE : COLORONCOLOR);
-        int iOk = StretchDIBits(hdcMem, 0, 0, tw, th, 0, 0, GetDibWidth(pDib), GetDibHeight(pDib),
-                                GetDibBitsAddr(pDib), (const BITMAPINFO *)pDib, DIB_RGB_COLORS,
-                                SRCCOPY);
+        int iOk =
+            StretchDIBits(hdcMem, 0, 0, tw, th, 0, 0, GetDibWidth(pDib), GetDibHeight(pDib),
+                          GetDibBitsAddr(pDib), (const BITMAPINFO *)pDib, DIB_RGB_COLORS, SRCCOPY);
         SelectObject(hdcMem, hOld);
         if (iOk != 0 && GetDIBits(hdcMem, hbm, 0, (UINT)th, pSmall + sizeof *ph + 4 * cColors,
                                   (LPBITMAPINFO)pSmall, DIB_RGB_COLORS) == th) {

@@ -46,8 +46,8 @@ TEST_F(DibFiles, ReaderCodes)
     std::vector<BYTE> h20 = good;
     LePut32(&h20[14], 20);
     cases.push_back({"header 20", h20, DIB_BADHEADER});
-    cases.push_back({"short header", std::vector<BYTE>(good.begin(), good.begin() + 30),
-                     DIB_BADHEADER});
+    cases.push_back(
+        {"short header", std::vector<BYTE>(good.begin(), good.begin() + 30), DIB_BADHEADER});
     // Outside input that claims more than it holds.
     std::vector<BYTE> huge = good;
     LePut32(&huge[18], 60000);

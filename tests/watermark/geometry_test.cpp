@@ -104,16 +104,16 @@ TEST(WatermarkGeometry, OffsetPixelsRoundAwayFromZero)
         LONG span;
         int v;
         LONG px;
-    } cases[] = {{200, 10, 20}, {151, 10, 15}, {157, 10, 16}, {-157, 10, -16},
-                 {157, -10, -16}, {3, 10, 0},  {199, 50, 99}, {203, 50, 101}};
+    } cases[] = {{200, 10, 20},   {151, 10, 15}, {157, 10, 16}, {-157, 10, -16},
+                 {157, -10, -16}, {3, 10, 0},    {199, 50, 99}, {203, 50, 101}};
     for (auto &c : cases)
         EXPECT_EQ(WMOffsetPixels(c.span, c.v), c.px) << c.span << " " << c.v;
 }
 
 TEST(WatermarkGeometry, OffsetRangesByPosition)
 {
-    const int want[5][4] = {{-50, 50, -50, 50}, {0, 50, 0, 50}, {-50, 0, 0, 50},
-                            {0, 50, -50, 0},    {-50, 0, -50, 0}};
+    const int want[5][4] = {
+        {-50, 50, -50, 50}, {0, 50, 0, 50}, {-50, 0, 0, 50}, {0, 50, -50, 0}, {-50, 0, -50, 0}};
     for (int p = 0; p < 5; p++) {
         int a, b, c, d;
         WMOffsetRange(p, &a, &b, &c, &d);

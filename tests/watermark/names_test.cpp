@@ -36,11 +36,11 @@ TEST(WatermarkNames, AngleParse)
         const char *text;
         BOOL negZero;
     } cases[] = {
-        {"-45", 10, -45, TRUE, "45", FALSE},   {"45", -10, -45, FALSE, "45", FALSE},
-        {"+12", -10, 12, TRUE, "12", FALSE},   {"1234", 20, 20, TRUE, "123", FALSE},
+        {"-45", 10, -45, TRUE, "45", FALSE},    {"45", -10, -45, FALSE, "45", FALSE},
+        {"+12", -10, 12, TRUE, "12", FALSE},    {"1234", 20, 20, TRUE, "123", FALSE},
         {"1234", -20, -20, TRUE, "123", FALSE}, {"400", 0, 360, TRUE, "360", FALSE},
-        {"-0", 30, 0, TRUE, "0", TRUE},        {"", 30, 0, FALSE, "", FALSE},
-        {"a1b", 0, 1, TRUE, "1", FALSE},       {"90", 0, 90, FALSE, "90", FALSE},
+        {"-0", 30, 0, TRUE, "0", TRUE},         {"", 30, 0, FALSE, "", FALSE},
+        {"a1b", 0, 1, TRUE, "1", FALSE},        {"90", 0, 90, FALSE, "90", FALSE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.edit);

@@ -142,8 +142,7 @@ TEST(WatermarkDefaults, TextAndBitmapDefaults)
 }
 
 class WatermarkList : public WmTest
-{
-};
+{};
 
 TEST_F(WatermarkList, OnlyTheDefaultsRecordGivesNoList)
 {

@@ -161,8 +161,7 @@ TEST_F(TextFiles, CreateTextWatermarkBitmapTruncatesAndRenders)
 }
 
 class TextStamp : public WmTest
-{
-};
+{};
 
 TEST_F(TextStamp, PresentFileChangesNothing)
 {
@@ -239,7 +238,8 @@ TEST(WatermarkFonts, DefaultFontTable)
 
 TEST(WatermarkFonts, FirstTrueTypeFamilyWinsAndNoneGivesAnEmptyFace)
 {
-    zvplat::gdi::SetFontFamilies({{u"Raster One", false}, {u"Second TT", true}, {u"Third TT", true}});
+    zvplat::gdi::SetFontFamilies(
+        {{u"Raster One", false}, {u"Second TT", true}, {u"Third TT", true}});
     LOGFONTW lf;
     memset(&lf, 0, sizeof lf);
     GetDefaultFont(&lf);
