@@ -94,6 +94,10 @@ int QueryFontHeight(HDC hdc, const LOGFONTW *plf, int iFixed, int iTarget, doubl
 BOOL DrawTextBitmap(const WMRENDER *pr, LPSTR pszPath);
 void WMRenderFromWaterset(const WATERSET *p, BOOL bOwnFont, WMRENDER *pr);
 void MakeWMRect(POINT *apt, int cx, int cy, POINT ptCentre, double dRadian);
+// TextOut of a run turned by the font's escapement, centre-top aligned at
+// (x, y), into a bitmap that no DC has selected (wm_turnedtext.cpp).
+BOOL WMTextOutTurned(HDC hdcRef, HBITMAP hbmTarget, int cxTarget, int cyTarget, int x, int y,
+                     const LOGFONTW *plf, LPCWSTR pwsz, int cch, COLORREF crInk);
 
 ZVEXPORT BOOL CreateTextWatermarkBitmap(WATERSET rec, LPSTR pszPath, BOOL bPathSet);
 ZVEXPORT BOOL MakingTextStamp(PUIDATA pUi, DWORD dwFlag);

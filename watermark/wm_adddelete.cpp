@@ -150,8 +150,8 @@ BOOL MakeTextFiles(HWND hDlg, PADDDELSTATE ps, WATERSET *p, RECT *prcDefault)
     if (bOk) {
         AddFileToList(&ps->created, szThumb);
         if (prcDefault)
-            *prcDefault = GenerateDefaultBoundingRect(GetDibWidth(pDib), GetDibHeight(pDib),
-                                                      &ps->ls.paper);
+            *prcDefault =
+                GenerateDefaultBoundingRect(GetDibWidth(pDib), GetDibHeight(pDib), &ps->ls.paper);
         WMCopyField(p->szImage, sizeof p->szImage, szImage);
         WMCopyField(p->szThumb, sizeof p->szThumb, szThumb);
     }
@@ -173,8 +173,8 @@ int AddMark(HWND hDlg, PADDDELSTATE ps, LPCSTR pszName, LPCSTR pszContent)
         if (!CheckReadDibReturnCode(hDlg, ps, pszContent, &pDib))
             return 0;
         BOOL bThumb = CreateSmallDIB(hDlg, pDib, 8, szThumb, pszContent, 0) != 0;
-        rcDefault = GenerateDefaultBoundingRect(GetDibWidth(pDib), GetDibHeight(pDib),
-                                                &ps->ls.paper);
+        rcDefault =
+            GenerateDefaultBoundingRect(GetDibWidth(pDib), GetDibHeight(pDib), &ps->ls.paper);
         WMFreeDib(pDib);
         if (!bThumb) {
             Message(hDlg, ps, IDS_WM_NOTBMP, IDS_WM_CAPTION, MB_OK);
@@ -501,68 +501,68 @@ INT_PTR MarkDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     if (ps == NULL)
         return FALSE;
     switch (msg) {
-        case WM_NOTIFY:
-            return OnWMNotify((NMHDR *)lParam, ps->ls.hInst, WMTT_ADDDELETE, ps->pUi->dwLangFlag,
-                              ps->bPathInField ? 1 : 0);
-        case WM_HELP:
-        case WM_CONTEXTMENU:
-            WMOnHelp(ps->pUi, ps->ls.szHelp, WMTT_ADDDELETE, msg, wParam, lParam);
+    case WM_NOTIFY:
+        return OnWMNotify((NMHDR *)lParam, ps->ls.hInst, WMTT_ADDDELETE, ps->pUi->dwLangFlag,
+                          ps->bPathInField ? 1 : 0);
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        WMOnHelp(ps->pUi, ps->ls.szHelp, WMTT_ADDDELETE, msg, wParam, lParam);
+        return TRUE;
+    case WM_COMMAND: {
+        int id = LOWORD(wParam), code = HIWORD(wParam);
+        switch (id) {
+        case IDOK:
+        case IDC_AD_OK: OnOk(hDlg, ps); return TRUE;
+        case IDCANCEL: CloseDialog(hDlg, ps, 0); return TRUE;
+        case IDC_AD_SET:
+            if (code == BN_CLICKED)
+                OnSet(hDlg, ps);
             return TRUE;
-        case WM_COMMAND: {
-            int id = LOWORD(wParam), code = HIWORD(wParam);
-            switch (id) {
-                case IDOK:
-                case IDC_AD_OK: OnOk(hDlg, ps); return TRUE;
-                case IDCANCEL: CloseDialog(hDlg, ps, 0); return TRUE;
-                case IDC_AD_SET:
-                    if (code == BN_CLICKED)
-                        OnSet(hDlg, ps);
-                    return TRUE;
-                case IDC_AD_DELETE:
-                    if (code == BN_CLICKED)
-                        OnDelete(hDlg, ps);
-                    return TRUE;
-                case IDC_AD_LIST:
-                    if (code == LBN_SELCHANGE)
-                        OnListSelect(hDlg, ps);
-                    return TRUE;
-                case IDC_AD_TEXT:
-                case IDC_AD_BITMAP:
-                    if (code == BN_CLICKED) {
-                        int i = SelectedMark(hDlg);
-                        WATERSET *p = i >= 0 ? &ps->ls.pList[i] : NULL;
-                        if (id == IDC_AD_TEXT)
-                            SetTextWnd(hDlg, ps, p && WMIsText(p) ? p->szText : "");
-                        else
-                            SetBmpWnd(hDlg, ps, p && !WMIsText(p) ? p->szImage : "");
-                        UpdateSet(hDlg, ps);
-                    }
-                    return TRUE;
-                case IDC_AD_BROWSE:
-                    if (code == BN_CLICKED) {
-                        CHAR szPath[MAX_PATH] = "";
-                        WMPREVIEW pv;
-                        memset(&pv, 0, sizeof pv);
-                        pv.hInst = ps->ls.hInst;
-                        if (BrowseForWMBitmap(hDlg, szPath, &pv, ps->pUi))
-                            SetDlgItemTextA(hDlg, IDC_AD_CONTENT, szPath);
-                    }
-                    return TRUE;
-                case IDC_AD_NAME:
-                case IDC_AD_CONTENT:
-                    if (code == EN_SETFOCUS || code == EN_KILLFOCUS)
-                        OnFieldFocus(hDlg, ps, id, code == EN_SETFOCUS);
-                    else if (code == EN_CHANGE && !ps->bFilling) {
-                        if (id == IDC_AD_NAME)
-                            OnNameChange(hDlg, ps);
-                        else
-                            OnContentChange(hDlg, ps);
-                    }
-                    return TRUE;
-                default: return FALSE;
+        case IDC_AD_DELETE:
+            if (code == BN_CLICKED)
+                OnDelete(hDlg, ps);
+            return TRUE;
+        case IDC_AD_LIST:
+            if (code == LBN_SELCHANGE)
+                OnListSelect(hDlg, ps);
+            return TRUE;
+        case IDC_AD_TEXT:
+        case IDC_AD_BITMAP:
+            if (code == BN_CLICKED) {
+                int i = SelectedMark(hDlg);
+                WATERSET *p = i >= 0 ? &ps->ls.pList[i] : NULL;
+                if (id == IDC_AD_TEXT)
+                    SetTextWnd(hDlg, ps, p && WMIsText(p) ? p->szText : "");
+                else
+                    SetBmpWnd(hDlg, ps, p && !WMIsText(p) ? p->szImage : "");
+                UpdateSet(hDlg, ps);
             }
-        }
+            return TRUE;
+        case IDC_AD_BROWSE:
+            if (code == BN_CLICKED) {
+                CHAR szPath[MAX_PATH] = "";
+                WMPREVIEW pv;
+                memset(&pv, 0, sizeof pv);
+                pv.hInst = ps->ls.hInst;
+                if (BrowseForWMBitmap(hDlg, szPath, &pv, ps->pUi))
+                    SetDlgItemTextA(hDlg, IDC_AD_CONTENT, szPath);
+            }
+            return TRUE;
+        case IDC_AD_NAME:
+        case IDC_AD_CONTENT:
+            if (code == EN_SETFOCUS || code == EN_KILLFOCUS)
+                OnFieldFocus(hDlg, ps, id, code == EN_SETFOCUS);
+            else if (code == EN_CHANGE && !ps->bFilling) {
+                if (id == IDC_AD_NAME)
+                    OnNameChange(hDlg, ps);
+                else
+                    OnContentChange(hDlg, ps);
+            }
+            return TRUE;
         default: return FALSE;
+        }
+    }
+    default: return FALSE;
     }
 }
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-const int s_aAngleGroup[] = {IDC_WM_ANGLE, 16729, 16730, IDC_WM_ANGLEEDIT, 16732, 16724, 16736,
-                             IDC_WM_SIGN};
+const int s_aAngleGroup[] = {IDC_WM_ANGLE, 16729, 16730, IDC_WM_ANGLEEDIT,
+                             16732,        16724, 16736, IDC_WM_SIGN};
 const int s_aTextOnly[] = {IDC_WM_FONT, IDC_WM_FONTLABEL, IDC_WM_STYLE, IDC_WM_STYLELABEL};
 
 void Show(HWND hDlg, int id, BOOL bShow)
@@ -172,8 +172,8 @@ void FillFontComboBoxes(HWND hDlg, PWMPREVIEW pp)
     pp->cFamilies = WMEnumFamilies(hdc, pp->alfFamilies, WM_FAMILY_MAX);
     ReleaseDC(hDlg, hdc);
     for (int i = 0; i < pp->cFamilies; i++) {
-        LRESULT at =
-            SendDlgItemMessageW(hDlg, IDC_WM_FONT, CB_ADDSTRING, 0, (LPARAM)pp->alfFamilies[i].lfFaceName);
+        LRESULT at = SendDlgItemMessageW(hDlg, IDC_WM_FONT, CB_ADDSTRING, 0,
+                                         (LPARAM)pp->alfFamilies[i].lfFaceName);
         Send(hDlg, IDC_WM_FONT, CB_SETITEMDATA, (WPARAM)at, i);
     }
 }
@@ -201,8 +201,7 @@ void SelectFont(HWND hDlg, PWMPREVIEW pp)
         LOGFONTW lf = pp->alfFamilies[iData];
         memcpy(pp->lf.lfFaceName, lf.lfFaceName, sizeof lf.lfFaceName);
         pp->lf.lfCharSet = lf.lfCharSet;
-        WideCharToMultiByte(CP_ACP, 0, lf.lfFaceName, -1, pp->szFace, WM_FACE_SIZE - 1, NULL,
-                            NULL);
+        WideCharToMultiByte(CP_ACP, 0, lf.lfFaceName, -1, pp->szFace, WM_FACE_SIZE - 1, NULL, NULL);
         pp->szFace[WM_FACE_SIZE - 1] = 0;
     }
 }
@@ -296,7 +295,8 @@ void FillSign(HDC hdc, const RECT &rc, PWMPREVIEW pp)
     FillRect(hdc, &rc, GetSysColorBrush(COLOR_BTNFACE));
     // A sunken border: grey and black above and left, white below and right.
     HPEN ahPen[3] = {CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)),
-                     CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreatePen(PS_SOLID, 1, RGB(255, 255, 255))};
+                     CreatePen(PS_SOLID, 1, RGB(0, 0, 0)),
+                     CreatePen(PS_SOLID, 1, RGB(255, 255, 255))};
     HGDIOBJ hOld = SelectObject(hdc, ahPen[0]);
     MoveToEx(hdc, rc.left, rc.bottom - 1, NULL);
     LineTo(hdc, rc.left, rc.top);
@@ -419,8 +419,8 @@ void InitializeTextWM(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex, BOO
         CheckTTFont(hDlg, pp);
     }
 
-    Send(hDlg, IDC_WM_COLOR, CB_SETCURSEL,
-         (pp->dwOptions & WMOPT_BLACKONLY) ? 0 : ColourIndex(pp), 0);
+    Send(hDlg, IDC_WM_COLOR, CB_SETCURSEL, (pp->dwOptions & WMOPT_BLACKONLY) ? 0 : ColourIndex(pp),
+         0);
     int iPosLimit = bFirst ? 4 : 9;
     if (pp->iPosition < 0 || pp->iPosition > iPosLimit)
         pp->iPosition = 0;
@@ -448,89 +448,89 @@ BOOL WMControlCommand(HWND hDlg, PWMDLGSTATE ps, int id, int code)
 {
     PWMPREVIEW pp = ps->pPreview;
     switch (id) {
-        case IDC_WM_POSITION:
-            if (code == CBN_SELCHANGE) {
-                LRESULT i = Send(hDlg, id, CB_GETCURSEL, 0, 0);
-                if (i >= 0 && i <= 4) {
-                    pp->iPosition = (int)i;
-                    pp->iOffsetX = pp->iOffsetY = 0;
-                    pp->ptCentre = pp->aptGrid[WMPositionToGrid(pp->iPosition)];
-                    InitializeWMOffset(hDlg, pp);
-                    WMRedraw(hDlg, pp);
-                }
-            }
-            return TRUE;
-        case IDC_WM_TEXT:
-            if (code == EN_CHANGE && !pp->dwBitmap && !pp->bFilling) {
-                GetDlgItemTextA(hDlg, id, pp->szText, WM_TEXT_MAX + 1);
-                Recompute(hDlg, pp);
-            }
-            return TRUE;
-        case IDC_WM_FONT:
-            if (code == CBN_SELCHANGE) {
-                LRESULT i = Send(hDlg, id, CB_GETCURSEL, 0, 0);
-                LRESULT iData = i >= 0 ? Send(hDlg, id, CB_GETITEMDATA, (WPARAM)i, 0) : -1;
-                if (iData >= 0 && iData < pp->cFamilies) {
-                    LOGFONTW lf = pp->alfFamilies[iData];
-                    memcpy(pp->lf.lfFaceName, lf.lfFaceName, sizeof lf.lfFaceName);
-                    pp->lf.lfCharSet = lf.lfCharSet;
-                    WideCharToMultiByte(CP_ACP, 0, lf.lfFaceName, -1, pp->szFace,
-                                        WM_FACE_SIZE - 1, NULL, NULL);
-                    CheckTTFont(hDlg, pp);
-                    Recompute(hDlg, pp);
-                }
-            }
-            return TRUE;
-        case IDC_WM_STYLE:
-            if (code == LBN_SELCHANGE || code == LBN_SELCANCEL) {
-                ReadFontStyle(hDlg, pp);
-                Recompute(hDlg, pp);
-            }
-            return TRUE;
-        case IDC_WM_COLOR:
-            if (code == CBN_SELCHANGE) {
-                LRESULT i = Send(hDlg, id, CB_GETCURSEL, 0, 0);
-                if (i >= 0 && i < 7) {
-                    COLORREF c = ColourOfIndex((int)i);
-                    pp->bRed = GetRValue(c);
-                    pp->bGreen = GetGValue(c);
-                    pp->bBlue = GetBValue(c);
-                    if (pp->dwBitmap)
-                        BmpDensityControl(hDlg, pp);
-                    WMRedraw(hDlg, pp);
-                }
-            }
-            return TRUE;
-        case IDC_WM_BROWSE:
-            if (code == BN_CLICKED)
-                OnBrowse(hDlg, pp, ps->pUi);
-            return TRUE;
-        case IDC_WM_ANGLEEDIT:
-            if (code == EN_CHANGE && !pp->bFilling && !pp->bNoRotation)
-                OnAngleEdit(hDlg, pp, ps);
-            else if (code == EN_KILLFOCUS)
-                SetAngleControls(hDlg, pp);
-            return TRUE;
-        case IDC_WM_SIGN:
-            if (code == BN_CLICKED && !pp->bNoRotation) {
-                SetAngle(hDlg, pp, ps, -pp->iAngle);
-                SetAngleControls(hDlg, pp);
-                Recompute(hDlg, pp);
-            }
-            return TRUE;
-        case IDC_WM_PICTURE:
-            if (code == BN_CLICKED) {
-                pp->iButtonPicture ^= 1;
-                InvalidateRect(GetDlgItem(hDlg, id), NULL, FALSE);
+    case IDC_WM_POSITION:
+        if (code == CBN_SELCHANGE) {
+            LRESULT i = Send(hDlg, id, CB_GETCURSEL, 0, 0);
+            if (i >= 0 && i <= 4) {
+                pp->iPosition = (int)i;
+                pp->iOffsetX = pp->iOffsetY = 0;
+                pp->ptCentre = pp->aptGrid[WMPositionToGrid(pp->iPosition)];
+                InitializeWMOffset(hDlg, pp);
                 WMRedraw(hDlg, pp);
             }
-            return TRUE;
-        case IDC_WM_CHOICE0:
-        case IDC_WM_CHOICE1:
-            if (code == BN_CLICKED)
-                pp->wChoice = id == IDC_WM_CHOICE1 ? 1 : 0;
-            return TRUE;
-        default: return FALSE;
+        }
+        return TRUE;
+    case IDC_WM_TEXT:
+        if (code == EN_CHANGE && !pp->dwBitmap && !pp->bFilling) {
+            GetDlgItemTextA(hDlg, id, pp->szText, WM_TEXT_MAX + 1);
+            Recompute(hDlg, pp);
+        }
+        return TRUE;
+    case IDC_WM_FONT:
+        if (code == CBN_SELCHANGE) {
+            LRESULT i = Send(hDlg, id, CB_GETCURSEL, 0, 0);
+            LRESULT iData = i >= 0 ? Send(hDlg, id, CB_GETITEMDATA, (WPARAM)i, 0) : -1;
+            if (iData >= 0 && iData < pp->cFamilies) {
+                LOGFONTW lf = pp->alfFamilies[iData];
+                memcpy(pp->lf.lfFaceName, lf.lfFaceName, sizeof lf.lfFaceName);
+                pp->lf.lfCharSet = lf.lfCharSet;
+                WideCharToMultiByte(CP_ACP, 0, lf.lfFaceName, -1, pp->szFace, WM_FACE_SIZE - 1,
+                                    NULL, NULL);
+                CheckTTFont(hDlg, pp);
+                Recompute(hDlg, pp);
+            }
+        }
+        return TRUE;
+    case IDC_WM_STYLE:
+        if (code == LBN_SELCHANGE || code == LBN_SELCANCEL) {
+            ReadFontStyle(hDlg, pp);
+            Recompute(hDlg, pp);
+        }
+        return TRUE;
+    case IDC_WM_COLOR:
+        if (code == CBN_SELCHANGE) {
+            LRESULT i = Send(hDlg, id, CB_GETCURSEL, 0, 0);
+            if (i >= 0 && i < 7) {
+                COLORREF c = ColourOfIndex((int)i);
+                pp->bRed = GetRValue(c);
+                pp->bGreen = GetGValue(c);
+                pp->bBlue = GetBValue(c);
+                if (pp->dwBitmap)
+                    BmpDensityControl(hDlg, pp);
+                WMRedraw(hDlg, pp);
+            }
+        }
+        return TRUE;
+    case IDC_WM_BROWSE:
+        if (code == BN_CLICKED)
+            OnBrowse(hDlg, pp, ps->pUi);
+        return TRUE;
+    case IDC_WM_ANGLEEDIT:
+        if (code == EN_CHANGE && !pp->bFilling && !pp->bNoRotation)
+            OnAngleEdit(hDlg, pp, ps);
+        else if (code == EN_KILLFOCUS)
+            SetAngleControls(hDlg, pp);
+        return TRUE;
+    case IDC_WM_SIGN:
+        if (code == BN_CLICKED && !pp->bNoRotation) {
+            SetAngle(hDlg, pp, ps, -pp->iAngle);
+            SetAngleControls(hDlg, pp);
+            Recompute(hDlg, pp);
+        }
+        return TRUE;
+    case IDC_WM_PICTURE:
+        if (code == BN_CLICKED) {
+            pp->iButtonPicture ^= 1;
+            InvalidateRect(GetDlgItem(hDlg, id), NULL, FALSE);
+            WMRedraw(hDlg, pp);
+        }
+        return TRUE;
+    case IDC_WM_CHOICE0:
+    case IDC_WM_CHOICE1:
+        if (code == BN_CLICKED)
+            pp->wChoice = id == IDC_WM_CHOICE1 ? 1 : 0;
+        return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -540,47 +540,46 @@ void WMScroll(HWND hDlg, PWMDLGSTATE ps, HWND hCtl)
     int id = GetDlgCtrlID(hCtl);
     int iPos = (int)SendMessageW(hCtl, TBM_GETPOS, 0, 0);
     switch (id) {
-        case IDC_WM_DENSITY:
-            pp->wDensity = (WORD)iPos;
-            if (pp->dwBitmap)
-                BmpDensityControl(hDlg, pp);
+    case IDC_WM_DENSITY:
+        pp->wDensity = (WORD)iPos;
+        if (pp->dwBitmap)
+            BmpDensityControl(hDlg, pp);
+        WMRedraw(hDlg, pp);
+        break;
+    case IDC_WM_SIZE:
+        if (iPos != (int)pp->dSize && !(pp->dSize >= 50 && iPos == (int)pp->dSize + 1)) {
+            pp->dSize = iPos;
+            WMUpdateMarkBox(pp);
             WMRedraw(hDlg, pp);
-            break;
-        case IDC_WM_SIZE:
-            if (iPos != (int)pp->dSize && !(pp->dSize >= 50 && iPos == (int)pp->dSize + 1)) {
-                pp->dSize = iPos;
-                WMUpdateMarkBox(pp);
-                WMRedraw(hDlg, pp);
-            }
-            break;
-        case IDC_WM_ANGLE:
-            if (pp->bNoRotation)
-                break;
-            SetAngle(hDlg, pp, ps, iPos - 180);
-            pp->bSliderMove = TRUE;
-            SetAngleControls(hDlg, pp);
-            pp->bSliderMove = FALSE;
-            Recompute(hDlg, pp);
-            break;
-        case IDC_WM_OFFSETX:
-        case IDC_WM_OFFSETY: {
-            int iOldX = pp->iOffsetX, iOldY = pp->iOffsetY;
-            if (id == IDC_WM_OFFSETX)
-                pp->iOffsetX = iPos;
-            else
-                pp->iOffsetY = iPos;
-            if (iOldX == 0 && iOldY == 0)
-                SnapToGrid(pp); // the move starts where the snapped mark was drawn
-            TranslateRectangle(pp, iOldX, pp->iOffsetX, iOldY, pp->iOffsetY);
-            WMRedraw(hDlg, pp);
-            break;
         }
-        default: break;
+        break;
+    case IDC_WM_ANGLE:
+        if (pp->bNoRotation)
+            break;
+        SetAngle(hDlg, pp, ps, iPos - 180);
+        pp->bSliderMove = TRUE;
+        SetAngleControls(hDlg, pp);
+        pp->bSliderMove = FALSE;
+        Recompute(hDlg, pp);
+        break;
+    case IDC_WM_OFFSETX:
+    case IDC_WM_OFFSETY: {
+        int iOldX = pp->iOffsetX, iOldY = pp->iOffsetY;
+        if (id == IDC_WM_OFFSETX)
+            pp->iOffsetX = iPos;
+        else
+            pp->iOffsetY = iPos;
+        if (iOldX == 0 && iOldY == 0)
+            SnapToGrid(pp); // the move starts where the snapped mark was drawn
+        TranslateRectangle(pp, iOldX, pp->iOffsetX, iOldY, pp->iOffsetY);
+        WMRedraw(hDlg, pp);
+        break;
+    }
+    default: break;
     }
 }
 
-void SaveWatermarkSettings(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex,
-                           PWMDLGSTATE ps)
+void SaveWatermarkSettings(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex, PWMDLGSTATE ps)
 {
     WATERSET *p = &pList[iIndex];
     p->sOffsetX = (SHORT)pp->iOffsetX;
@@ -592,8 +591,9 @@ void SaveWatermarkSettings(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex
     CheckStringName(szName, WM_NAME_MAX);
     if (szName[0] != 0)
         WMCopyField(p->szName, sizeof p->szName, szName);
-    BOOL bMoved = pp->ptCentre.x != pp->ptCentreAtFill.x || pp->ptCentre.y != pp->ptCentreAtFill.y ||
-                  pp->szMark.cx != pp->szMarkAtFill.cx || pp->szMark.cy != pp->szMarkAtFill.cy;
+    BOOL bMoved = pp->ptCentre.x != pp->ptCentreAtFill.x ||
+                  pp->ptCentre.y != pp->ptCentreAtFill.y || pp->szMark.cx != pp->szMarkAtFill.cx ||
+                  pp->szMark.cy != pp->szMarkAtFill.cy;
     if (bMoved) {
         RECT px = WMMarkPixels(pp);
         p->rcBound = BoundingWMRect(&px, &pp->rcPrint);
@@ -717,8 +717,8 @@ void DrawWaterControl(HWND hDlg, PWMDLGSTATE ps, const DRAWITEMSTRUCT *pdi)
             HDC hdcMem = CreateCompatibleDC(hdc);
             HGDIOBJ hOld = SelectObject(hdcMem, hbm);
             BitBlt(hdc, rc.left + (rc.right - rc.left - bm.bmWidth) / 2,
-                   rc.top + (rc.bottom - rc.top - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight,
-                   hdcMem, 0, 0, SRCCOPY);
+                   rc.top + (rc.bottom - rc.top - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, hdcMem,
+                   0, 0, SRCCOPY);
             SelectObject(hdcMem, hOld);
             DeleteDC(hdcMem);
             DeleteObject(hbm);

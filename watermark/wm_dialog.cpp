@@ -204,61 +204,55 @@ INT_PTR WMTextDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         WMRedraw(hDlg, pp);
     }
     switch (msg) {
-        case WM_PAINT:
-            WMRedraw(hDlg, pp);
-            return FALSE;
-        case WM_DRAWITEM:
-            DrawWaterControl(hDlg, ps, (const DRAWITEMSTRUCT *)lParam);
+    case WM_PAINT: WMRedraw(hDlg, pp); return FALSE;
+    case WM_DRAWITEM: DrawWaterControl(hDlg, ps, (const DRAWITEMSTRUCT *)lParam); return TRUE;
+    case WM_NOTIFY:
+        return OnWMNotify((NMHDR *)lParam, ps->ls.hInst, WMTT_WATERMARK, ps->pUi->dwLangFlag,
+                          pp->dwBitmap ? 1 : 0);
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        WMOnHelp(ps->pUi, ps->ls.szHelp, WMTT_WATERMARK, msg, wParam, lParam);
+        return TRUE;
+    case WM_HSCROLL: WMScroll(hDlg, ps, (HWND)lParam); return TRUE;
+    case WM_CTLCOLORSTATIC:
+        if ((HWND)lParam == GetDlgItem(hDlg, IDC_WM_PREVIEW))
+            pp->bRedrawPending = TRUE;
+        return FALSE;
+    case WM_SETCURSOR: return TRUE;
+    case WM_COMMAND: {
+        int id = LOWORD(wParam), code = HIWORD(wParam);
+        switch (id) {
+        case IDOK: OnOk(hDlg, ps); return TRUE;
+        case IDCANCEL:
+            DeleteSelectedThumbnail(ps);
+            UnhookTooltip(WMTT_WATERMARK);
+            ps->ls.iCur = ps->ls.iStart;
+            EndDialog(hDlg, 0);
             return TRUE;
-        case WM_NOTIFY:
-            return OnWMNotify((NMHDR *)lParam, ps->ls.hInst, WMTT_WATERMARK, ps->pUi->dwLangFlag,
-                              pp->dwBitmap ? 1 : 0);
-        case WM_HELP:
-        case WM_CONTEXTMENU:
-            WMOnHelp(ps->pUi, ps->ls.szHelp, WMTT_WATERMARK, msg, wParam, lParam);
+        case IDC_WM_HELP:
+            if (ps->ls.szHelp[0] != 0)
+                WinHelpA(hDlg, ps->ls.szHelp, HELP_CONTEXT, WM_HELP_CONTEXT);
             return TRUE;
-        case WM_HSCROLL:
-            WMScroll(hDlg, ps, (HWND)lParam);
+        case IDC_WM_LIST:
+            if (code == CBN_SELCHANGE)
+                OnListChange(hDlg, ps);
             return TRUE;
-        case WM_CTLCOLORSTATIC:
-            if ((HWND)lParam == GetDlgItem(hDlg, IDC_WM_PREVIEW))
-                pp->bRedrawPending = TRUE;
-            return FALSE;
-        case WM_SETCURSOR: return TRUE;
-        case WM_COMMAND: {
-            int id = LOWORD(wParam), code = HIWORD(wParam);
-            switch (id) {
-                case IDOK: OnOk(hDlg, ps); return TRUE;
-                case IDCANCEL:
-                    DeleteSelectedThumbnail(ps);
-                    UnhookTooltip(WMTT_WATERMARK);
-                    ps->ls.iCur = ps->ls.iStart;
-                    EndDialog(hDlg, 0);
-                    return TRUE;
-                case IDC_WM_HELP:
-                    if (ps->ls.szHelp[0] != 0)
-                        WinHelpA(hDlg, ps->ls.szHelp, HELP_CONTEXT, WM_HELP_CONTEXT);
-                    return TRUE;
-                case IDC_WM_LIST:
-                    if (code == CBN_SELCHANGE)
-                        OnListChange(hDlg, ps);
-                    return TRUE;
-                case IDC_WM_FIRSTPAGE:
-                    if (code == BN_CLICKED)
-                        pp->wLayout ^= LAYOUT_BIT200;
-                    return TRUE;
-                case IDC_WM_ADDDELETE:
-                    if (code == BN_CLICKED)
-                        OnAddDelete(hDlg, ps);
-                    return TRUE;
-                case IDC_WM_DEFAULT:
-                    if (code == BN_CLICKED)
-                        OnPushStampDefaultButton(hDlg, ps);
-                    return TRUE;
-                default: return WMControlCommand(hDlg, ps, id, code);
-            }
+        case IDC_WM_FIRSTPAGE:
+            if (code == BN_CLICKED)
+                pp->wLayout ^= LAYOUT_BIT200;
+            return TRUE;
+        case IDC_WM_ADDDELETE:
+            if (code == BN_CLICKED)
+                OnAddDelete(hDlg, ps);
+            return TRUE;
+        case IDC_WM_DEFAULT:
+            if (code == BN_CLICKED)
+                OnPushStampDefaultButton(hDlg, ps);
+            return TRUE;
+        default: return WMControlCommand(hDlg, ps, id, code);
         }
-        default: return FALSE;
+    }
+    default: return FALSE;
     }
 }
 
@@ -271,9 +265,8 @@ ZVEXPORT BOOL WatermarkDialog(HWND hwndOwner, HINSTANCE hInst, PUIDATA pUi, DWOR
     if (ps == NULL)
         return FALSE;
     ps->ls.dwOptions = dwFlag == 0 ? WMOPT_BLACKONLY : 0;
-    if (pUi->pszHelpFile != NULL &&
-        WideCharToMultiByte(CP_ACP, 0, pUi->pszHelpFile, -1, ps->ls.szHelp, MAX_PATH, NULL,
-                            NULL) <= 0)
+    if (pUi->pszHelpFile != NULL && WideCharToMultiByte(CP_ACP, 0, pUi->pszHelpFile, -1,
+                                                        ps->ls.szHelp, MAX_PATH, NULL, NULL) <= 0)
         ps->ls.szHelp[0] = 0;
     ps->ls.szHelp[MAX_PATH - 1] = 0;
     // Without the stamp resource module, resource bitmaps cannot be shown;

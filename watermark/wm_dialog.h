@@ -51,11 +51,11 @@
 #define IDC_AD_DELETE    16810
 #define IDC_AD_TEXTLABEL 16811
 
-#define WM_TEMPLATE_DIALOG   1218 // + 1000 without the language flag
-#define WM_TEMPLATE_ADDDEL   1219
-#define WM_HELP_CONTEXT      1218
-#define WM_LANG_OFFSET       10000
-#define WM_FAMILY_MAX        256
+#define WM_TEMPLATE_DIALOG 1218 // + 1000 without the language flag
+#define WM_TEMPLATE_ADDDEL 1219
+#define WM_HELP_CONTEXT    1218
+#define WM_LANG_OFFSET     10000
+#define WM_FAMILY_MAX      256
 
 // Strings of the resource instance.
 #define IDS_WM_POSITION0  9601
@@ -231,8 +231,7 @@ ZVEXPORT BOOL WMLastOpenFileRequest(WMOPENFILE *pofn, CHAR *pszTitle, DWORD cchT
 // ---- Controls (wm_controls.cpp) -----------------------------------------
 void InitializeTextWM(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex, BOOL bFirst,
                       PUIDATA pUi, PWMDLGSTATE ps);
-void SaveWatermarkSettings(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex,
-                           PWMDLGSTATE ps);
+void SaveWatermarkSettings(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex, PWMDLGSTATE ps);
 BOOL WMControlCommand(HWND hDlg, PWMDLGSTATE ps, int id, int code);
 void WMScroll(HWND hDlg, PWMDLGSTATE ps, HWND hCtl);
 void DrawWaterControl(HWND hDlg, PWMDLGSTATE ps, const DRAWITEMSTRUCT *pdi);

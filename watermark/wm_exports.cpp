@@ -4,6 +4,11 @@
 #include "wm_dialog.h"
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
-    {101, "WaterAddDeleteDlg"}, {102, "MakingTextStamp"}, {103, "CreateSmallDIB"},
-    {104, "CreateTextWatermarkBitmap"}, {105, "ReadDib"}, {106, "ReadResDib"}, {0, NULL},
+    {101, "WaterAddDeleteDlg"},
+    {102, "MakingTextStamp"},
+    {103, "CreateSmallDIB"},
+    {104, "CreateTextWatermarkBitmap"},
+    {105, "ReadDib"},
+    {106, "ReadResDib"},
+    {0, NULL},
 };

@@ -292,12 +292,26 @@ void WMRedraw(HWND hDlg, PWMPREVIEW pp)
         SetTextColor(pp->hdcText, RGB(r, g, b));
         WCHAR wsz[WM_TEXT_SIZE];
         int n = MultiByteToWideChar(CP_ACP, 0, pp->szText, -1, wsz, WM_TEXT_SIZE);
-        if (n > 0)
-            TextOutW(pp->hdcText, pp->iTextSide / 2, pp->iTextSide / 2 - pp->iTextH / 2, wsz,
-                     n - 1);
+        int rr = pp->iTextH / 2;
+        int x = pp->iTextSide / 2 + (int)(rr * sin(pp->dRadian));
+        int y = pp->iTextSide / 2 - (int)(rr * cos(pp->dRadian));
         if (hFont) {
             SelectObject(pp->hdcText, hOld);
             DeleteObject(hFont);
+        }
+        if (n > 1 && lf.lfEscapement == 0) {
+            hFont = CreateFontIndirectW(&lf);
+            hOld = hFont ? SelectObject(pp->hdcText, hFont) : NULL;
+            TextOutW(pp->hdcText, x, y, wsz, n - 1);
+            if (hFont) {
+                SelectObject(pp->hdcText, hOld);
+                DeleteObject(hFont);
+            }
+        } else if (n > 1) {
+            SelectObject(pp->hdcText, pp->ahOld[2]);
+            WMTextOutTurned(pp->hdcText, pp->hbmText, pp->iTextSide, pp->iTextSide, x, y, &lf, wsz,
+                            n - 1, RGB(r, g, b));
+            SelectObject(pp->hdcText, pp->hbmText);
         }
         LONG side = (LONG)(ReferenceLength(pp) * pp->dSize / 100);
         if (side > 0) {

@@ -185,8 +185,22 @@ BOOL DrawTextBitmap(const WMRENDER *pr, LPSTR pszPath)
         SetBkMode(hdcMem, TRANSPARENT);
         SetTextColor(hdcMem, RGB(0, 0, 0));
         int r = iTextH / 2;
-        TextOutW(hdcMem, cx / 2 + (int)(r * sin(pr->dRadian)), cy / 2 - (int)(r * cos(pr->dRadian)),
-                 wsz, cch);
+        int x = cx / 2 + (int)(r * sin(pr->dRadian)), y = cy / 2 - (int)(r * cos(pr->dRadian));
+        if (lf.lfEscapement == 0) {
+            TextOutW(hdcMem, x, y, wsz, cch);
+        } else {
+            SelectObject(hdcMem, hOldBm);
+            BOOL bTurned = WMTextOutTurned(hdcIC, hbm, cx, cy, x, y, &lf, wsz, cch, RGB(0, 0, 0));
+            SelectObject(hdcMem, hbm);
+            if (!bTurned) {
+                SelectObject(hdcMem, hOldBm);
+                if (hFont) {
+                    SelectObject(hdcMem, hOldFont);
+                    DeleteObject(hFont);
+                }
+                goto done;
+            }
+        }
         if (hFont) {
             SelectObject(hdcMem, hOldFont);
             DeleteObject(hFont);

@@ -59,15 +59,15 @@ int GetTTInstanceIndex()
 void SetMsgTTData(const TTDIALOG &d, MSG *pmsg)
 {
     switch (pmsg->message) {
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case 0x0204: // right button down
-        case 0x0205: // right button up
-            if (d.hTip != NULL && pmsg->hwnd != NULL && IsChild(d.hDlg, pmsg->hwnd))
-                SendMessageW(d.hTip, TTM_RELAYEVENT, 0, (LPARAM)pmsg);
-            break;
-        default: break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case 0x0204: // right button down
+    case 0x0205: // right button up
+        if (d.hTip != NULL && pmsg->hwnd != NULL && IsChild(d.hDlg, pmsg->hwnd))
+            SendMessageW(d.hTip, TTM_RELAYEVENT, 0, (LPARAM)pmsg);
+        break;
+    default: break;
     }
 }
 
@@ -122,8 +122,8 @@ BOOL SetToolTip(HWND hDlg, HINSTANCE hInst, int iKind, int iSlot)
 {
     TTDIALOG &d = TTHelp[iSlot].a[iKind];
     d.hDlg = hDlg;
-    d.hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, TTS_ALWAYSTIP, 0, 0, 0, 0, hDlg, NULL,
-                             hInst, NULL);
+    d.hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, TTS_ALWAYSTIP, 0, 0, 0, 0, hDlg, NULL, hInst,
+                             NULL);
     if (d.hTip == NULL)
         return FALSE;
     TTENUM e = {d.hTip, hDlg};
@@ -206,16 +206,16 @@ UINT GetTTHelpText(int iKind, int idCtl, int iMode)
         return 0;
     }
     switch (idCtl) {
-        case IDC_AD_LIST: return 1700;
-        case IDC_AD_NAME: return 1701;
-        case IDC_AD_CONTENT: return iMode ? 1702 : 1709; // mode 1: the field holds a path
-        case IDC_AD_BROWSE: return 1703;
-        case IDC_AD_TEXT: return 1704;
-        case IDC_AD_BITMAP: return 1705;
-        case IDC_AD_SET: return 1706;
-        case IDCANCEL: return 1707;
-        case IDC_AD_DELETE: return 1708;
-        default: return 0;
+    case IDC_AD_LIST: return 1700;
+    case IDC_AD_NAME: return 1701;
+    case IDC_AD_CONTENT: return iMode ? 1702 : 1709; // mode 1: the field holds a path
+    case IDC_AD_BROWSE: return 1703;
+    case IDC_AD_TEXT: return 1704;
+    case IDC_AD_BITMAP: return 1705;
+    case IDC_AD_SET: return 1706;
+    case IDCANCEL: return 1707;
+    case IDC_AD_DELETE: return 1708;
+    default: return 0;
     }
 }
 

@@ -34,10 +34,7 @@ class WatermarkDialogTest : public WmTest
         ui::ClearScript();
         WmTest::TearDown();
     }
-    BOOL Run(DWORD dwFlag = 0)
-    {
-        return WatermarkDialog(NULL, m_hUiRes, &m_ui, dwFlag);
-    }
+    BOOL Run(DWORD dwFlag = 0) { return WatermarkDialog(NULL, m_hUiRes, &m_ui, dwFlag); }
     static void Do(const char *what, std::function<void(HWND)> fn)
     {
         ui::Push(ui::RunAction(what, std::move(fn)));
@@ -46,10 +43,7 @@ class WatermarkDialogTest : public WmTest
     {
         Do("slide", [id, pos](HWND dlg) { ui::Slide(GetDlgItem(dlg, id), pos); });
     }
-    static PWMDLGSTATE State(HWND dlg)
-    {
-        return (PWMDLGSTATE)GetWindowLongPtrW(dlg, DWLP_USER);
-    }
+    static PWMDLGSTATE State(HWND dlg) { return (PWMDLGSTATE)GetWindowLongPtrW(dlg, DWLP_USER); }
     void SeedUserBitmap(WORD wId, const char *pszName)
     {
         WriteHostFile("C:\\pic.bmp", MakeBmp(300, 150, 24));
@@ -102,9 +96,7 @@ TEST_F(WatermarkDialogTest, AddATextMarkChangeItsSettingsAndOk)
     });
     ui::Push(ui::CheckAction(IDC_WM_CHOICE1, true));
     ui::Push(ui::ClickAction(IDC_WM_FIRSTPAGE));
-    Do("picture", [&](HWND dlg) {
-        EXPECT_TRUE(ui::WritePng(dlg, m_root + "/watermark.png"));
-    });
+    Do("picture", [&](HWND dlg) { EXPECT_TRUE(ui::WritePng(dlg, m_root + "/watermark.png")); });
     ui::Push(ui::OkAction());
     ASSERT_TRUE(Run());
     EXPECT_TRUE(ui::MessageBoxes().empty());
@@ -196,9 +188,8 @@ TEST_F(WatermarkDialogTest, CancelAfterAddDeleteKeepsTheTagDataOnly)
     ui::Push(ui::TypeAction(IDC_AD_CONTENT, u"KEPT"));
     ui::Push(ui::ClickAction(IDC_AD_SET));
     ui::Push(ui::CancelAction());
-    Do("the start mark is chosen again", [&](HWND dlg) {
-        EXPECT_EQ(Text(dlg, IDC_WM_LIST), "Confidential");
-    });
+    Do("the start mark is chosen again",
+       [&](HWND dlg) { EXPECT_EQ(Text(dlg, IDC_WM_LIST), "Confidential"); });
     ui::Push(ui::CancelAction());
     EXPECT_FALSE(Run());
     EXPECT_EQ(SubIds().size(), 4u);

@@ -31,8 +31,8 @@ class WatermarkModule : public WmTest
 
 TEST_F(WatermarkModule, EntriesByNameAndOrdinal)
 {
-    const char *names[] = {"WatermarkDialog",   "MakingTextStamp",           "WaterAddDeleteDlg",
-                           "CreateSmallDIB",    "CreateTextWatermarkBitmap", "ReadDib",
+    const char *names[] = {"WatermarkDialog", "MakingTextStamp",           "WaterAddDeleteDlg",
+                           "CreateSmallDIB",  "CreateTextWatermarkBitmap", "ReadDib",
                            "ReadResDib"};
     for (const char *n : names)
         EXPECT_NE(GetProcAddress(m_hMark, n), nullptr) << n;

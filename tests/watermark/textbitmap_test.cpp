@@ -2,6 +2,7 @@
 // one-bit BMP layout, and the export that re-makes a missing file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -130,6 +131,31 @@ TEST_F(TextFiles, BitmapFileLayout)
     // Behind the rows, zeros up to the size field.
     for (size_t i = 62 + cbStride * h; i < b.size(); i++)
         ASSERT_EQ(b[i], 0) << i;
+}
+
+// The run is turned by the font's escapement: at 90 degrees its ink stands
+// upright in a picture taller than wide.
+TEST_F(TextFiles, TurnedTextStandsInThePicture)
+{
+    CHAR sz[MAX_PATH] = "";
+    WMRENDER r = Render("MMMMMMMM", -90);
+    ASSERT_TRUE(DrawTextBitmap(&r, sz));
+    std::vector<BYTE> b = FileBytes(sz);
+    ASSERT_GE(b.size(), 62u);
+    LONG w = (LONG)LeGet32(&b[18]), h = (LONG)LeGet32(&b[22]);
+    EXPECT_GT(h, 2 * w);
+    DWORD cbStride = (DWORD)(((w + 31) / 32) * 4);
+    LONG x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (LONG y = 0; y < h; y++)
+        for (LONG x = 0; x < w; x++)
+            if (!(b[62 + y * cbStride + x / 8] & (0x80 >> (x % 8)))) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1, x0);
+    EXPECT_GT(y1 - y0, 3 * (x1 - x0));
 }
 
 TEST_F(TextFiles, CircleMarkIsAlways1500Square)
