@@ -430,6 +430,7 @@ void InitializeTextWM(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex, BOO
     InitializeWMOffset(hDlg, pp);
     InitializeOnly1P(hDlg, pp);
     FillMarkList(hDlg, pList, ps ? ps->ls.cList : iIndex + 1, iIndex, bFirst);
+    Send(hDlg, IDC_WM_TEXT, EM_LIMITTEXT, pp->dwBitmap ? WM_PATH_MAX : WM_TEXT_MAX, 0);
     SetDlgItemTextA(hDlg, IDC_WM_TEXT, pp->dwBitmap ? pp->szImage : pp->szText);
     if (!pp->dwBitmap) {
         SetFontStyle(hDlg, pp);

@@ -69,8 +69,8 @@ BOOL WMTextOutTurned(HDC hdcRef, HBITMAP hbmTarget, int cxTarget, int cyTarget, 
             // A target pixel (dx, dy) from the reference point comes from the
             // run's (u, v): the inverse of the turn by e (counter-clockwise).
             double c = cos(e), s = sin(e);
-            DWORD dwInk = (DWORD)((GetRValue(crInk) << 16) | (GetGValue(crInk) << 8) |
-                                  GetBValue(crInk));
+            DWORD dwInk =
+                (DWORD)((GetRValue(crInk) << 16) | (GetGValue(crInk) << 8) | GetBValue(crInk));
             for (int ty = 0; ty < cyTarget; ty++) {
                 for (int tx = 0; tx < cxTarget; tx++) {
                     double dx = tx - x, dy = ty - y;

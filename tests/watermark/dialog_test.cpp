@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <thread>
 #include <cstring>
 #include <functional>
 
@@ -10,6 +13,7 @@
 #include "watermark/wm_dialog.h"
 #include "win/comctl.h"
 #include "wm_fixture.h"
+#include "zvplat/gdi.h"
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"
 
@@ -176,6 +180,45 @@ TEST_F(WatermarkDialogTest, BitmapMarkOkNeverAsksAndStoresAngleZero)
     EXPECT_EQ(rec.alRect[2], 0);
     EXPECT_EQ(LeGet16(m_dm.ex.abWatermark + 0), 5);
     EXPECT_EQ(LeGet16(m_dm.ex.abWatermark + WMB_ANGLE), 0);
+}
+
+TEST_F(WatermarkDialogTest, BrowseTakesTheChosenPicture)
+{
+    SeedStandardMarks(5);
+    SeedUserBitmap(5, "Picture");
+    WriteHostFile("C:\\other.bmp", MakeBmp(100, 200, 8));
+    WMQueueOpenFileAnswer("C:\\other.bmp");
+    ui::Push(ui::ClickAction(IDC_WM_BROWSE));
+    Do("shown", [](HWND dlg) { EXPECT_EQ(Text(dlg, IDC_WM_TEXT), "C:\\other.bmp"); });
+    ui::Push(ui::OkAction());
+    ASSERT_TRUE(Run(1));
+    WMOPENFILE ofn;
+    CHAR szTitle[64];
+    WMLastOpenFileRequest(&ofn, szTitle, sizeof szTitle);
+    EXPECT_STREQ(szTitle, "Open Bitmap");
+    EXPECT_EQ(ofn.nFilterIndex, 3u);
+    EXPECT_EQ(ofn.nMaxFile, 260u);
+    EXPECT_EQ(ofn.nMaxFileTitle, 64u);
+    WATERMARKTAGRECORD rec = Stored(5);
+    EXPECT_STREQ(rec.szImage, "C:\\other.bmp");
+    EXPECT_EQ(LeGet16(m_dm.ex.abWatermark + 0), 5);
+    EXPECT_STREQ((const char *)m_dm.ex.abWatermark + WMB_IMAGEFILE, "C:\\other.bmp");
+}
+
+TEST_F(WatermarkDialogTest, AddDeleteOkWithEmptyFieldsStoresNothing)
+{
+    SeedStandardMarks(2);
+    ui::Push(ui::ClickAction(IDC_WM_ADDDELETE));
+    ui::Push(ui::OkAction());
+    Do("back", [](HWND dlg) { EXPECT_EQ(Text(dlg, IDC_WM_LIST), "Confidential"); });
+    ui::Push(ui::CancelAction());
+    Run();
+    EXPECT_EQ(SubIds().size(), 3u);
+    // The start mark is a stamp-resource bitmap, which cannot be shown without
+    // the stamp resource module: one message, and the dialog goes on.
+    auto boxes = ui::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"The file is not a usable bitmap.");
 }
 
 TEST_F(WatermarkDialogTest, CancelAfterAddDeleteKeepsTheTagDataOnly)
@@ -382,6 +425,126 @@ TEST_F(WatermarkDialogTest, DeleteRemovesTheRecordAtOnce)
     std::vector<WORD> ids = SubIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 7), 0);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 8), 1);
+}
+
+// A user text mark changed into a picture is a bitmap mark from then on,
+// and its obsolete files go when the dialog closes, not earlier.
+TEST_F(WatermarkDialogTest, ChangingATextMarkIntoABitmap)
+{
+    SeedStandardMarks(1);
+    WriteHostFile("C:\\pic.bmp", MakeBmp(300, 150, 24));
+    CHAR szImage[MAX_PATH], szThumb[MAX_PATH];
+    ASSERT_TRUE(CreateTempFile(szImage, "WAT", ".WBF"));
+    ASSERT_TRUE(CreateTempFile(szThumb, "SWB", "SWB"));
+    WATERMARKTAGRECORD rec = TextRecord(WMF_TEXT, "OLD", 0, -30);
+    strcpy(rec.szImage, szImage);
+    strcpy(rec.szThumb, szThumb);
+    Seed(6, rec, "Mine");
+    std::string image = szImage, thumb = szThumb;
+    ui::Push(ui::ClickAction(IDC_WM_ADDDELETE));
+    ui::Push(ui::ChooseAction(IDC_AD_LIST, u"Mine"));
+    ui::Push(ui::ClickAction(IDC_AD_BITMAP));
+    ui::Push(ui::TypeAction(IDC_AD_CONTENT, u"C:\\pic.bmp"));
+    ui::Push(ui::ClickAction(IDC_AD_SET));
+    ui::Push(ui::AnswerAction(IDOK));
+    Do("files stay until the dialog closes", [&](HWND dlg) {
+        EXPECT_FALSE(FileBytes(image).empty() && !std::filesystem::exists(Host(image)));
+        EXPECT_TRUE(std::filesystem::exists(Host(thumb)));
+        WATERMARKTAGRECORD now = Stored(6);
+        EXPECT_EQ(now.wFlags & WMF_TEXT, 0);
+        EXPECT_STREQ(now.szImage, "C:\\pic.bmp");
+        EXPECT_EQ(now.szText[0], 0);
+    });
+    ui::Push(ui::CancelAction());
+    ui::Push(ui::CancelAction());
+    Run();
+    auto boxes = ui::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"Replace the content of this watermark?");
+    EXPECT_FALSE(std::filesystem::exists(Host(image)));
+    EXPECT_FALSE(std::filesystem::exists(Host(thumb)));
+    EXPECT_TRUE(std::filesystem::exists(Host("C:\\pic.bmp"))) << "a user's BMP is never deleted";
+}
+
+TEST_F(WatermarkDialogTest, LongNameInTheMarkListIsCutToTheField)
+{
+    SeedStandardMarks(1);
+    // The combo box's own edit: its text set as typing would leave it.
+    Do("type a name", [](HWND dlg) {
+        SetDlgItemTextA(dlg, IDC_WM_LIST, "A name of forty characters, far too long");
+    });
+    ui::Push(ui::OkAction());
+    ASSERT_TRUE(Run());
+    WATERMARKTAGRECORD rec = Stored(1);
+    EXPECT_EQ(strlen(rec.szName), 30u);
+    EXPECT_STREQ(rec.szText, "CONFIDENTIAL") << "the fields behind the name are intact";
+}
+
+TEST_F(WatermarkDialogTest, AFaceThatIsNotTrueTypeStopsTheAngle)
+{
+    SeedStandardMarks(1);
+    zvplat::gdi::SetFontFamilies({{u"DejaVu Sans", true}, {u"Fixed Raster", false}});
+    // A raster-only face is not offered in the list: put one in by hand, as
+    // an enumeration of a device would.
+    Do("raster face", [](HWND dlg) {
+        PWMDLGSTATE ps = State(dlg);
+        EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_WM_FONT, CB_GETCOUNT, 0, 0), 1);
+        LOGFONTW lf = ps->pPreview->alfFamilies[0];
+        std::u16string face = u"Fixed Raster";
+        memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+        memcpy(lf.lfFaceName, face.c_str(), face.size() * 2);
+        ps->pPreview->alfFamilies[1] = lf;
+        ps->pPreview->cFamilies = 2;
+        LRESULT at = SendDlgItemMessageW(dlg, IDC_WM_FONT, CB_ADDSTRING, 0, (LPARAM)face.c_str());
+        SendDlgItemMessageW(dlg, IDC_WM_FONT, CB_SETITEMDATA, (WPARAM)at, 1);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_WM_ANGLE)));
+    });
+    ui::Push(ui::ChooseAction(IDC_WM_FONT, u"Fixed Raster"));
+    Do("no rotation", [](HWND dlg) {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_WM_ANGLE)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_WM_ANGLEEDIT)));
+        EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_WM_ANGLE, TBM_GETPOS, 0, 0), 180);
+        EXPECT_EQ(State(dlg)->pPreview->lf.lfOutPrecision, 7);
+    });
+    ui::Push(ui::ChooseAction(IDC_WM_FONT, u"DejaVu Sans"));
+    Do("rotation again", [](HWND dlg) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_WM_ANGLE)));
+        EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_WM_ANGLE, TBM_GETPOS, 0, 0), -30 + 180);
+    });
+    ui::Push(ui::CancelAction());
+    Run();
+    zvplat::gdi::SetFontFamilies({});
+}
+
+// With every tooltip slot taken by other threads, a dialog opens without
+// tooltips and works otherwise.
+TEST_F(WatermarkDialogTest, SeventeenthThreadGetsNoTooltips)
+{
+    SeedStandardMarks(1);
+    std::vector<std::thread> threads;
+    std::atomic<int> cFailed{0};
+    for (int i = 0; i < 17; i++) {
+        std::thread t([&cFailed] {
+            HWND h =
+                CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+            if (!DoCreateDialogTooltip(h, NULL, WMTT_WATERMARK))
+                cFailed++;
+            UnhookTooltip(WMTT_WATERMARK);
+            DestroyWindow(h);
+        });
+        t.join();
+    }
+    EXPECT_GE(cFailed.load(), 1);
+    BOOL bResult = TRUE;
+    HWND hTip = (HWND)1;
+    std::thread late([&] {
+        ui::Push(ui::RunAction("no tips", [&](HWND) { hTip = WMTooltipWindow(WMTT_WATERMARK); }));
+        ui::Push(ui::OkAction());
+        bResult = WatermarkDialog(NULL, m_hUiRes, &m_ui, 0);
+    });
+    late.join();
+    EXPECT_TRUE(bResult);
+    EXPECT_EQ(hTip, nullptr);
 }
 
 TEST_F(WatermarkDialogTest, NoListShowsNoDialog)

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
-#include "watermark/wm.h"
+#include <memory>
+
+#include "watermark/wm_dialog.h"
 
 namespace {
 
@@ -135,6 +138,66 @@ TEST(WatermarkGeometry, RotatedRectangleCorners)
     MakeWMRect(apt, 100, 50, {0, 0}, M_PI / 2);
     EXPECT_EQ(apt[0].x, 25);
     EXPECT_EQ(apt[0].y, -50);
+}
+
+// A bitmap mark in a preview: placing, snapping and moving it.
+class PreviewGeometry : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_p = std::make_unique<WMPREVIEW>();
+        memset(m_p.get(), 0, sizeof(WMPREVIEW));
+        m_p->dwBitmap = 1;
+        m_p->rcPrint = {10, 10, 210, 290};
+        CreateGrid(&m_p->rcPrint, m_p->aptGrid);
+        m_p->szMark = {40, 20};
+    }
+    std::unique_ptr<WMPREVIEW> m_p;
+};
+
+TEST_F(PreviewGeometry, TopLeftWithoutOffsetsTouchesTheCorner)
+{
+    m_p->iPosition = 1;
+    SnapToGrid(m_p.get());
+    RECT r = WMMarkPixels(m_p.get());
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 10);
+    m_p->iPosition = 4;
+    SnapToGrid(m_p.get());
+    r = WMMarkPixels(m_p.get());
+    EXPECT_EQ(r.right, 210);
+    EXPECT_EQ(r.bottom, 290);
+    // With an offset the mark is not snapped.
+    m_p->iPosition = 1;
+    m_p->iOffsetX = 5;
+    POINT before = m_p->ptCentre;
+    SnapToGrid(m_p.get());
+    EXPECT_EQ(m_p->ptCentre.x, before.x);
+}
+
+TEST_F(PreviewGeometry, OffsetMovesStopAtThePrintableEdge)
+{
+    m_p->ptCentre = {110, 150};
+    TranslateRectangle(m_p.get(), 0, 10, 0, -10);
+    EXPECT_EQ(m_p->ptCentre.x, 130);
+    EXPECT_EQ(m_p->ptCentre.y, 122);
+    TranslateRectangle(m_p.get(), 10, 50, -10, -50);
+    TranslateRectangle(m_p.get(), 50, 100, -50, -100); // beyond any slider, as a check
+    EXPECT_EQ(m_p->ptCentre.x, 210);
+    EXPECT_EQ(m_p->ptCentre.y, 10);
+}
+
+TEST_F(PreviewGeometry, StoredRectangleSurvivesAPlaceAndBack)
+{
+    RECT stored = {2500, 4000, 7500, 6000};
+    WMPlaceMark(m_p.get(), &stored);
+    RECT px = WMMarkPixels(m_p.get());
+    RECT back = BoundingWMRect(&px, &m_p->rcPrint);
+    EXPECT_NEAR(back.left, 2500, 50);
+    EXPECT_NEAR(back.top, 4000, 50);
+    EXPECT_NEAR(back.right, 7500, 50);
+    EXPECT_NEAR(back.bottom, 6000, 50);
 }
 
 } // namespace
