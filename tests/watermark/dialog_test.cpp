@@ -138,6 +138,18 @@ TEST_F(WatermarkDialogTest, AddATextMarkChangeItsSettingsAndOk)
     EXPECT_EQ(ui::CancelledLoops(), 0);
 }
 
+// The edit takes up to 360; the record and the block hold -180..180.
+TEST_F(WatermarkDialogTest, AngleBeyond180IsStoredInTheRecordsRange)
+{
+    SeedStandardMarks(1);
+    ui::Push(ui::TypeAction(IDC_WM_ANGLEEDIT, u"+270"));
+    Do("edit", [](HWND dlg) { EXPECT_EQ(Text(dlg, IDC_WM_ANGLEEDIT), "270"); });
+    ui::Push(ui::OkAction());
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Stored(1).sAngle, -90);
+    EXPECT_EQ((SHORT)LeGet16(m_dm.ex.abWatermark + WMB_ANGLE), -90);
+}
+
 TEST_F(WatermarkDialogTest, OkOnATextMarkWithoutTextAsksAndStays)
 {
     SeedStandardMarks(1);
