@@ -392,6 +392,34 @@ TEST_F(WatermarkDialogTest, AddDeleteRefusals)
     EXPECT_EQ(SubIds().size(), 3u);
 }
 
+TEST_F(WatermarkDialogTest, AddDeleteLinksNameAndTextAndCutsLongNames)
+{
+    SeedStandardMarks(1);
+    ui::Push(ui::ClickAction(IDC_WM_ADDDELETE));
+    Do("link from the name", [](HWND dlg) {
+        ui::Focus(GetDlgItem(dlg, IDC_AD_NAME));
+        ui::Type(GetDlgItem(dlg, IDC_AD_NAME), u"Linked");
+        EXPECT_EQ(Text(dlg, IDC_AD_CONTENT), "Linked");
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_AD_SET)));
+        // A predefined name cannot be set.
+        ui::Type(GetDlgItem(dlg, IDC_AD_NAME), u"Confidential");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_AD_SET)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_AD_DELETE)));
+        // Leaving the field ends the link; a long name is cut to 30 bytes.
+        ui::Focus(GetDlgItem(dlg, IDC_AD_LIST));
+        ui::Type(GetDlgItem(dlg, IDC_AD_NAME), u"0123456789012345678901234567890123456789");
+        EXPECT_EQ(Text(dlg, IDC_AD_NAME), "012345678901234567890123456789");
+        EXPECT_EQ(Text(dlg, IDC_AD_CONTENT), "Confidential");
+        // Spaces only do not make a content.
+        ui::Type(GetDlgItem(dlg, IDC_AD_CONTENT), u"   ");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_AD_SET)));
+    });
+    ui::Push(ui::CancelAction());
+    ui::Push(ui::CancelAction());
+    Run();
+    EXPECT_EQ(SubIds().size(), 3u);
+}
+
 TEST_F(WatermarkDialogTest, EleventhUserMarkIsRefusedBeforeAnyFile)
 {
     SeedStandardMarks(1);
