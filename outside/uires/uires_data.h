@@ -34,3 +34,4 @@ const std::vector<UiString> &UiStrings(bool bHighEnd);
 const std::vector<HelpTable> &HelpTables();
 const std::vector<TooltipGroup> &TooltipGroups();
 void AddBitmaps(zvres::ContainerWriter *pw);
+void AddWatermarkDialogs(zvres::ContainerWriter *pw);
