@@ -24,8 +24,8 @@ struct FRMINFO
     WORD wZero38;
     LPSTR pszOutPaperName;
     SHORT sResolution;
-    SHORT sTwo; // 2
-    SHORT sColor; // 1 colour, 2 monochrome
+    SHORT sTwo;        // 2
+    SHORT sColor;      // 1 colour, 2 monochrome
     SHORT sFormMemory; // the device mode's overlay form memory level
     SHORT sModelId;
     SHORT sPrintPath;
@@ -63,3 +63,52 @@ typedef LONG (*PFN_FormRegister)(FRMINFO *pFrm, LONG cLevels, const WORD *pwLeve
 typedef LONG (*PFN_FormDetails)(LONG lNumber, FORMDETAILS *pOut);
 // By name: nonzero when the module serves the extended forms.
 typedef LONG (*PFN_DriverFormService)(void);
+
+// The form service's answers to an overlay-form tool (ZVFormPrinterSpec and
+// ZVFormService of the printer interface DLL).
+
+// Kind 0: the summary of a model, 20 bytes.
+struct FORMSPECSUMMARY
+{
+    WORD wTwo;          // 2
+    WORD cPapers;       // model papers and user papers
+    WORD cbLongestName; // bytes of the longest paper name in its wide form
+    WORD cPapers2, cbLongestName2;
+    WORD wThree; // 3
+    WORD cResolutions;
+    WORD wColor;    // 2 colour model, 1 monochrome
+    WORD wNameSize; // 32
+    WORD cLevels;   // form memory levels
+};
+static_assert(sizeof(FORMSPECSUMMARY) == 20);
+
+// One paper of the kind 1 lists, 44 bytes.
+struct FORMSPECPAPER
+{
+    WORD wWidth, wLength;       // 0.1 mm; 0 for the user size and user papers
+    WORD wPrnWidth, wPrnLength; // 0.1 mm
+    WORD wId;                   // form id (paper ids above 256), paper id, or 1000 + sub-id
+    WORD wReserved;
+    CHAR szName[32]; // ANSI
+};
+static_assert(sizeof(FORMSPECPAPER) == 44);
+
+// Kind 1: eleven addresses the caller gives, filled in this order.
+struct FORMSPECLISTS
+{
+    WORD *pwPaperKinds;      // {1, 2}
+    FORMSPECPAPER *pPapers;  // cPapers entries
+    WORD *pwTwo;             // {2}
+    WORD *pwScales;          // {2, 4, 0}
+    WORD *pwMaxZoom;         // {200}
+    WORD *pwMinZoom;         // {50}
+    FORMSPECPAPER *pPapers2; // the paper list again
+    WORD *pwResolutions;     // dpi, one per resolution
+    WORD *pwColors;          // {1, 2} on a colour model, else {2}
+    LPSTR pszModel;          // the model name, MI_NAME_SIZE bytes
+    WORD *pwLevels;          // the form memory levels
+};
+
+// ZVFormService kind 1 copies at most this many bytes of a font's selection
+// data, a terminator included, into the caller's face-name buffer.
+#define FORMSERVICE_FACE_MAX 64

@@ -77,7 +77,9 @@ void BuildFrm(const DDCALL *c, FRMINFO *pf)
     pf->wPrnWidth = aw[2];
     pf->wPrnLength = aw[3];
     if (dm.ex.wLayout & LAYOUT_MERGE)
-        pf->sPages = dm.ex.sMergeKind == 3 ? 4 : (dm.ex.sMergeKind == 1 || dm.ex.sMergeKind == 2) ? 2 : 0;
+        pf->sPages = dm.ex.sMergeKind == 3                              ? 4
+                     : (dm.ex.sMergeKind == 1 || dm.ex.sMergeKind == 2) ? 2
+                                                                        : 0;
     pf->sZoom = (SHORT)dm.ex.wZoomX;
     SHORT sOut = (dm.ex.wLayout & LAYOUT_FIT) ? dm.ex.sOutputPaper : dm.dm.dmPaperSize;
     FrmPaper(c, sOut, aw, &pf->wOutPaperId);
@@ -159,8 +161,8 @@ LONG OverlayGet(DDCALL *c)
         (PFN_FormQuery)GetProcAddress(fc.hForm, MAKEINTRESOURCEA(FORM_ORDINAL_QUERY));
     CHAR szName[FORM_NAME_CCH] = {0};
     SHORT sMode = 0;
-    LONG lOk = pfn != NULL ? pfn(&fc.frm, fc.cLevels, fc.awLevels, x.lOverlayNumber, &sMode, szName)
-                           : 0;
+    LONG lOk =
+        pfn != NULL ? pfn(&fc.frm, fc.cLevels, fc.awLevels, x.lOverlayNumber, &sMode, szName) : 0;
     CloseForms(&fc);
     if (lOk == 0)
         return DD_FAILURE;
@@ -205,8 +207,8 @@ LONG OverlaySet(DDCALL *c)
         return DD_FAILURE;
     BOOL bByName = f.wMode != 2;
     LONG lResult = 0;
-    BOOL bOk = Register(&fc, 1, lKind, bByName ? f.szName : NULL, bByName ? -1 : f.sNumber, 1,
-                        &lResult);
+    BOOL bOk =
+        Register(&fc, 1, lKind, bByName ? f.szName : NULL, bByName ? -1 : f.sNumber, 1, &lResult);
     CloseForms(&fc);
     if (!bOk || lResult == 0)
         return DD_FAILURE;

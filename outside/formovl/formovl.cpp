@@ -92,12 +92,21 @@ ZVEXPORT BOOL ZVFormError(DWORD dwFormValue, LPCSTR pszFormFile)
     }
 }
 
-// The entries the printer interface DLL binds by name. This stand-in keeps
-// no registered forms and offers no dialogs: every list is empty and no
-// dialog changes anything.
+namespace {
+long StoredFormCount();
+} // namespace
+
+// The entries the printer interface DLL binds by name. The count is that of
+// the registered forms; this stand-in offers no dialogs: no dialog changes
+// anything.
 ZVEXPORT LONG ZVGetFormListNum(void)
 {
-    return 0;
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        return StoredFormCount();
+    } catch (...) {
+        return 0;
+    }
 }
 ZVEXPORT LONG ZVGetFormList(PVOID, LONG)
 {
@@ -163,6 +172,11 @@ const StoredForm *Find(const std::vector<StoredForm> &forms, long number)
         if (f.number == number)
             return &f;
     return nullptr;
+}
+
+long StoredFormCount()
+{
+    return (long)ReadStore().size();
 }
 
 std::string FrmText(const FRMINFO *p)

@@ -10,7 +10,6 @@
 #include "userif/userif.h"
 #include "userif_fixture.h"
 
-
 typedef LONG (*PFN_DDCall)(PVOID, LONG, PVOID);
 typedef LONG (*PFN_DDLevel)(PVOID, LONG);
 typedef LONG (*PFN_DDInfo)(PVOID, PVOID);
@@ -88,4 +87,3 @@ class DDTest : public UiTest
 
     std::vector<BYTE> m_block;
 };
-

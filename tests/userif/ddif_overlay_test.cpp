@@ -94,11 +94,11 @@ TEST_F(DDOverlayTest, BadFormSettingsAreRefused)
         DDFORM f;
         LONG lResult;
     } cases[] = {
-        {DDID_OVERLAY, Form(1, 0, ""), DD_INVALID},        // by name without a name
-        {DDID_OVERLAY, Form(4, 0, ""), DD_INVALID},        // the same
-        {DDID_OVERLAY, Form(2, 5, "x"), DD_INVALID},       // by number: this model has one form kind
-        {DDID_OVERLAY, Form(3, 0, "x"), DD_INVALID},       // no such mode
-        {DDID_OVERLAY_EX, Form(68, 0, "", 1), DD_INVALID}, // by name without a name
+        {DDID_OVERLAY, Form(1, 0, ""), DD_INVALID},  // by name without a name
+        {DDID_OVERLAY, Form(4, 0, ""), DD_INVALID},  // the same
+        {DDID_OVERLAY, Form(2, 5, "x"), DD_INVALID}, // by number: this model has one form kind
+        {DDID_OVERLAY, Form(3, 0, "x"), DD_INVALID}, // no such mode
+        {DDID_OVERLAY_EX, Form(68, 0, "", 1), DD_INVALID},  // by name without a name
         {DDID_OVERLAY_EX, Form(68, 0, "x", 3), DD_INVALID}, // page choice 1 or 2
         {DDID_OVERLAY_EX, Form(72, 0, "x", 1), DD_INVALID}, // kind 72 is never set
         {DDID_OVERLAY_EX, Form(65, 0, "x", 1), DD_INVALID},
