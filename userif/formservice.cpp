@@ -320,7 +320,9 @@ BOOL CollectPapers(const FORMPRINTER &fp, SPECPAPERS *psp)
                     szName[TAG_NAME_MAX - 1] = 0;
                     FORMSPECPAPER *pe = &psp->pPapers[psp->cPapers++];
                     memset(pe, 0, sizeof *pe);
-                    pe->wId = (WORD)(1000 + LeGet16(abRec));
+                    pe->wId =
+                        (WORD)(1000 +
+                               pwIds[i]); // the record's first field reads back as this sub-id
                     CopyName(pe->szName, szName);
                 }
                 for (WORD i = 0; i < psp->cPapers; i++) {

@@ -47,8 +47,8 @@ class UserRegTest : public UiTest
     {
         HKEY hKey = NULL;
         DWORD dwDisp = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyName().c_str(), 0, NULL, 0,
-                                  KEY_ALL_ACCESS, NULL, &hKey, &dwDisp),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyName().c_str(), 0, NULL, 0, KEY_ALL_ACCESS,
+                                  NULL, &hKey, &dwDisp),
                   ERROR_SUCCESS);
         EXPECT_EQ(RegSetValueExA(hKey, pszValue, 0, dwType, (const BYTE *)pv, cb), ERROR_SUCCESS);
         RegCloseKey(hKey);
@@ -61,7 +61,8 @@ class UserRegTest : public UiTest
             if (!e.is_regular_file())
                 continue;
             std::ifstream in(e.path(), std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
             if (bytes.find(text) != std::string::npos)
                 found += e.path().string() + "\n";
         }
