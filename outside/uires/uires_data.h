@@ -34,3 +34,5 @@ const std::vector<UiString> &UiStrings(bool bHighEnd);
 const std::vector<HelpTable> &HelpTables();
 const std::vector<TooltipGroup> &TooltipGroups();
 void AddBitmaps(zvres::ContainerWriter *pw);
+// The templates and texts of the reserve-job and user-defined size dialogs.
+void AddSettingsDialogs(zvres::ContainerWriter *pw);

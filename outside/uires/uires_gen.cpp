@@ -88,6 +88,7 @@ int main(int argc, char **argv)
         AddTooltips(&w);
         AddHelpTables(&w);
         AddBitmaps(&w);
+        AddSettingsDialogs(&w);
         w.WriteFile(argv[2]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zvuires_gen: %s\n", e.what());

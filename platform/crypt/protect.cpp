@@ -59,8 +59,7 @@ bool readKey(const fs::path &path, Key *pKey)
         return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
-              (st.st_mode & (S_IRWXG | S_IRWXO)) == 0 &&
-              st.st_size == (off_t)sizeof pKey->bytes &&
+              (st.st_mode & (S_IRWXG | S_IRWXO)) == 0 && st.st_size == (off_t)sizeof pKey->bytes &&
               read(fd, pKey->bytes, sizeof pKey->bytes) == (ssize_t)sizeof pKey->bytes;
     close(fd);
     return ok;

@@ -104,10 +104,10 @@ TEST_F(UserPaperTest, LimitsAtAndOneUnitPastEachEdge)
             SHORT sW, sL;
             BOOL bInside;
         } cases[] = {
-            {(SHORT)l.lMinW, len, TRUE},           {(SHORT)(l.lMinW - 1), len, FALSE},
-            {(SHORT)l.lMaxW, len, TRUE},           {(SHORT)(l.lMaxW + 1), len, FALSE},
-            {w, (SHORT)l.lMinL, TRUE},             {w, (SHORT)(l.lMinL - 1), FALSE},
-            {w, (SHORT)l.lMaxL, TRUE},             {w, (SHORT)(l.lMaxL + 1), FALSE},
+            {(SHORT)l.lMinW, len, TRUE}, {(SHORT)(l.lMinW - 1), len, FALSE},
+            {(SHORT)l.lMaxW, len, TRUE}, {(SHORT)(l.lMaxW + 1), len, FALSE},
+            {w, (SHORT)l.lMinL, TRUE},   {w, (SHORT)(l.lMinL - 1), FALSE},
+            {w, (SHORT)l.lMaxL, TRUE},   {w, (SHORT)(l.lMaxL + 1), FALSE},
         };
         for (const Case &c : cases) {
             USERPAPER r = Paper(c.sW, c.sL, lUnit);
@@ -127,7 +127,8 @@ TEST_F(UserPaperTest, FormBaseTakesTheTagDataPapers)
     EXPECT_EQ(ZVChangeFormBase(m_p->hResource, m_hPrinter, m_p->pModelInfo, NULL, m_p->dwLangFlag),
               nullptr); // none yet
 
-    USERPAPER metric = Paper(2000, 3000, 1), inch = Paper(850, 1100, 0), wide = Paper(2971, 3000, 1);
+    USERPAPER metric = Paper(2000, 3000, 1), inch = Paper(850, 1100, 0),
+              wide = Paper(2971, 3000, 1);
     Take(ZVAddFormBase(m_p, &metric, "Metric"));
     Take(ZVAddFormBase(m_p, &inch, "Inch"));
     Take(ZVAddFormBase(m_p, &wide, "Too Wide"));

@@ -124,9 +124,10 @@ TEST_F(ProtectTest, UnsupportedArgumentsAreRefused)
     EXPECT_FALSE(CryptProtectData(NULL, NULL, NULL, NULL, NULL, 0, &out));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     // Without a key nothing opens, and no key is made for it.
-    DATA_BLOB junk = {64, (BYTE *)"ZVP1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
+    DATA_BLOB junk = {64,
+                      (BYTE *)"ZVP1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
     EXPECT_FALSE(CryptUnprotectData(&junk, NULL, NULL, NULL, NULL, 0, &out));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_DATA);
-    EXPECT_FALSE(std::filesystem::exists(zvplat::RootFolder() + "/users/" +
-                                         zvplat::HostUserName() + "/protect.key"));
+    EXPECT_FALSE(std::filesystem::exists(zvplat::RootFolder() + "/users/" + zvplat::HostUserName() +
+                                         "/protect.key"));
 }
