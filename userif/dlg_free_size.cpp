@@ -202,7 +202,8 @@ BOOL SetFreePaperSizeCtrl(HWND hDlg, PUIDATA p)
         Enable(hDlg, IDOK, bUserSize);
         Enable(hDlg, IDCANCEL, bUserSize);
     }
-    static const int aSizeIds[] = {IDC_FS_WIDTH, IDC_FS_WSPIN, IDC_FS_LENGTH, IDC_FS_LSPIN, IDC_FS_MM, IDC_FS_INCH};
+    static const int aSizeIds[] = {IDC_FS_WIDTH, IDC_FS_WSPIN, IDC_FS_LENGTH,
+                                   IDC_FS_LSPIN, IDC_FS_MM,    IDC_FS_INCH};
     for (int id : aSizeIds)
         Enable(hDlg, id, bSize);
     return bInside;
@@ -416,8 +417,7 @@ void OnFreePaperDeleteBtnPushed(HWND hDlg, PUIDATA p)
     }
     if (iRow == 0)
         return;
-    WORD wFormId =
-        (WORD)SendDlgItemMessageW(hDlg, IDC_FS_LIST, LB_GETITEMDATA, (WPARAM)iRow, 0);
+    WORD wFormId = (WORD)SendDlgItemMessageW(hDlg, IDC_FS_LIST, LB_GETITEMDATA, (WPARAM)iRow, 0);
     DRIVEREXTRA &x = p->pDevmode->ex;
     if ((x.wLayout & LAYOUT_FIT) && (WORD)x.sOutputPaper == wFormId) {
         if (ZVDlgMessage(hDlg, p, STR_CAPTION, STR_DELFIT, MB_OKCANCEL | MB_ICONWARNING) != IDOK)

@@ -110,7 +110,7 @@ void OnInit(HWND hDlg, PUIDATA p)
     // Copies first: showing a text runs the edit's change handler, which
     // stores what it shows.
     CHAR szUser[sizeof x.szReserveUser + 1] = {0}, szJob[sizeof x.szReserveJob + 1] = {0},
-                                     szPassword[sizeof x.szReservePassword + 1] = {0};
+                                         szPassword[sizeof x.szReservePassword + 1] = {0};
     memcpy(szUser, x.szReserveUser, sizeof x.szReserveUser);
     memcpy(szJob, x.szReserveJob, sizeof x.szReserveJob);
     memcpy(szPassword, x.szReservePassword, sizeof x.szReservePassword);

@@ -131,8 +131,7 @@ const DialogString kStrings[] = {
     {9046, "Fit to page prints on this paper. Delete it and switch fit to page off?",
      "この用紙はフィットページで使用中です。削除してフィットページを解除しますか?"},
     {9500, "User-defined size", "ユーザー定義サイズ"},
-    {9501, "The size lies outside the range the printer takes.",
-     "サイズがプリンタの範囲外です。"},
+    {9501, "The size lies outside the range the printer takes.", "サイズがプリンタの範囲外です。"},
     {9507, "User-defined paper", "ユーザー定義用紙"},
 };
 

@@ -691,6 +691,35 @@ TEST_F(DDTest, MailboxesOfTheInstalledUnit)
     ExpectRefused(DDID_MAILBOX, &s, DD_INVALID);
 }
 
+// A user who may not administer the printer gets -3 for every mailbox call
+// and nothing is written; the settings of the job are still theirs.
+TEST_F(DDTest, MailboxesNeedTheRightToAdminister)
+{
+    ASSERT_TRUE(Install(UI_OFFICE));
+    DEVICEPROPERTY dp;
+    HANDLE hRes = ZVLoadResDLL(m_hPrinter);
+    ASSERT_TRUE(ZVGetDefProperty(hRes, &dp, ZVGetPrinterID(hRes, UI_OFFICE)));
+    ZVFreeResDLL(hRes);
+    dp.wTrayCount = 1;
+    dp.awTrays[0] = 303;
+    PutPrinterData(ZV_DEVPROP_VALUE, &dp, sizeof dp);
+    std::vector<BYTE> stored = PrinterData(ZV_DEVPROP_VALUE);
+    ASSERT_TRUE(zvplat::SetPrinterAdministrators(UI_PRINTER, {"someone-else"}));
+
+    WORD aw[8];
+    DDTRAYRANGE r = {0, 0, aw};
+    EXPECT_EQ(Range(DDID_MAILBOX, &r), DD_UNSUPPORTED);
+    DDTRAY g = {0, 0};
+    EXPECT_EQ(Get(DDID_MAILBOX, &g), DD_UNSUPPORTED);
+    DDTRAY s = {3, 0};
+    ExpectRefused(DDID_MAILBOX, &s, DD_UNSUPPORTED);
+    EXPECT_TRUE(PrinterData(ZV_DEVPROP_VALUE) == stored);
+    EXPECT_EQ(SetValue(DDID_COPIES, 2), DD_OK);
+
+    ASSERT_TRUE(zvplat::SetPrinterAdministrators(UI_PRINTER, {}));
+    EXPECT_EQ(Get(DDID_MAILBOX, &g), DD_OK);
+}
+
 TEST_F(DDTest, WatermarkByNameOfTheTagData)
 {
     ASSERT_TRUE(Install(UI_OFFICE));

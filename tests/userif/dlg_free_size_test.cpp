@@ -137,9 +137,8 @@ TEST_F(FreeSizeDlgTest, UnitSwitchConvertsAndCorrects)
     ui::Push(ui::TypeAction(15711, u"4321"));
     ui::Push(ui::OkAction()); // one past the maximum length: refused
     ui::Push(ui::AnswerAction(IDOK));
-    ui::Push(ui::RunAction("still open", [](HWND dlg) {
-        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 15711));
-    }));
+    ui::Push(ui::RunAction("still open",
+                           [](HWND dlg) { EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 15711)); }));
     ui::Push(ui::TypeAction(15711, u"1480"));
     ui::Push(ui::OkAction());
     EXPECT_EQ(Run(), 1);

@@ -39,9 +39,8 @@ class ReserveJobDlgTest : public UiTest
     }
     INT_PTR Run()
     {
-        return DialogBoxParamW(m_p->hUIResource,
-                               MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_RESERVEJOB)), NULL,
-                               fnReserveJobDlg, (LPARAM)m_p);
+        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_RESERVEJOB)),
+                               NULL, fnReserveJobDlg, (LPARAM)m_p);
     }
     static std::u16string Text(HWND dlg, int id)
     {
