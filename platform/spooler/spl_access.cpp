@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace zvplat::spooler {
 
-
 bool UserMayAdminister(const Conf &conf)
 {
     auto it = conf.find("Administrators");
