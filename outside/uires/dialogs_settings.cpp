@@ -80,7 +80,7 @@ zvres::DialogTemplate ReserveJob()
 zvres::DialogTemplate FreeSize()
 {
     zvres::DialogTemplate d;
-    d.style = kDialogStyle;
+    d.style = kDialogStyle | DS_CENTER;
     d.cx = 260;
     d.cy = 190;
     d.caption = "User-defined size";
