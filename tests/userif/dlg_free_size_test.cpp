@@ -270,3 +270,26 @@ TEST_F(FreeSizeDlgTest, WithoutUserDataOnlyTheUserSize)
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(m_p->pDevmode->dm.dmPaperSize, 256);
 }
+
+// A named paper outside the model's limits is listed but can be neither
+// edited nor saved again; it can still be deleted.
+TEST_F(FreeSizeDlgTest, PaperOutsideTheLimitsIsNotSavedAgain)
+{
+    ASSERT_TRUE(InstallModel(UI_OFFICE));
+    AddUserPaper("Too wide", 2971, 3000, 1);
+    m_p = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
+    ASSERT_NE(m_p, nullptr);
+    const FORMBASEENTRY *pe = Named("Too wide");
+    ASSERT_NE(pe, nullptr);
+    EXPECT_EQ(pe->wFlags & (FBF_OUTSIDE | FBF_INSIDE), FBF_OUTSIDE);
+    ui::Push(ui::ChooseAction(15714, u"Too wide"));
+    ui::Push(ui::RunAction("outside", [](HWND dlg) {
+        EXPECT_EQ(Text(dlg, 15708), u"2971");
+        EXPECT_FALSE(Enabled(dlg, 15708));
+        EXPECT_FALSE(Enabled(dlg, 15701));
+        EXPECT_FALSE(Enabled(dlg, 15715));
+        EXPECT_TRUE(Enabled(dlg, 15716));
+    }));
+    ui::Push(ui::CancelAction());
+    EXPECT_EQ(Run(), 1);
+}
