@@ -3,6 +3,8 @@
 // the records the ids read and write.
 #pragma once
 
+#include <cstddef>
+
 #include "win/base.h"
 
 // Model record bits only the data interface reads.
@@ -211,3 +213,19 @@ struct DDSTAPLE
 // Form memory level (id 270): the caller's record holds the level, in
 // kilobytes, as a u16 at this offset.
 #define DD_FORMMEM_FIELD 264
+
+// Overlay forms (ids 130 and 260) and the form memory level (id 270) share
+// one record: a mode or kind, a form number (130), the form's name, the
+// level and the page choice.
+struct DDFORM
+{
+    WORD wMode;       // 130: 0 off, 1 by name, 2 by number, 4 by name; 260: the kind
+    SHORT sNumber;    // 130: the form number, -1 for a form chosen by name
+    CHAR szName[260]; // ANSI
+    WORD wLevel;      // kilobytes (id 270)
+    WORD wPage;       // 260: page choice 1 or 2
+};
+static_assert(sizeof(DDFORM) == 268);
+static_assert(offsetof(DDFORM, szName) == 4);
+static_assert(offsetof(DDFORM, wLevel) == DD_FORMMEM_FIELD);
+static_assert(offsetof(DDFORM, wPage) == 266);

@@ -351,13 +351,8 @@ LONG Dispatch(DDCALL *c)
     case DDID_PRINTMODE: return PrintMode(c);
     case DDID_PAPERKIND: return PaperKind(c);
     case DDID_SHIFT: return Shift(c);
-    case DDID_OVERLAY:
-        if (c->op == DDOP_RANGE) {
-            WORD w = MIWord(c->pmi, MI_OVERLAYFORMS);
-            PutWord(c->pData, w == 1 ? 5 : w == 2 ? 7 : 0);
-            return DD_OK;
-        }
-        return DD_UNKNOWN;
+    case DDID_OVERLAY: return DDOverlay(c);
+    case DDID_OVERLAY_EX: return DDOverlayEx(c);
     case DDID_WATERMARK: return DDWatermark(c);
     case DDID_MAILBOX: return DDMailbox(c);
     case DDID_OUTPUTTRAY:

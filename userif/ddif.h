@@ -42,6 +42,10 @@ LONG DDTrays(DDCALL *c);
 LONG DDMailbox(DDCALL *c);
 // Watermark, through the printer's tag data.
 LONG DDWatermark(DDCALL *c);
+// Overlay forms (130) and extended overlay forms (260), through the form
+// module.
+LONG DDOverlay(DDCALL *c);
+LONG DDOverlayEx(DDCALL *c);
 
 // Shared rules.
 // The paper number of a model paper id; 256 for the user size, 0 when the
@@ -49,6 +53,9 @@ LONG DDWatermark(DDCALL *c);
 WORD DDPaperNumber(const DDCALL *c, SHORT sPaper);
 // The model paper id of a paper number; 0 when no model paper has it.
 SHORT DDPaperFromNumber(const DDCALL *c, WORD wNumber);
+// Width, length and printable area in 0.1 mm of a model paper or the user
+// size; FALSE for a paper the paper table does not know.
+BOOL DDPaperArea(const DDCALL *c, SHORT sPaper, LONG *plW, LONG *plL, LONG *plPW, LONG *plPL);
 // TRUE when the model prints the paper on both sides.
 BOOL DDPaperDuplex(const DDCALL *c, SHORT sPaper);
 // Clears layout flag 0x0004 and sets dmDuplex to 1.

@@ -125,18 +125,9 @@ BOOL PaperAnswer(const DDCALL *c, DDPAPEREX *pOut)
     PCMODELINFO pmi = c->pmi;
     LONG lResX = MIWord(pmi, MI_BASERES_X), lResY = MIWord(pmi, MI_BASERES_Y);
     SHORT sPaper = c->dm.dm.dmPaperSize;
-    LONG lW, lL;
-    if (!PaperSize(c, sPaper, &lW, &lL))
+    LONG lW, lL, lPW, lPL;
+    if (!DDPaperArea(c, sPaper, &lW, &lL, &lPW, &lPL))
         return FALSE;
-    LONG lPW, lPL;
-    if (sPaper == ZV_PAPER_USER) {
-        lPW = lW - DotsToTenthMM(MIWord(pmi, MI_MARGIN_X) + MIWord(pmi, MI_MARGIN_R), lResX);
-        lPL = lL - DotsToTenthMM(MIWord(pmi, MI_MARGIN_Y) + MIWord(pmi, MI_MARGIN_B), lResY);
-    } else {
-        ULONG_PTR u = ZVGetPaperInfo(c->pTable, sPaper, PI_PRINTABLE, (int)lResX);
-        lPW = DotsToTenthMM((LONG)((u >> 16) & 0xFFFF), lResX);
-        lPL = DotsToTenthMM((LONG)(u & 0xFFFF), lResX);
-    }
     pOut->dwWidth = (DWORD)lW;
     pOut->dwLength = (DWORD)lL;
     pOut->dwPrnWidth = (DWORD)lPW;
@@ -193,6 +184,23 @@ LONG PaperSet(DDCALL *c, DWORD dwW, DWORD dwL, DWORD dwNumber)
 }
 
 } // namespace
+
+BOOL DDPaperArea(const DDCALL *c, SHORT sPaper, LONG *plW, LONG *plL, LONG *plPW, LONG *plPL)
+{
+    PCMODELINFO pmi = c->pmi;
+    LONG lResX = MIWord(pmi, MI_BASERES_X), lResY = MIWord(pmi, MI_BASERES_Y);
+    if (!PaperSize(c, sPaper, plW, plL))
+        return FALSE;
+    if (sPaper == ZV_PAPER_USER) {
+        *plPW = *plW - DotsToTenthMM(MIWord(pmi, MI_MARGIN_X) + MIWord(pmi, MI_MARGIN_R), lResX);
+        *plPL = *plL - DotsToTenthMM(MIWord(pmi, MI_MARGIN_Y) + MIWord(pmi, MI_MARGIN_B), lResY);
+    } else {
+        ULONG_PTR u = ZVGetPaperInfo(c->pTable, sPaper, PI_PRINTABLE, (int)lResX);
+        *plPW = DotsToTenthMM((LONG)((u >> 16) & 0xFFFF), lResX);
+        *plPL = DotsToTenthMM((LONG)(u & 0xFFFF), lResX);
+    }
+    return TRUE;
+}
 
 LONG DDPaperSize(DDCALL *c, BOOL bLong)
 {

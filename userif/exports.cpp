@@ -24,6 +24,8 @@ LONG ZVDD_SetDataImpl(PVOID pBlock, LONG lId, PVOID pIn);
 LONG ZVFormFitMagnificationImpl(PVOID pSize, PVOID pSecond, LONG lKind);
 BOOL ZVFormHelpFileImpl(LPSTR pszPrinter, LONG lSelector, LPSTR pszPath);
 WORD ZVFormServiceImpl(LONG lKind, LPSTR pszPrinter, LPSTR pszFace);
+BOOL ZVFormDrvSupportCapabilitiesImpl(LPSTR pszPrinter, LONG lKind, PVOID pOut1, PVOID pOut2);
+BOOL ZVFormPrinterSpecImpl(LPSTR pszPrinter, LONG lKind, LONG lModel, PVOID pOut);
 DWORD DrvDeviceCapabilitiesImpl(HANDLE hPrinter, LPWSTR pszDeviceName, WORD wIndex, PVOID pOut,
                                 DEVMODEW *pdmIn);
 
@@ -128,9 +130,9 @@ ZVEXPORT LONG ZVDD_SetData(PVOID pBlock, LONG lId, PVOID pIn)
 {
     return ZVDD_SetDataImpl(pBlock, lId, pIn);
 }
-ZVEXPORT BOOL ZVFormDrvSupportCapabilities(LPSTR, LONG, PVOID, PVOID)
+ZVEXPORT BOOL ZVFormDrvSupportCapabilities(LPSTR pszPrinter, LONG lKind, PVOID pOut1, PVOID pOut2)
 {
-    return NotThere(FALSE);
+    return ZVFormDrvSupportCapabilitiesImpl(pszPrinter, lKind, pOut1, pOut2);
 }
 ZVEXPORT LONG ZVFormFitMagnification(PVOID pSize, PVOID pSecond, LONG lKind)
 {
@@ -140,9 +142,9 @@ ZVEXPORT BOOL ZVFormHelpFile(LPSTR pszPrinter, LONG lSelector, LPSTR pszPath)
 {
     return ZVFormHelpFileImpl(pszPrinter, lSelector, pszPath);
 }
-ZVEXPORT BOOL ZVFormPrinterSpec(LPSTR, LONG, LONG, PVOID)
+ZVEXPORT BOOL ZVFormPrinterSpec(LPSTR pszPrinter, LONG lKind, LONG lModel, PVOID pOut)
 {
-    return NotThere(FALSE);
+    return ZVFormPrinterSpecImpl(pszPrinter, lKind, lModel, pOut);
 }
 ZVEXPORT WORD ZVFormService(LONG lKind, LPSTR pszPrinter, LPSTR pszFace)
 {

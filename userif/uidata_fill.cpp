@@ -6,6 +6,7 @@
 
 #include "include/modulekey.h"
 #include "userif/tag_library.h"
+#include "userif/user_registry.h"
 #include "userif/userif.h"
 #include "win/loader.h"
 
@@ -94,10 +95,9 @@ BOOL BuildDevmode(PUIDATA p, const DEVMODEW *pdmIn)
     if (!ZVValidateDevMode(p->hResource, p->pModelInfo, p->pDevmode, p->pDevProp, p->hPrinter,
                            p->pFormBase, p->pPaperTable))
         return FALSE;
-    // The user's own mailbox choice is kept with the reserve-job values; the
-    // device property record's selection stands for it.
+    // The user's own mailbox choice, else the device property record's.
     if (MIWord(p->pModelInfo, MI_MAILBOX_COUNT) != 0)
-        p->dwMailboxFlags = p->pDevProp->dwMailboxFlags;
+        p->dwMailboxFlags = ZVUserMailboxFlags(p);
     return TRUE;
 }
 
@@ -222,6 +222,7 @@ void ApplyReserveJob(PUIDATA p)
         return;
     if (!(p->pDevProp->dwUnitFlags & DPU_HARDDISK))
         p->pDevmode->ex.dwJobFlags &= ~(DWORD)JOB_RESERVE;
+    ZVApplyUserReserveJob(p);
 }
 
 BOOL FillSteps(PUIDATA p, const DEVMODEW *pdmIn)

@@ -1,6 +1,8 @@
 // The printer's user papers (tag data, category 3) as form base entries with
 // form ids from 1000, placed before the form base's last entry (the
 // user-defined size).
+#include "user_papers.h"
+
 #include <cstring>
 
 #include "userif/tag_library.h"
@@ -8,27 +10,14 @@
 
 namespace {
 
-#define USERPAPER_RECORD 12
-#define USERPAPER_FIRST  1000
-
-struct USERPAPER
-{
-    SHORT sId;
-    SHORT sWidth;
-    SHORT sLength;
-    BYTE abUnused[2];
-    LONG lUnit; // 1: 0.1 mm, 0: 0.01 inch
-};
-static_assert(sizeof(USERPAPER) == USERPAPER_RECORD);
-
 LONG DotsToTenthMM(LONG lDots, LONG lRes)
 {
     return lRes > 0 ? lDots * 254 / lRes : 0;
 }
 
-LONG LimitToTenthMM(LONG lDots, LONG lRes)
+LONG LimitIn(LONG lDots, LONG lRes, LONG lUnits)
 {
-    return lRes > 0 ? (lDots * 254 + lRes / 2) / lRes : 0;
+    return lRes > 0 ? (lDots * lUnits + lRes / 2) / lRes : 0;
 }
 
 // The entry of one user paper; FALSE when its record is not a usable size.
@@ -58,12 +47,7 @@ BOOL MakeEntry(PCMODELINFO pmi, WORD wSubId, const USERPAPER &rec, LPCSTR pszNam
         memcpy(pe->szName, pszWide, (size_t)n * sizeof(WCHAR));
         ZVMemFree(pszWide);
     }
-    WORD wLimits = MIWord(pmi, MI_LIMITS_OFF);
-    LONG lMinW = LimitToTenthMM(MIWord(pmi, wLimits), lResX);
-    LONG lMinL = LimitToTenthMM(MIWord(pmi, wLimits + 2), lResY);
-    LONG lMaxW = LimitToTenthMM(MIWord(pmi, wLimits + 4), lResX);
-    LONG lMaxL = LimitToTenthMM(MIWord(pmi, wLimits + 6), lResY);
-    BOOL bInside = lWidth >= lMinW && lWidth <= lMaxW && lLength >= lMinL && lLength <= lMaxL;
+    BOOL bInside = _ChackPaperSize(pmi, &rec);
     pe->wFlags = (WORD)((bInside ? FBF_INSIDE : FBF_OUTSIDE) | (bMM ? FBF_USER_MM : FBF_USER_INCH));
     return TRUE;
 }
@@ -112,6 +96,176 @@ PFORMBASE MergeUserPapers(const TAGLIBRARY &lib, HANDLE hTag, PCMODELINFO pmi, c
 }
 
 } // namespace
+
+PAPERLIMITS ZVModelPaperLimits(PCMODELINFO pmi, BOOL bMM)
+{
+    WORD off = MIWord(pmi, MI_LIMITS_OFF);
+    LONG lResX = MIWord(pmi, MI_BASERES_X), lResY = MIWord(pmi, MI_BASERES_Y);
+    LONG lUnits = bMM ? 254 : 100;
+    return {LimitIn(MIWord(pmi, off), lResX, lUnits), LimitIn(MIWord(pmi, off + 2), lResY, lUnits),
+            LimitIn(MIWord(pmi, off + 4), lResX, lUnits),
+            LimitIn(MIWord(pmi, off + 6), lResY, lUnits)};
+}
+
+PCMODELINFO ZVGetInputSourceLimit(PCMODELINFO pmi, const DRIVERDEVMODE *pdm)
+{
+    if (pmi == NULL || pdm == NULL)
+        return NULL;
+    WORD n = MIWord(pmi, MI_INSRC_COUNT);
+    if (n == 0 || MIWord(pmi, MI_INSRC_OFF) == 0)
+        return NULL;
+    PCMODELINFO p = MITable(pmi, MI_INSRC_OFF);
+    for (WORD i = 0; i < n; i++)
+        if (MIShort(p, (size_t)i * MI_INSRC_ROW) == pdm->dm.dmDefaultSource)
+            return p + (size_t)i * MI_INSRC_ROW;
+    return NULL;
+}
+
+void ZVUserSizeLimits(PCMODELINFO pmi, const DRIVERDEVMODE *pdm, PAPERLIMITS *pMM,
+                      PAPERLIMITS *pInch)
+{
+    PCMODELINFO pRow = ZVGetInputSourceLimit(pmi, pdm);
+    if (pRow == NULL) {
+        *pMM = ZVModelPaperLimits(pmi, TRUE);
+        *pInch = ZVModelPaperLimits(pmi, FALSE);
+        return;
+    }
+    *pMM = {MIWord(pRow, 2), MIWord(pRow, 4), MIWord(pRow, 6), MIWord(pRow, 8)};
+    *pInch = {pMM->lMinW * 100 / 254, pMM->lMinL * 100 / 254, pMM->lMaxW * 100 / 254,
+              pMM->lMaxL * 100 / 254};
+}
+
+BOOL ZVSetwFreeSizePhy(PDRIVERDEVMODE pdm, const FORMBASE *pfb)
+{
+    if (pdm == NULL || pfb == NULL)
+        return FALSE;
+    for (WORD i = 0; i < pfb->cEntries; i++) {
+        const FORMBASEENTRY &e = pfb->aEntry[i];
+        if (e.wFormId != (WORD)pdm->ex.sOutputPaper)
+            continue;
+        if (e.wFlags & FBF_USER_MM) {
+            pdm->ex.sUserUnit2 = 1;
+            pdm->ex.wUserWidth2 = (WORD)e.lWidth;
+            pdm->ex.wUserLength2 = (WORD)e.lLength;
+        } else {
+            pdm->ex.sUserUnit2 = 0;
+            pdm->ex.wUserWidth2 = (WORD)Convertmminch((WORD)e.lWidth, TRUE);
+            pdm->ex.wUserLength2 = (WORD)Convertmminch((WORD)e.lLength, TRUE);
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LONG CheckPermit(LONG lValue, LONG lMin, LONG lMax)
+{
+    if (lValue == lMin - 1)
+        return lMin;
+    if (lValue == lMax + 1)
+        return lMax;
+    return lValue;
+}
+
+BOOL _ChackPaperSize(PCMODELINFO pmi, const USERPAPER *pRec)
+{
+    if (pmi == NULL || pRec == NULL)
+        return FALSE;
+    BOOL bMM = pRec->lUnit == 1;
+    PAPERLIMITS l = ZVModelPaperLimits(pmi, bMM);
+    return pRec->sWidth >= l.lMinW && pRec->sWidth <= l.lMaxW && pRec->sLength >= l.lMinL &&
+           pRec->sLength <= l.lMaxL;
+}
+
+BOOL _GetFreePaperTagFile(TAGLIBRARY *pLib, HANDLE hPrinter)
+{
+    return pLib != NULL && ZVLoadTagLibrary(hPrinter, pLib);
+}
+
+HANDLE _OpenTagFile(const TAGLIBRARY *pLib, HANDLE hPrinter, DWORD dwLangFlag)
+{
+    LPSTR pszName = ZVGetFriendlyNameA(hPrinter);
+    HANDLE hTag = NULL;
+    if (pszName == NULL || pLib->pfnOpenTag(&hTag, pszName, (LONG)dwLangFlag) == 0)
+        hTag = NULL;
+    ZVMemFree(pszName);
+    return hTag;
+}
+
+void _CloseTagFile(const TAGLIBRARY *pLib, HANDLE hTag)
+{
+    if (hTag != NULL)
+        pLib->pfnCloseTag(hTag);
+}
+
+PFORMBASE _ReMakeFormBase(PUIDATA p)
+{
+    // The model's form base with the user papers; with none left, the
+    // model's form base alone.
+    PFORMBASE pNew =
+        ZVChangeFormBase(p->hResource, p->hPrinter, p->pModelInfo, NULL, p->dwLangFlag);
+    if (pNew == NULL)
+        pNew = ZVGetFormBase(p->hResource, p->hPrinter, p->pModelInfo);
+    return pNew;
+}
+
+namespace {
+
+enum TAGOP
+{
+    TAGOP_ADD,
+    TAGOP_DELETE,
+    TAGOP_CHANGE
+};
+
+PFORMBASE ChangeUserPaper(PUIDATA p, TAGOP op, const USERPAPER *pRec, LPCSTR pszName)
+{
+    if (p == NULL || pRec == NULL || (op == TAGOP_ADD && (pszName == NULL || pszName[0] == 0)))
+        return NULL;
+    if (op != TAGOP_ADD && pRec->sId < USERPAPER_FIRST)
+        return NULL;
+    TAGLIBRARY lib;
+    if (!_GetFreePaperTagFile(&lib, p->hPrinter))
+        return NULL;
+    HANDLE hTag = _OpenTagFile(&lib, p->hPrinter, p->dwLangFlag);
+    BOOL bDone = FALSE;
+    if (hTag != NULL) {
+        USERPAPER rec = *pRec;
+        LONG lSubId = pRec->sId - USERPAPER_FIRST;
+        switch (op) {
+        case TAGOP_ADD:
+            rec.sId = 0;
+            bDone = lib.pfnSubInsert(hTag, &rec, pszName, USERPAPER_RECORD, TAGCAT_USERPAPER) > 0;
+            break;
+        case TAGOP_DELETE:
+            bDone = lib.pfnSubDelete(hTag, lSubId, TAGCAT_USERPAPER) == TAG_OK;
+            break;
+        case TAGOP_CHANGE:
+            bDone =
+                lib.pfnSubChange(hTag, lSubId, &rec, USERPAPER_RECORD, TAGCAT_USERPAPER) == TAG_OK;
+            break;
+        }
+        _CloseTagFile(&lib, hTag);
+    }
+    ZVFreeTagLibrary(&lib);
+    return bDone ? _ReMakeFormBase(p) : NULL;
+}
+
+} // namespace
+
+PFORMBASE ZVAddFormBase(PUIDATA p, const USERPAPER *pRec, LPCSTR pszName)
+{
+    return ChangeUserPaper(p, TAGOP_ADD, pRec, pszName);
+}
+
+PFORMBASE ZVDelFormBase(PUIDATA p, const USERPAPER *pRec, LPCSTR /*pszName*/)
+{
+    return ChangeUserPaper(p, TAGOP_DELETE, pRec, NULL);
+}
+
+PFORMBASE ZVChangeFormBaseData(PUIDATA p, const USERPAPER *pRec)
+{
+    return ChangeUserPaper(p, TAGOP_CHANGE, pRec, NULL);
+}
 
 PFORMBASE ZVChangeFormBase(HANDLE hResource, HANDLE hPrinter, PCMODELINFO pmi, PFORMBASE pfb,
                            DWORD dwLangFlag)

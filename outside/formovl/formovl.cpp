@@ -1,16 +1,22 @@
 // Form-overlay module stand-in. Ordinal 10 builds a form file
 // C:\FORMS\FORMnnnn.FRM whose first four bytes give the offset (16) where the page
-// goes; ordinal 9 records that a form was not completed. Calls are logged to
-// <root>/form3.log; <root>/form3.ctl may say "build=0" (ordinal 10 fails)
-// or "offset=N" (the offset written).
+// goes; ordinal 9 records that a form was not completed. Ordinals 8, 14 and 15
+// answer the data interface from a store of registered forms,
+// <root>/form3.forms, one line each: "number level page name" (a form
+// registered by name has a negative number). Calls are logged to
+// <root>/form3.log; <root>/form3.ctl may say "build=0" (ordinal 10 fails),
+// "offset=N" (the offset written), "register=0" (ordinal 14 refuses) or
+// "extended=1" (ZVDriverFormService answers 1).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "include/despooljob.h"
+#include "include/formovl.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
@@ -86,12 +92,21 @@ ZVEXPORT BOOL ZVFormError(DWORD dwFormValue, LPCSTR pszFormFile)
     }
 }
 
-// The entries the printer interface DLL binds by name. This stand-in keeps
-// no registered forms and offers no dialogs: every list is empty and no
-// dialog changes anything.
+namespace {
+long StoredFormCount();
+} // namespace
+
+// The entries the printer interface DLL binds by name. The count is that of
+// the registered forms; this stand-in offers no dialogs: no dialog changes
+// anything.
 ZVEXPORT LONG ZVGetFormListNum(void)
 {
-    return 0;
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        return StoredFormCount();
+    } catch (...) {
+        return 0;
+    }
 }
 ZVEXPORT LONG ZVGetFormList(PVOID, LONG)
 {
@@ -111,12 +126,180 @@ ZVEXPORT LONG ZVEntryFormEditDlg(HANDLE, PVOID, LPCSTR, LPCSTR, PVOID)
 }
 ZVEXPORT LONG ZVDriverFormService(void)
 {
-    return 0;
+    try {
+        return ControlNumber("extended", 0) != 0 ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
 }
 ZVEXPORT LONG ZVSetFormConfirm(HANDLE, PVOID, LPCSTR, LPCSTR, LONG, LONG)
 {
     return 0;
 }
 
+namespace {
+
+struct StoredForm
+{
+    long number = 0;
+    unsigned level = 0;
+    unsigned page = 0;
+    std::string name;
+};
+
+std::string StorePath()
+{
+    return zvplat::RootFolder() + "/form3.forms";
+}
+
+std::vector<StoredForm> ReadStore()
+{
+    std::vector<StoredForm> forms;
+    std::ifstream in(StorePath());
+    StoredForm f;
+    while (in >> f.number >> f.level >> f.page) {
+        std::getline(in, f.name);
+        if (!f.name.empty() && f.name[0] == ' ')
+            f.name.erase(0, 1);
+        forms.push_back(f);
+    }
+    return forms;
+}
+
+const StoredForm *Find(const std::vector<StoredForm> &forms, long number)
+{
+    for (const StoredForm &f : forms)
+        if (f.number == number)
+            return &f;
+    return nullptr;
+}
+
+long StoredFormCount()
+{
+    return (long)ReadStore().size();
+}
+
+std::string FrmText(const FRMINFO *p)
+{
+    if (p == nullptr)
+        return "frm=none";
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "orient=%d paper=%u %ux%u prn=%ux%u pages=%d zoom=%d out=%u %ux%u res=%d "
+                  "two=%d color=%d memory=%d model=%d path=%d",
+                  p->sOrientation, p->wPaperId, p->wWidth, p->wLength, p->wPrnWidth, p->wPrnLength,
+                  p->sPages, p->sZoom, p->wOutPaperId, p->wOutWidth, p->wOutLength, p->sResolution,
+                  p->sTwo, p->sColor, p->sFormMemory, p->sModelId, p->sPrintPath);
+    return line;
+}
+
+std::string LevelText(LONG cLevels, const WORD *pwLevels)
+{
+    std::string s = "levels=";
+    for (LONG i = 0; pwLevels != nullptr && i < cLevels && i < 32; i++)
+        s += (i ? "," : "") + std::to_string(pwLevels[i]);
+    return s;
+}
+
+} // namespace
+
+// Ordinal 8: the name of a form registered by name.
+ZVEXPORT LONG ZVFormQuery(FRMINFO *pFrm, LONG cLevels, const WORD *pwLevels, LONG lNumber,
+                          SHORT *psMode, LPSTR pszName)
+{
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        Log("query number=" + std::to_string(lNumber) + " " + FrmText(pFrm) + " " +
+            LevelText(cLevels, pwLevels));
+        std::vector<StoredForm> forms = ReadStore();
+        const StoredForm *f = Find(forms, lNumber);
+        if (f == nullptr)
+            return 0;
+        if (lNumber < 0) {
+            if (psMode != nullptr)
+                *psMode = -1;
+            if (pszName != nullptr) {
+                size_t n = f->name.size() < FORM_NAME_CCH - 1 ? f->name.size() : FORM_NAME_CCH - 1;
+                memcpy(pszName, f->name.data(), n);
+                pszName[n] = 0;
+            }
+        }
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// Ordinal 14: registers a form. By name it gets the next negative number,
+// by number it keeps its number; the job's memory level goes with it.
+ZVEXPORT LONG ZVFormRegister(FRMINFO *pFrm, LONG cLevels, const WORD *pwLevels, LONG lMode,
+                             LONG lKind, LPCSTR pszName, LONG lNumber, LONG lPage, LONG l9,
+                             LONG l10, LONG *plResult)
+{
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        std::string name = pszName ? pszName : "";
+        Log("register mode=" + std::to_string(lMode) + " kind=" + std::to_string(lKind) +
+            " name=" + (pszName ? name : "none") + " number=" + std::to_string(lNumber) +
+            " page=" + std::to_string(lPage) + " " + std::to_string(l9) + " " +
+            std::to_string(l10) + " " + FrmText(pFrm) + " " + LevelText(cLevels, pwLevels));
+        if (ControlNumber("register", 1) == 0 || plResult == nullptr)
+            return 0;
+        if (name.size() >= FORM_NAME_CCH || name.find('\n') != std::string::npos)
+            return 0;
+        std::vector<StoredForm> forms = ReadStore();
+        StoredForm f;
+        if (lNumber == -1) {
+            if (name.empty())
+                return 0;
+            f.number = -1;
+            for (const StoredForm &g : forms)
+                if (g.number <= f.number)
+                    f.number = g.number - 1;
+        } else {
+            if (lNumber < 1 || lNumber > 512)
+                return 0;
+            f.number = lNumber;
+        }
+        static const unsigned kLevels[] = {0, 128, 256, 512, 1024};
+        int iLevel = pFrm ? (pFrm->sFormMemory & ~0x4000) : 0;
+        f.level = iLevel >= 1 && iLevel <= 4 ? kLevels[iLevel] : 0;
+        f.page = lPage > 0 ? (unsigned)lPage : 0;
+        f.name = name;
+        std::ofstream out(StorePath(), std::ios::app);
+        out << f.number << " " << f.level << " " << f.page << " " << f.name << "\n";
+        if (!out)
+            return 0;
+        *plResult = f.number;
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// Ordinal 15: a registered form's name, memory level and page choice.
+ZVEXPORT LONG ZVFormDetails(LONG lNumber, FORMDETAILS *pOut)
+{
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        Log("details number=" + std::to_string(lNumber));
+        std::vector<StoredForm> forms = ReadStore();
+        const StoredForm *f = Find(forms, lNumber);
+        if (f == nullptr || pOut == nullptr)
+            return 0;
+        memset(pOut, 0, sizeof *pOut);
+        size_t n =
+            f->name.size() < sizeof pOut->szName - 1 ? f->name.size() : sizeof pOut->szName - 1;
+        memcpy(pOut->szName, f->name.data(), n);
+        pOut->wLevel = (WORD)f->level;
+        pOut->wPage = (WORD)f->page;
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {
-    {FORM_ORDINAL_ERROR, "ZVFormError"}, {FORM_ORDINAL_BUILD, "ZVFormBuild"}, {0, NULL}};
+    {FORM_ORDINAL_QUERY, "ZVFormQuery"},     {FORM_ORDINAL_ERROR, "ZVFormError"},
+    {FORM_ORDINAL_BUILD, "ZVFormBuild"},     {FORM_ORDINAL_REGISTER, "ZVFormRegister"},
+    {FORM_ORDINAL_DETAILS, "ZVFormDetails"}, {0, NULL}};

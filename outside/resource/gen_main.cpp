@@ -14,8 +14,21 @@ int main(int argc, char **argv)
     }
     try {
         zvres::ContainerWriter w;
+        // The model range, then the form service's value list: count, the
+        // model whose form memory levels go with it, the list's offset, the list.
         w.AddRaw(RES_MODELRANGE, RESID_MODELRANGE,
-                 Bytes().u16(MODEL_DESK1200).u16(MODEL_OFFICE6600C).b);
+                 Bytes()
+                     .u16(MODEL_DESK1200)
+                     .u16(MODEL_OFFICE6600C)
+                     .u16(5)
+                     .u16(MODEL_OFFICE5500C)
+                     .u16(10)
+                     .u16(3)
+                     .u16(1)
+                     .u16(3)
+                     .u16(2)
+                     .u16(1)
+                     .b);
         AddPaperTable(&w);
         AddStrings(&w);
         AddFontLists(&w);

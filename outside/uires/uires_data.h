@@ -35,3 +35,5 @@ const std::vector<HelpTable> &HelpTables();
 const std::vector<TooltipGroup> &TooltipGroups();
 void AddBitmaps(zvres::ContainerWriter *pw);
 void AddWatermarkDialogs(zvres::ContainerWriter *pw);
+// The templates and texts of the reserve-job and user-defined size dialogs.
+void AddSettingsDialogs(zvres::ContainerWriter *pw);

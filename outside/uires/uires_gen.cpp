@@ -89,6 +89,7 @@ int main(int argc, char **argv)
         AddHelpTables(&w);
         AddBitmaps(&w);
         AddWatermarkDialogs(&w);
+        AddSettingsDialogs(&w);
         w.WriteFile(argv[2]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zvuires_gen: %s\n", e.what());

@@ -37,6 +37,10 @@ BOOL openPrinter(const std::string &name, LPHANDLE phPrinter, bool hasDefault,
         SetLastError(ERROR_INVALID_DATATYPE);
         return FALSE;
     }
+    if (MayAdminister(dwAccess) && !UserMayAdminister(conf)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     *phPrinter = AddHandle(PrinterHandle{folder, dwAccess ? dwAccess : (DWORD)PRINTER_ACCESS_USE});
     return TRUE;
 }

@@ -66,6 +66,8 @@ bool RemoveHandle(HANDLE h);
 
 // Right to change the printer (printer data, settings).
 bool MayAdminister(DWORD access);
+// FALSE when the printer's administrator list leaves out the current user.
+bool UserMayAdminister(const Conf &conf);
 
 // The start of every query that fills a caller's buffer: the handle is open
 // (else ERROR_INVALID_HANDLE) and the size pointer is given (else

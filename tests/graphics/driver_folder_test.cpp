@@ -152,7 +152,7 @@ TEST_F(DriverFolder, ADamagedResourceModuleFailsDeviceSetup)
     // The installed printer's model, found by name in the model range.
     std::string model;
     const std::string range = Bytes(RESID_MODELRANGE, RES_MODELRANGE);
-    ASSERT_EQ(range.size(), 4u);
+    ASSERT_GE(range.size(), 4u);
     for (WORD id = MIWord((PCMODELINFO)range.data(), 0);
          id <= MIWord((PCMODELINFO)range.data(), 2) && model.empty(); id++) {
         std::string b = Bytes(id, RES_MODELINFO);

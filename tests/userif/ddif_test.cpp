@@ -8,90 +8,8 @@
 #include "include/settings.h"
 #include "userif/tag_library.h"
 #include "userif/userif.h"
-#include "userif_fixture.h"
+#include "ddif_fixture.h"
 #include "win/loader.h"
-
-namespace {
-
-typedef LONG (*PFN_DDCall)(PVOID, LONG, PVOID);
-typedef LONG (*PFN_DDLevel)(PVOID, LONG);
-typedef LONG (*PFN_DDInfo)(PVOID, PVOID);
-
-// A caller's block: its fields, then the public device mode, then the
-// private part.
-#define OFF_PUBLIC DDB_FIXED_SIZE
-#define OFF_EXTRA  (DDB_FIXED_SIZE + 220)
-#define BLOCK_SIZE (OFF_EXTRA + ZV_DRIVEREXTRA_SIZE)
-
-class DDTest : public UiTest
-{
-  protected:
-    bool Install(const char *pszModel = UI_OFFICE)
-    {
-        if (!InstallModel(pszModel))
-            return false;
-        m_block.assign(BLOCK_SIZE, 0);
-        WORD w = OFF_PUBLIC;
-        memcpy(&m_block[DDB_DEVMODE_OFF], &w, 2);
-        w = OFF_EXTRA;
-        memcpy(&m_block[DDB_EXTRA_OFF], &w, 2);
-        strcpy((char *)&m_block[DDB_PRINTER], UI_PRINTER);
-        strcpy((char *)&m_block[DDB_DRIVINFO], "ZV data interface");
-        DRIVERDEVMODE dm;
-        if (!ZVCheckDevmode(m_hPrinter, NULL, &dm))
-            return false;
-        PutDevmode(dm);
-        return true;
-    }
-    void Reinstall()
-    {
-        ClosePrinter(m_hPrinter);
-        m_hPrinter = NULL;
-        EXPECT_TRUE(zvplat::RemovePrinter(UI_PRINTER));
-    }
-    DRIVERDEVMODE Devmode() const
-    {
-        DRIVERDEVMODE dm;
-        memcpy(&dm.dm, &m_block[OFF_PUBLIC], 220);
-        memcpy(&dm.ex, &m_block[OFF_EXTRA], ZV_DRIVEREXTRA_SIZE);
-        return dm;
-    }
-    void PutDevmode(const DRIVERDEVMODE &dm)
-    {
-        memcpy(&m_block[OFF_PUBLIC], &dm.dm, 220);
-        memcpy(&m_block[OFF_EXTRA], &dm.ex, ZV_DRIVEREXTRA_SIZE);
-    }
-    LONG Call(const char *pszEntry, LONG lId, PVOID pv, PVOID pBlock = (PVOID)1)
-    {
-        auto pfn = (PFN_DDCall)Entry(pszEntry);
-        if (pfn == NULL)
-            return 99;
-        return pfn(pBlock == (PVOID)1 ? m_block.data() : pBlock, lId, pv);
-    }
-    LONG Range(LONG lId, PVOID pv) { return Call("ZVDD_GetRange", lId, pv); }
-    LONG Get(LONG lId, PVOID pv) { return Call("ZVDD_GetData", lId, pv); }
-    LONG Set(LONG lId, PVOID pv) { return Call("ZVDD_SetData", lId, pv); }
-    LONG SetValue(LONG lId, ULONG_PTR u) { return Set(lId, (PVOID)u); }
-    WORD GetWord(LONG lId, LONG *plResult = NULL)
-    {
-        WORD w = 0xEEEE;
-        LONG l = Get(lId, &w);
-        if (plResult)
-            *plResult = l;
-        return w;
-    }
-    // A Set that must fail with lExpected and leave the block as it was.
-    void ExpectRefused(LONG lId, PVOID pv, LONG lExpected)
-    {
-        std::vector<BYTE> before = m_block;
-        EXPECT_EQ(Set(lId, pv), lExpected) << "id " << lId;
-        EXPECT_TRUE(before == m_block) << "id " << lId << " wrote the block";
-    }
-
-    std::vector<BYTE> m_block;
-};
-
-} // namespace
 
 TEST_F(DDTest, DriverInfoIsBoundedToItsField)
 {
@@ -772,6 +690,35 @@ TEST_F(DDTest, MailboxesOfTheInstalledUnit)
     ASSERT_TRUE(Install(UI_DESK)); // no mailbox unit in this model
     EXPECT_EQ(Range(DDID_MAILBOX, &r), DD_INVALID);
     ExpectRefused(DDID_MAILBOX, &s, DD_INVALID);
+}
+
+// A user who may not administer the printer gets -3 for every mailbox call
+// and nothing is written; the settings of the job are still theirs.
+TEST_F(DDTest, MailboxesNeedTheRightToAdminister)
+{
+    ASSERT_TRUE(Install(UI_OFFICE));
+    DEVICEPROPERTY dp;
+    HANDLE hRes = ZVLoadResDLL(m_hPrinter);
+    ASSERT_TRUE(ZVGetDefProperty(hRes, &dp, ZVGetPrinterID(hRes, UI_OFFICE)));
+    ZVFreeResDLL(hRes);
+    dp.wTrayCount = 1;
+    dp.awTrays[0] = 303;
+    PutPrinterData(ZV_DEVPROP_VALUE, &dp, sizeof dp);
+    std::vector<BYTE> stored = PrinterData(ZV_DEVPROP_VALUE);
+    ASSERT_TRUE(zvplat::SetPrinterAdministrators(UI_PRINTER, {"someone-else"}));
+
+    WORD aw[8];
+    DDTRAYRANGE r = {0, 0, aw};
+    EXPECT_EQ(Range(DDID_MAILBOX, &r), DD_UNSUPPORTED);
+    DDTRAY g = {0, 0};
+    EXPECT_EQ(Get(DDID_MAILBOX, &g), DD_UNSUPPORTED);
+    DDTRAY s = {3, 0};
+    ExpectRefused(DDID_MAILBOX, &s, DD_UNSUPPORTED);
+    EXPECT_TRUE(PrinterData(ZV_DEVPROP_VALUE) == stored);
+    EXPECT_EQ(SetValue(DDID_COPIES, 2), DD_OK);
+
+    ASSERT_TRUE(zvplat::SetPrinterAdministrators(UI_PRINTER, {}));
+    EXPECT_EQ(Get(DDID_MAILBOX, &g), DD_OK);
 }
 
 TEST_F(DDTest, WatermarkByNameOfTheTagData)

@@ -48,6 +48,12 @@ bool UpdateDriverFiles(const std::string &driverHostFolder);
 // Removes an installed printer (its driver files stay); false with
 // ERROR_INVALID_PRINTER_NAME when there is none of that name.
 bool RemovePrinter(const std::string &printerName);
+// Who may open the printer with the right to administer it: the named users
+// of the machine (as GetUserName gives them). An empty list, the default,
+// lets every user. Others get ERROR_ACCESS_DENIED from OpenPrinter. false
+// with ERROR_INVALID_PRINTER_NAME for an unknown printer.
+bool SetPrinterAdministrators(const std::string &printerName,
+                              const std::vector<std::string> &users);
 // Windows path of the printer's port file ("" for an unknown printer).
 std::string PrinterPortPath(const std::string &printerName);
 

@@ -514,3 +514,42 @@ TEST_F(SpoolerTest, JobStringsStayInTheirField)
 }
 
 } // namespace
+
+// A printer's administrator list: users not on it cannot open the printer to
+// administer it, but can still use it; an empty list lets everyone again.
+TEST_F(SpoolerTest, AdministratorListGuardsTheRightToAdminister)
+{
+    std::string me = zvplat::HostUserName();
+    ASSERT_TRUE(zvplat::SetPrinterAdministrators(m_setup.printerName, {"someone-else"}));
+    struct Case
+    {
+        DWORD dwAccess;
+        bool bOpens;
+    } cases[] = {{PRINTER_ACCESS_USE, true},
+                 {PRINTER_ACCESS_ADMINISTER, false},
+                 {PRINTER_ALL_ACCESS, false}};
+    for (const Case &c : cases) {
+        PRINTER_DEFAULTSW def = {NULL, NULL, c.dwAccess};
+        HANDLE h = NULL;
+        SetLastError(0);
+        EXPECT_EQ(OpenPrinterW((LPWSTR)u"ZV Office Laser", &h, &def) != FALSE, c.bOpens)
+            << c.dwAccess;
+        if (!c.bOpens) {
+            EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+        }
+        if (h)
+            ClosePrinter(h);
+    }
+    ASSERT_TRUE(zvplat::SetPrinterAdministrators(m_setup.printerName, {"someone-else", me}));
+    HANDLE h = Open(PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+    ASSERT_TRUE(zvplat::SetPrinterAdministrators(m_setup.printerName, {"someone-else"}));
+    ASSERT_TRUE(zvplat::SetPrinterAdministrators(m_setup.printerName, {}));
+    h = Open(PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+    EXPECT_FALSE(zvplat::SetPrinterAdministrators("No Such Printer", {}));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PRINTER_NAME);
+    EXPECT_FALSE(zvplat::SetPrinterAdministrators(m_setup.printerName, {"a,b"}));
+}
