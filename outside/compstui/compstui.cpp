@@ -74,9 +74,8 @@ LONG_PTR ComPropSheet(HANDLE hComPropSheet, UINT uFunction, LPARAM lParam1, LPAR
     case CPSFUNC_GET_PAGECOUNT: return (LONG_PTR)s->pages.size();
     case CPSFUNC_SET_RESULT: {
         HANDLE hFrom = (HANDLE)lParam1;
-        bool known = hFrom == hComPropSheet ||
-                     std::find(s->pages.begin(), s->pages.end(), (HPROPSHEETPAGE)hFrom) !=
-                         s->pages.end();
+        bool known = hFrom == hComPropSheet || std::find(s->pages.begin(), s->pages.end(),
+                                                         (HPROPSHEETPAGE)hFrom) != s->pages.end();
         if (!known) {
             SetLastError(ERROR_INVALID_HANDLE);
             return 0;

@@ -41,8 +41,8 @@ bool livePage(HPROPSHEETPAGE h)
 }
 
 // Styles a page's template loses and gains: it becomes a child dialog.
-constexpr DWORD kTopLevelStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
-                                  WS_VISIBLE | DS_MODALFRAME | DS_CENTER | DS_SYSMODAL;
+constexpr DWORD kTopLevelStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE |
+                                  DS_MODALFRAME | DS_CENTER | DS_SYSMODAL;
 
 void put16(std::vector<BYTE> &out, WORD v)
 {
@@ -302,9 +302,7 @@ INT_PTR CALLBACK frameProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
             EnableWindow(apply, TRUE);
         return reply(hDlg, 0);
     case PSM_UNCHANGED: return reply(hDlg, 0);
-    case PSM_CANCELTOCLOSE:
-        SetDlgItemTextW(hDlg, IDCANCEL, u"Close");
-        return reply(hDlg, 0);
+    case PSM_CANCELTOCLOSE: SetDlgItemTextW(hDlg, IDCANCEL, u"Close"); return reply(hDlg, 0);
     case PSM_PRESSBUTTON: {
         static const WORD ids[] = {0, IDOK, 0, 0, IDC_PSAPPLY, IDCANCEL, IDC_PSHELP};
         if (wParam < sizeof(ids) / sizeof(ids[0]) && ids[wParam])
@@ -433,7 +431,8 @@ ZVAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW ppsh) noexcept
         short by = (short)(kMargin + tabCy + 6);
         short frameCy = (short)(by + kButtonCy + kMargin + 2);
         std::vector<FrameItem> items;
-        items.push_back({WS_TABSTOP, kMargin, kMargin, tabCx, tabCy, IDC_PSTAB, WC_TABCONTROLW, u""});
+        items.push_back(
+            {WS_TABSTOP, kMargin, kMargin, tabCx, tabCy, IDC_PSTAB, WC_TABCONTROLW, u""});
         std::vector<std::pair<WORD, std::u16string>> buttons = {{IDOK, u"OK"},
                                                                 {IDCANCEL, u"Cancel"}};
         if (!noApply)

@@ -127,8 +127,8 @@ bool number(const std::string &t, int *v)
 int answerCode(const std::string &t)
 {
     static const std::pair<const char *, int> names[] = {
-        {"IDOK", IDOK},       {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
-        {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},     {"IDNO", IDNO}};
+        {"IDOK", IDOK},         {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
+        {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},       {"IDNO", IDNO}};
     for (auto &[name, code] : names)
         if (bare(t) == name)
             return code;
@@ -221,11 +221,11 @@ Script &Script::Select(int id, const std::u16string &text)
 
 Script &Script::Select(int id, int index)
 {
-    m_steps.push_back({"select " + std::to_string(id) + " " + std::to_string(index),
-                       [id, index](HWND active) {
-                           HWND h = control(active, id);
-                           return h != nullptr && ui::Choose(h, index);
-                       }});
+    m_steps.push_back(
+        {"select " + std::to_string(id) + " " + std::to_string(index), [id, index](HWND active) {
+             HWND h = control(active, id);
+             return h != nullptr && ui::Choose(h, index);
+         }});
     return *this;
 }
 

@@ -68,5 +68,5 @@ typedef SETRESULT_INFO *PSETRESULT_INFO;
 #define CPSUI_OK     1
 
 // Failures of CommonPropertySheetUIW.
-#define ERR_CPSUI_GETLASTERROR      (-1)
-#define ERR_CPSUI_NO_PROPSHEETPAGE  (-7)
+#define ERR_CPSUI_GETLASTERROR     (-1)
+#define ERR_CPSUI_NO_PROPSHEETPAGE (-7)

@@ -59,10 +59,10 @@ struct PROPSHEETHEADERW
 };
 typedef const PROPSHEETHEADERW *LPCPROPSHEETHEADERW;
 
-#define PSH_DEFAULT     0x0000
-#define PSH_PROPTITLE   0x0001 // "<caption> Properties"
-#define PSH_NOAPPLYNOW  0x0080
-#define PSH_HASHELP     0x0200
+#define PSH_DEFAULT    0x0000
+#define PSH_PROPTITLE  0x0001 // "<caption> Properties"
+#define PSH_NOAPPLYNOW 0x0080
+#define PSH_HASHELP    0x0200
 
 // Notifications to the pages (WM_NOTIFY with a PSHNOTIFY).
 #define PSN_FIRST       (0U - 200U)
