@@ -39,7 +39,10 @@ class Page
         return *this;
     }
     Page &Label(unsigned id, Text t, int cx = 0) { return Put(Static(id, t, SS_LEFT), cx, 9, 10); }
-    Page &Check(unsigned id, Text t) { return Put(Button(id, t, BS_AUTOCHECKBOX | WS_TABSTOP), 0, 10, 12); }
+    Page &Check(unsigned id, Text t)
+    {
+        return Put(Button(id, t, BS_AUTOCHECKBOX | WS_TABSTOP), 0, 10, 12);
+    }
     Page &Radio(unsigned id, Text t, bool first = false)
     {
         return Put(Button(id, t, BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0)), 0, 10,
@@ -70,8 +73,8 @@ class Page
     // An up-down control beside the edit just placed.
     Page &UpDown(unsigned id)
     {
-        DialogItem it = Item(id, 0, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS,
-                             {"", ""});
+        DialogItem it =
+            Item(id, 0, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, {"", ""});
         it.className = "msctls_updown32";
         it.x = (int16_t)(m_lastX + m_lastCx);
         it.y = (int16_t)m_lastY;
@@ -139,8 +142,8 @@ class Page
         state.x = 6, state.y = 108, state.cx = 90, state.cy = 62;
         DialogItem logo = Item(10002, zvres::DLG_STATIC, SS_OWNERDRAW, {"", ""});
         logo.x = 6, logo.y = 174, logo.cx = 90, logo.cy = 18;
-        DialogItem about = Button(10003, {"&About...", "バージョン情報(&A)..."},
-                                  BS_PUSHBUTTON | WS_TABSTOP);
+        DialogItem about =
+            Button(10003, {"&About...", "バージョン情報(&A)..."}, BS_PUSHBUTTON | WS_TABSTOP);
         about.x = 6, about.y = 198, about.cx = 43, about.cy = 14;
         DialogItem help = Button(10005, {"&Help", "ヘルプ(&H)"}, BS_PUSHBUTTON | WS_TABSTOP);
         help.x = 53, help.y = 198, help.cx = 43, help.cy = 14;
@@ -381,7 +384,8 @@ Page FontSubstitution()
 {
     Page p(1102, {"Font substitution", "フォント置換"});
     p.Column(8, 236)
-        .Label(11200, {"&TrueType font and printer font:", "TrueTypeフォントとプリンタフォント(&T):"})
+        .Label(11200,
+               {"&TrueType font and printer font:", "TrueTypeフォントとプリンタフォント(&T):"})
         .List(11201, 110)
         .Label(11202, {"TrueType font:", "TrueTypeフォント:"}, 70)
         .Beside(74)
@@ -427,7 +431,7 @@ DialogTemplate About(bool japanese)
         it.x = x, it.y = y, it.cx = cx, it.cy = cy;
         t.items.push_back(it);
     };
-    add(12141, zvres::DLG_STATIC, SS_LEFT, japanese ? "ZORVA プリンタドライバ" : "ZORVA printer driver",
+    add(12141, zvres::DLG_STATIC, SS_LEFT, japanese ? "ZV プリンタドライバ" : "ZV printer driver",
         12, 12, 176, 10);
     add(12142, zvres::DLG_STATIC, SS_LEFT, japanese ? "バージョン 3.0" : "Version 3.0", 12, 26, 176,
         10);

@@ -74,9 +74,9 @@ TEST_F(UiTest, PrinterEventsInitialiseAndTellTheConnection)
     const char *pszKey = "SYSTEM\\CurrentControlSet\\Control\\Print\\Providers\\LanMan Print "
                          "Services\\Servers\\srv\\Printers\\q\\PrinterDriverData";
     HKEY hKey = NULL;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey,
-                              NULL),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL),
+        ERROR_SUCCESS);
     RegCloseKey(hKey);
     zvplat::PrinterSetup setup;
     setup.printerName = "q";
@@ -91,9 +91,9 @@ TEST_F(UiTest, PrinterEventsInitialiseAndTellTheConnection)
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_READ, &hKey), ERROR_SUCCESS);
     CHAR szValue[64] = {0};
     DWORD dwType = 0, cb = sizeof(szValue);
-    EXPECT_EQ(RegQueryValueExA(hKey, "SPLUserModePrinterDriver", NULL, &dwType, (LPBYTE)szValue,
-                               &cb),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExA(hKey, "SPLUserModePrinterDriver", NULL, &dwType, (LPBYTE)szValue, &cb),
+        ERROR_SUCCESS);
     RegCloseKey(hKey);
     EXPECT_EQ(dwType, (DWORD)REG_SZ);
     EXPECT_STREQ(szValue, "zvspool7.so"); // the connection always names the current despooler

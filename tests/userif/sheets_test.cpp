@@ -43,7 +43,8 @@ class SheetTest : public UiTest
     }
 
     // Runs the document sheet through DrvDocumentProperties with the script.
-    LONG DocumentSheet(ui::Script &s, DRIVERDEVMODE *pOut, DWORD fMode = DM_IN_PROMPT | DM_OUT_BUFFER)
+    LONG DocumentSheet(ui::Script &s, DRIVERDEVMODE *pOut,
+                       DWORD fMode = DM_IN_PROMPT | DM_OUT_BUFFER)
     {
         auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
         EXPECT_NE(pfn, nullptr);
@@ -98,7 +99,8 @@ TEST_F(SheetTest, DocumentSheetHandsBackTheChangedDeviceModeValidated)
         PUIDATA p = RecordOf(sheet);
         ASSERT_NE(p, nullptr);
         // Only the pages opened so far have cleared their bits.
-        EXPECT_EQ(p->dwDocApplyBits, (DWORD)(UI_DOCAPPLY_ALL & ~(DOCAPPLY_BASIC | DOCAPPLY_LAYOUT)));
+        EXPECT_EQ(p->dwDocApplyBits,
+                  (DWORD)(UI_DOCAPPLY_ALL & ~(DOCAPPLY_BASIC | DOCAPPLY_LAYOUT)));
         p->pDevmode->dm.dmCopies = 3;
         p->pDevmode->dm.dmOrientation = DMORIENT_LANDSCAPE;
     }));
@@ -108,11 +110,11 @@ TEST_F(SheetTest, DocumentSheetHandsBackTheChangedDeviceModeValidated)
     ok.Start();
     auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
     ASSERT_NE(pfn, nullptr);
-    EXPECT_EQ(pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &out.dm, NULL,
-                  DM_IN_PROMPT | DM_OUT_BUFFER),
-              IDOK);
-    EXPECT_EQ(tabs, (std::vector<std::u16string>{u"Basic", u"Layout", u"Decoration",
-                                                  u"Environment", u"Utility"}));
+    EXPECT_EQ(
+        pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &out.dm, NULL, DM_IN_PROMPT | DM_OUT_BUFFER),
+        IDOK);
+    EXPECT_EQ(tabs, (std::vector<std::u16string>{u"Basic", u"Layout", u"Decoration", u"Environment",
+                                                 u"Utility"}));
     // Pages never opened keep their preset bits: the device mode came back.
     ASSERT_TRUE(IsMyDevmode(&out.dm));
     EXPECT_EQ(out.dm.dmCopies, 3);
@@ -232,7 +234,8 @@ TEST_F(SheetTest, ToolTipTextsFollowTheTableAndTheMonitorGeneration)
     ASSERT_TRUE(InstallModel());
     PUIDATA p = FillUiData(m_hPrinter, NULL, UIMODE_DEVICE, NULL);
     ASSERT_NE(p, nullptr);
-    HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    HWND parent =
+        CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
     struct Case
     {
         int iControl;
@@ -240,9 +243,9 @@ TEST_F(SheetTest, ToolTipTextsFollowTheTableAndTheMonitorGeneration)
         DWORD dwLangFlag;
         UINT uString; // 0: no text
     } cases[] = {
-        {10101, 1, 1, 17003}, {10101, 1, 0, 7003},  {10505, 1, 1, 0},     {10505, 2, 1, 17081},
-        {10505, 3, 1, 17082}, {11304, 2, 1, 17261}, {11304, 3, 0, 7262},  {11304, 4, 1, 0},
-        {10102, 1, 1, 0}, // a label is in no table
+        {10101, 1, 1, 17003}, {10101, 1, 0, 7003},  {10505, 1, 1, 0},
+        {10505, 2, 1, 17081}, {10505, 3, 1, 17082}, {11304, 2, 1, 17261},
+        {11304, 3, 0, 7262},  {11304, 4, 1, 0},     {10102, 1, 1, 0}, // a label is in no table
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.iControl * 100 + c.wGeneration * 10 + (int)c.dwLangFlag);
@@ -301,7 +304,8 @@ TEST_F(SheetTest, BasicPageLooksAsStored)
             for (int x = 0; x < w; x++) {
                 int d = 0;
                 for (int sh = 0; sh < 24; sh += 8)
-                    d = std::max(d, std::abs((int)((ra[x] >> sh) & 0xFF) - (int)((rb[x] >> sh) & 0xFF)));
+                    d = std::max(
+                        d, std::abs((int)((ra[x] >> sh) & 0xFF) - (int)((rb[x] >> sh) & 0xFF)));
                 differ += d > 64;
             }
         }
