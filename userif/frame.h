@@ -79,8 +79,7 @@ PROPSHEETPAGEW *PrepareDataForCommonUi(PUIDATA pData, WORD wPage);
 // originals aside; the restore copies the working ones back when accepted and
 // makes the originals current again either way.
 BOOL BackupPrivateData(PUIDATA pData, PDRIVERDEVMODE *ppdmWork, PFORMBASE *ppfbWork);
-BOOL RestorePrivateData(PUIDATA pData, PDRIVERDEVMODE *ppdmWork, PFORMBASE *ppfbWork,
-                        BOOL bAccept);
+BOOL RestorePrivateData(PUIDATA pData, PDRIVERDEVMODE *ppdmWork, PFORMBASE *ppfbWork, BOOL bAccept);
 BOOL BackupDlgData(PUIDATA pData, PVOID pBlock, DWORD cb);
 BOOL RestoreDlgData(PUIDATA pData, PVOID pBlock, DWORD cb, BOOL bAccept);
 

@@ -27,7 +27,8 @@ static BOOL HelpPath(PUIDATA p, WCHAR *pszPath, size_t cch)
         return p->pszHelpFile[i] == 0;
     }
     CHAR szPath[MAX_PATH];
-    if (p == NULL || !ZVGetModuleName(p->hPrinter, p->dwLangFlag ? MK_HELPFILE : MK_HELPFILES, szPath))
+    if (p == NULL ||
+        !ZVGetModuleName(p->hPrinter, p->dwLangFlag ? MK_HELPFILE : MK_HELPFILES, szPath))
         return FALSE;
     return MultiByteToWideChar(CP_ACP, 0, szPath, -1, pszPath, (int)cch) > 0;
 }
@@ -54,8 +55,8 @@ const DWORD *ZVHelpTable(PUIDATA p, WORD wTable)
 {
     if (p == NULL || p->hUIResource == NULL)
         return NULL;
-    HRSRC hRes = FindResourceW(p->hUIResource, MAKEINTRESOURCEW(wTable),
-                               MAKEINTRESOURCEW(RES_UI_HELPIDS));
+    HRSRC hRes =
+        FindResourceW(p->hUIResource, MAKEINTRESOURCEW(wTable), MAKEINTRESOURCEW(RES_UI_HELPIDS));
     if (hRes == NULL || SizeofResource(p->hUIResource, hRes) < 2 * sizeof(DWORD))
         return NULL;
     return (const DWORD *)LockResource(LoadResource(p->hUIResource, hRes));

@@ -154,7 +154,8 @@ BOOL ZVGetTempFile(LPSTR pszPath, LPCSTR pszPrefix, HANDLE *phFile)
     DWORD cch = GetTempPathA(MAX_PATH, szFolder);
     if (cch == 0 || cch >= MAX_PATH || GetTempFileNameA(szFolder, pszPrefix, 0, pszPath) == 0)
         return FALSE;
-    *phFile = CreateFileA(pszPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    *phFile =
+        CreateFileA(pszPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (*phFile == INVALID_HANDLE_VALUE) {
         DeleteFileA(pszPath);
         return FALSE;

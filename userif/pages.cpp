@@ -13,22 +13,31 @@ namespace {
 struct PAGEKIND
 {
     BOOL bDocument;
-    int iHandle;        // slot of the page's handle in the record
-    DWORD dwApplyBit;   // 0: nothing to apply
-    WORD wTipKind;      // row of the tool-tip table
-    WORD wHelpTable;    // HELPIDS_
-    WORD wHelpContext;  // the page's first-language dialog id
+    int iHandle;       // slot of the page's handle in the record
+    DWORD dwApplyBit;  // 0: nothing to apply
+    WORD wTipKind;     // row of the tool-tip table
+    WORD wHelpTable;   // HELPIDS_
+    WORD wHelpContext; // the page's first-language dialog id
 };
 
-const PAGEKIND s_Basic = {TRUE, DOCPAGE_BASIC, DOCAPPLY_BASIC, TTKIND_DPSBASIC, HELPIDS_BASICPAGE, 1000};
-const PAGEKIND s_Layout = {TRUE, DOCPAGE_LAYOUT, DOCAPPLY_LAYOUT, TTKIND_DPSLAYOUT, HELPIDS_LAYOUTPAGE, 1001};
-const PAGEKIND s_Option = {TRUE, DOCPAGE_OPTION, DOCAPPLY_OPTION, TTKIND_DPSENV, HELPIDS_ENVPAGE, 1003};
-const PAGEKIND s_Decor = {TRUE, DOCPAGE_DECOR, DOCAPPLY_DECOR, TTKIND_DPSDECOR, HELPIDS_DECORPAGE, 1005};
-const PAGEKIND s_UtilityDoc = {TRUE, DOCPAGE_UTILITY, DOCAPPLY_UTILITY, TTKIND_DPSUTILITY, HELPIDS_UTILITYDOC, 1004};
-const PAGEKIND s_Equip = {FALSE, DEVPAGE_EQUIP, DEVAPPLY_EQUIP, TTKIND_PPSOPEQ, HELPIDS_EQUIPPAGE, 1101};
-const PAGEKIND s_Subst = {FALSE, DEVPAGE_SUBST, DEVAPPLY_SUBST, TTKIND_PPSTTTABLE, HELPIDS_FONTSUBSPAGE, 1102};
-const PAGEKIND s_Printer = {FALSE, DEVPAGE_PRINTER, DEVAPPLY_PRINTER, TTKIND_PPSPRINTER, HELPIDS_PRINTERPAGE, 1100};
-const PAGEKIND s_UtilityPrn = {FALSE, DEVPAGE_UTILITY, 0, TTKIND_PPSUTILITY, HELPIDS_UTILITYPRT, 1103};
+const PAGEKIND s_Basic = {TRUE, DOCPAGE_BASIC, DOCAPPLY_BASIC, TTKIND_DPSBASIC, HELPIDS_BASICPAGE,
+                          1000};
+const PAGEKIND s_Layout = {
+    TRUE, DOCPAGE_LAYOUT, DOCAPPLY_LAYOUT, TTKIND_DPSLAYOUT, HELPIDS_LAYOUTPAGE, 1001};
+const PAGEKIND s_Option = {TRUE,          DOCPAGE_OPTION,  DOCAPPLY_OPTION,
+                           TTKIND_DPSENV, HELPIDS_ENVPAGE, 1003};
+const PAGEKIND s_Decor = {TRUE, DOCPAGE_DECOR, DOCAPPLY_DECOR, TTKIND_DPSDECOR, HELPIDS_DECORPAGE,
+                          1005};
+const PAGEKIND s_UtilityDoc = {
+    TRUE, DOCPAGE_UTILITY, DOCAPPLY_UTILITY, TTKIND_DPSUTILITY, HELPIDS_UTILITYDOC, 1004};
+const PAGEKIND s_Equip = {FALSE,          DEVPAGE_EQUIP,     DEVAPPLY_EQUIP,
+                          TTKIND_PPSOPEQ, HELPIDS_EQUIPPAGE, 1101};
+const PAGEKIND s_Subst = {
+    FALSE, DEVPAGE_SUBST, DEVAPPLY_SUBST, TTKIND_PPSTTTABLE, HELPIDS_FONTSUBSPAGE, 1102};
+const PAGEKIND s_Printer = {
+    FALSE, DEVPAGE_PRINTER, DEVAPPLY_PRINTER, TTKIND_PPSPRINTER, HELPIDS_PRINTERPAGE, 1100};
+const PAGEKIND s_UtilityPrn = {FALSE, DEVPAGE_UTILITY, 0, TTKIND_PPSUTILITY, HELPIDS_UTILITYPRT,
+                               1103};
 
 #define IDC_SUMMARY_PICTURE 10000
 #define IDC_SUMMARY_STATE   10001
@@ -90,7 +99,9 @@ void DrawItem(HWND hDlg, PUIDATA p, const DRAWITEMSTRUCT *pdis)
     if (HFONT hFont = (HFONT)SendMessageW(pdis->hwndItem, WM_GETFONT, 0, 0))
         hOldFont = SelectObject(pdis->hDC, hFont);
     switch (pdis->CtlID) {
-    case IDC_SUMMARY_PICTURE: DrawCommonLstImage(pdis->hDC, p, r.left, r.top, r.right, r.bottom); break;
+    case IDC_SUMMARY_PICTURE:
+        DrawCommonLstImage(pdis->hDC, p, r.left, r.top, r.right, r.bottom);
+        break;
     case IDC_SUMMARY_STATE:
         ShowComStateList(GetDlgItem(hDlg, IDC_SUMMARY_STATE), pdis->hDC, p, r.left, r.top, r.right,
                          r.bottom);

@@ -131,8 +131,9 @@ BOOL OverlayName(PUIDATA p, WCHAR *psz, int cch)
     BOOL bFound = FALSE;
     LONG cGot = cForms;
     if (pdwNumbers != NULL && pszNames != NULL &&
-        ((PFN_FORMLIST)(void (*)(void))p->pfnGetFormList)(NULL, 0, cForms - 1, p->pDevmode->ex.lOverlayNumber,
-                                          &cGot, pdwNumbers, pszNames) != 0) {
+        ((PFN_FORMLIST)(void (*)(void))p->pfnGetFormList)(NULL, 0, cForms - 1,
+                                                          p->pDevmode->ex.lOverlayNumber, &cGot,
+                                                          pdwNumbers, pszNames) != 0) {
         for (LONG i = 0; i < cGot && i < cForms && !bFound; i++) {
             if (pdwNumbers[i] != (DWORD)p->pDevmode->ex.lOverlayNumber)
                 continue;
@@ -175,7 +176,8 @@ int ZVSummaryImages(const DRIVERDEVMODE *pdm, SUMMARYIMAGE *a)
         a[n++] = {FALSE, (bPortrait != bTurned) ? 0 : 1, 0};
     }
     // The collation strip.
-    a[n++] = {TRUE, ((pdm->ex.dwJobFlags & JOB_COLLATE) ? 2 : 0) + ((wLayout & LAYOUT_REVERSE) ? 1 : 0),
+    a[n++] = {TRUE,
+              ((pdm->ex.dwJobFlags & JOB_COLLATE) ? 2 : 0) + ((wLayout & LAYOUT_REVERSE) ? 1 : 0),
               SMALL_DY};
     int iShift = iKind == MERGE_TWOUP ? (bPortrait ? 1 : -1) : 0;
     if (wLayout & LAYOUT_DUPLEX) {
@@ -322,9 +324,9 @@ BOOL ShowComStateList(HWND, HDC hdc, PUIDATA p, int l, int t, int r, int b)
 void ShowDlgBitmap(UINT uId, PUIDATA p, const DRAWITEMSTRUCT *pdis)
 {
     static const WORD awMap[][2] = {
-        {10002, 30005}, {15018, 30303}, {15019, 30302}, {15020, 30300}, {15021, 30301},
-        {15112, 30400}, {15113, 30401}, {15114, 30402}, {15115, 30403}, {15116, 30405},
-        {15117, 30404}, {15118, 30406},
+        {10002, 30005}, {15018, 30303}, {15019, 30302}, {15020, 30300},
+        {15021, 30301}, {15112, 30400}, {15113, 30401}, {15114, 30402},
+        {15115, 30403}, {15116, 30405}, {15117, 30404}, {15118, 30406},
     };
     if (p == NULL || pdis == NULL)
         return;

@@ -28,8 +28,7 @@ int ZVStateListLines(PUIDATA pData, WCHAR (*aszLines)[80]);
 
 BOOL MakeComImageList(PUIDATA pData);
 BOOL DrawCommonLstImage(HDC hdc, PUIDATA pData, int left, int top, int right, int bottom);
-BOOL ShowComStateList(HWND hwnd, HDC hdc, PUIDATA pData, int left, int top, int right,
-                      int bottom);
+BOOL ShowComStateList(HWND hwnd, HDC hdc, PUIDATA pData, int left, int top, int right, int bottom);
 // The bitmap of an owner-drawn control by its id.
 void ShowDlgBitmap(UINT uId, PUIDATA pData, const DRAWITEMSTRUCT *pdis);
 BOOL ZVDrawBitMapButton(HDC hdc, HMODULE hModule, WORD wBitmap);

@@ -40,38 +40,107 @@ TTROW *ThreadRow(BOOL bClaim)
     return NULL;
 }
 
-LRESULT ZVTTipPpsPrinter(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 0); }
-LRESULT ZVTTipPpsOpeq(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 1); }
-LRESULT ZVTTipPpsTTTable(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 2); }
-LRESULT ZVTTipPpsUtility(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 3); }
-LRESULT ZVTTipDpsBasic(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 4); }
-LRESULT ZVTTipDpsLayout(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 5); }
-LRESULT ZVTTipDpsOverlay(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 6); }
-LRESULT ZVTTipDpsEnvironment(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 7); }
-LRESULT ZVTTipDpsUtility(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 8); }
-LRESULT ZVTTipDlgDetail(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 9); }
-LRESULT ZVTTipDlgPageMerge(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 10); }
-LRESULT ZVTTipDlgDuplex(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 12); }
-LRESULT ZVTTipDlgOption(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 13); }
-LRESULT ZVTTipDlgExtOption(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 14); }
-LRESULT ZVTTipDlgZoomOutPaper(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 15); }
-LRESULT ZVTTipDlgFreeSize(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 16); }
-LRESULT ZVTTipDlgUserSetting(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 17); }
-LRESULT ZVTTipDlgPrinter(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 18); }
-LRESULT ZVTTipDlgTTFontTbl(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 19); }
-LRESULT ZVTTipDpsDecor(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 20); }
-LRESULT ZVTTipDlgHeader(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 21); }
-LRESULT ZVTTipDlgPCSet(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 22); }
-LRESULT ZVTTipDlgReserveJob(int c, WPARAM w, LPARAM l) { return TTGetMsgProc(c, w, l, 23); }
+LRESULT ZVTTipPpsPrinter(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 0);
+}
+LRESULT ZVTTipPpsOpeq(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 1);
+}
+LRESULT ZVTTipPpsTTTable(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 2);
+}
+LRESULT ZVTTipPpsUtility(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 3);
+}
+LRESULT ZVTTipDpsBasic(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 4);
+}
+LRESULT ZVTTipDpsLayout(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 5);
+}
+LRESULT ZVTTipDpsOverlay(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 6);
+}
+LRESULT ZVTTipDpsEnvironment(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 7);
+}
+LRESULT ZVTTipDpsUtility(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 8);
+}
+LRESULT ZVTTipDlgDetail(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 9);
+}
+LRESULT ZVTTipDlgPageMerge(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 10);
+}
+LRESULT ZVTTipDlgDuplex(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 12);
+}
+LRESULT ZVTTipDlgOption(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 13);
+}
+LRESULT ZVTTipDlgExtOption(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 14);
+}
+LRESULT ZVTTipDlgZoomOutPaper(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 15);
+}
+LRESULT ZVTTipDlgFreeSize(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 16);
+}
+LRESULT ZVTTipDlgUserSetting(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 17);
+}
+LRESULT ZVTTipDlgPrinter(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 18);
+}
+LRESULT ZVTTipDlgTTFontTbl(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 19);
+}
+LRESULT ZVTTipDpsDecor(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 20);
+}
+LRESULT ZVTTipDlgHeader(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 21);
+}
+LRESULT ZVTTipDlgPCSet(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 22);
+}
+LRESULT ZVTTipDlgReserveJob(int c, WPARAM w, LPARAM l)
+{
+    return TTGetMsgProc(c, w, l, 23);
+}
 
 // The callbacks by dialog kind; kind 11 has none.
 const HOOKPROC s_apfnTip[TTKIND_COUNT] = {
-    ZVTTipPpsPrinter,     ZVTTipPpsOpeq,      ZVTTipPpsTTTable,   ZVTTipPpsUtility,
-    ZVTTipDpsBasic,       ZVTTipDpsLayout,    ZVTTipDpsOverlay,   ZVTTipDpsEnvironment,
-    ZVTTipDpsUtility,     ZVTTipDlgDetail,    ZVTTipDlgPageMerge, NULL,
-    ZVTTipDlgDuplex,      ZVTTipDlgOption,    ZVTTipDlgExtOption, ZVTTipDlgZoomOutPaper,
-    ZVTTipDlgFreeSize,    ZVTTipDlgUserSetting, ZVTTipDlgPrinter, ZVTTipDlgTTFontTbl,
-    ZVTTipDpsDecor,       ZVTTipDlgHeader,    ZVTTipDlgPCSet,     ZVTTipDlgReserveJob,
+    ZVTTipPpsPrinter,  ZVTTipPpsOpeq,        ZVTTipPpsTTTable,   ZVTTipPpsUtility,
+    ZVTTipDpsBasic,    ZVTTipDpsLayout,      ZVTTipDpsOverlay,   ZVTTipDpsEnvironment,
+    ZVTTipDpsUtility,  ZVTTipDlgDetail,      ZVTTipDlgPageMerge, NULL,
+    ZVTTipDlgDuplex,   ZVTTipDlgOption,      ZVTTipDlgExtOption, ZVTTipDlgZoomOutPaper,
+    ZVTTipDlgFreeSize, ZVTTipDlgUserSetting, ZVTTipDlgPrinter,   ZVTTipDlgTTFontTbl,
+    ZVTTipDpsDecor,    ZVTTipDlgHeader,      ZVTTipDlgPCSet,     ZVTTipDlgReserveJob,
 };
 
 struct ADDTOOLS
@@ -144,9 +213,9 @@ BOOL DoCreateDialogTooltip(HWND hDlg, WORD wKind)
     TTSLOT *pSlot = &pRow->aSlot[wKind];
     ReleaseSlot(pSlot); // the same kind opened again reuses its slot
     pSlot->hDlg = hDlg;
-    pSlot->hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hDlg, NULL,
-                                  hModule, NULL);
+    pSlot->hTip =
+        CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hDlg, NULL, hModule, NULL);
     if (pSlot->hTip == NULL) {
         pSlot->hDlg = NULL;
         return FALSE;
