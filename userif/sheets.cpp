@@ -153,6 +153,8 @@ LONG DrvDocumentPropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam)
     case PROPSHEETUI_REASON_GET_INFO_HEADER:
         return SheetHeader(lParam, pHeader ? pHeader->pszPrinterName : NULL);
     case PROPSHEETUI_REASON_DESTROY:
+        // The pages are gone: the thread's tool-tip row is free again.
+        SetTTInstanceIndex(TTKIND_ALL);
         FreeUiData(p);
         pInfo->UserData = 0;
         return 1;
@@ -185,6 +187,8 @@ LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam)
     case PROPSHEETUI_REASON_INIT: return DeviceSheetInit(pInfo, pHeader);
     case PROPSHEETUI_REASON_GET_INFO_HEADER: return SheetHeader(lParam, pHeader->pszPrinterName);
     case PROPSHEETUI_REASON_DESTROY:
+        // The pages are gone: the thread's tool-tip row is free again.
+        SetTTInstanceIndex(TTKIND_ALL);
         FreeUiData(p);
         pInfo->UserData = 0;
         return 1;

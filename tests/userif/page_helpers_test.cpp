@@ -30,9 +30,9 @@ TEST(PageRules, ResolutionNamesFromShiftKeyAndBase)
     {
         int shift, key, base;
         WORD want;
-    } cases[] = {{0, 0, 300, 1060},  {0, 1, 300, 1070}, {1, 0, 600, 1060}, {0, 1, 600, 1071},
-                 {0, 0, 1200, 1062}, {2, 1, 1200, 1070}, {0, 0, 400, 0},   {0, 2, 600, 0},
-                 {-1, 0, 600, 0}};
+    } cases[] = {{0, 0, 300, 1060}, {0, 1, 300, 1070},  {1, 0, 600, 1060},
+                 {0, 1, 600, 1071}, {0, 0, 1200, 1062}, {2, 1, 1200, 1070},
+                 {0, 0, 400, 0},    {0, 2, 600, 0},     {-1, 0, 600, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base * 100 + c.shift * 10 + c.key);
         EXPECT_EQ(GetResStringFromSft(c.shift, c.key, c.base), c.want);
@@ -202,12 +202,12 @@ TEST_F(RecordTest, PaperSelectCodesAreCutToTheirLengths)
 
 TEST_F(RecordTest, DialogsAreCentredButNeverAboveOrLeftOfTheScreen)
 {
-    HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 100, 100, 400, 300, NULL, NULL, NULL,
-                                  NULL);
-    HWND small = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 200, 100, parent, NULL, NULL,
-                                 NULL);
-    HWND large = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 800, 700, parent, NULL, NULL,
-                                 NULL);
+    HWND parent =
+        CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 100, 100, 400, 300, NULL, NULL, NULL, NULL);
+    HWND small =
+        CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 200, 100, parent, NULL, NULL, NULL);
+    HWND large =
+        CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 800, 700, parent, NULL, NULL, NULL);
     ZVDlgSetCenter(small);
     RECT r;
     GetWindowRect(small, &r);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,54 @@ TEST_F(SheetTest, ToolTipTextsFollowTheTableAndTheMonitorGeneration)
     }
     DestroyWindow(parent);
     FreeUiData(p);
+}
+
+// The page's message hook relays the mouse messages of its controls to its
+// tooltip, and nothing else.
+TEST_F(SheetTest, MouseMessagesOfThePageReachItsTooltip)
+{
+    ASSERT_TRUE(InstallModel());
+    HWND tooltip = NULL, combo = NULL;
+    ui::Push(ui::RunAction("post", [&](HWND sheet) {
+        HWND page = ui::Script::CurrentPage(sheet);
+        tooltip = FindWindowW(TOOLTIPS_CLASSW, NULL);
+        combo = GetDlgItem(page, 10101);
+        PostMessageW(combo, WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+        PostMessageW(combo, WM_KEYDOWN, 'A', 0);
+        PostMessageW(combo, WM_RBUTTONUP, 0, 0);
+        PostMessageW(GetDlgItem(sheet, IDOK), WM_LBUTTONDOWN, 0, 0); // not the page's
+    }));
+    std::vector<MSG> relayed;
+    ui::Push(ui::RunAction("look", [&](HWND) { relayed = ui::RelayedMessages(tooltip); }));
+    ui::Script s;
+    s.Cancel();
+    DRIVERDEVMODE out{};
+    EXPECT_EQ(DocumentSheet(s, &out), IDCANCEL);
+    ASSERT_EQ(relayed.size(), 2u);
+    EXPECT_EQ(relayed[0].message, (UINT)WM_MOUSEMOVE);
+    EXPECT_EQ(relayed[0].hwnd, combo);
+    EXPECT_EQ(relayed[1].message, (UINT)WM_RBUTTONUP);
+}
+
+TEST_F(SheetTest, SheetsWithoutTheirResourcesFailCleanly)
+{
+    ASSERT_TRUE(InstallModel());
+    // The UI resource module is gone from the driver folder.
+    std::string rsc = zvplat::HostPath(ZV_DRIVER_FOLDER "zvuires.rsc");
+    ASSERT_TRUE(fs::remove(rsc));
+    ui::Script s;
+    DRIVERDEVMODE out{};
+    EXPECT_LT(DocumentSheet(s, &out), 0);
+    EXPECT_EQ(out.dm.dmSize, 0);
+    SetLastError(0);
+    EXPECT_FALSE(DeviceSheet(s));
+    EXPECT_TRUE(PrinterData(ZV_DEVPROP_VALUE).empty());
+    // A UI resource module too short to be one.
+    {
+        std::ofstream(rsc, std::ios::binary) << "ZV";
+    }
+    EXPECT_LT(DocumentSheet(s, &out), 0);
+    EXPECT_EQ(ui::CancelledLoops(), 0) << "no sheet was shown";
 }
 
 // A picture of the basic page against the stored one: the same size, and
