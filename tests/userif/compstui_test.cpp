@@ -63,8 +63,8 @@ LONG SheetProc(PROPSHEETUI_INFO *pInfo, LPARAM lParam)
             psp.pszTemplate = MAKEINTRESOURCEW(1000);
             psp.pfnDlgProc = PageProc;
             psp.lParam = (LPARAM)pInfo;
-            probe->hPage = (HANDLE)pInfo->pfnComPropSheet(pInfo->hComPropSheet,
-                                                          CPSFUNC_ADD_PROPSHEETPAGEW, (LPARAM)&psp, 0);
+            probe->hPage = (HANDLE)pInfo->pfnComPropSheet(
+                pInfo->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, (LPARAM)&psp, 0);
         }
         pInfo->Result = 7;
         return probe->initResult;
@@ -77,9 +77,9 @@ LONG SheetProc(PROPSHEETUI_INFO *pInfo, LPARAM lParam)
         return 1;
     }
     case PROPSHEETUI_REASON_SET_RESULT:
-        probe->log.push_back("set result " +
-                             std::to_string(((SETRESULT_INFO *)lParam)->Result) +
-                             (((SETRESULT_INFO *)lParam)->hSetResult == probe->hPage ? " from page" : ""));
+        probe->log.push_back(
+            "set result " + std::to_string(((SETRESULT_INFO *)lParam)->Result) +
+            (((SETRESULT_INFO *)lParam)->hSetResult == probe->hPage ? " from page" : ""));
         pInfo->Result = (ULONG_PTR)((SETRESULT_INFO *)lParam)->Result;
         return 1;
     case PROPSHEETUI_REASON_DESTROY:
@@ -98,7 +98,8 @@ TEST_F(UiTest, CompstuiRunsTheSheetProcedureThroughItsReasons)
     auto pfn = (PFN_CommonPropertySheetUIW)GetProcAddress(hLib, "CommonPropertySheetUIW");
     ASSERT_NE(pfn, nullptr);
     Probe probe;
-    probe.hUIResource = LoadLibraryExA(ZV_DRIVER_FOLDER "zvuires.rsc", NULL, LOAD_LIBRARY_AS_DATAFILE);
+    probe.hUIResource =
+        LoadLibraryExA(ZV_DRIVER_FOLDER "zvuires.rsc", NULL, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(probe.hUIResource, nullptr);
     size_t cWindows = zvplat::ui::WindowCount();
 
@@ -109,8 +110,9 @@ TEST_F(UiTest, CompstuiRunsTheSheetProcedureThroughItsReasons)
     DWORD dwResult = 99;
     EXPECT_EQ(pfn(NULL, SheetProc, (LPARAM)&probe, &dwResult), CPSUI_OK);
     EXPECT_EQ(dwResult, (DWORD)CPSUI_OK);
-    EXPECT_EQ(probe.log, (std::vector<std::string>{"init", "header", "apply", "set result 1 from page",
-                                                   "set result answered 1", "destroy 1"}));
+    EXPECT_EQ(probe.log,
+              (std::vector<std::string>{"init", "header", "apply", "set result 1 from page",
+                                        "set result answered 1", "destroy 1"}));
     EXPECT_EQ(probe.lateAdd, 0) << "no pages once the sheet is shown";
 
     // Cancelled: the Result field as the procedure left it at the start.

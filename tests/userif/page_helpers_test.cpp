@@ -5,6 +5,9 @@
 #include <string>
 
 #include "userif/page_helpers.h"
+#include "userif/userif.h"
+#include "win/files.h"
+#include "zvplat/ui.h"
 #include "userif_fixture.h"
 
 namespace {
@@ -222,6 +225,101 @@ TEST_F(RecordTest, DialogsAreCentredButNeverAboveOrLeftOfTheScreen)
     DestroyWindow(large);
     DestroyWindow(small);
     DestroyWindow(parent);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordTest, ModulesFilesAndMessages)
+{
+    EXPECT_EQ(GetDriverPath(m_hPrinter, m_p->pModelInfo), nullptr) << "no UserIFModule key";
+    LPSTR pszMsg = GetDispMsgPath(m_hPrinter);
+    ASSERT_NE(pszMsg, nullptr);
+    EXPECT_EQ(std::string(pszMsg), ZV_DRIVER_FOLDER "zvdispmsg");
+    ZVMemFree(pszMsg);
+    LPSTR pszFolder = (LPSTR)ZVGetDriverDirectory(m_hPrinter, FALSE);
+    LPWSTR pszFolderW = (LPWSTR)ZVGetDriverDirectory(m_hPrinter, TRUE);
+    ASSERT_TRUE(pszFolder && pszFolderW);
+    EXPECT_EQ(std::string(pszFolder), ZV_DRIVER_FOLDER);
+    EXPECT_EQ(std::u16string(pszFolderW), u"" ZV_DRIVER_FOLDER);
+    ZVMemFree(pszFolder);
+    ZVMemFree(pszFolderW);
+    LPSTR pszName = NULL;
+    ASSERT_TRUE(GetModuleDatName(m_hPrinter, &pszName));
+    EXPECT_EQ(std::string(pszName), "zvdrv.ini");
+    ZVMemFree(pszName);
+    ASSERT_TRUE(GetUserFriendlyName(m_hPrinter, &pszName));
+    EXPECT_EQ(std::string(pszName), UI_PRINTER);
+    ZVMemFree(pszName);
+    CHAR szTemp[MAX_PATH];
+    HANDLE hFile = NULL;
+    ASSERT_TRUE(ZVGetTempFile(szTemp, "ZVT", &hFile));
+    DWORD cbWritten = 0;
+    EXPECT_TRUE(WriteFile(hFile, "x", 1, &cbWritten, NULL));
+    CloseHandle(hFile);
+    EXPECT_NE(GetFileAttributesA(szTemp), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(std::string(szTemp).find("ZVT"), std::string::npos);
+    DeleteFileA(szTemp);
+    EXPECT_FALSE(ExecuteCmd(NULL, SW_SHOW));
+
+    // Message boxes take both strings from the UI resource module.
+    m_p->hUIResource = GetUIResource(m_hPrinter, m_p->pModelInfo);
+    ASSERT_NE(m_p->hUIResource, nullptr);
+    zvplat::ui::ClearLogs();
+    EXPECT_EQ(ThrowMessage(NULL, m_p, TRUE, 9000, 9063, MB_OK), IDOK);
+    EXPECT_EQ(ThrowMessage(NULL, m_p, TRUE, 9000, 4242, MB_OK), -1) << "a text that is not there";
+    std::vector<zvplat::ui::MessageBoxCall> boxes = zvplat::ui::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"Printer Properties");
+    EXPECT_EQ(boxes[0].text, u"The password must have exactly 4 digits.");
+}
+
+TEST_F(RecordTest, PaperSizesAgainstTheModel)
+{
+    PCMODELINFO pmi = m_p->pModelInfo;
+    PCMODELINFO pLimits = pmi + MIWord(pmi, MI_LIMITS_OFF);
+    LONG lMaxW = (LONG)MIWord(pLimits, 4) * 254 / MIWord(pmi, MI_BASERES_X);
+    LONG lMaxL = (LONG)MIWord(pLimits, 6) * 254 / MIWord(pmi, MI_BASERES_Y);
+    EXPECT_FALSE(ZVIsOverSizePaper(lMaxW, lMaxL, pmi));
+    EXPECT_TRUE(ZVIsOverSizePaper(lMaxW + 1, lMaxL, pmi));
+    EXPECT_TRUE(ZVIsOverSizePaper(lMaxW, lMaxL + 1, pmi));
+
+    // The output paper's size becomes the second user size, in its entry's unit.
+    FORMBASEENTRY &e = m_p->pFormBase->aEntry[0];
+    m_p->pDevmode->ex.sOutputPaper = (SHORT)e.wFormId;
+    e.lWidth = 2540;
+    e.lLength = 1270;
+    e.wFlags = FBF_USER_MM;
+    ASSERT_TRUE(ZVSetwFreeSizePhy(m_p, m_p->pFormBase));
+    EXPECT_EQ(m_p->pDevmode->ex.sUserUnit2, 1);
+    EXPECT_EQ(m_p->pDevmode->ex.wUserWidth2, 2540);
+    e.wFlags = 0;
+    ASSERT_TRUE(ZVSetwFreeSizePhy(m_p, m_p->pFormBase));
+    EXPECT_EQ(m_p->pDevmode->ex.sUserUnit2, 0);
+    EXPECT_EQ(m_p->pDevmode->ex.wUserWidth2, 1000); // 10 inch
+    EXPECT_EQ(m_p->pDevmode->ex.wUserLength2, 500);
+    m_p->pDevmode->ex.sOutputPaper = -7;
+    EXPECT_FALSE(ZVSetwFreeSizePhy(m_p, m_p->pFormBase));
+
+    DEVICEPROPERTY dp{};
+    EXPECT_EQ(GetEquipMultibinID(pmi, &dp), 0) << "no units installed";
+    EXPECT_EQ(SetStampmark(0, m_p), -1) << "no tag library in a device-mode record";
+}
+
+TEST_F(RecordTest, ControlsShownOrHiddenTogetherWithTheirState)
+{
+    HWND dlg = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+    HWND c = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, dlg, (HMENU)42,
+                             NULL, NULL);
+    ZVDlgDispWindow(dlg, 42, FALSE);
+    EXPECT_FALSE(IsWindowEnabled(c));
+    EXPECT_EQ(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE, 0);
+    ZVDlgDispWindow(dlg, 42, TRUE);
+    EXPECT_TRUE(IsWindowEnabled(c));
+    EXPECT_NE(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE, 0);
+    ZVDlgDispWindow(dlg, 43, TRUE); // no such control: nothing happens
+    DestroyWindow(dlg);
 }
 
 } // namespace
