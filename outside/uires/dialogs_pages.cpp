@@ -126,6 +126,10 @@ class Page
     // Places the next control at x + dx on the row of the last one.
     Page &Beside(int dx)
     {
+        // The control before ends where this one starts.
+        DialogItem &last = m_t.items.back();
+        if (last.x + last.cx > m_x + dx - 2)
+            last.cx = (int16_t)(m_x + dx - 2 - last.x);
         m_y = m_lastY;
         m_nextDx = dx;
         return *this;

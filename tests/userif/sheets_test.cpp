@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -320,6 +321,29 @@ TEST_F(SheetTest, SheetsWithoutTheirResourcesFailCleanly)
     EXPECT_EQ(ui::CancelledLoops(), 0) << "no sheet was shown";
 }
 
+// One line per control of a page: id, class, rectangle in the page, shown and
+// enabled, text.
+std::string ControlListing(HWND page)
+{
+    std::string out;
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[64] = {}, text[128] = {};
+        GetClassNameW(c, cls, 64);
+        GetWindowTextW(c, text, 128);
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(HWND_DESKTOP, page, (LPPOINT)&r, 2);
+        char line[400];
+        snprintf(line, sizeof(line), "%d %s %ld,%ld %ldx%ld %s%s %s\n", GetDlgCtrlID(c),
+                 zvplat::Utf16ToUtf8(cls).c_str(), (long)r.left, (long)r.top,
+                 (long)(r.right - r.left), (long)(r.bottom - r.top),
+                 (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) ? "shown" : "hidden",
+                 IsWindowEnabled(c) ? "" : " disabled", zvplat::Utf16ToUtf8(text).c_str());
+        out += line;
+    }
+    return out;
+}
+
 // A picture of the basic page against the stored one: the same size, and
 // nearly every pixel close (fonts differ a little between builds).
 TEST_F(SheetTest, BasicPageLooksAsStored)
@@ -328,10 +352,19 @@ TEST_F(SheetTest, BasicPageLooksAsStored)
     std::string shot = m_root + "/basic.png";
     ui::Script s;
     s.shotFolder = m_root;
+    std::string layout;
+    s.onPageShown = [&](HWND, HWND page, const std::u16string &) { layout = ControlListing(page); };
     s.Shot("basic.png").Cancel();
     DRIVERDEVMODE out{};
     EXPECT_EQ(DocumentSheet(s, &out), IDCANCEL);
     ASSERT_TRUE(s.Failures().empty());
+    // The structure exactly: every control's id, class, place, state and text.
+    const std::string storedLayout = std::string(ZV_TEST_DATA) + "/basic_page.txt";
+    if (const char *update = getenv("ZV_UPDATE_PICTURES"); update && *update == '1')
+        std::ofstream(storedLayout) << layout;
+    std::ifstream in(storedLayout);
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(layout, expected);
     const std::string stored = std::string(ZV_TEST_DATA) + "/basic_page.png";
     // ZV_UPDATE_PICTURES=1 stores the new picture (after a deliberate change of the look).
     if (const char *update = getenv("ZV_UPDATE_PICTURES"); update && *update == '1')
