@@ -95,30 +95,31 @@ struct Field
 template <typename T>
 constexpr bool kText = std::is_same_v<T, WCHAR> || std::is_same_v<T, CHAR>;
 
-#define ZV_FIELD(S, m)                                                                             \
-    Field                                                                                          \
-    {                                                                                              \
-        #m, offsetof(S, m), sizeof(((S *)nullptr)->m),                                             \
-            sizeof(std::remove_all_extents_t<decltype(S::m)>),                                     \
-            std::is_signed_v<std::remove_all_extents_t<decltype(S::m)>>,                           \
-            kText<std::remove_all_extents_t<decltype(S::m)>> && std::is_array_v<decltype(S::m)>    \
-    }
+// A field of record S: its offset, its size and the kind of its elements.
+template <typename S, typename M>
+Field MakeField(const char *name, size_t offset, M S::*)
+{
+    using E = std::remove_all_extents_t<M>;
+    return {
+        name, offset, sizeof(M), sizeof(E), std::is_signed_v<E>, kText<E> && std::is_array_v<M>};
+}
+#define ZV_FIELD(S, m) MakeField(#m, offsetof(S, m), &S::m)
 
 const std::vector<Field> &DevmodeFields()
 {
     static const std::vector<Field> f = {
-        ZV_FIELD(DEVMODEW, dmDeviceName), ZV_FIELD(DEVMODEW, dmSpecVersion),
+        ZV_FIELD(DEVMODEW, dmDeviceName),    ZV_FIELD(DEVMODEW, dmSpecVersion),
         ZV_FIELD(DEVMODEW, dmDriverVersion), ZV_FIELD(DEVMODEW, dmSize),
-        ZV_FIELD(DEVMODEW, dmDriverExtra), ZV_FIELD(DEVMODEW, dmFields),
-        ZV_FIELD(DEVMODEW, dmOrientation), ZV_FIELD(DEVMODEW, dmPaperSize),
-        ZV_FIELD(DEVMODEW, dmPaperLength), ZV_FIELD(DEVMODEW, dmPaperWidth),
-        ZV_FIELD(DEVMODEW, dmScale), ZV_FIELD(DEVMODEW, dmCopies),
+        ZV_FIELD(DEVMODEW, dmDriverExtra),   ZV_FIELD(DEVMODEW, dmFields),
+        ZV_FIELD(DEVMODEW, dmOrientation),   ZV_FIELD(DEVMODEW, dmPaperSize),
+        ZV_FIELD(DEVMODEW, dmPaperLength),   ZV_FIELD(DEVMODEW, dmPaperWidth),
+        ZV_FIELD(DEVMODEW, dmScale),         ZV_FIELD(DEVMODEW, dmCopies),
         ZV_FIELD(DEVMODEW, dmDefaultSource), ZV_FIELD(DEVMODEW, dmPrintQuality),
-        ZV_FIELD(DEVMODEW, dmColor), ZV_FIELD(DEVMODEW, dmDuplex),
-        ZV_FIELD(DEVMODEW, dmYResolution), ZV_FIELD(DEVMODEW, dmTTOption),
-        ZV_FIELD(DEVMODEW, dmCollate), ZV_FIELD(DEVMODEW, dmFormName),
-        ZV_FIELD(DEVMODEW, dmLogPixels), ZV_FIELD(DEVMODEW, dmICMMethod),
-        ZV_FIELD(DEVMODEW, dmICMIntent), ZV_FIELD(DEVMODEW, dmMediaType),
+        ZV_FIELD(DEVMODEW, dmColor),         ZV_FIELD(DEVMODEW, dmDuplex),
+        ZV_FIELD(DEVMODEW, dmYResolution),   ZV_FIELD(DEVMODEW, dmTTOption),
+        ZV_FIELD(DEVMODEW, dmCollate),       ZV_FIELD(DEVMODEW, dmFormName),
+        ZV_FIELD(DEVMODEW, dmLogPixels),     ZV_FIELD(DEVMODEW, dmICMMethod),
+        ZV_FIELD(DEVMODEW, dmICMIntent),     ZV_FIELD(DEVMODEW, dmMediaType),
         ZV_FIELD(DEVMODEW, dmDitherType),
     };
     return f;
@@ -164,17 +165,17 @@ const std::vector<Field> &ExtraFields()
 const std::vector<Field> &DevPropFields()
 {
     static const std::vector<Field> f = {
-        ZV_FIELD(DEVICEPROPERTY, dwCodePage),    ZV_FIELD(DEVICEPROPERTY, bCharSet),
-        ZV_FIELD(DEVICEPROPERTY, wFontCount),    ZV_FIELD(DEVICEPROPERTY, awFontIds),
-        ZV_FIELD(DEVICEPROPERTY, wSlot2Count),   ZV_FIELD(DEVICEPROPERTY, awSlot2Ids),
-        ZV_FIELD(DEVICEPROPERTY, wSlotCount),    ZV_FIELD(DEVICEPROPERTY, lMemory),
-        ZV_FIELD(DEVICEPROPERTY, wOptCount),     ZV_FIELD(DEVICEPROPERTY, awOptIds),
-        ZV_FIELD(DEVICEPROPERTY, wOptSrcCount),  ZV_FIELD(DEVICEPROPERTY, awOptSrc),
-        ZV_FIELD(DEVICEPROPERTY, wTrayCount),    ZV_FIELD(DEVICEPROPERTY, awTrays),
-        ZV_FIELD(DEVICEPROPERTY, wUnitCount),    ZV_FIELD(DEVICEPROPERTY, awUnits),
-        ZV_FIELD(DEVICEPROPERTY, wTrayRows),     ZV_FIELD(DEVICEPROPERTY, wValidRows),
-        ZV_FIELD(DEVICEPROPERTY, dwUnitFlags),   ZV_FIELD(DEVICEPROPERTY, wMultibin),
-        ZV_FIELD(DEVICEPROPERTY, dwMailboxFlags), ZV_FIELD(DEVICEPROPERTY, dwHeaderItems),
+        ZV_FIELD(DEVICEPROPERTY, dwCodePage),        ZV_FIELD(DEVICEPROPERTY, bCharSet),
+        ZV_FIELD(DEVICEPROPERTY, wFontCount),        ZV_FIELD(DEVICEPROPERTY, awFontIds),
+        ZV_FIELD(DEVICEPROPERTY, wSlot2Count),       ZV_FIELD(DEVICEPROPERTY, awSlot2Ids),
+        ZV_FIELD(DEVICEPROPERTY, wSlotCount),        ZV_FIELD(DEVICEPROPERTY, lMemory),
+        ZV_FIELD(DEVICEPROPERTY, wOptCount),         ZV_FIELD(DEVICEPROPERTY, awOptIds),
+        ZV_FIELD(DEVICEPROPERTY, wOptSrcCount),      ZV_FIELD(DEVICEPROPERTY, awOptSrc),
+        ZV_FIELD(DEVICEPROPERTY, wTrayCount),        ZV_FIELD(DEVICEPROPERTY, awTrays),
+        ZV_FIELD(DEVICEPROPERTY, wUnitCount),        ZV_FIELD(DEVICEPROPERTY, awUnits),
+        ZV_FIELD(DEVICEPROPERTY, wTrayRows),         ZV_FIELD(DEVICEPROPERTY, wValidRows),
+        ZV_FIELD(DEVICEPROPERTY, dwUnitFlags),       ZV_FIELD(DEVICEPROPERTY, wMultibin),
+        ZV_FIELD(DEVICEPROPERTY, dwMailboxFlags),    ZV_FIELD(DEVICEPROPERTY, dwHeaderItems),
         ZV_FIELD(DEVICEPROPERTY, dwPrinterSettings),
     };
     return f;

@@ -26,8 +26,7 @@ bool AnyTooltip()
 }
 
 class TooltipRows : public ZvPlatformTest
-{
-};
+{};
 
 TEST_F(TooltipRows, SameKindTwiceReusesTheSlot)
 {
