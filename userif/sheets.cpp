@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "frame.h"
-#include "userif/userif.h"
+#include "userif.h"
 #include "win/files.h"
 #include "win/registry.h"
 
