@@ -90,15 +90,3 @@ LONG DrvAdvancedDocumentPropertiesImpl(HWND hwnd, HANDLE hPrinter, LPWSTR pszDev
     return ZVDocumentProperties(hwnd, hPrinter, pszDeviceName, pdmOut, pdmIn,
                                 DM_ADVANCED | DM_IN_PROMPT | DM_OUT_BUFFER) > 0;
 }
-
-// The document sheet procedure. Without sheet information the call is
-// answered without user interface; the sheet reasons need the property-sheet
-// host and the pages, which this build does not have yet: they are refused as
-// a missing facility.
-LONG DrvDocumentPropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam)
-{
-    if (pSheetInfo == NULL)
-        return SimpleDocumentProperties((PDOCUMENTPROPERTYHEADER)lParam);
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return -1;
-}

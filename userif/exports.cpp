@@ -16,6 +16,8 @@ LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
 int DrvDocumentEventImpl(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
                          PVOID pvOut);
 BOOL PrinterPropertiesImpl(HWND hwnd, HANDLE hPrinter);
+BOOL DrvPrinterEventImpl(LPWSTR pszPrinter, int iEvent, DWORD dwFlags, LPARAM lParam);
+BOOL DrvUpgradePrinterImpl(DWORD dwLevel, LPBYTE pUpgrade);
 LONG ZVDD_GetCmdLevelImpl(PVOID pBlock, LONG lId);
 LONG ZVDD_GetDataImpl(PVOID pBlock, LONG lId, PVOID pOut);
 LONG ZVDD_GetDrivInfoImpl(PVOID pBlock, PVOID pOut);
@@ -98,13 +100,13 @@ T NotThere(T result)
 }
 } // namespace
 
-ZVEXPORT BOOL DrvPrinterEvent(LPWSTR, int, DWORD, LPARAM)
+ZVEXPORT BOOL DrvPrinterEvent(LPWSTR pszPrinter, int iEvent, DWORD dwFlags, LPARAM lParam)
 {
-    return NotThere(FALSE);
+    return DrvPrinterEventImpl(pszPrinter, iEvent, dwFlags, lParam);
 }
-ZVEXPORT BOOL DrvUpgradePrinter(DWORD, LPBYTE)
+ZVEXPORT BOOL DrvUpgradePrinter(DWORD dwLevel, LPBYTE pUpgrade)
 {
-    return NotThere(FALSE);
+    return DrvUpgradePrinterImpl(dwLevel, pUpgrade);
 }
 ZVEXPORT LONG ZVDD_GetCmdLevel(PVOID pBlock, LONG lId)
 {

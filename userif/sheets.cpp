@@ -1,19 +1,208 @@
-// The device sheet procedure, the device-properties entry and the document
-// events. The sheet reasons need the property-sheet host and the pages; until
-// they are there the sheet procedures refuse them as a missing facility.
+// The document and device sheet procedures, the page descriptors, the
+// device-properties entry and the document events.
 #include <cstring>
 
-#include "userif/userif.h"
+#include "frame.h"
+#include "userif.h"
 #include "win/files.h"
 #include "win/registry.h"
 
-LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM /*lParam*/)
+namespace {
+
+struct PAGEROW
 {
-    if (pSheetInfo == NULL) {
+    DLGPROC pfnPage;
+    WORD wDialog; // first-language id; 1000 higher in the second language
+};
+
+// Page numbers 1 to 9.
+const PAGEROW s_aPages[] = {
+    {fnBasePage, 1000},       {fnLayoutPage, 1001},     {fnOptionPage, 1003},
+    {fnDecorPage, 1005},      {fnUtilityDocPage, 1004}, {fnEquipPage, 1101},
+    {fnSubstitutePage, 1102}, {fnPrinterPage, 1100},    {fnUtilityPrnPage, 1103},
+};
+
+HANDLE AddPage(PUIDATA p, PROPSHEETPAGEW *psp)
+{
+    if (psp == NULL || p->pfnSheetCallback == NULL)
+        return NULL;
+    return (HANDLE)p->pfnSheetCallback(p->hSheet, CPSFUNC_ADD_PROPSHEETPAGEW, (LPARAM)psp, 0);
+}
+
+void KeepSheet(PUIDATA p, PPROPSHEETUI_INFO pInfo)
+{
+    p->hSheet = pInfo->hComPropSheet;
+    p->pfnSheetCallback = (PFN_UISHEETCALLBACK)pInfo->pfnComPropSheet;
+}
+
+// Header reason: no apply button, the printer's name as the title.
+LONG SheetHeader(LPARAM lParam, LPWSTR pszTitle)
+{
+    PPROPSHEETUI_INFO_HEADER pHdr = (PPROPSHEETUI_INFO_HEADER)lParam;
+    if (pHdr == NULL)
+        return -1;
+    pHdr->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
+    pHdr->pTitle = pszTitle;
+    pHdr->hInst = hModule;
+    pHdr->IconID = 0;
+    return 1;
+}
+
+LONG DocumentSheetInit(PPROPSHEETUI_INFO pInfo, PDOCUMENTPROPERTYHEADER pHeader)
+{
+    if (pHeader == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    DWORD fMode = pHeader->fMode;
+    PUIDATA p = FillUiData(pHeader->hPrinter, (fMode & DM_IN_BUFFER) ? pHeader->pdmIn : NULL,
+                           (fMode & DM_ADVANCED) ? UIMODE_ADVANCEDDOC : UIMODE_DOCUMENT,
+                           pHeader->pszPrinterName);
+    if (p == NULL)
+        return -1;
+    p->wSheetKind = UISHEET_DOCUMENT;
+    p->dwMayChange = (fMode & DM_NOPERMISSION) ? 0 : 1;
+    KeepSheet(p, pInfo);
+    p->dwDocApplyBits = UI_DOCAPPLY_ALL;
+    // Basic, layout, decoration, environment, document utility.
+    static const WORD awOrder[UI_DOC_PAGES] = {PAGE_BASIC, PAGE_LAYOUT, PAGE_DECOR, PAGE_OPTION,
+                                               PAGE_UTILITYDOC};
+    int cAdded = 0;
+    for (int i = 0; i < UI_DOC_PAGES; i++) {
+        p->ahDocPages[i] = AddPage(p, PrepareDataForCommonUi(p, awOrder[i]));
+        if (p->ahDocPages[i] != NULL)
+            cAdded++;
+    }
+    if (cAdded == 0) {
+        FreeUiData(p);
+        return -1;
+    }
+    pInfo->UserData = (ULONG_PTR)p;
+    pInfo->Result = 0;
+    return 1;
+}
+
+LONG DeviceSheetInit(PPROPSHEETUI_INFO pInfo, PDEVICEPROPERTYHEADER pHeader)
+{
+    PUIDATA p = FillUiData(pHeader->hPrinter, NULL, UIMODE_DEVICE, pHeader->pszPrinterName);
+    if (p == NULL) {
+        SetLastError(ERROR_INVALID_DATA);
+        return -1;
+    }
+    p->dwMayChange = (pHeader->Flags & DPS_NOPERMISSION) ? 0 : 1;
+    p->wSheetKind = p->dwMayChange ? UISHEET_DEVICE : UISHEET_DEVICE_NOCHG;
+    KeepSheet(p, pInfo);
+    p->dwDevApplyBits = UI_DEVAPPLY_ALL;
+    PROPSHEETPAGEW *pspPrinter = PrepareDataForCommonUi(p, PAGE_PRINTER);
+    PROPSHEETPAGEW *pspEquip = PrepareDataForCommonUi(p, PAGE_EQUIP);
+    PROPSHEETPAGEW *pspSubst = PrepareDataForCommonUi(p, PAGE_SUBSTITUTE);
+    PROPSHEETPAGEW *pspUtility = PrepareDataForCommonUi(p, PAGE_UTILITYPRN);
+    BOOL bOk = pspPrinter && pspEquip && pspSubst && pspUtility;
+    // The printer page (paper sources and their forms) only for models with a tray table.
+    BOOL bPrinterPage = (MIByte(p->pModelInfo, MI_CAPS85) & MI85_SOURCE_TRAYTABLE) != 0;
+    if (bOk && bPrinterPage) {
+        p->ahDevPages[DEVPAGE_PRINTER] = AddPage(p, pspPrinter);
+        bOk = p->ahDevPages[DEVPAGE_PRINTER] != NULL;
+    }
+    if (bOk) {
+        p->ahDevPages[DEVPAGE_EQUIP] = AddPage(p, pspEquip);
+        p->ahDevPages[DEVPAGE_SUBST] = AddPage(p, pspSubst);
+        p->ahDevPages[DEVPAGE_UTILITY] = AddPage(p, pspUtility);
+        bOk = p->ahDevPages[DEVPAGE_EQUIP] && p->ahDevPages[DEVPAGE_SUBST] &&
+              p->ahDevPages[DEVPAGE_UTILITY];
+    }
+    if (!bOk) {
+        FreeUiData(p);
+        return -1;
+    }
+    pInfo->UserData = (ULONG_PTR)p;
+    pInfo->Result = 0;
+    // Reading the installed options from the printer joins here with the
+    // bidirectional library.
+    return 1;
+}
+
+} // namespace
+
+PROPSHEETPAGEW *PrepareDataForCommonUi(PUIDATA p, WORD wPage)
+{
+    if (p == NULL || wPage < PAGE_BASIC || wPage > PAGE_UTILITYPRN)
+        return NULL;
+    PROPSHEETPAGEW *psp = (PROPSHEETPAGEW *)HeapAlloc(p->hHeap, HEAP_ZERO_MEMORY, sizeof(*psp));
+    if (psp == NULL)
+        return NULL;
+    const PAGEROW &row = s_aPages[wPage - 1];
+    psp->dwSize = PAGE_DESCRIPTOR_SIZE;
+    psp->dwFlags = PAGE_DESCRIPTOR_FLAGS;
+    psp->hInstance = p->hUIResource;
+    psp->pszTemplate = MAKEINTRESOURCEW(row.wDialog + (p->dwLangFlag ? 0 : 1000));
+    psp->pfnDlgProc = row.pfnPage;
+    psp->lParam = (LPARAM)p;
+    return psp;
+}
+
+LONG DrvDocumentPropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam)
+{
+    PPROPSHEETUI_INFO pInfo = (PPROPSHEETUI_INFO)pSheetInfo;
+    if (pInfo == NULL)
+        return SimpleDocumentProperties((PDOCUMENTPROPERTYHEADER)lParam);
+    PDOCUMENTPROPERTYHEADER pHeader = (PDOCUMENTPROPERTYHEADER)pInfo->lParamInit;
+    PUIDATA p = (PUIDATA)pInfo->UserData;
+    switch (pInfo->Reason) {
+    case PROPSHEETUI_REASON_INIT: return DocumentSheetInit(pInfo, pHeader);
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+        return SheetHeader(lParam, pHeader ? pHeader->pszPrinterName : NULL);
+    case PROPSHEETUI_REASON_DESTROY:
+        // The pages are gone: the thread's tool-tip row is free again.
+        SetTTInstanceIndex(TTKIND_ALL);
+        FreeUiData(p);
+        pInfo->UserData = 0;
+        return 1;
+    case PROPSHEETUI_REASON_SET_RESULT: {
+        PSETRESULT_INFO pResult = (PSETRESULT_INFO)lParam;
+        if (pResult == NULL)
+            return -1;
+        // The device mode goes back only once every page that was opened has applied.
+        if (p != NULL && pHeader != NULL && p->dwDocApplyBits == UI_DOCAPPLY_ALL &&
+            (pHeader->fMode & (DM_OUT_BUFFER | DM_OUT_DEFAULT)) && pHeader->pdmOut != NULL)
+            memcpy(pHeader->pdmOut, p->pDevmode,
+                   (size_t)p->pDevmode->dm.dmSize + p->pDevmode->dm.dmDriverExtra);
+        pInfo->Result = (ULONG_PTR)pResult->Result;
+        return 1;
+    }
+    }
+    return -1;
+}
+
+LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam)
+{
+    PPROPSHEETUI_INFO pInfo = (PPROPSHEETUI_INFO)pSheetInfo;
+    PDEVICEPROPERTYHEADER pHeader = pInfo ? (PDEVICEPROPERTYHEADER)pInfo->lParamInit : NULL;
+    if (pHeader == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    PUIDATA p = (PUIDATA)pInfo->UserData;
+    switch (pInfo->Reason) {
+    case PROPSHEETUI_REASON_INIT: return DeviceSheetInit(pInfo, pHeader);
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: return SheetHeader(lParam, pHeader->pszPrinterName);
+    case PROPSHEETUI_REASON_DESTROY:
+        // The pages are gone: the thread's tool-tip row is free again.
+        SetTTInstanceIndex(TTKIND_ALL);
+        FreeUiData(p);
+        pInfo->UserData = 0;
+        return 1;
+    case PROPSHEETUI_REASON_SET_RESULT: {
+        PSETRESULT_INFO pResult = (PSETRESULT_INFO)lParam;
+        if (pResult == NULL)
+            return -1;
+        pInfo->Result = (ULONG_PTR)pResult->Result;
+        // The record reaches the printer once every device page has applied.
+        if (p != NULL && p->dwDevApplyBits == UI_DEVAPPLY_ALL)
+            ZVSetPrinterData(p->hPrinter, ZV_DEVPROP_VALUE, p->pDevProp, ZV_DEVPROP_SIZE);
+        return 1;
+    }
+    }
     return -1;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "res_dialog.h"
 #include "res_writer.h"
 
 struct UiString
@@ -34,6 +35,10 @@ const std::vector<UiString> &UiStrings(bool bHighEnd);
 const std::vector<HelpTable> &HelpTables();
 const std::vector<TooltipGroup> &TooltipGroups();
 void AddBitmaps(zvres::ContainerWriter *pw);
+
+// Dialog templates, one function per source file, each called once by the
+// generator: the property pages and the about dialog (dialogs_pages.cpp).
+void AddPageDialogs(zvres::ContainerWriter *pw);
 void AddWatermarkDialogs(zvres::ContainerWriter *pw);
 // The templates and texts of the reserve-job and user-defined size dialogs.
 void AddSettingsDialogs(zvres::ContainerWriter *pw);

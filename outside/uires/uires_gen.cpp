@@ -1,7 +1,6 @@
 // Writes a UI resource module: the strings in both languages, the tool-tip
-// text table, the help tables and the bitmaps. "standard" writes the module of key
+// text table, the help tables, the bitmaps and the dialog templates. "standard" writes the module of key
 // UIResourceModule, "highend" the one of UIResourceModuleHighend.
-// Dialog templates join once the platform has a dialog-template resource form.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -88,6 +87,7 @@ int main(int argc, char **argv)
         AddTooltips(&w);
         AddHelpTables(&w);
         AddBitmaps(&w);
+        AddPageDialogs(&w);
         AddWatermarkDialogs(&w);
         AddSettingsDialogs(&w);
         w.WriteFile(argv[2]);

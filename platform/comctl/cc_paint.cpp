@@ -5,6 +5,9 @@
 #include "comctl/cc_state.h"
 
 namespace zvcc {
+
+bool PaintTab(HWND hwnd, HDC dc, RECT r);
+
 namespace {
 
 void fill(HDC dc, RECT r, COLORREF c)
@@ -78,6 +81,8 @@ bool PaintCommonControl(HWND hwnd, HDC dc, RECT r)
         arrow(dc, b, false, horizontal, ink);
         return true;
     }
+    if (PaintTab(hwnd, dc, r))
+        return true;
     return w->cls->name == zvui::Upper(TOOLTIPS_CLASSW); // shown only when asked
 }
 

@@ -34,4 +34,10 @@ struct UpDownState : zvui::ControlState
     HWND buddy = nullptr;
 };
 
+struct TabState : zvui::ControlState
+{
+    std::vector<std::u16string> titles;
+    int cur = -1;
+};
+
 } // namespace zvcc

@@ -19,6 +19,7 @@ namespace zvcc {
 void RegisterTooltipClass();
 void RegisterTrackbarClass();
 void RegisterUpDownClass();
+void RegisterTabClass();
 } // namespace zvcc
 
 namespace zvui {
@@ -37,6 +38,7 @@ void RegisterSystemClasses()
         zvcc::RegisterTooltipClass();
         zvcc::RegisterTrackbarClass();
         zvcc::RegisterUpDownClass();
+        zvcc::RegisterTabClass();
     });
 }
 

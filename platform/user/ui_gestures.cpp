@@ -17,19 +17,30 @@ bool usable(HWND h)
     return Find(h) && IsWindowEnabled(h) && IsWindowVisible(h);
 }
 
-HWND findIn(HWND root, const std::function<bool(const zvui::Window &)> &pred)
+HWND findIn(HWND root, const std::function<bool(const zvui::Window &)> &pred, bool shownOnly)
 {
     auto w = Find(root);
     if (w == nullptr)
         return NULL;
     for (HWND c : w->children) {
         auto cw = Find(c);
-        if (cw && pred(*cw))
+        if (cw == nullptr || (shownOnly && !(cw->style & WS_VISIBLE)))
+            continue;
+        if (pred(*cw))
             return c;
-        if (HWND d = findIn(c, pred))
+        if (HWND d = findIn(c, pred, shownOnly))
             return d;
     }
     return NULL;
+}
+
+// What a user can see comes first: a property sheet's hidden pages may hold
+// controls of the same id as the page shown.
+HWND findIn(HWND root, const std::function<bool(const zvui::Window &)> &pred)
+{
+    if (HWND h = findIn(root, pred, true))
+        return h;
+    return findIn(root, pred, false);
 }
 
 Action onControl(std::string what, int id, std::function<void(HWND)> fn)

@@ -51,22 +51,26 @@ TEST_F(UiTest, BothBuildsExportTheSameOrdinals)
     }
 }
 
-TEST_F(UiTest, SheetEntriesRefuseWithoutTheHost)
+TEST_F(UiTest, SheetEntriesRefuseBadSheetInformation)
 {
     ASSERT_TRUE(InstallModel());
     auto pfnDevSheets = (PFN_DrvPropertySheets)Entry("DrvDevicePropertySheets");
     auto pfnDocSheets = (PFN_DrvPropertySheets)Entry("DrvDocumentPropertySheets");
     auto pfnProps = (PFN_PrinterProperties)Entry("PrinterProperties");
     ASSERT_TRUE(pfnDevSheets && pfnDocSheets && pfnProps);
+    // Sheet information without its header: nothing to build a sheet for.
     BYTE abSheetInfo[64] = {0};
     DEVICEPROPERTYHEADER dev = {DEVICEPROPERTYHEADER_SIZE, 0, m_hPrinter, NULL};
     SetLastError(0);
+    EXPECT_EQ(pfnDevSheets(NULL, (LPARAM)&dev), -1);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    SetLastError(0);
     EXPECT_EQ(pfnDevSheets(abSheetInfo, (LPARAM)&dev), -1);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_CALL_NOT_IMPLEMENTED);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     SetLastError(0);
     EXPECT_EQ(pfnDocSheets(abSheetInfo, 0), -1);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_CALL_NOT_IMPLEMENTED);
-    // A device sheet that could not be shown is no success.
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    // Without the property sheet library the device sheet cannot be shown: no success.
     SetLastError(0);
     EXPECT_FALSE(pfnProps(NULL, m_hPrinter));
     EXPECT_NE(GetLastError(), (DWORD)0);

@@ -189,6 +189,8 @@ typedef const DLGTEMPLATE *LPCDLGTEMPLATEW;
 #define WM_LBUTTONDOWN    0x0201
 #define WM_LBUTTONUP      0x0202
 #define WM_LBUTTONDBLCLK  0x0203
+#define WM_RBUTTONDOWN    0x0204
+#define WM_RBUTTONUP      0x0205
 #define WM_USER           0x0400
 #define WM_APP            0x8000
 

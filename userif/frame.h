@@ -1,0 +1,100 @@
+// The property-sheet frame of the printer interface DLL: page descriptors,
+// the backups that dialogs work on, tool tips and context help shared by
+// every page and dialog.
+#pragma once
+
+#include "include/uidata.h"
+#include "win/compstui.h"
+
+// The status-monitor generation of a model (u16 of the model record).
+#define MI_STATUSMON_GEN 130
+
+// Page numbers of PrepareDataForCommonUi.
+#define PAGE_BASIC      1
+#define PAGE_LAYOUT     2
+#define PAGE_OPTION     3 // environment
+#define PAGE_DECOR      4
+#define PAGE_UTILITYDOC 5
+#define PAGE_EQUIP      6
+#define PAGE_SUBSTITUTE 7
+#define PAGE_PRINTER    8
+#define PAGE_UTILITYPRN 9
+
+// Where each page keeps its handle in the record.
+#define DOCPAGE_BASIC   0
+#define DOCPAGE_LAYOUT  1
+#define DOCPAGE_DECOR   2
+#define DOCPAGE_OPTION  3
+#define DOCPAGE_UTILITY 4
+#define DEVPAGE_PRINTER 0
+#define DEVPAGE_SUBST   1
+#define DEVPAGE_EQUIP   2
+#define DEVPAGE_UTILITY 3
+
+// Apply bits of the pages.
+#define DOCAPPLY_BASIC   0x01
+#define DOCAPPLY_LAYOUT  0x02
+#define DOCAPPLY_OPTION  0x04
+#define DOCAPPLY_DECOR   0x08
+#define DOCAPPLY_UTILITY 0x10
+#define DEVAPPLY_PRINTER 0x01
+#define DEVAPPLY_SUBST   0x02
+#define DEVAPPLY_EQUIP   0x04
+
+#define PAGE_DESCRIPTOR_FLAGS (PSP_HASHELP | PSP_USEICONID)
+#define PAGE_DESCRIPTOR_SIZE  40 // the size stored in dwSize
+
+// Dialog kinds of the tool-tip table (its slot numbers).
+#define TTKIND_PPSPRINTER 0
+#define TTKIND_PPSOPEQ    1
+#define TTKIND_PPSTTTABLE 2
+#define TTKIND_PPSUTILITY 3
+#define TTKIND_DPSBASIC   4
+#define TTKIND_DPSLAYOUT  5
+#define TTKIND_DPSOVERLAY 6
+#define TTKIND_DPSENV     7
+#define TTKIND_DPSUTILITY 8
+#define TTKIND_NONE       11
+#define TTKIND_DPSDECOR   20
+#define TTKIND_COUNT      24
+#define TTKIND_ALL        0xFFFF
+#define TT_ROWS           24 // threads with pages open at once
+
+// The page procedures (pages.cpp).
+INT_PTR fnBasePage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR fnLayoutPage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR fnOptionPage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR fnDecorPage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR fnUtilityDocPage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR fnEquipPage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR fnSubstitutePage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR fnPrinterPage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR fnUtilityPrnPage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+// A page descriptor from the record's heap for a page number; NULL for any
+// other number or when the heap is exhausted.
+PROPSHEETPAGEW *PrepareDataForCommonUi(PUIDATA pData, WORD wPage);
+
+// Dialogs work on copies: the backup makes copies current and puts the
+// originals aside; the restore copies the working ones back when accepted and
+// makes the originals current again either way.
+BOOL BackupPrivateData(PUIDATA pData, PDRIVERDEVMODE *ppdmWork, PFORMBASE *ppfbWork);
+BOOL RestorePrivateData(PUIDATA pData, PDRIVERDEVMODE *ppdmWork, PFORMBASE *ppfbWork, BOOL bAccept);
+BOOL BackupDlgData(PUIDATA pData, PVOID pBlock, DWORD cb);
+BOOL RestoreDlgData(PUIDATA pData, PVOID pBlock, DWORD cb, BOOL bAccept);
+
+// Tool tips of a page or dialog of a kind; FALSE when they could not be made.
+BOOL DoCreateDialogTooltip(HWND hDlg, WORD wKind);
+void SetTTInstanceIndex(WORD wKind);
+LRESULT TTGetMsgProc(int nCode, WPARAM wParam, LPARAM lParam, WORD wKind);
+void TTWMNotify(PUIDATA pData, NMTTDISPINFOW *pInfo);
+
+// Context help.
+void vHelpInit(void);
+void vHelpDone(HWND hwnd, PUIDATA pData);
+void vShowHelp(HWND hwnd, PUIDATA pData, UINT uCommand, ULONG_PTR dwData);
+// The help table of a page or dialog (HELPIDS_ of include/uires.h) in the
+// UI resource module; NULL when it has none.
+const DWORD *ZVHelpTable(PUIDATA pData, WORD wTable);
+// Number of pages and dialogs that use help now.
+extern LONG cHelpInit;
