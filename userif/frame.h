@@ -60,6 +60,29 @@
 #define TTKIND_ALL        0xFFFF
 #define TT_ROWS           24 // threads with pages open at once
 
+// A page's own handling of its controls, in the page's own source. The frame
+// (pages.cpp) calls it after its own set-up at WM_INITDIALOG, and before its
+// own handling for every other message: FALSE lets the frame go on (the page
+// may have done its part, such as storing its controls at PSN_APPLY); TRUE
+// ends the message with *pResult as the procedure's answer (for WM_NOTIFY the
+// answer to the sheet, such as PSNRET_INVALID at PSN_APPLY or TRUE at
+// PSN_KILLACTIVE to keep the page).
+typedef BOOL (*PFNPAGEOWN)(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
+                           INT_PTR *pResult);
+BOOL BasePageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, INT_PTR *pResult);
+BOOL LayoutPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, INT_PTR *pResult);
+BOOL OptionPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, INT_PTR *pResult);
+BOOL DecorPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, INT_PTR *pResult);
+BOOL UtilityDocPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
+                       INT_PTR *pResult);
+BOOL EquipPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, INT_PTR *pResult);
+BOOL SubstitutePageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
+                       INT_PTR *pResult);
+BOOL PrinterPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
+                    INT_PTR *pResult);
+BOOL UtilityPrnPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
+                       INT_PTR *pResult);
+
 // The page procedures (pages.cpp).
 INT_PTR fnBasePage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR fnLayoutPage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -18,26 +18,28 @@ struct PAGEKIND
     WORD wTipKind;     // row of the tool-tip table
     WORD wHelpTable;   // HELPIDS_
     WORD wHelpContext; // the page's first-language dialog id
+    // The page's own controls (frame.h); NULL while the page has none of its own.
+    PFNPAGEOWN pfnOwn;
 };
 
 const PAGEKIND s_Basic = {TRUE, DOCPAGE_BASIC, DOCAPPLY_BASIC, TTKIND_DPSBASIC, HELPIDS_BASICPAGE,
-                          1000};
+                          1000, NULL};
 const PAGEKIND s_Layout = {
-    TRUE, DOCPAGE_LAYOUT, DOCAPPLY_LAYOUT, TTKIND_DPSLAYOUT, HELPIDS_LAYOUTPAGE, 1001};
-const PAGEKIND s_Option = {TRUE,          DOCPAGE_OPTION,  DOCAPPLY_OPTION,
-                           TTKIND_DPSENV, HELPIDS_ENVPAGE, 1003};
+    TRUE, DOCPAGE_LAYOUT, DOCAPPLY_LAYOUT, TTKIND_DPSLAYOUT, HELPIDS_LAYOUTPAGE, 1001, NULL};
+const PAGEKIND s_Option = {
+    TRUE, DOCPAGE_OPTION, DOCAPPLY_OPTION, TTKIND_DPSENV, HELPIDS_ENVPAGE, 1003, NULL};
 const PAGEKIND s_Decor = {TRUE, DOCPAGE_DECOR, DOCAPPLY_DECOR, TTKIND_DPSDECOR, HELPIDS_DECORPAGE,
-                          1005};
+                          1005, NULL};
 const PAGEKIND s_UtilityDoc = {
-    TRUE, DOCPAGE_UTILITY, DOCAPPLY_UTILITY, TTKIND_DPSUTILITY, HELPIDS_UTILITYDOC, 1004};
-const PAGEKIND s_Equip = {FALSE,          DEVPAGE_EQUIP,     DEVAPPLY_EQUIP,
-                          TTKIND_PPSOPEQ, HELPIDS_EQUIPPAGE, 1101};
+    TRUE, DOCPAGE_UTILITY, DOCAPPLY_UTILITY, TTKIND_DPSUTILITY, HELPIDS_UTILITYDOC, 1004, NULL};
+const PAGEKIND s_Equip = {FALSE, DEVPAGE_EQUIP, DEVAPPLY_EQUIP, TTKIND_PPSOPEQ, HELPIDS_EQUIPPAGE,
+                          1101,  NULL};
 const PAGEKIND s_Subst = {
-    FALSE, DEVPAGE_SUBST, DEVAPPLY_SUBST, TTKIND_PPSTTTABLE, HELPIDS_FONTSUBSPAGE, 1102};
+    FALSE, DEVPAGE_SUBST, DEVAPPLY_SUBST, TTKIND_PPSTTTABLE, HELPIDS_FONTSUBSPAGE, 1102, NULL};
 const PAGEKIND s_Printer = {
-    FALSE, DEVPAGE_PRINTER, DEVAPPLY_PRINTER, TTKIND_PPSPRINTER, HELPIDS_PRINTERPAGE, 1100};
-const PAGEKIND s_UtilityPrn = {FALSE, DEVPAGE_UTILITY, 0, TTKIND_PPSUTILITY, HELPIDS_UTILITYPRT,
-                               1103};
+    FALSE, DEVPAGE_PRINTER, DEVAPPLY_PRINTER, TTKIND_PPSPRINTER, HELPIDS_PRINTERPAGE, 1100, NULL};
+const PAGEKIND s_UtilityPrn = {
+    FALSE, DEVPAGE_UTILITY, 0, TTKIND_PPSUTILITY, HELPIDS_UTILITYPRT, 1103, NULL};
 
 #define IDC_SUMMARY_PICTURE 10000
 #define IDC_SUMMARY_STATE   10001
@@ -120,11 +122,17 @@ INT_PTR PageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const PAGEK
         if (p == NULL)
             return FALSE;
         InitPage(hDlg, p, k);
+        INT_PTR iIgnored = 0;
+        if (k.pfnOwn != NULL)
+            k.pfnOwn(hDlg, uMsg, wParam, lParam, p, &iIgnored);
         return TRUE;
     }
     PUIDATA p = RecordOf(hDlg);
     if (p == NULL)
         return FALSE;
+    INT_PTR iOwn = 0;
+    if (k.pfnOwn != NULL && k.pfnOwn(hDlg, uMsg, wParam, lParam, p, &iOwn))
+        return uMsg == WM_NOTIFY ? Result(hDlg, iOwn) : iOwn;
     switch (uMsg) {
     case WM_NOTIFY: {
         const NMHDR *pHdr = (const NMHDR *)lParam;
