@@ -7,8 +7,8 @@
 // equals that of parameter 0 is dropped as a row that measures nothing new; arguments the
 // benchmark library does not know are refused.
 #include "bench_pages.h"
-#include "include/compress.h"
-#include "tests/compress/decoders.h"
+#include "compress.h"
+#include "decoders.h"
 
 #include <benchmark/benchmark.h>
 extern "C" {

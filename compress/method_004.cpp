@@ -2,9 +2,9 @@
 // above (same-as-above runs, repeat runs, literal groups with a mask), ended by 0x80.
 // The encoder is greedy: a same-as-above run first, then a repeat run of two or more,
 // else a literal group of up to 8 positions; any encoding within the grammar decodes.
-#include "compress/byte_writer.h"
-#include "compress/method.h"
-#include "compress/row_fetch.h"
+#include "byte_writer.h"
+#include "method.h"
+#include "row_fetch.h"
 
 // A count of 63 or more: the control byte carries 0x3F, then 255s and a last byte below 255.
 static void PutCount(BYTEWRITER *pro, BYTE bBase, DWORD cCount)

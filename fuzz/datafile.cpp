@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_machine.h"
-#include "include/modulekey.h"
+#include "modulekey.h"
 #include "win/files.h"
 #include "zvplat/machine.h"
 

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "devmode.h"
+#include "devprop.h"
 #include "fuzz_machine.h"
-#include "include/devmode.h"
-#include "include/devprop.h"
-#include "include/modelinfo.h"
-#include "include/papertable.h"
-#include "include/resource_types.h"
-#include "include/settings.h"
-#include "include/ttsubst.h"
+#include "modelinfo.h"
+#include "papertable.h"
+#include "resource_types.h"
+#include "settings.h"
+#include "ttsubst.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

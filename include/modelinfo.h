@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "include/le.h"
+#include "le.h"
 #include "win/base.h"
 
 typedef BYTE MODELINFO; // the record's bytes

@@ -3,13 +3,13 @@
 // builds (see settings/build.h); the few signatures that differ are marked.
 #pragma once
 
-#include "include/devmode.h"
-#include "include/devprop.h"
-#include "include/formbase.h"
-#include "include/modelinfo.h"
-#include "include/papertable.h"
-#include "include/resource_types.h"
-#include "include/ttsubst.h"
+#include "devmode.h"
+#include "devprop.h"
+#include "formbase.h"
+#include "modelinfo.h"
+#include "papertable.h"
+#include "resource_types.h"
+#include "ttsubst.h"
 #include "win/engine.h"
 #include "win/spooler.h"
 

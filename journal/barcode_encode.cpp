@@ -4,7 +4,7 @@
 // text list (the characters of the human-readable line under the bars).
 #include <cstring>
 
-#include "journal/barcode.h"
+#include "barcode.h"
 
 BARFAMILY BarFamily(UINT uType)
 {

@@ -1,7 +1,7 @@
 // The glyph layout of the generated barcode fonts, the family names and the
 // typed characters' advances.
-#include "include/settings.h"
-#include "journal/barcode.h"
+#include "barcode.h"
+#include "settings.h"
 
 ULONG BarUlDiv(ULONG a, ULONG b)
 {

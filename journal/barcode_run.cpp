@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "include/settings.h"
-#include "journal/barcode.h"
-#include "journal/journal.h"
+#include "barcode.h"
+#include "jnl_module.h"
+#include "settings.h"
 
 namespace {
 

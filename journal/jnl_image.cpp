@@ -3,8 +3,8 @@
 // The result is the PDEV's converted image, kept until the next source image.
 #include <cstring>
 
-#include "include/compress.h"
-#include "journal/bitmap_part.h"
+#include "bitmap_part.h"
+#include "compress.h"
 
 #define JNL_HEADER_SIZE_FIELD 44 // what the compressors have always been given
 #define JNL_MAX_IMAGE         0x7FFFFFFFull

@@ -2,7 +2,7 @@
 // the path, and EndPath saying how to paint it.
 #include <cstring>
 
-#include "journal/journal.h"
+#include "jnl_module.h"
 
 // Device pixels from 28.4 fixed point: an arithmetic shift right by 4.
 static LONG FixToPixel(FIX fx)

@@ -1,7 +1,7 @@
 // Tests shared by the validation and the property pages: paper sources,
 // output trays, papers, mailbox ranges and font ids.
-#include "include/settings.h"
-#include "settings/internal.h"
+#include "internal.h"
+#include "settings.h"
 
 int ZVModelSources(PCMODELINFO pmi, PCMODELINFO *ppRows)
 {

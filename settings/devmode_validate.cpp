@@ -1,10 +1,10 @@
 // Device mode validation: every field with an illegal value takes the value
 // of the model's default device mode, in a fixed order, since later steps
 // read what earlier ones repaired.
-#include "include/le.h"
-#include "include/settings.h"
-#include "settings/internal.h"
-#include "settings/validate.h"
+#include "internal.h"
+#include "le.h"
+#include "settings.h"
+#include "validate.h"
 
 static void ValidateOrientation(VALIDATECTX *pv)
 {

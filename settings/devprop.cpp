@@ -1,8 +1,8 @@
 // The device property record: reading and storing it as printer data, the
 // model default, and its repair against the model record.
-#include "include/settings.h"
-#include "settings/build.h"
-#include "settings/internal.h"
+#include "build.h"
+#include "internal.h"
+#include "settings.h"
 #include "win/strings.h"
 
 LONG ZVGetPrinterData(HANDLE hPrinter, LPCSTR pszValue, PVOID pBuf, DWORD cbBuf)

@@ -1,6 +1,6 @@
 // The printer's spooler information by kind, and the system's ANSI code page.
-#include "include/settings.h"
-#include "settings/build.h"
+#include "build.h"
+#include "settings.h"
 #include "win/strings.h"
 
 // The printer record (level 2, wide) in a new allocation, NULL on failure.

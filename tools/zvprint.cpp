@@ -32,17 +32,17 @@
 #include <thread>
 #include <vector>
 
-#include "include/devmode.h"
-#include "include/settings.h"
-#include "tools/preview/preview.h"
-#include "tools/road/road.h"
+#include "devmode.h"
+#include "preview.h"
+#include "road.h"
+#include "settings.h"
 #include "win/engine.h"
+#include "win/spooler.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 #include "zvplat/spoolside.h"
-#include "win/spooler.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // Device-mode conversion between driver versions and the driver default.
 #include <cstring>
 
-#include "userif/userif.h"
+#include "userif.h"
 
 namespace {
 

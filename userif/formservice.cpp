@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "include/modulekey.h"
-#include "include/resource_types.h"
-#include "userif/userif.h"
+#include "modulekey.h"
+#include "resource_types.h"
+#include "userif.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // they are there the sheet procedures refuse them as a missing facility.
 #include <cstring>
 
-#include "userif/userif.h"
+#include "userif.h"
 #include "win/files.h"
 #include "win/registry.h"
 

@@ -4,9 +4,9 @@
 // form module in the document modes.
 #include <cstring>
 
-#include "include/modulekey.h"
-#include "userif/tag_library.h"
-#include "userif/userif.h"
+#include "modulekey.h"
+#include "tag_library.h"
+#include "userif.h"
 #include "win/loader.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // user-defined size).
 #include <cstring>
 
-#include "userif/tag_library.h"
-#include "userif/userif.h"
+#include "tag_library.h"
+#include "userif.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "userif/userif.h"
+#include "userif.h"
 #include "win/process.h"
 #include "win/registry.h"
 

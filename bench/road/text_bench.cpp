@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/voltra/voltra_reader.h"
+#include "voltra_reader.h"
 
 namespace fs = std::filesystem;
 

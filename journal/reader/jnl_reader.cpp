@@ -1,13 +1,13 @@
 // Framing and listing of journal records. A record's length follows from its
 // type, its flag byte and the counts inside it; every read is bounded.
-#include "journal/reader/jnl_reader.h"
+#include "jnl_reader.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "include/jobsettings.h"
-#include "include/le.h"
+#include "jobsettings.h"
+#include "le.h"
 
 namespace {
 
@@ -231,7 +231,7 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
     case JNL_STARTDOC:
     case JNL_RESTARTDOC: {
         // 1316 bytes, plus the further bytes the u16 at byte 2 counts, rounded to 4.
-        WORD wExtra;
+        WORD wExtra = 0;
         c.U16(&wExtra);
         if (bFlags != 0)
             return 0;

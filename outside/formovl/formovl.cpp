@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "include/despooljob.h"
+#include "despooljob.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"

@@ -1,6 +1,6 @@
 // Glyph downloads remembered by number, references turned into the
 // generator's glyph head.
-#include "outside/jobcon_pg/glyph_refs.h"
+#include "glyph_refs.h"
 
 #include <cstring>
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "include/despooljob.h"
+#include "despooljob.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "include/kernelmodule.h"
-#include "include/outputops.h"
+#include "kernelmodule.h"
+#include "outputops.h"
 #include "zvplat/spooler.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "include/kernelmodule.h"
+#include "kernelmodule.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 

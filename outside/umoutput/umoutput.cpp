@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "include/outputops.h"
+#include "outputops.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "win/threads.h"

@@ -15,10 +15,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "le.h"
+#include "zvplat/machine.h"
 #include "../base/shared_file.h"
 #include "../strings/codec.h"
-#include "include/le.h"
-#include "zvplat/machine.h"
 
 namespace fs = std::filesystem;
 

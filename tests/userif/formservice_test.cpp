@@ -2,8 +2,8 @@
 // model's form value.
 #include <cstring>
 
-#include "include/resource_types.h"
-#include "include/settings.h"
+#include "resource_types.h"
+#include "settings.h"
 #include "userif_fixture.h"
 
 namespace {
