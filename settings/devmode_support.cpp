@@ -80,9 +80,7 @@ int ZVGetMailboxRange(PCMODELINFO pmi, const DEVICEPROPERTY *pdp, BOOL bLast)
     if (cRows == 0)
         return 0;
     PCMODELINFO pRows = MITable(pmi, MI_MAILBOX_OFF);
-    WORD cUnits = pdp ? pdp->wUnitCount : 0;
-    if (cUnits > DP_MAX_UNITS)
-        cUnits = DP_MAX_UNITS;
+    WORD cUnits = DPUnitCount(pdp);
     for (WORD u = 0; u < cUnits; u++) {
         WORD wUnit;
         ZVMemcpy(&wUnit, &pdp->awUnits[u], sizeof wUnit);
@@ -120,9 +118,7 @@ BOOL ValidateFontId(HANDLE hModule, PCMODELINFO pmi, const DEVICEPROPERTY *pdp, 
         if (r > 0)
             return TRUE;
     }
-    WORD cOption = pdp ? pdp->wFontCount : 0;
-    if (cOption > DP_MAX_FONTS)
-        cOption = DP_MAX_FONTS;
+    WORD cOption = DPFontCount(pdp);
     for (WORD i = 0; i < cOption; i++) {
         WORD wList;
         ZVMemcpy(&wList, &pdp->awFontIds[i], sizeof wList);
