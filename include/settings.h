@@ -65,6 +65,10 @@ void ZVFreeResource(PVOID pv);
 BOOL ZVCheckModelInfo(PCMODELINFO pmi, DWORD cb);
 BOOL ZVCheckPaperTable(const PAPERTABLE *pTable, DWORD cb);
 int ZVGetPrinterID(HANDLE hModule, LPCSTR pszModelName);
+// The number of a printer's model in the resource module, looked up by the
+// printer's driver name; -1 when the name cannot be read (or is longer than 63
+// characters), else what ZVGetPrinterID answers.
+int ZVGetPrinterModelID(HANDLE hPrinter, HANDLE hModule);
 ULONG_PTR ZVGetPaperInfo(const PAPERTABLE *pTable, SHORT sPaperId, int iKind, int iResolution);
 SHORT ZVGetPaperID(HANDLE hModule, const PAPERTABLE *pTable, LPCWSTR pszName, BOOL bBaseIds);
 int ZVLoadString(HANDLE hModule, UINT uId, LPWSTR pBuf, int cchBuf, BOOL bBaseIds);

@@ -135,6 +135,24 @@ BOOL CompressImage(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, BOOL bCut, const R
     return TRUE;
 }
 
+// The converted image of cy grey rows of cx pixels, each row padded to 4
+// bytes, kept in the device for the record; NULL when it would be too large
+// or cannot be had.
+PBYTE AllocConverted(JNLPDEV *pJnl, LONG cx, LONG cy, DWORD *pcbRow)
+{
+    ULONGLONG cbRow = ((ULONGLONG)cx + 3) & ~3ull;
+    if (cbRow * (ULONGLONG)cy > JNL_MAX_IMAGE)
+        return NULL;
+    PBYTE pb = (PBYTE)ZVMemAlloc((SIZE_T)(cbRow * (ULONGLONG)cy));
+    if (pb == NULL)
+        return NULL;
+    pJnl->pbConverted = pb;
+    pJnl->cbConverted = (DWORD)(cbRow * (ULONGLONG)cy);
+    pJnl->cbConvertedRow = (DWORD)cbRow;
+    *pcbRow = (DWORD)cbRow;
+    return pb;
+}
+
 // Grey rows of an 8-bit source through the grey form of its table.
 BOOL ConvertIndexed(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0, LONG cx, LONG cy)
 {
@@ -143,10 +161,8 @@ BOOL ConvertIndexed(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0,
     memset(abGrey, 0, sizeof(abGrey));
     for (ULONG i = 0; i < pxlo->cEntries && i < 256; i++)
         abGrey[i] = JnlEntryGrey(pxlo, pxlo->pulXlate[i]);
-    ULONGLONG cbRow = ((ULONGLONG)cx + 3) & ~3ull;
-    if (cbRow * (ULONGLONG)cy > JNL_MAX_IMAGE)
-        return FALSE;
-    PBYTE pb = (PBYTE)ZVMemAlloc((SIZE_T)(cbRow * (ULONGLONG)cy));
+    DWORD cbRow = 0;
+    PBYTE pb = AllocConverted(pJnl, cx, cy, &cbRow);
     if (pb == NULL)
         return FALSE;
     for (LONG y = 0; y < cy; y++) {
@@ -158,9 +174,6 @@ BOOL ConvertIndexed(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0,
             pDst[x] = i < cbSrc ? abGrey[pSrc[i]] : 0;
         }
     }
-    pJnl->pbConverted = pb;
-    pJnl->cbConverted = (DWORD)(cbRow * (ULONGLONG)cy);
-    pJnl->cbConvertedRow = (DWORD)cbRow;
     return TRUE;
 }
 
@@ -168,10 +181,8 @@ BOOL ConvertIndexed(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0,
 BOOL ConvertDirect(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0, LONG cx, LONG cy)
 {
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
-    ULONGLONG cbRow = ((8 * (ULONGLONG)cx + 31) / 8) & ~3ull;
-    if (cbRow * (ULONGLONG)cy > JNL_MAX_IMAGE)
-        return FALSE;
-    PBYTE pb = (PBYTE)ZVMemAlloc((SIZE_T)(cbRow * (ULONGLONG)cy));
+    DWORD cbRow = 0;
+    PBYTE pb = AllocConverted(pJnl, cx, cy, &cbRow);
     if (pb == NULL)
         return FALSE;
     for (LONG y = 0; y < cy; y++) {
@@ -180,9 +191,6 @@ BOOL ConvertDirect(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0, 
         if (pSrc != NULL)
             TransOneUnitsColor(pso, pxlo, pSrc, cbSrc, x0, cx, pb + (SIZE_T)y * (SIZE_T)cbRow);
     }
-    pJnl->pbConverted = pb;
-    pJnl->cbConverted = (DWORD)(cbRow * (ULONGLONG)cy);
-    pJnl->cbConvertedRow = (DWORD)cbRow;
     return TRUE;
 }
 

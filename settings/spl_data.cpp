@@ -79,3 +79,16 @@ UINT GETACP(void)
     return GetACP();
 #endif
 }
+
+int ZVGetPrinterModelID(HANDLE hPrinter, HANDLE hModule)
+{
+    WCHAR szDriver[64];
+    DWORD cb = 0;
+    if (!ZVGetSplData(hPrinter, NULL, SPL_DRIVERNAME, &cb) || cb > sizeof(szDriver) ||
+        !ZVGetSplData(hPrinter, szDriver, SPL_DRIVERNAME, &cb))
+        return -1;
+    LPSTR pszModel = ZVUnicodeToMultiByte(szDriver);
+    int iModel = pszModel ? ZVGetPrinterID(hModule, pszModel) : -1;
+    ZVMemFree(pszModel);
+    return iModel;
+}

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "outputops.h"
+#include "standin.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "win/threads.h"
@@ -44,11 +45,6 @@ UserOutput *ContextOf(OUTPUTOPS *pOps)
     return reinterpret_cast<UserOutput *>(pOps);
 }
 
-DWORD ErrorOf(int err)
-{
-    return err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-}
-
 // The job's output is lost: its bytes leave the port, later entries fail.
 BOOL Fail(UserOutput *ctx, int err)
 {
@@ -63,7 +59,7 @@ BOOL Fail(UserOutput *ctx, int err)
                         strerror(errno));
         }
     }
-    SetLastError(ErrorOf(err));
+    SetLastError(zvstandin::WriteError(err));
     return FALSE;
 }
 
@@ -82,15 +78,10 @@ BOOL Drain(UserOutput *ctx)
 
 BOOL DrainUnlocked(UserOutput *ctx)
 {
-    size_t done = 0;
-    while (done < ctx->queue.size()) {
-        ssize_t n = write(ctx->fd, ctx->queue.data() + done, ctx->queue.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(ctx, n < 0 ? errno : ENOSPC);
-        done += (size_t)n;
-    }
+    int err =
+        zvstandin::WriteWhole(ctx->fd, (const unsigned char *)ctx->queue.data(), ctx->queue.size());
+    if (err != 0)
+        return Fail(ctx, err);
     ctx->queue.clear();
     return TRUE;
 }
