@@ -88,12 +88,8 @@ BOOL Drain(OutputContext *pCtx)
     OutputState *ctx = pCtx->pState;
     if (ctx->pfnSpl != NULL)
         return DrainToDespooler(ctx, pCtx->hSplJob);
-    int err =
-        zvstandin::WriteWhole(ctx->fd, (const unsigned char *)ctx->queue.data(), ctx->queue.size());
-    if (err != 0)
-        return Fail(ctx, err);
-    ctx->queue.clear();
-    return TRUE;
+    int err = zvstandin::WriteQueue(ctx->fd, &ctx->queue);
+    return err == 0 ? TRUE : Fail(ctx, err);
 }
 
 LONG OutOpen(OUTPUTPARAM *pParam, PVOID *ppContext)

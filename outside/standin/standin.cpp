@@ -27,17 +27,18 @@ long ControlNumber(const char *pszFile, const char *pszKey, long fallback)
     return it == control.end() ? fallback : std::strtol(it->second.c_str(), nullptr, 10);
 }
 
-int WriteWhole(int fd, const unsigned char *pb, size_t cb)
+int WriteQueue(int fd, std::string *pQueue)
 {
     size_t done = 0;
-    while (done < cb) {
-        ssize_t n = write(fd, pb + done, cb - done);
+    while (done < pQueue->size()) {
+        ssize_t n = write(fd, pQueue->data() + done, pQueue->size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return n < 0 ? errno : ENOSPC;
         done += (size_t)n;
     }
+    pQueue->clear();
     return 0;
 }
 

@@ -2,7 +2,7 @@
 // them, and writing a port file whole.
 #pragma once
 
-#include <cstddef>
+#include <string>
 
 #include "win/base.h"
 
@@ -13,9 +13,10 @@ namespace zvstandin {
 // the file or the key is missing.
 long ControlNumber(const char *pszFile, const char *pszKey, long fallback);
 
-// Writes the bytes whole to the file descriptor, again after an interrupted
-// write: 0, or the host's error (ENOSPC for a write that moves nothing).
-int WriteWhole(int fd, const unsigned char *pb, size_t cb);
+// Writes the queued bytes whole to the file descriptor, again after an
+// interrupted write, and empties the queue: 0, or the host's error (ENOSPC
+// for a write that moves nothing), the queue as it was.
+int WriteQueue(int fd, std::string *pQueue);
 
 // The last error of a write that failed with the host's error: a full disk,
 // else a write fault.

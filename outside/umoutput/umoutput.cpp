@@ -78,12 +78,8 @@ BOOL Drain(UserOutput *ctx)
 
 BOOL DrainUnlocked(UserOutput *ctx)
 {
-    int err =
-        zvstandin::WriteWhole(ctx->fd, (const unsigned char *)ctx->queue.data(), ctx->queue.size());
-    if (err != 0)
-        return Fail(ctx, err);
-    ctx->queue.clear();
-    return TRUE;
+    int err = zvstandin::WriteQueue(ctx->fd, &ctx->queue);
+    return err == 0 ? TRUE : Fail(ctx, err);
 }
 
 BOOL OpsWrite(OUTPUTOPS *pOps, LPCVOID pData, DWORD cbData)
