@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../base/shared_file.h"
-#include "../files/file_object.h"
 #include "reg_store.h"
-#include "zvplat/machine.h"
 #include "base/entry.h"
+#include "base/shared_file.h"
+#include "files/file_object.h"
+#include "zvplat/machine.h"
 
 namespace fs = std::filesystem;
 

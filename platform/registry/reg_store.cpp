@@ -16,9 +16,9 @@
 #include <filesystem>
 
 #include "le.h"
+#include "base/shared_file.h"
+#include "strings/codec.h"
 #include "zvplat/machine.h"
-#include "../base/shared_file.h"
-#include "../strings/codec.h"
 
 namespace fs = std::filesystem;
 
