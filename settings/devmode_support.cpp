@@ -38,26 +38,12 @@ BOOL SupportSource(PCMODELINFO pmi, SHORT sSource, const DEVICEPROPERTY *pdp)
     return FALSE;
 }
 
-static BOOL InDestinationList(PCMODELINFO pmi, size_t offCount, size_t offTable, SHORT sTray)
-{
-    int cGroups = MIWord(pmi, offCount);
-    PCMODELINFO p = MITable(pmi, offTable);
-    for (int g = 0; g < cGroups; g++) {
-        int n = MIWord(p, 4);
-        for (int i = 0; i < n; i++)
-            if (MIShort(p, 8 + 2 * (size_t)i) == sTray)
-                return TRUE;
-        p += 8 + 2 * (size_t)n;
-    }
-    return FALSE;
-}
-
 BOOL SupportDestination(PCMODELINFO pmi, SHORT sTray)
 {
     if (pmi == NULL)
         return FALSE;
-    return InDestinationList(pmi, MI_DEST1_COUNT, MI_DEST1_OFF, sTray) ||
-           InDestinationList(pmi, MI_DEST2_COUNT, MI_DEST2_OFF, sTray);
+    return MIDestinationsHave(pmi, MI_DEST1_COUNT, MI_DEST1_OFF, sTray) ||
+           MIDestinationsHave(pmi, MI_DEST2_COUNT, MI_DEST2_OFF, sTray);
 }
 
 BOOL SupportPaper(SHORT sPaper, const FORMBASE *pfb, BOOL bFullSizeOnly)
