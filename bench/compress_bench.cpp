@@ -7,8 +7,8 @@
 // equals that of parameter 0 is dropped as a row that measures nothing new; arguments the
 // benchmark library does not know are refused.
 #include "bench_pages.h"
-#include "include/compress.h"
-#include "tests/compress/decoders.h"
+#include "compress.h"
+#include "decoders.h"
 
 #include <benchmark/benchmark.h>
 extern "C" {
@@ -36,31 +36,51 @@ void Report(benchmark::State &state, size_t cbIn, size_t cbOut)
     state.counters["ratio"] = cbOut ? (double)cbIn / (double)cbOut : 0.0;
 }
 
-// One of our methods over the whole image, through the entry that offers it: the
-// compressed bytes, empty on failure.
+// One of our methods set up over the whole image, through the entry that
+// offers it: the image's header, the work area and an output buffer ample for
+// any method.
+struct MethodRun
+{
+    const BenchImage *pImg;
+    DWORD dwMethod;
+    bool fBits;
+    BITMAPINFOHEADER bmi = {};
+    std::vector<uint8_t> work, out;
+
+    MethodRun(const BenchImage *p, DWORD dw)
+        : pImg(p), dwMethod(dw), fBits(ZVCOMP_METHOD(dw) < 30), out(p->Bytes() * 2 + (1 << 20))
+    {
+        bmi.biSize = 44;
+        bmi.biWidth = (LONG)pImg->cx;
+        bmi.biHeight = -(LONG)pImg->cy;
+        bmi.biPlanes = 1;
+        bmi.biBitCount = (WORD)pImg->bpp;
+        bmi.biSizeImage = (DWORD)pImg->Bytes();
+        work.resize(fBits
+                        ? ZVGetCompressBitsBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy,
+                                                      (LONG)pImg->cx, (LONG)pImg->cy, pImg->bpp, 0)
+                        : ZVGetCompressBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi));
+    }
+
+    // Compresses the image once into out: the count of bytes, 0 on failure.
+    DWORD Run()
+    {
+        return fBits
+                   ? ZVCompressBitsImage(dwMethod, 0, 0, pImg->cx, pImg->cy, (LONG)pImg->cx,
+                                         (LONG)pImg->cy, pImg->bpp, 0, pImg->bits.data(),
+                                         (LONG)pImg->stride, out.data(), (DWORD)out.size(),
+                                         work.data())
+                   : ZVCompressImage(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi, 0, pImg->bits.data(),
+                                     out.data(), (DWORD)out.size(), work.data());
+    }
+};
+
+// One of our methods over the whole image: the compressed bytes, empty on failure.
 std::vector<uint8_t> CompressOnce(const BenchImage *pImg, DWORD dwMethod)
 {
-    WORD wMethod = ZVCOMP_METHOD(dwMethod);
-    bool fBits = wMethod < 30;
-    BITMAPINFOHEADER bmi = {};
-    bmi.biSize = 44;
-    bmi.biWidth = (LONG)pImg->cx;
-    bmi.biHeight = -(LONG)pImg->cy;
-    bmi.biPlanes = 1;
-    bmi.biBitCount = (WORD)pImg->bpp;
-    bmi.biSizeImage = (DWORD)pImg->Bytes();
-    DWORD cbWork = fBits ? ZVGetCompressBitsBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy,
-                                                       (LONG)pImg->cx, (LONG)pImg->cy, pImg->bpp, 0)
-                         : ZVGetCompressBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi);
-    std::vector<uint8_t> work(cbWork), out(pImg->Bytes() * 2 + (1 << 20));
-    DWORD cb =
-        fBits ? ZVCompressBitsImage(dwMethod, 0, 0, pImg->cx, pImg->cy, (LONG)pImg->cx,
-                                    (LONG)pImg->cy, pImg->bpp, 0, pImg->bits.data(),
-                                    (LONG)pImg->stride, out.data(), (DWORD)out.size(), work.data())
-              : ZVCompressImage(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi, 0, pImg->bits.data(),
-                                out.data(), (DWORD)out.size(), work.data());
-    out.resize(cb);
-    return out;
+    MethodRun run(pImg, dwMethod);
+    run.out.resize(run.Run());
+    return run.out;
 }
 
 // PSNR (dB) of a lossy colour method's output against the source, through the
@@ -99,26 +119,10 @@ double ColourPsnr(const BenchImage *pImg, DWORD dwMethod, const std::vector<uint
 void BenchMethod(benchmark::State &state, const BenchImage *pImg, DWORD dwMethod)
 {
     WORD wMethod = ZVCOMP_METHOD(dwMethod);
-    bool fBits = wMethod < 30;
-    BITMAPINFOHEADER bmi = {};
-    bmi.biSize = 44;
-    bmi.biWidth = (LONG)pImg->cx;
-    bmi.biHeight = -(LONG)pImg->cy;
-    bmi.biPlanes = 1;
-    bmi.biBitCount = (WORD)pImg->bpp;
-    bmi.biSizeImage = (DWORD)pImg->Bytes();
-    DWORD cbWork = fBits ? ZVGetCompressBitsBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy,
-                                                       (LONG)pImg->cx, (LONG)pImg->cy, pImg->bpp, 0)
-                         : ZVGetCompressBufferSize(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi);
-    std::vector<uint8_t> work(cbWork), out(pImg->Bytes() * 2 + (1 << 20));
+    MethodRun run(pImg, dwMethod);
     DWORD cb = 0;
     for (auto _ : state) {
-        cb = fBits ? ZVCompressBitsImage(dwMethod, 0, 0, pImg->cx, pImg->cy, (LONG)pImg->cx,
-                                         (LONG)pImg->cy, pImg->bpp, 0, pImg->bits.data(),
-                                         (LONG)pImg->stride, out.data(), (DWORD)out.size(),
-                                         work.data())
-                   : ZVCompressImage(dwMethod, 0, 0, pImg->cx, pImg->cy, &bmi, 0, pImg->bits.data(),
-                                     out.data(), (DWORD)out.size(), work.data());
+        cb = run.Run();
         benchmark::DoNotOptimize(cb);
     }
     if (cb == 0)
@@ -126,7 +130,7 @@ void BenchMethod(benchmark::State &state, const BenchImage *pImg, DWORD dwMethod
     Report(state, pImg->Bytes(), cb);
     if (cb != 0 && (wMethod == 21 || wMethod == 22))
         state.counters["PSNR_dB"] =
-            ColourPsnr(pImg, dwMethod, std::vector<uint8_t>(out.begin(), out.begin() + cb));
+            ColourPsnr(pImg, dwMethod, std::vector<uint8_t>(run.out.begin(), run.out.begin() + cb));
 }
 
 void BenchZlib(benchmark::State &state, const BenchImage *pImg, int level)

@@ -1,8 +1,8 @@
 // Big-endian fields of the band and plane headers of methods 20, 21 and 22.
 #pragma once
 
-#include "compress/bit_writer.h"
-#include "compress/method.h"
+#include "bit_writer.h"
+#include "method.h"
 
 inline void ZVPutBE32(BYTE *pb, DWORD dw)
 {

@@ -3,7 +3,7 @@
 // and the writer remembers that it overflowed.
 #pragma once
 
-#include "compress/byte_writer.h"
+#include "byte_writer.h"
 
 // The bytes go out through the bounded byte writer it extends.
 struct BITWRITER : BYTEWRITER

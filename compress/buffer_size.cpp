@@ -1,6 +1,6 @@
 // The work-area size queries: the method's published size plus what the header of this
 // build needs beyond 48 bytes.
-#include "compress/method.h"
+#include "method.h"
 
 static DWORD WorkAreaSize(const COMPRESSMETHOD *pMethod, DWORD cx, DWORD dwBpp)
 {

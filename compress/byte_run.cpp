@@ -1,5 +1,5 @@
 // The byte-run scheme: runs are cut at 257 bytes (the pair plus a count of 255).
-#include "compress/byte_run.h"
+#include "byte_run.h"
 
 void ZVByteRunOpen(BYTERUN *pbr, BYTE *pb, DWORD cb)
 {

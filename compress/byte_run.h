@@ -2,7 +2,7 @@
 // written and followed by a count of further repeats (0..255).
 #pragma once
 
-#include "compress/byte_writer.h"
+#include "byte_writer.h"
 
 struct BYTERUN
 {

@@ -1,5 +1,5 @@
 // Builds the canonical Huffman tables and the category table in the caller's work area.
-#include "compress/code_tables.h"
+#include "code_tables.h"
 
 const BYTE g_abHufmanDefTable1[12] = {0, 2, 1, 1, 3, 4, 5, 6, 12, 14, 24, 184};
 const BYTE g_abHufmanDefTable2[12] = {0, 1, 2, 2, 4, 4, 7, 9, 14, 17, 24, 172};

@@ -2,7 +2,7 @@
 // and 2 (indexed by a byte value) and the category table of methods 21 and 22.
 #pragma once
 
-#include "compress/bit_writer.h"
+#include "bit_writer.h"
 
 // Codes per length 1..12 of HufmanDefTable1 (methods 10, 11) and HufmanDefTable2 (method 20).
 extern const BYTE g_abHufmanDefTable1[12];

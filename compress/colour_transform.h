@@ -1,7 +1,7 @@
 // Colour order and the colour transform of methods 21 and 22.
 #pragma once
 
-#include "compress/row_fetch.h"
+#include "row_fetch.h"
 
 // U = 2(R - G) + 508, V = 2(B - G) + 508, Y = R + 2G + B of pixel (x, y) of the
 // rectangle; x and y beyond the rectangle repeat its last column and row.

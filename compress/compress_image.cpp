@@ -1,6 +1,6 @@
 // The two compress entries: they check the rectangle against the source, find its
 // first row and the step between rows, fill the work-area header and run the method.
-#include "compress/method.h"
+#include "method.h"
 
 static DWORD RunMethod(const COMPRESSMETHOD *pMethod, DWORD dwMethod, DWORD dwColorOrder,
                        DWORD dwBpp, DWORD x, DWORD cx, DWORD cy, BOOL fMirror, const BYTE *pbFirst,

@@ -1,7 +1,7 @@
 // The run-length expanders: BI_RLE8 and BI_RLE4 data decoded into 8- or 4-bit pixels of
 // a clip window. Nothing is written outside the window's rows and nothing is read past
 // the data's length.
-#include "include/compress.h"
+#include "compress.h"
 
 #include <string.h>
 

@@ -1,5 +1,5 @@
 // zvpack3: the ordinals of the compression module's exports.
-#include "include/compress.h"
+#include "compress.h"
 #include "win/loader.h"
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {

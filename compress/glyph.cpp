@@ -1,6 +1,6 @@
 // Glyph compression: the byte-run scheme over the glyph's bytes as they are stored.
-#include "compress/byte_run.h"
-#include "include/compress.h"
+#include "byte_run.h"
+#include "compress.h"
 
 ZVEXPORT DWORD WINAPI ZVCompressGlyph(DWORD cx, DWORD cy, const BYTE *pBits, BYTE *pOut,
                                       DWORD cbOut)

@@ -1,6 +1,6 @@
 // The transform-block coder: a sequency-ordered 4x4 Walsh-Hadamard transform, shift
 // quantisation, and the coefficient count, DC and AC values coded as bytes.
-#include "compress/hadamard.h"
+#include "hadamard.h"
 
 const BYTE g_abHadamardOrder[16][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 1},
                                        {0, 3}, {3, 0}, {2, 1}, {1, 2}, {1, 3}, {3, 1},

@@ -1,7 +1,7 @@
 // The 4x4 transform-block coder (WriteHadamardBlock) of methods 11, 21 and 22.
 #pragma once
 
-#include "compress/code_tables.h"
+#include "code_tables.h"
 
 // The predictors a caller keeps per block stream.
 struct HADPRED

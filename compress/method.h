@@ -1,7 +1,7 @@
 // The method record every compression method file exports, and the id table lookup.
 #pragma once
 
-#include "include/compress.h"
+#include "compress.h"
 
 // One compression method: its id, its work-area size (published 32-bit size, before
 // the header growth of this build), whether ZVGetCompressBitsBufferSize and

@@ -1,7 +1,7 @@
 // Method 3: the byte-run scheme over the rectangle's 1-bpp rows, concatenated.
-#include "compress/byte_run.h"
-#include "compress/method.h"
-#include "compress/row_fetch.h"
+#include "byte_run.h"
+#include "method.h"
+#include "row_fetch.h"
 
 static DWORD WorkSize003(DWORD cx, DWORD /*dwBpp*/)
 {

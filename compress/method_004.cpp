@@ -2,9 +2,9 @@
 // above (same-as-above runs, repeat runs, literal groups with a mask), ended by 0x80.
 // The encoder is greedy: a same-as-above run first, then a repeat run of two or more,
 // else a literal group of up to 8 positions; any encoding within the grammar decodes.
-#include "compress/byte_writer.h"
-#include "compress/method.h"
-#include "compress/row_fetch.h"
+#include "byte_writer.h"
+#include "method.h"
+#include "row_fetch.h"
 
 // A count of 63 or more: the control byte carries 0x3F, then 255s and a last byte below 255.
 static void PutCount(BYTEWRITER *pro, BYTE bBase, DWORD cCount)
@@ -20,6 +20,18 @@ static void PutCount(BYTEWRITER *pro, BYTE bBase, DWORD cCount)
         cCount -= 255;
     }
     ZVPutByte(pro, (BYTE)cCount);
+}
+
+// The repeat run of the byte at i, whose equal bytes are counted on from
+// iFrom: its count and byte. The result is the position after the run.
+static DWORD PutRepeatRun(BYTEWRITER *pro, const BYTE *pb, DWORD i, DWORD iFrom, DWORD cb)
+{
+    DWORD e = iFrom;
+    while (e < cb && pb[e] == pb[i])
+        e++;
+    PutCount(pro, 0xC0, e - i);
+    ZVPutByte(pro, pb[i]);
+    return e;
 }
 
 static void EncodeRow(BYTEWRITER *pro, const BYTE *pbCur, const BYTE *pbAbove, DWORD cb,
@@ -40,12 +52,7 @@ static void EncodeRow(BYTEWRITER *pro, const BYTE *pbCur, const BYTE *pbAbove, D
             for (DWORD k = i; fAbsorb && k < j; k++)
                 fAbsorb = pbCur[k] == pbCur[j];
             if (fAbsorb) {
-                DWORD e = j;
-                while (e < cb && pbCur[e] == pbCur[i])
-                    e++;
-                PutCount(pro, 0xC0, e - i);
-                ZVPutByte(pro, pbCur[i]);
-                i = e;
+                i = PutRepeatRun(pro, pbCur, i, j, cb);
                 continue;
             }
             PutCount(pro, 0x80, j - i);
@@ -53,12 +60,7 @@ static void EncodeRow(BYTEWRITER *pro, const BYTE *pbCur, const BYTE *pbAbove, D
             continue;
         }
         if (i + 1 < cb && pbCur[i + 1] == pbCur[i]) {
-            DWORD j = i;
-            while (j < cb && pbCur[j] == pbCur[i])
-                j++;
-            PutCount(pro, 0xC0, j - i);
-            ZVPutByte(pro, pbCur[i]);
-            i = j;
+            i = PutRepeatRun(pro, pbCur, i, i, cb);
             continue;
         }
         // Literal group of up to 8 positions; positions equal to the row above clear

@@ -1,9 +1,9 @@
 // Method 5: an adaptive bit code over the bytes of 1-, 4- and 8-bpp rows. Each byte is
 // predicted from the byte above, the three bytes to its left and a table of 16 recent
 // bytes; matches form runs whose lengths follow their mode codes.
-#include "compress/bit_writer.h"
-#include "compress/method.h"
-#include "compress/row_fetch.h"
+#include "bit_writer.h"
+#include "method.h"
+#include "row_fetch.h"
 
 #include <string.h>
 

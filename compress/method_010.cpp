@@ -1,8 +1,8 @@
 // Method 10: lossless 8-bpp rows, each pixel coded as its difference from the pixel to
 // its left (0 before the first) with Huffman table 1.
-#include "compress/code_tables.h"
-#include "compress/method.h"
-#include "compress/row_fetch.h"
+#include "code_tables.h"
+#include "method.h"
+#include "row_fetch.h"
 
 static DWORD WorkSize010(DWORD /*cx*/, DWORD /*dwBpp*/)
 {

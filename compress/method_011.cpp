@@ -1,8 +1,8 @@
 // Method 11: lossy 8-bpp images in strips of 4 rows, each 4x4 block coded by the
 // transform-block coder with Huffman table 1.
-#include "compress/hadamard.h"
-#include "compress/method.h"
-#include "compress/row_fetch.h"
+#include "hadamard.h"
+#include "method.h"
+#include "row_fetch.h"
 
 static const BYTE s_abShift011[16] = {4, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7};
 

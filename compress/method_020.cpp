@@ -1,10 +1,10 @@
 // Method 20: lossless 24/32-bpp images in bands of 4 rows; each colour plane of a band is
 // predicted (left in the first row, the mean of left and above after it) and coded with
 // Huffman table 2, or stored raw when coding does not make it smaller.
-#include "compress/band_header.h"
-#include "compress/code_tables.h"
-#include "compress/method.h"
-#include "compress/row_fetch.h"
+#include "band_header.h"
+#include "code_tables.h"
+#include "method.h"
+#include "row_fetch.h"
 
 static DWORD WorkSize020(DWORD /*cx*/, DWORD /*dwBpp*/)
 {

@@ -1,9 +1,9 @@
 // Method 21: lossy 24/32-bpp images in bands of 4 rows; each 4x4 block is turned into
 // U, V and Y blocks and each is coded by the transform-block coder with the category table.
-#include "compress/band_header.h"
-#include "compress/colour_transform.h"
-#include "compress/hadamard.h"
-#include "compress/method.h"
+#include "band_header.h"
+#include "colour_transform.h"
+#include "hadamard.h"
+#include "method.h"
 
 static const BYTE s_abShift021[16] = {6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7};
 

@@ -1,9 +1,9 @@
 // Method 22: as method 21 with bands of 8 rows and 8x8 blocks whose U and V are averaged
 // over 2x2 pixels into one 4x4 block each, beside four 4x4 Y blocks.
-#include "compress/band_header.h"
-#include "compress/colour_transform.h"
-#include "compress/hadamard.h"
-#include "compress/method.h"
+#include "band_header.h"
+#include "colour_transform.h"
+#include "hadamard.h"
+#include "method.h"
 
 static const BYTE s_abShift022[16] = {6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7};
 

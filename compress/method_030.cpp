@@ -1,9 +1,9 @@
 // Method 30 (Compress30): 24-bpp pixels; each row is copied into a row buffer and its
 // three channels are coded one after another by the run and difference coder, each
 // channel with a state of its own and its codes on whole bytes.
-#include "compress/method.h"
-#include "compress/rep_coder.h"
-#include "compress/row_fetch.h"
+#include "method.h"
+#include "rep_coder.h"
+#include "row_fetch.h"
 
 #include <stdlib.h>
 #include <string.h>

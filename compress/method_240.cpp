@@ -1,9 +1,9 @@
 // Method 240: the run-length encodings of device-independent bitmaps, BI_RLE8 for 8-bpp
 // and BI_RLE4 for 4-bpp rectangles. Each row ends with {0, 0}; the last row's pair
 // becomes {0, 1}, the end of the bitmap.
-#include "compress/byte_writer.h"
-#include "compress/method.h"
-#include "compress/row_fetch.h"
+#include "byte_writer.h"
+#include "method.h"
+#include "row_fetch.h"
 
 static void EncodeRowRLE8(BYTEWRITER *pro, const BYTE *p, DWORD n)
 {

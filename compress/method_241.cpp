@@ -1,8 +1,8 @@
 // Method 241 (CompressIndex): 8-bpp indices coded row after row by the run and difference
 // coder into one continuous bit stream.
-#include "compress/method.h"
-#include "compress/rep_coder.h"
-#include "compress/row_fetch.h"
+#include "method.h"
+#include "rep_coder.h"
+#include "row_fetch.h"
 
 #include <stdlib.h>
 

@@ -1,9 +1,9 @@
 // Method 242: 32-bpp pixels (the fourth byte unread); each of the first three bytes is
 // predicted from the left (first row) or the mean of left and above, and its difference
 // is coded by category.
-#include "compress/bit_writer.h"
-#include "compress/method.h"
-#include "compress/row_fetch.h"
+#include "bit_writer.h"
+#include "method.h"
+#include "row_fetch.h"
 
 // code / codel: per difference byte read as -128..127, the prefix (0,0 / 0,1 / 1,0 /
 // k-1 ones and a zero) and k extra bits; -128 is seven one bits.

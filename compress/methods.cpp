@@ -1,5 +1,5 @@
 // The table that binds method ids to their method records.
-#include "compress/method.h"
+#include "method.h"
 
 static const COMPRESSMETHOD *const s_apMethods[] = {
     &g_Method003, &g_Method004, &g_Method005, &g_Method010, &g_Method011, &g_Method020,

@@ -1,5 +1,5 @@
 // The rephuf coder shared by methods 241 and 30.
-#include "compress/rep_coder.h"
+#include "rep_coder.h"
 
 // The prefix of each category {code, width}, ready for the writer, and the
 // end-of-stretch code (the tenth pair).

@@ -3,7 +3,7 @@
 // with mode-dependent prefixes and difference codes by category.
 #pragma once
 
-#include "compress/bit_writer.h"
+#include "bit_writer.h"
 
 // Difference codes (REPcode / REPcodel) per byte value read as -128..127.
 struct REPTABLE

@@ -1,6 +1,6 @@
 // Packs one row of the rectangle into whole bytes, shifting away the bit position of
 // its first pixel, reversing or complementing it as the method asks.
-#include "compress/row_fetch.h"
+#include "row_fetch.h"
 
 #include <string.h>
 

@@ -3,7 +3,7 @@
 // bits beyond the last pixel zero).
 #pragma once
 
-#include "include/compress.h"
+#include "compress.h"
 
 // First byte of row iRow of the rectangle (row 0 is the first row compressed).
 inline const BYTE *ZVRowStart(const CompressContext *pcc, DWORD iRow)

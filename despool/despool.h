@@ -2,10 +2,10 @@
 // context (DESPOOLJOB) is passed to every one of them.
 #pragma once
 
-#include "despool/despool9x.h"
-#include "include/despooljob.h"
-#include "include/modulekey.h"
-#include "include/zvlasterr.h"
+#include "despool9x.h"
+#include "despooljob.h"
+#include "modulekey.h"
+#include "zvlasterr.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "win/threads.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "despool.h"
-#include "include/settings.h"
+#include "settings.h"
 
 // Paper information of a paper id: user sizes from the device mode's user
 // size less the model's unprintable margins, table papers from the paper

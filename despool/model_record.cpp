@@ -2,7 +2,7 @@
 // paper table (513, id 1025) from the resource module the data file names
 // (SplResourceModule), through the settings library.
 #include "despool.h"
-#include "include/settings.h"
+#include "settings.h"
 
 // The copy (free with DspFreeModelRecord), NULL when the module or the
 // record is missing or the record is shorter than its head.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "despool.h"
-#include "include/le.h"
+#include "le.h"
 
 #define REPLAY_POLL_MS 100
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "despool.h"
-#include "include/le.h"
+#include "le.h"
 
 // The page merge value of a block: the merge kind with page merge on, else
 // the word at 748 when job flag 0x01 selects it, else 0.

@@ -2,7 +2,7 @@
 // despooler into its own process and takes the seven entry points from here.
 // The Windows 95/98 build exports its eight entry points by ordinal too.
 #include "despool.h"
-#include "include/kernelmodule.h"
+#include "kernelmodule.h"
 
 #ifdef ZV_DESPOOLER_W2K
 static const INDEXADDRESS s_aSplRows[IDX_SPL_COUNT] = {

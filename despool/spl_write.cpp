@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "despool.h"
-#include "include/le.h"
+#include "le.h"
 
 [[maybe_unused]] static BOOL IsPassThroughMarker(const BYTE *pb, DWORD cb)
 {

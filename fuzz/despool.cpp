@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_machine.h"
-#include "tools/road/road.h"
+#include "road.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -11,24 +11,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     zvfuzz::Machine();
-    static HANDLE s_hPrinter = [] {
-        HANDLE h = NULL;
-        PRINTER_DEFAULTSA defaults = {NULL, NULL, PRINTER_ALL_ACCESS};
-        OpenPrinterA((LPSTR)FUZZ_PRINTER, &h, &defaults);
-        return h;
-    }();
+    HANDLE hPrinter = zvfuzz::Printer();
     zvfuzz::WriteHostFile(zvplat::RootFolder() + "/spooler/forms.db", data, size);
 
     DWORD cbNeeded = 0, cForms = 0;
-    EnumFormsW(s_hPrinter, 1, NULL, 0, &cbNeeded, &cForms);
+    EnumFormsW(hPrinter, 1, NULL, 0, &cbNeeded, &cForms);
     std::vector<BYTE> buf(cbNeeded + 1);
-    if (EnumFormsW(s_hPrinter, 1, buf.data(), cbNeeded, &cbNeeded, &cForms)) {
+    if (EnumFormsW(hPrinter, 1, buf.data(), cbNeeded, &cbNeeded, &cForms)) {
         const FORM_INFO_1W *pForms = (const FORM_INFO_1W *)buf.data();
         for (DWORD i = 0; i < cForms && i < 64; i++) {
             DWORD cb = 0;
-            GetFormW(s_hPrinter, pForms[i].pName, 1, NULL, 0, &cb);
+            GetFormW(hPrinter, pForms[i].pName, 1, NULL, 0, &cb);
             std::vector<BYTE> one(cb + 1);
-            GetFormW(s_hPrinter, pForms[i].pName, 1, one.data(), cb, &cb);
+            GetFormW(hPrinter, pForms[i].pName, 1, one.data(), cb, &cb);
         }
     }
     FORM_INFO_1A form;
@@ -38,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     form.Size.cy = 150000;
     form.ImageableArea.right = form.Size.cx;
     form.ImageableArea.bottom = form.Size.cy;
-    AddFormA(s_hPrinter, 1, (LPBYTE)&form);
+    AddFormA(hPrinter, 1, (LPBYTE)&form);
     form.Size.cx = 120000;
-    SetFormA(s_hPrinter, form.pName, 1, (LPBYTE)&form);
-    DeleteFormA(s_hPrinter, form.pName);
+    SetFormA(hPrinter, form.pName, 1, (LPBYTE)&form);
+    DeleteFormA(hPrinter, form.pName);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "win/files.h"
+#include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 
@@ -68,6 +70,24 @@ void WriteHostFile(const std::string &hostPath, const uint8_t *p, size_t n)
     fs::remove(hostPath, ec); // never write through a link into the driver folder
     std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(p), (std::streamsize)n);
+}
+
+void WriteFuzzFile(const char *pszFile, const uint8_t *p, size_t n)
+{
+    static const bool s_folder = CreateDirectoryA("C:\\FUZZ", NULL);
+    (void)s_folder;
+    WriteHostFile(zvplat::HostPath(pszFile), p, n);
+}
+
+HANDLE Printer()
+{
+    static HANDLE s_hPrinter = [] {
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSA defaults = {NULL, NULL, PRINTER_ALL_ACCESS};
+        OpenPrinterA((LPSTR)FUZZ_PRINTER, &h, &defaults);
+        return h;
+    }();
+    return s_hPrinter;
 }
 
 std::string DataFile()

@@ -20,6 +20,13 @@ namespace zvfuzz {
 void Machine();
 // Replaces a host file with the bytes.
 void WriteHostFile(const std::string &hostPath, const uint8_t *p, size_t n);
+// Writes the input as the file of a Windows path in the folder C:\FUZZ (made
+// once).
+void WriteFuzzFile(const char *pszFile, const uint8_t *p, size_t n);
+
+// FUZZ_PRINTER, opened once with all access.
+HANDLE Printer();
+
 // The data file of the installed driver (Windows path).
 std::string DataFile();
 // Plays the steps into the despooler of FUZZ_PRINTER as a new spool job.

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "journal/reader/jnl_reader.h"
+#include "jnl_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "dspl.h"
 #include "fuzz_machine.h"
-#include "include/dspl.h"
-#include "include/settings.h"
-#include "journal/reader/jnl_reader.h"
+#include "jnl_reader.h"
+#include "settings.h"
 
 namespace {
 

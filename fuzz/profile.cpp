@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "fuzz_machine.h"
-#include "win/files.h"
 #include "win/profile.h"
-#include "zvplat/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     zvfuzz::Machine();
-    static const bool s_folder = CreateDirectoryA("C:\\FUZZ", NULL);
-    (void)s_folder;
     const char *pszFile = "C:\\FUZZ\\FUZZ.INI";
-    zvfuzz::WriteHostFile(zvplat::HostPath(pszFile), data, size);
+    zvfuzz::WriteFuzzFile(pszFile, data, size);
 
     std::vector<CHAR> names(4096), section(4096);
     DWORD cch =

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_machine.h"
-#include "include/jobsettings.h"
-#include "journal/reader/jnl_reader.h"
-#include "tools/road/road.h"
+#include "jnl_reader.h"
+#include "jobsettings.h"
+#include "road.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

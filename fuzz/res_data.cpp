@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "devmode.h"
+#include "devprop.h"
 #include "fuzz_machine.h"
-#include "include/devmode.h"
-#include "include/devprop.h"
-#include "include/modelinfo.h"
-#include "include/papertable.h"
-#include "include/resource_types.h"
-#include "include/settings.h"
-#include "include/ttsubst.h"
+#include "modelinfo.h"
+#include "papertable.h"
+#include "resource_types.h"
+#include "settings.h"
+#include "ttsubst.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
@@ -20,12 +20,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     zvfuzz::Machine();
-    static HANDLE s_hPrinter = [] {
-        HANDLE h = NULL;
-        PRINTER_DEFAULTSA defaults = {NULL, NULL, PRINTER_ALL_ACCESS};
-        OpenPrinterA((LPSTR)FUZZ_PRINTER, &h, &defaults);
-        return h;
-    }();
+    HANDLE hPrinter = zvfuzz::Printer();
     // The data file names zvres.rsc: the installed link is replaced by the input.
     zvfuzz::WriteHostFile(zvplat::HostPath(std::string(ZV_DRIVER_FOLDER) + "zvres.rsc"), data,
                           size);
@@ -46,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (SHORT sPaper : {1, 9, 11, ZV_PAPER_USER})
                 for (int iKind = PI_SIZE; iKind <= PI_DATANUMBER; iKind++)
                     ZVGetPaperInfo(pTable, sPaper, iKind, 600);
-            PFORMBASE pfb = ZVGetFormBase(hRes, s_hPrinter, pmi);
+            PFORMBASE pfb = ZVGetFormBase(hRes, hPrinter, pmi);
             if (pfb != NULL && fDm && fProp)
-                ZVValidateDevMode(hRes, pmi, &dm, &prop, s_hPrinter, pfb, pTable);
+                ZVValidateDevMode(hRes, pmi, &dm, &prop, hPrinter, pfb, pTable);
             ZVMemFree(pfb);
         }
         PTTSUBSTTABLE pSubst = NULL;
         for (WORD wSubst : {(WORD)RESID_TTSUBST_UI, (WORD)iModel})
-            if (ZVLoadTTSubstTable(s_hPrinter, hRes, wSubst, &pSubst))
+            if (ZVLoadTTSubstTable(hPrinter, hRes, wSubst, &pSubst))
                 ZVMemFree(pSubst), pSubst = NULL;
         ZVFreeResource(pTable);
         ZVFreeResource(pmi);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "include/compress.h"
+#include "compress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 // The VOLTRA reader, lenient and strict, and its listing.
 #include <cstdint>
 
-#include "tools/voltra/voltra_reader.h"
+#include "voltra_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 // The device's capabilities for the graphics engine: GDIINFO and DEVINFO.
 #include <cstring>
 
-#include "graphics/geometry.h"
+#include "geometry.h"
 
 #define GCAPS_PRINTER                                                                              \
     0x053F // Béziers, wide lines, both fill modes, halftone, dithers, opaque rectangles

@@ -1,6 +1,6 @@
 // Bit-block transfers, brushes and dithering, forwarded to the page module.
-#include "graphics/ddi.h"
-#include "graphics/graphics.h"
+#include "ddi.h"
+#include "graphics.h"
 
 #define ROP4_NOP 0xAAAA // destination kept as it is
 

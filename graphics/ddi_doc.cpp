@@ -1,7 +1,7 @@
 // Document, page and band brackets, and escapes.
-#include "graphics/ddi.h"
-#include "graphics/graphics.h"
-#include "include/settings.h"
+#include "ddi.h"
+#include "graphics.h"
+#include "settings.h"
 
 // The substitution table of the document: printer data or the model's default.
 static void LoadTTSubstTable(PDEV *pPDev)

@@ -1,6 +1,6 @@
 // Paths and lines, forwarded to the page module.
-#include "graphics/ddi.h"
-#include "graphics/graphics.h"
+#include "ddi.h"
+#include "graphics.h"
 
 #define MIX_NOP 0x0B0B // both ROP2 codes keep the destination
 

@@ -1,7 +1,7 @@
 // Text output and the glyph mode.
-#include "graphics/ddi.h"
-#include "graphics/device_fonts.h"
-#include "graphics/graphics.h"
+#include "ddi.h"
+#include "device_fonts.h"
+#include "graphics.h"
 
 #define MIX_NOP 0x0B0B
 

@@ -1,9 +1,9 @@
 // The user-mode build drives the despooler in its own process: the job of
 // each document and its page brackets, through the despooler slot.
-#include "graphics/graphics.h"
+#include "graphics.h"
 
 #ifndef ZV_KERNEL_MODE
-#include "include/outputops.h"
+#include "outputops.h"
 
 static ZVPFN SplEntry(PDEV *pPDev, int iIndex)
 {

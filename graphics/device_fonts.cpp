@@ -1,13 +1,13 @@
 // The device-font table: one entry per usable row of the model's and the
 // installed option font lists, a twin for fonts of the printer's own
 // character set; and the advance widths of those fonts.
-#include "graphics/device_fonts.h"
+#include "device_fonts.h"
 
 #include <cstring>
 
-#include "include/le.h"
-#include "include/settings.h"
-#include "include/zvlasterr.h"
+#include "le.h"
+#include "settings.h"
+#include "zvlasterr.h"
 #ifndef ZV_KERNEL_MODE
 #include "win/resources.h"
 #endif

@@ -1,9 +1,9 @@
 // Device fonts of the model and of the installed option font lists.
 #pragma once
 
-#include "include/devfont.h"
-#include "include/modelinfo.h"
-#include "include/pdev.h"
+#include "devfont.h"
+#include "modelinfo.h"
+#include "pdev.h"
 #include "win/engine_fonts.h"
 
 // Builds the PDEV's device-font table from the model's font lists (when

@@ -1,6 +1,6 @@
 // The graphics engine's way in: DrvEnableDriver and the table of entries.
-#include "graphics/ddi.h"
-#include "graphics/graphics.h"
+#include "ddi.h"
+#include "graphics.h"
 
 static DRVFN gadrvfn[] = {
     {INDEX_DrvEnablePDEV, (PFN)DrvEnablePDEV},

@@ -3,10 +3,10 @@
 // small answers 0.
 #include <cstring>
 
-#include "graphics/ddi.h"
-#include "graphics/graphics.h"
-#include "include/jobsettings.h"
-#include "include/outputops.h"
+#include "ddi.h"
+#include "graphics.h"
+#include "jobsettings.h"
+#include "outputops.h"
 
 #define QUERYESCSUPPORT   8
 #define GETPHYSPAGESIZE   12

@@ -1,6 +1,6 @@
 // Page geometry in device dots, integer arithmetic throughout. dpi X and Y
 // are the device resolutions, base X and Y the model's base resolution.
-#include "graphics/geometry.h"
+#include "geometry.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // dots, zoom and the printer paper ids, kept in the PDEV.
 #pragma once
 
-#include "graphics/graphics.h"
-#include "include/settings.h"
+#include "graphics.h"
+#include "settings.h"
 
 // Printer paper ids of user sizes.
 #define PAPER_USER       256

@@ -1,6 +1,6 @@
 // The user-size form entries, the paper source and the printer paper ids
 // that device setup settles after the geometry.
-#include "graphics/geometry.h"
+#include "geometry.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // Helpers the graphics DLL's entry points share.
 #pragma once
 
-#include "include/pdev.h"
-#include "include/zvlasterr.h"
+#include "pdev.h"
+#include "zvlasterr.h"
 
 // The PDEV behind a driver handle when its signature and driver mode are good;
 // otherwise NULL with last error 87.

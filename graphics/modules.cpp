@@ -2,8 +2,8 @@
 // them, and unloading them again.
 #include <cstring>
 
-#include "graphics/graphics.h"
-#include "include/modulekey.h"
+#include "graphics.h"
+#include "modulekey.h"
 #include "win/loader.h"
 
 namespace {

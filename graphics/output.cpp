@@ -2,8 +2,8 @@
 // enable, commit after records, close at surface disable.
 #include <cstring>
 
-#include "graphics/graphics.h"
-#include "include/outputops.h"
+#include "graphics.h"
+#include "outputops.h"
 
 BOOL ZVOpenOutput(PDEV *pPDev)
 {

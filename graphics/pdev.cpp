@@ -1,11 +1,11 @@
 // Enabling, completing, resetting and disabling the device.
 #include <cstring>
 
-#include "graphics/ddi.h"
-#include "graphics/device_fonts.h"
-#include "graphics/geometry.h"
-#include "graphics/graphics.h"
-#include "include/settings.h"
+#include "ddi.h"
+#include "device_fonts.h"
+#include "geometry.h"
+#include "graphics.h"
+#include "settings.h"
 #ifndef ZV_KERNEL_MODE
 #include "win/spooler.h"
 #endif

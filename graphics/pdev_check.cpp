@@ -1,5 +1,5 @@
 // Recognising a PDEV and finding the page module's entries in it.
-#include "graphics/graphics.h"
+#include "graphics.h"
 
 PDEV *ZVCheckPDev(PVOID pv)
 {

@@ -2,10 +2,10 @@
 // job's settings as the despooler and the page command generator read them.
 #include <cstring>
 
-#include "graphics/graphics.h"
-#include "include/jobsettings.h"
-#include "include/outputops.h"
-#include "include/settings.h"
+#include "graphics.h"
+#include "jobsettings.h"
+#include "outputops.h"
+#include "settings.h"
 
 #define IMAGEMODE_IMAGEPAGE 2
 

@@ -1,7 +1,7 @@
 // The device surface: the output module is opened before the page module
 // makes the surface, and closed after the surface is gone.
-#include "graphics/ddi.h"
-#include "graphics/graphics.h"
+#include "ddi.h"
+#include "graphics.h"
 
 typedef HSURF (*PFN_PageEnableSurface)(PDEV *pPDev);
 typedef void (*PFN_PageDisableSurface)(PDEV *pPDev);

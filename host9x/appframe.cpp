@@ -1,5 +1,5 @@
 // The application framework stand-in's process entry.
-#include "host9x/appframe.h"
+#include "appframe.h"
 
 #include <string>
 

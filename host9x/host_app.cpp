@@ -1,7 +1,7 @@
 // zvsplhost's application object: a windowless program whose
 // initialisation runs the host and returns, so that no message loop runs.
-#include "host9x/appframe.h"
-#include "host9x/splhost.h"
+#include "appframe.h"
+#include "splhost.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The despool host: start-up, the dispatcher that takes announced job ids
 // from the main shared memory, one thread per job that feeds its files to
 // the despooler, and the reaper that frees the jobs that have finished.
-#include "host9x/splhost.h"
+#include "splhost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "despool/despool9x.h"
-#include "include/despooljob.h"
-#include "include/modulekey.h"
+#include "despool9x.h"
+#include "despooljob.h"
+#include "modulekey.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "win/process.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win/base.h"
+#include "win/gdi.h"
 
 // ---------------------------------------------------------------------------
 // Method word: high word = method, low word = its parameter.
@@ -31,31 +32,9 @@
 #define ZVCOMP_HEADER32 48
 
 // ---------------------------------------------------------------------------
-// Device-independent bitmap information header (40 bytes). Defined here until the
-// platform's GDI header provides it; that header defines ZV_HAVE_BITMAPINFOHEADER.
-#ifndef ZV_HAVE_BITMAPINFOHEADER
-#define ZV_HAVE_BITMAPINFOHEADER
-#pragma pack(push, 2)
-struct BITMAPINFOHEADER
-{
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-#pragma pack(pop)
-typedef BITMAPINFOHEADER *PBITMAPINFOHEADER, *LPBITMAPINFOHEADER;
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
-#endif
-#ifndef BI_RGB
-#define BI_RGB  0L
+// The device-independent bitmap header is the platform's (win/gdi.h); the
+// run-length compressions of a DIB are named here, as GDI draws none of them.
+#ifndef BI_RLE8
 #define BI_RLE8 1L
 #define BI_RLE4 2L
 #endif

@@ -3,11 +3,11 @@
 // zero-filled global allocation per job.
 #pragma once
 
-#include "include/jobinfo.h"
-#include "include/jobsettings.h"
-#include "include/outputops.h"
-#include "include/pageheader.h"
-#include "include/zjlgen.h"
+#include "jobinfo.h"
+#include "jobsettings.h"
+#include "outputops.h"
+#include "pageheader.h"
+#include "zjlgen.h"
 #include "win/time.h"
 
 // Job flags. The word is shared by the spooler's thread and the replay

@@ -2,9 +2,9 @@
 // answers and the model record fields only these answers read.
 #pragma once
 
-#include "include/devprop.h"
-#include "include/formbase.h"
-#include "include/modelinfo.h"
+#include "devprop.h"
+#include "formbase.h"
+#include "modelinfo.h"
 #include "win/base.h"
 
 #define DC_FIELDS           1

@@ -92,3 +92,18 @@ static_assert(offsetof(DEVICEPROPERTY, dwMailboxFlags) == 793);
 static_assert(offsetof(DEVICEPROPERTY, abPanel) == 797);
 static_assert(offsetof(DEVICEPROPERTY, dwHeaderItems) == 865);
 static_assert(offsetof(DEVICEPROPERTY, dwPrinterSettings) == 869);
+
+// The counts of the installed fonts and units, held to the room of their
+// lists (a count read from a stored record may be anything); none without a
+// record.
+inline WORD DPFontCount(const DEVICEPROPERTY *pdp)
+{
+    WORD c = pdp ? pdp->wFontCount : 0;
+    return c > DP_MAX_FONTS ? DP_MAX_FONTS : c;
+}
+
+inline WORD DPUnitCount(const DEVICEPROPERTY *pdp)
+{
+    WORD c = pdp ? pdp->wUnitCount : 0;
+    return c > DP_MAX_UNITS ? DP_MAX_UNITS : c;
+}

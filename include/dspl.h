@@ -17,10 +17,10 @@
 
 #include <cstddef>
 
-#include "include/compress.h"
-#include "include/jobsettings.h"
-#include "include/journal.h"
-#include "include/outputops.h"
+#include "compress.h"
+#include "jobsettings.h"
+#include "journal.h"
+#include "outputops.h"
 #include "win/base.h"
 
 // Export ordinals of zvpagegen.

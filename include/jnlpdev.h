@@ -2,7 +2,7 @@
 // bank it keeps per document.
 #pragma once
 
-#include "include/pdev.h"
+#include "pdev.h"
 
 #define JNLF_CLIPPATH      0x0002 // the clip in force is a recorded path
 #define JNLF_NODEVTEXT     0x0004 // the page has no device-font text yet

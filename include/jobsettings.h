@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "include/devmode.h"
-#include "include/journal.h" // the record types 17, 18 and 23
+#include "devmode.h"
+#include "journal.h" // the record types 17, 18 and 23
 
 #define JOBSETTINGS_SIZE        1312
 #define JOBSETTINGS_HEAD_SIZE   640

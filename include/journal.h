@@ -314,6 +314,55 @@ inline T JnlRead(const void *pv)
     return t;
 }
 
+// A glyph-bitmap record of either form, widened: the follow (the size of the
+// glyph head when a glyph follows, else minus the number of a glyph sent
+// before), the position, and when a glyph follows its head and bits. The
+// caller has checked that the record's bytes are there.
+struct JNLGLYPHREC
+{
+    bool fLong;
+    LONG lFollow;
+    LONG x, y;
+    WORD wCache; // the head's fields, zero when no glyph follows
+    DWORD cbBits;
+    LONG lWidth, lHeight;
+    const BYTE *pBits;
+};
+
+inline JNLGLYPHREC JnlReadGlyph(const BYTE *pb)
+{
+    JNLGLYPHREC r = {};
+    r.fLong = pb[0] == JNL_GLYPHBMP_L;
+    if (r.fLong) {
+        JNLGLYPHBMPL g = JnlRead<JNLGLYPHBMPL>(pb);
+        r.lFollow = g.lFollow;
+        r.x = g.x;
+        r.y = g.y;
+        if (r.lFollow > 0) {
+            JNLGLYPHHEADL h = JnlRead<JNLGLYPHHEADL>(pb + sizeof g);
+            r.wCache = h.wCache;
+            r.cbBits = h.cbBits;
+            r.lWidth = h.lWidth;
+            r.lHeight = h.lHeight;
+            r.pBits = pb + sizeof g + sizeof h;
+        }
+    } else {
+        JNLGLYPHBMP g = JnlRead<JNLGLYPHBMP>(pb);
+        r.lFollow = g.sFollow;
+        r.x = g.x;
+        r.y = g.y;
+        if (r.lFollow > 0) {
+            JNLGLYPHHEAD h = JnlRead<JNLGLYPHHEAD>(pb + sizeof g);
+            r.wCache = h.wCache;
+            r.cbBits = h.cbBits;
+            r.lWidth = h.sWidth;
+            r.lHeight = h.sHeight;
+            r.pBits = pb + sizeof g + sizeof h;
+        }
+    }
+    return r;
+}
+
 static_assert(sizeof(JNLRECTS) == 8 && sizeof(JNLRECTL) == 16);
 static_assert(sizeof(JNLPOINTS16) == 4 && sizeof(JNLPOINTS32) == 8);
 static_assert(sizeof(JNLHEAD) == 4);

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "include/le.h"
+#include "le.h"
 #include "win/base.h"
 
 typedef BYTE MODELINFO; // the record's bytes
@@ -114,4 +114,33 @@ inline LONG MILong(PCMODELINFO p, size_t off)
 inline PCMODELINFO MITable(PCMODELINFO p, size_t offField)
 {
     return p + MIWord(p, offField);
+}
+// Whether a table of rows (the count at the head field offCount, rows of
+// cbRow bytes in the sub-table of offTable) has a row whose first 16-bit field
+// is the id.
+inline BOOL MITableHas(PCMODELINFO pmi, size_t offCount, size_t offTable, size_t cbRow, WORD wId)
+{
+    int n = MIWord(pmi, offCount);
+    PCMODELINFO p = MITable(pmi, offTable);
+    for (int i = 0; i < n; i++)
+        if (MIWord(p, (size_t)i * cbRow) == wId)
+            return TRUE;
+    return FALSE;
+}
+
+// Whether a destination table (the group count at offCount, groups in the
+// sub-table of offTable: a head of four words, word 2 the number n, then n
+// s16 tray ids) lists the tray.
+inline BOOL MIDestinationsHave(PCMODELINFO pmi, size_t offCount, size_t offTable, SHORT sTray)
+{
+    int cGroups = MIWord(pmi, offCount);
+    PCMODELINFO p = MITable(pmi, offTable);
+    for (int g = 0; g < cGroups; g++) {
+        int n = MIWord(p, 4);
+        for (int i = 0; i < n; i++)
+            if (MIShort(p, 8 + 2 * (size_t)i) == sTray)
+                return TRUE;
+        p += 8 + 2 * (size_t)n;
+    }
+    return FALSE;
 }

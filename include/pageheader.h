@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "include/devmode.h"
+#include "devmode.h"
 
 #define ZV_FILE_SIGNATURE    "ZORVAPrintDriver"
 #define ZV_SIGNATURE_SIZE    16

@@ -2,8 +2,8 @@
 // DrvEnablePDEV to DrvDisablePDEV; the page module's tail follows it.
 #pragma once
 
-#include "include/devmode.h"
-#include "include/kernelmodule.h"
+#include "devmode.h"
+#include "kernelmodule.h"
 #include "win/engine.h"
 
 #define PDEV_SIGNATURE 0xCCCC

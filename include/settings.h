@@ -3,13 +3,13 @@
 // builds (see settings/build.h); the few signatures that differ are marked.
 #pragma once
 
-#include "include/devmode.h"
-#include "include/devprop.h"
-#include "include/formbase.h"
-#include "include/modelinfo.h"
-#include "include/papertable.h"
-#include "include/resource_types.h"
-#include "include/ttsubst.h"
+#include "devmode.h"
+#include "devprop.h"
+#include "formbase.h"
+#include "modelinfo.h"
+#include "papertable.h"
+#include "resource_types.h"
+#include "ttsubst.h"
 #include "win/engine.h"
 #include "win/spooler.h"
 
@@ -65,6 +65,10 @@ void ZVFreeResource(PVOID pv);
 BOOL ZVCheckModelInfo(PCMODELINFO pmi, DWORD cb);
 BOOL ZVCheckPaperTable(const PAPERTABLE *pTable, DWORD cb);
 int ZVGetPrinterID(HANDLE hModule, LPCSTR pszModelName);
+// The number of a printer's model in the resource module, looked up by the
+// printer's driver name; -1 when the name cannot be read (or is longer than 63
+// characters), else what ZVGetPrinterID answers.
+int ZVGetPrinterModelID(HANDLE hPrinter, HANDLE hModule);
 ULONG_PTR ZVGetPaperInfo(const PAPERTABLE *pTable, SHORT sPaperId, int iKind, int iResolution);
 SHORT ZVGetPaperID(HANDLE hModule, const PAPERTABLE *pTable, LPCWSTR pszName, BOOL bBaseIds);
 int ZVLoadString(HANDLE hModule, UINT uId, LPWSTR pBuf, int cchBuf, BOOL bBaseIds);

@@ -8,13 +8,13 @@
 // reproduce those offsets, and on 64 bits it is larger than 724 bytes.
 #pragma once
 
-#include "include/devmode.h"
-#include "include/devprop.h"
-#include "include/formbase.h"
-#include "include/modelinfo.h"
-#include "include/papertable.h"
-#include "include/taglib.h"
-#include "include/ttsubst.h"
+#include "devmode.h"
+#include "devprop.h"
+#include "formbase.h"
+#include "modelinfo.h"
+#include "papertable.h"
+#include "taglib.h"
+#include "ttsubst.h"
 #include "win/engine.h"
 
 // Modes of FillUiData.

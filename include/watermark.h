@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "include/devmode.h"
+#include "devmode.h"
 #include "win/base.h"
 #include "win/rect.h"
 

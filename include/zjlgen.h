@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-#include "include/modelinfo.h"
-#include "include/outputops.h"
+#include "modelinfo.h"
+#include "outputops.h"
 
 struct JOBSETTINGS;
 

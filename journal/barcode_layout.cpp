@@ -1,6 +1,6 @@
 // The glyph layout of the generated barcode fonts, the family names and the
 // typed characters' advances.
-#include "include/settings.h"
+#include "settings.h"
 #include "barcode.h"
 
 ULONG BarUlDiv(ULONG a, ULONG b)

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "include/settings.h"
+#include "settings.h"
 #include "barcode.h"
-#include "journal/journal.h"
+#include "jnl_module.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // images keep the surface's rows or are cut to the source rectangle.
 #include <cstring>
 
-#include "journal/bitmap_part.h"
+#include "bitmap_part.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // pixel rows of an engine surface, for pattern brushes and source images.
 #pragma once
 
-#include "journal/journal.h"
+#include "jnl_module.h"
 
 // ---- Pattern brushes ----------------------------------------------------------
 // Size of the whole surface's bitmap part under the rules of the source

@@ -1,7 +1,7 @@
 // The journal module's export: ZvEnable fills the page-module slot with the
 // handlers and returns the size of the PDEV tail the module keeps its state in.
-#include "include/kernelmodule.h"
-#include "journal/journal.h"
+#include "jnl_module.h"
+#include "kernelmodule.h"
 #include "win/loader.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // in memory order so that node i carries cache number i + 1.
 #include <cstring>
 
-#include "journal/journal.h"
+#include "jnl_module.h"
 
 BOOL ConfigBlankBank(PVOID pvMemory, DWORD cbNode, DWORD cNodes, GLYPHQUEUE *pqFree)
 {

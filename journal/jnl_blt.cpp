@@ -3,9 +3,9 @@
 // real four-operand ROP go to the engine, which draws them through CopyBits.
 #include <cstring>
 
-#include "journal/bitmap_part.h"
-#include "journal/journal.h"
-#include "journal/split_clip.h"
+#include "bitmap_part.h"
+#include "jnl_module.h"
+#include "split_clip.h"
 
 BOOL JnlCapturePattern(PDEV *pPDev, SURFOBJ *psoSrc, XLATEOBJ *pxlo);
 

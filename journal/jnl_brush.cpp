@@ -2,8 +2,8 @@
 // kept in the engine's memory for the brush object.
 #include <cstring>
 
-#include "journal/bitmap_part.h"
-#include "journal/journal.h"
+#include "bitmap_part.h"
+#include "jnl_module.h"
 
 namespace {
 

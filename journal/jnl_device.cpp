@@ -2,7 +2,7 @@
 // adds to GDIINFO and DEVINFO, its flags, and the device surface it hooks.
 #include <cstring>
 
-#include "journal/journal.h"
+#include "jnl_module.h"
 
 #define JNL_HOOKS                                                                                  \
     (HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_STROKEPATH | HOOK_FILLPATH |              \

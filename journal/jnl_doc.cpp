@@ -2,8 +2,8 @@
 // and the page's implicit drawing state.
 #include <cstring>
 
-#include "journal/barcode.h"
-#include "journal/journal.h"
+#include "barcode.h"
+#include "jnl_module.h"
 
 BOOL JnlStartDoc(SURFOBJ *pso, LPWSTR /*pwszDocName*/, DWORD /*dwJobId*/)
 {

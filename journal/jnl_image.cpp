@@ -3,8 +3,8 @@
 // The result is the PDEV's converted image, kept until the next source image.
 #include <cstring>
 
-#include "include/compress.h"
-#include "journal/bitmap_part.h"
+#include "bitmap_part.h"
+#include "compress.h"
 
 #define JNL_HEADER_SIZE_FIELD 44 // what the compressors have always been given
 #define JNL_MAX_IMAGE         0x7FFFFFFFull
@@ -135,14 +135,14 @@ BOOL CompressImage(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, BOOL bCut, const R
     return TRUE;
 }
 
-// Grey rows of an 8-bit source through the grey form of its table.
-BOOL ConvertIndexed(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0, LONG cx, LONG cy)
+// The converted image: cy grey rows of cx pixels, each row padded to 4 bytes,
+// kept in the device for the record. convert(pSrc, cbSrc, pDst) makes each row
+// from the source row at its height, where the surface has one; FALSE when the
+// image would be too large or cannot be had.
+template <class F>
+BOOL ConvertRows(PDEV *pPDev, SURFOBJ *pso, LONG y0, LONG cx, LONG cy, F convert)
 {
     JNLPDEV *pJnl = ZVJnlPDev(pPDev);
-    BYTE abGrey[256];
-    memset(abGrey, 0, sizeof(abGrey));
-    for (ULONG i = 0; i < pxlo->cEntries && i < 256; i++)
-        abGrey[i] = JnlEntryGrey(pxlo, pxlo->pulXlate[i]);
     ULONGLONG cbRow = ((ULONGLONG)cx + 3) & ~3ull;
     if (cbRow * (ULONGLONG)cy > JNL_MAX_IMAGE)
         return FALSE;
@@ -152,11 +152,8 @@ BOOL ConvertIndexed(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0,
     for (LONG y = 0; y < cy; y++) {
         DWORD cbSrc = 0;
         const BYTE *pSrc = JnlSurfaceRow(pso, y0 + y, &cbSrc);
-        PBYTE pDst = pb + (SIZE_T)y * (SIZE_T)cbRow;
-        for (LONG x = 0; x < cx && pSrc != NULL; x++) {
-            ULONGLONG i = (ULONGLONG)x0 + (ULONGLONG)x;
-            pDst[x] = i < cbSrc ? abGrey[pSrc[i]] : 0;
-        }
+        if (pSrc != NULL)
+            convert(pSrc, cbSrc, pb + (SIZE_T)y * (SIZE_T)cbRow);
     }
     pJnl->pbConverted = pb;
     pJnl->cbConverted = (DWORD)(cbRow * (ULONGLONG)cy);
@@ -164,26 +161,27 @@ BOOL ConvertIndexed(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0,
     return TRUE;
 }
 
+// Grey rows of an 8-bit source through the grey form of its table.
+BOOL ConvertIndexed(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0, LONG cx, LONG cy)
+{
+    BYTE abGrey[256];
+    memset(abGrey, 0, sizeof(abGrey));
+    for (ULONG i = 0; i < pxlo->cEntries && i < 256; i++)
+        abGrey[i] = JnlEntryGrey(pxlo, pxlo->pulXlate[i]);
+    return ConvertRows(pPDev, pso, y0, cx, cy, [&](const BYTE *pSrc, DWORD cbSrc, PBYTE pDst) {
+        for (LONG x = 0; x < cx; x++) {
+            ULONGLONG i = (ULONGLONG)x0 + (ULONGLONG)x;
+            pDst[x] = i < cbSrc ? abGrey[pSrc[i]] : 0;
+        }
+    });
+}
+
 // Grey rows of a 16-, 24- or 32-bit source.
 BOOL ConvertDirect(PDEV *pPDev, SURFOBJ *pso, XLATEOBJ *pxlo, LONG x0, LONG y0, LONG cx, LONG cy)
 {
-    JNLPDEV *pJnl = ZVJnlPDev(pPDev);
-    ULONGLONG cbRow = ((8 * (ULONGLONG)cx + 31) / 8) & ~3ull;
-    if (cbRow * (ULONGLONG)cy > JNL_MAX_IMAGE)
-        return FALSE;
-    PBYTE pb = (PBYTE)ZVMemAlloc((SIZE_T)(cbRow * (ULONGLONG)cy));
-    if (pb == NULL)
-        return FALSE;
-    for (LONG y = 0; y < cy; y++) {
-        DWORD cbSrc = 0;
-        const BYTE *pSrc = JnlSurfaceRow(pso, y0 + y, &cbSrc);
-        if (pSrc != NULL)
-            TransOneUnitsColor(pso, pxlo, pSrc, cbSrc, x0, cx, pb + (SIZE_T)y * (SIZE_T)cbRow);
-    }
-    pJnl->pbConverted = pb;
-    pJnl->cbConverted = (DWORD)(cbRow * (ULONGLONG)cy);
-    pJnl->cbConvertedRow = (DWORD)cbRow;
-    return TRUE;
+    return ConvertRows(pPDev, pso, y0, cx, cy, [&](const BYTE *pSrc, DWORD cbSrc, PBYTE pDst) {
+        TransOneUnitsColor(pso, pxlo, pSrc, cbSrc, x0, cx, pDst);
+    });
 }
 
 } // namespace

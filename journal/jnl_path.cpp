@@ -2,8 +2,8 @@
 // complex clip is broken into one call per clip rectangle.
 #include <cstring>
 
-#include "journal/journal.h"
-#include "journal/split_clip.h"
+#include "jnl_module.h"
+#include "split_clip.h"
 
 BOOL JnlStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo,
                    POINTL *pptlBrushOrg, LINEATTRS *pla, MIX mix)

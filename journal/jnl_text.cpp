@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "include/devfont.h"
-#include "include/resource_types.h"
-#include "include/ttsubst.h"
-#include "journal/barcode.h"
-#include "journal/journal.h"
-#include "journal/split_clip.h"
+#include "barcode.h"
+#include "devfont.h"
+#include "jnl_module.h"
+#include "resource_types.h"
+#include "split_clip.h"
+#include "ttsubst.h"
 #include "win/engine_fonts.h"
 
 // The engine's face metrics and the device-font metrics resource share one layout.

@@ -1,7 +1,7 @@
 // Writing through the output module, and the short and long coordinate forms.
-#include "include/le.h"
-#include "include/outputops.h"
-#include "journal/journal.h"
+#include "jnl_module.h"
+#include "le.h"
+#include "outputops.h"
 
 BOOL JnlWrite(PDEV *pPDev, LPCVOID pv, DWORD cb)
 {

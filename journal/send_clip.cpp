@@ -1,6 +1,6 @@
 // Clip records: a rectangle, a recorded clip path, or no clip, each written
 // only when it differs from the clip in force.
-#include "journal/journal.h"
+#include "jnl_module.h"
 
 BOOL SendResetClip(PDEV *pPDev)
 {

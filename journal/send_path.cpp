@@ -2,12 +2,26 @@
 // the path, and EndPath saying how to paint it.
 #include <cstring>
 
-#include "journal/journal.h"
+#include "jnl_module.h"
 
 // Device pixels from 28.4 fixed point: an arithmetic shift right by 4.
 static LONG FixToPixel(FIX fx)
 {
     return fx >> 4;
+}
+
+// Hands each batch of the path's points to fn, from the first.
+template <class F>
+static void ForEachBatch(PATHOBJ *ppo, F fn)
+{
+    PATHOBJ_vEnumStart(ppo);
+    BOOL bMore;
+    do {
+        PATHDATA pd;
+        memset(&pd, 0, sizeof(pd));
+        bMore = PATHOBJ_bEnum(ppo, &pd);
+        fn(pd);
+    } while (bMore);
 }
 
 static void PathBounds(PATHOBJ *ppo, RECTL *prcl)
@@ -46,14 +60,9 @@ BOOL SendOutput(PDEV *pPDev, PATHOBJ *ppo)
     PathBounds(ppo, &rcl);
     BOOL bLong = JnlRectNeedsLong(&rcl);
     BOOL bOk = TRUE;
-    PATHOBJ_vEnumStart(ppo);
-    BOOL bMore;
-    do {
-        PATHDATA pd;
-        memset(&pd, 0, sizeof(pd));
-        bMore = PATHOBJ_bEnum(ppo, &pd);
+    ForEachBatch(ppo, [&](const PATHDATA &pd) {
         if (pd.count == 0 || pd.pptfx == NULL)
-            continue;
+            return;
         JNLPOINTSHEAD head;
         head.bType = JNL_POINTS;
         head.bFlags = (BYTE)(((pd.flags & PD_BEGINSUBPATH) ? JNL_PTS_STARTFIGURE : 0) |
@@ -72,7 +81,7 @@ BOOL SendOutput(PDEV *pPDev, PATHOBJ *ppo)
             }
             bOk = JnlWritePoints(pPDev, aptl, n, bLong);
         }
-    } while (bMore);
+    });
     return bOk;
 }
 
@@ -154,18 +163,13 @@ BOOL SendRects(PDEV *pPDev, BRUSHOBJ *pbo, const RECTL *prcl, BOOL bSingle, MIX 
 DWORD CheckPathCount(PATHOBJ *ppo, POINTFIX *pptfxFirst, POINTFIX *pptfxSecond)
 {
     DWORD c = 0;
-    PATHOBJ_vEnumStart(ppo);
-    BOOL bMore;
-    do {
-        PATHDATA pd;
-        memset(&pd, 0, sizeof(pd));
-        bMore = PATHOBJ_bEnum(ppo, &pd);
+    ForEachBatch(ppo, [&](const PATHDATA &pd) {
         for (ULONG i = 0; i < pd.count && pd.pptfx != NULL; i++, c++) {
             if (c == 0 && pptfxFirst)
                 *pptfxFirst = pd.pptfx[i];
             else if (c == 1 && pptfxSecond)
                 *pptfxSecond = pd.pptfx[i];
         }
-    } while (bMore);
+    });
     return c;
 }

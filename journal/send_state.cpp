@@ -3,7 +3,7 @@
 // implicit pen and brush that are never written.
 #include <cstring>
 
-#include "journal/journal.h"
+#include "jnl_module.h"
 
 #define PEN_STYLES_MAX 0x10000 // style entries a pen record can carry
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "journal/journal.h"
+#include "jnl_module.h"
 
 #define SPLIT_BUFFER 600
 #define SPLIT_BATCH  30

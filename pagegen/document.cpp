@@ -1,11 +1,11 @@
 // Document and page flow: DsplStartDoc, the slot table, the end slots, the
 // attribute blocks, module loading and the carry-over of a state (slot 23).
-#include "include/modulekey.h"
-#include "include/resource_types.h"
-#include "include/settings.h"
-#include "include/zvlasterr.h"
-#include "journal/reader/jnl_reader.h"
-#include "pagegen/pagegen.h"
+#include "jnl_reader.h"
+#include "modulekey.h"
+#include "pagegen.h"
+#include "resource_types.h"
+#include "settings.h"
+#include "zvlasterr.h"
 #include "win/loader.h"
 
 #define DSPL_HEAP_INITIAL 0x2000

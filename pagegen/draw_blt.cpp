@@ -1,6 +1,6 @@
 // Block transfers: rectangle fills with the brush, black and white fills,
 // and images (draw_image.cpp).
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
 
 #define ROP4_SPECIAL   0xEAEA // sent with the operation 238
 #define ROP_SPECIAL    238

@@ -3,7 +3,7 @@
 // else turned into eight-bit grey rows and compressed through the
 // compression module. The record is checked against its bitmap part before
 // any of it is read.
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
 
 #define IMAGE_HEAD          ((DWORD)sizeof(JNLBITMAPHEAD))
 #define IMAGE_WHITE         0xFFFFFF

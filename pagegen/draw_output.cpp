@@ -1,5 +1,5 @@
 // The figure writer: one command at a time, plain or packed.
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
 
 void DrawOpen(DRAWOUT *po, PDSPLCONTEXT pc, BOOL fPackable)
 {

@@ -1,8 +1,8 @@
 // Point records: figures drawn at once with the stored pen and brush, and
 // paths, whose segments are gathered between begin-path and end-path and
 // then painted or kept as the clip.
-#include "include/zvlasterr.h"
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
+#include "zvlasterr.h"
 
 #define MIX_DEFAULT JNL_MIX_DEFAULT
 #define MIX_NOTHING 0x0B0B

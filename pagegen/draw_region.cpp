@@ -1,6 +1,6 @@
 // Regions given as rows (point kind 5): traced into outlines that are filled
 // as one path, or drawn row by row as horizontal segments.
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
 
 // One row of a region record: edges in pairs, the same for every dot row
 // from top to bottom - 1.

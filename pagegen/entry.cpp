@@ -1,6 +1,6 @@
 // The module's entries: DsplStartDoc (ordinal 1, in the core) and
 // DllEntryPoint (ordinal 100).
-#include "include/dspl.h"
+#include "dspl.h"
 #include "win/loader.h"
 
 #ifndef DLL_PROCESS_ATTACH

@@ -1,9 +1,9 @@
 // Overlay forms: the form search at document start, the download of a form
 // file as macro 0, and running the form on a page (slot 22).
-#include "include/dsplform.h"
-#include "include/modulekey.h"
-#include "include/settings.h"
-#include "pagegen/pagegen.h"
+#include "dsplform.h"
+#include "modulekey.h"
+#include "pagegen.h"
+#include "settings.h"
 #include "win/files.h"
 #include "win/handles.h"
 #include "win/loader.h"

@@ -2,9 +2,9 @@
 // (slot 12). A glyph with a cache number is downloaded into the printer's
 // glyph store under that number less one and drawn from there; a later
 // record names it by its number with bit 15 set and downloads nothing.
-#include "include/settings.h"
-#include "include/zvlasterr.h"
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
+#include "settings.h"
+#include "zvlasterr.h"
 
 #define ROP_TEXT          184
 #define GLYPH_REFERENCE   0x8000

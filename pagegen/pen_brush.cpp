@@ -2,9 +2,9 @@
 // patterns (dash patterns from the pattern generator, the alternate and the
 // user styles), pattern selection with hatch and pattern-brush downloads,
 // and the grey level.
-#include "include/modulekey.h"
-#include "include/zvlasterr.h"
-#include "pagegen/pagegen.h"
+#include "modulekey.h"
+#include "pagegen.h"
+#include "zvlasterr.h"
 #include "win/loader.h"
 
 #define DASH_USER            0x20000000u // pattern 5 holds the user style sent last

@@ -1,8 +1,8 @@
 // The pen, brush, text colour and mix slots.
 // Each takes its record only when the record's framing checks to exactly
 // the length it is given; the attribute slots keep a copy of the record.
-#include "include/zvlasterr.h"
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
+#include "zvlasterr.h"
 
 static BOOL Accept(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, BYTE bType1, BYTE bType2)
 {

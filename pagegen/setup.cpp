@@ -1,13 +1,13 @@
 // Job and page setup: module binding and the job-language bracket, the job
 // setup commands, the image-buffer size, halftone and density, the page
 // start and end commands and the end of the document.
-#include "include/compress.h"
-#include "include/modulekey.h"
-#include "include/resource_types.h"
-#include "include/settings.h"
-#include "include/zjlgen.h"
-#include "include/zvlasterr.h"
-#include "pagegen/pagegen.h"
+#include "compress.h"
+#include "modulekey.h"
+#include "pagegen.h"
+#include "resource_types.h"
+#include "settings.h"
+#include "zjlgen.h"
+#include "zvlasterr.h"
 #include "win/loader.h"
 
 #define DSPL_FORM_NONE 0xFFFF

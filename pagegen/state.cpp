@@ -1,7 +1,7 @@
 // Graphics-state commands sent only on change, the clip, the origin and the
 // position commands, grey levels and the mix conversion.
-#include "include/zvlasterr.h"
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
+#include "zvlasterr.h"
 
 void DsplForgetCaches(PDSPLSTATE ps)
 {

@@ -4,12 +4,12 @@
 // underline and strike-out bars.
 #include <cmath>
 
-#include "include/devfont.h"
-#include "include/settings.h"
-#include "include/resource_types.h"
+#include "devfont.h"
+#include "pagegen.h"
+#include "resource_types.h"
+#include "settings.h"
+#include "zvlasterr.h"
 #include "win/resources.h"
-#include "include/zvlasterr.h"
-#include "pagegen/pagegen.h"
 
 namespace {
 

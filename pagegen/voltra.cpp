@@ -1,6 +1,6 @@
 // VOLTRA command writers: plain commands through the output's entries, and the
 // packed vector encoder (4-bit units, two to a byte, high half first).
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
 
 // The fifteen packed commands run together in code order: a command's code
 // is its position in this block.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <new>
 
-#include "pagegen/pagegen.h"
+#include "pagegen.h"
 
 DWORD VtDecimal(char *psz, ULONG ulValue, BOOL fNegative)
 {

@@ -2,7 +2,7 @@
 // with `if constexpr`: the same sources serve all four builds.
 #pragma once
 
-#include "include/modulekey.h"
+#include "modulekey.h"
 
 #if defined(ZV_KERNEL_MODE)
 constexpr ZVKEYBUILD kZvBuild = ZVKB_K8;

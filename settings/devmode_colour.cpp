@@ -1,9 +1,9 @@
 // Colour and manual settings, reserve jobs, and the final coupling of the
 // device mode's dependent fields.
-#include "include/le.h"
-#include "include/settings.h"
-#include "settings/build.h"
-#include "settings/validate.h"
+#include "build.h"
+#include "le.h"
+#include "settings.h"
+#include "validate.h"
 
 static void ValidateCMInfo(CMINFO *pcm, const CMINFO *pcmDef)
 {

@@ -1,5 +1,5 @@
 // Recognising the driver's own device mode, and a model's default one.
-#include "include/settings.h"
+#include "settings.h"
 
 BOOL IsMyDevmode(const DEVMODEW *pdm)
 {

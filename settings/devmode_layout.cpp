@@ -1,6 +1,6 @@
 // Layout steps of the validation: zoom, duplex, page merge, header and collation.
-#include "include/settings.h"
-#include "settings/validate.h"
+#include "settings.h"
+#include "validate.h"
 
 static void ValidateZoom(VALIDATECTX *pv)
 {

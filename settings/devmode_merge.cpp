@@ -1,6 +1,6 @@
 // Merging a caller's device mode into a valid driver record, and converting
 // the older private layout of driver version 0x0100.
-#include "include/settings.h"
+#include "settings.h"
 
 // Old private layout: its last byte read by the conversion is at 669.
 #define OLD_DEVMODE_MIN 670

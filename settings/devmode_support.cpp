@@ -1,7 +1,7 @@
 // Tests shared by the validation and the property pages: paper sources,
 // output trays, papers, mailbox ranges and font ids.
-#include "include/settings.h"
-#include "settings/internal.h"
+#include "internal.h"
+#include "settings.h"
 
 int ZVModelSources(PCMODELINFO pmi, PCMODELINFO *ppRows)
 {
@@ -38,26 +38,12 @@ BOOL SupportSource(PCMODELINFO pmi, SHORT sSource, const DEVICEPROPERTY *pdp)
     return FALSE;
 }
 
-static BOOL InDestinationList(PCMODELINFO pmi, size_t offCount, size_t offTable, SHORT sTray)
-{
-    int cGroups = MIWord(pmi, offCount);
-    PCMODELINFO p = MITable(pmi, offTable);
-    for (int g = 0; g < cGroups; g++) {
-        int n = MIWord(p, 4);
-        for (int i = 0; i < n; i++)
-            if (MIShort(p, 8 + 2 * (size_t)i) == sTray)
-                return TRUE;
-        p += 8 + 2 * (size_t)n;
-    }
-    return FALSE;
-}
-
 BOOL SupportDestination(PCMODELINFO pmi, SHORT sTray)
 {
     if (pmi == NULL)
         return FALSE;
-    return InDestinationList(pmi, MI_DEST1_COUNT, MI_DEST1_OFF, sTray) ||
-           InDestinationList(pmi, MI_DEST2_COUNT, MI_DEST2_OFF, sTray);
+    return MIDestinationsHave(pmi, MI_DEST1_COUNT, MI_DEST1_OFF, sTray) ||
+           MIDestinationsHave(pmi, MI_DEST2_COUNT, MI_DEST2_OFF, sTray);
 }
 
 BOOL SupportPaper(SHORT sPaper, const FORMBASE *pfb, BOOL bFullSizeOnly)
@@ -80,9 +66,7 @@ int ZVGetMailboxRange(PCMODELINFO pmi, const DEVICEPROPERTY *pdp, BOOL bLast)
     if (cRows == 0)
         return 0;
     PCMODELINFO pRows = MITable(pmi, MI_MAILBOX_OFF);
-    WORD cUnits = pdp ? pdp->wUnitCount : 0;
-    if (cUnits > DP_MAX_UNITS)
-        cUnits = DP_MAX_UNITS;
+    WORD cUnits = DPUnitCount(pdp);
     for (WORD u = 0; u < cUnits; u++) {
         WORD wUnit;
         ZVMemcpy(&wUnit, &pdp->awUnits[u], sizeof wUnit);
@@ -120,9 +104,7 @@ BOOL ValidateFontId(HANDLE hModule, PCMODELINFO pmi, const DEVICEPROPERTY *pdp, 
         if (r > 0)
             return TRUE;
     }
-    WORD cOption = pdp ? pdp->wFontCount : 0;
-    if (cOption > DP_MAX_FONTS)
-        cOption = DP_MAX_FONTS;
+    WORD cOption = DPFontCount(pdp);
     for (WORD i = 0; i < cOption; i++) {
         WORD wList;
         ZVMemcpy(&wList, &pdp->awFontIds[i], sizeof wList);

@@ -1,10 +1,10 @@
 // Device mode validation: every field with an illegal value takes the value
 // of the model's default device mode, in a fixed order, since later steps
 // read what earlier ones repaired.
-#include "include/le.h"
-#include "include/settings.h"
-#include "settings/internal.h"
-#include "settings/validate.h"
+#include "internal.h"
+#include "le.h"
+#include "settings.h"
+#include "validate.h"
 
 static void ValidateOrientation(VALIDATECTX *pv)
 {
@@ -206,26 +206,17 @@ static void ValidateFreeSize(VALIDATECTX *pv)
     }
 }
 
-// A value found in a table of rows whose first s16 is the id.
-static BOOL InIdTable(PCMODELINFO pmi, size_t offCount, size_t offTable, size_t cbRow, SHORT sId)
-{
-    int n = MIWord(pmi, offCount);
-    PCMODELINFO p = MITable(pmi, offTable);
-    for (int i = 0; i < n; i++)
-        if (MIShort(p, (size_t)i * cbRow) == sId)
-            return TRUE;
-    return FALSE;
-}
-
 static void ValidatePaperType(VALIDATECTX *pv)
 {
-    if (!InIdTable(pv->pmi, MI_PTYPE_COUNT, MI_PTYPE_OFF, MI_PTYPE_ROW, pv->pdm->ex.sPaperType))
+    if (!MITableHas(pv->pmi, MI_PTYPE_COUNT, MI_PTYPE_OFF, MI_PTYPE_ROW,
+                    (WORD)pv->pdm->ex.sPaperType))
         pv->pdm->ex.sPaperType = pv->pdef->ex.sPaperType;
 }
 
 static void ValidatePaperKind(VALIDATECTX *pv)
 {
-    if (!InIdTable(pv->pmi, MI_PKIND_COUNT, MI_PKIND_OFF, MI_PKIND_ROW, pv->pdm->ex.sPaperKind))
+    if (!MITableHas(pv->pmi, MI_PKIND_COUNT, MI_PKIND_OFF, MI_PKIND_ROW,
+                    (WORD)pv->pdm->ex.sPaperKind))
         pv->pdm->ex.sPaperKind = pv->pdef->ex.sPaperKind;
 }
 

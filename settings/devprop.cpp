@@ -1,8 +1,8 @@
 // The device property record: reading and storing it as printer data, the
 // model default, and its repair against the model record.
-#include "include/settings.h"
-#include "settings/build.h"
-#include "settings/internal.h"
+#include "build.h"
+#include "internal.h"
+#include "settings.h"
 #include "win/strings.h"
 
 LONG ZVGetPrinterData(HANDLE hPrinter, LPCSTR pszValue, PVOID pBuf, DWORD cbBuf)
@@ -105,16 +105,6 @@ void ZVValidateOPSList(PCMODELINFO pmi, PDEVICEPROPERTY pdp)
     pdp->wOptSrcCount = cSources;
 }
 
-static BOOL InSlotTable(PCMODELINFO pmi, size_t offCount, size_t offTable, WORD wId)
-{
-    int n = MIWord(pmi, offCount);
-    PCMODELINFO p = MITable(pmi, offTable);
-    for (int i = 0; i < n; i++)
-        if (MIWord(p, (size_t)i * MI_SLOT_ROW) == wId)
-            return TRUE;
-    return FALSE;
-}
-
 // Clears the ids of one group that the model's table lacks; the count becomes
 // the number of ids found.
 static WORD CheckSlotGroup(PCMODELINFO pmi, size_t offCount, size_t offTable, WORD cIds,
@@ -128,7 +118,7 @@ static WORD CheckSlotGroup(PCMODELINFO pmi, size_t offCount, size_t offTable, WO
         ZVMemcpy(&wId, &pwIds[i], sizeof wId);
         if (wId == 0)
             continue;
-        if (InSlotTable(pmi, offCount, offTable, wId))
+        if (MITableHas(pmi, offCount, offTable, MI_SLOT_ROW, wId))
             cFound++;
         else
             ZVMemset(&pwIds[i], 0, sizeof(WORD));

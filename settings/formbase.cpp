@@ -1,7 +1,7 @@
 // Building the FORMBASE from the spooler's forms: which forms the model can
 // offer, which model paper each one prints as, and the form ids.
-#include "include/settings.h"
-#include "settings/build.h"
+#include "build.h"
+#include "settings.h"
 
 // The spooler's forms (level 1, wide) in a new allocation; NULL on failure.
 static FORM_INFO_1W *EnumSpoolerForms(HANDLE hPrinter, DWORD *pcForms)

@@ -1,5 +1,5 @@
 // Lookups in the FORMBASE by form id and by name, and the user-size entry.
-#include "include/settings.h"
+#include "settings.h"
 
 const FORMBASEENTRY *ZVFindFormEntry(const FORMBASE *pfb, WORD wFormId)
 {

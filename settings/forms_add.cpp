@@ -1,6 +1,6 @@
 // Putting the model's own papers into the spooler's form database.
-#include "include/settings.h"
-#include "settings/build.h"
+#include "build.h"
+#include "settings.h"
 
 #ifndef ZV_KERNEL_MODE
 // TRUE when the spooler already has a form of this name, size and area.

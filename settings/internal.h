@@ -1,7 +1,7 @@
 // Functions the library's sources share but do not offer to other modules.
 #pragma once
 
-#include "include/settings.h"
+#include "settings.h"
 
 // The resource's bytes inside the module (no copy) and their size; NULL when missing.
 LPCVOID ZVFindResourceData(HANDLE hModule, WORD wId, WORD wType, DWORD *pcb);

@@ -2,8 +2,8 @@
 // build and from global memory otherwise, and plain copies and fills.
 #include <cstring>
 
-#include "include/settings.h"
-#include "include/zvlasterr.h"
+#include "settings.h"
+#include "zvlasterr.h"
 
 PVOID ZVMemAlloc(SIZE_T cb)
 {

@@ -2,9 +2,9 @@
 // as raw text through the engine and scanned for the kernel section.
 #include <cstring>
 
-#include "include/modulekey.h"
+#include "modulekey.h"
 
-#include "include/zvlasterr.h"
+#include "zvlasterr.h"
 
 // Folder of the data file (with its trailing backslash) into wszFolder, and a
 // copy of the file's bytes that the caller frees with EngFreeMem.

@@ -1,6 +1,6 @@
 // The four module-key tables: index to key name, per build. Key names are
 // matched exactly, with their capitals (OutPutResouceNum included).
-#include "include/modulekey.h"
+#include "modulekey.h"
 
 namespace {
 

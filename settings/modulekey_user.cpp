@@ -3,7 +3,7 @@
 // value joined to the data file's folder.
 #include <cstring>
 
-#include "include/modulekey.h"
+#include "modulekey.h"
 #include "win/profile.h"
 #include "win/spooler.h"
 

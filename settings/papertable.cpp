@@ -1,5 +1,5 @@
 // Lookups in the paper table: a paper's facts by kind, and a paper by name.
-#include "include/settings.h"
+#include "settings.h"
 
 static const PAPERINFO *FindPaper(const PAPERTABLE *pTable, SHORT sPaperId)
 {

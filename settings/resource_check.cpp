@@ -2,8 +2,8 @@
 // and offset of a model record, and the paper table's row count, measured
 // against the resource's own size before a copy is handed out. The readers
 // then walk the tables without bounds of their own.
-#include "include/settings.h"
-#include "settings/internal.h"
+#include "internal.h"
+#include "settings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The resource module: loading it by module key, copying typed resources out
 // of it, and finding a model by its driver name.
-#include "include/settings.h"
-#include "settings/build.h"
-#include "settings/internal.h"
-#include "include/zvlasterr.h"
+#include "build.h"
+#include "internal.h"
+#include "settings.h"
+#include "zvlasterr.h"
 #include "win/loader.h"
 
 #if defined(ZV_KERNEL_MODE)

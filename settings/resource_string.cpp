@@ -1,7 +1,7 @@
 // Strings of the resource module and the two-language rule: every string is
 // there at its id and at id + 10000; the base-ids flag picks the first copy.
-#include "include/settings.h"
-#include "settings/build.h"
+#include "build.h"
+#include "settings.h"
 #include "win/resources.h"
 #include "win/strings.h"
 

@@ -1,6 +1,6 @@
 // The printer's spooler information by kind, and the system's ANSI code page.
-#include "include/settings.h"
-#include "settings/build.h"
+#include "build.h"
+#include "settings.h"
 #include "win/strings.h"
 
 // The printer record (level 2, wide) in a new allocation, NULL on failure.
@@ -78,4 +78,17 @@ UINT GETACP(void)
 #else
     return GetACP();
 #endif
+}
+
+int ZVGetPrinterModelID(HANDLE hPrinter, HANDLE hModule)
+{
+    WCHAR szDriver[64];
+    DWORD cb = 0;
+    if (!ZVGetSplData(hPrinter, NULL, SPL_DRIVERNAME, &cb) || cb > sizeof(szDriver) ||
+        !ZVGetSplData(hPrinter, szDriver, SPL_DRIVERNAME, &cb))
+        return -1;
+    LPSTR pszModel = ZVUnicodeToMultiByte(szDriver);
+    int iModel = pszModel ? ZVGetPrinterID(hModule, pszModel) : -1;
+    ZVMemFree(pszModel);
+    return iModel;
 }

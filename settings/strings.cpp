@@ -2,7 +2,7 @@
 // ANSI (the system code page) and wide strings.
 #include <cstring>
 
-#include "include/settings.h"
+#include "settings.h"
 #include "win/strings.h"
 
 int ZVStrlen(LPCSTR psz)

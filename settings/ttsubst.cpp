@@ -1,8 +1,8 @@
 // The substitution table: conversion of the resource form (ANSI rows) to the
 // wide form used in memory and in printer data.
-#include "include/settings.h"
-#include "settings/build.h"
-#include "settings/internal.h"
+#include "build.h"
+#include "internal.h"
+#include "settings.h"
 #include "win/spooler.h"
 
 PTTSUBSTTABLE ZVConvertSubstTblRes(const TTSUBSTTABLERES *pRes)

@@ -1,6 +1,6 @@
 // Unit conversions whose rounding the page geometry depends on, and the
 // integer vector length.
-#include "include/settings.h"
+#include "settings.h"
 
 int Convertmminch(WORD v, BOOL bToInch)
 {

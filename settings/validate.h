@@ -1,7 +1,7 @@
 // The device mode validation's shared state: what every step reads.
 #pragma once
 
-#include "include/settings.h"
+#include "settings.h"
 
 struct VALIDATECTX
 {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "include/pageheader.h"
-#include "journal/reader/jnl_reader.h"
+#include "jnl_reader.h"
+#include "pageheader.h"
 
 int main(int argc, char **argv)
 {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "tools/preview/preview.h"
+#include "preview.h"
 
 namespace fs = std::filesystem;
 

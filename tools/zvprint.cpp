@@ -33,13 +33,14 @@
 #include <thread>
 #include <vector>
 
-#include "include/devmode.h"
-#include "include/settings.h"
-#include "outside/render9x/render9x.h"
-#include "tools/preview/preview.h"
-#include "tools/road/print_options.h"
-#include "tools/road/road.h"
+#include "devmode.h"
+#include "settings.h"
+#include "render9x.h"
+#include "preview.h"
+#include "print_options.h"
+#include "road.h"
 #include "win/engine.h"
+#include "win/spooler.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/machine.h"

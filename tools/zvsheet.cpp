@@ -16,9 +16,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "include/devmode.h"
-#include "include/devprop.h"
-#include "include/printui.h"
+#include "devmode.h"
+#include "devprop.h"
+#include "printui.h"
 #include "install.h"
 #include "win/loader.h"
 #include "win/spooler.h"

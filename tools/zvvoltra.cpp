@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/voltra/voltra_reader.h"
+#include "voltra_reader.h"
 
 int main(int argc, char **argv)
 {

@@ -2,10 +2,10 @@
 // device mode that lives in the caller's own block.
 #include <cstring>
 
-#include "include/devcaps.h"
-#include "include/modulekey.h"
-#include "include/resource_types.h"
-#include "userif/ddif.h"
+#include "ddif_call.h"
+#include "devcaps.h"
+#include "modulekey.h"
+#include "resource_types.h"
 #include "win/loader.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Only a caller who may change the printer's stored data reaches them.
 #include <cstring>
 
-#include "userif/ddif.h"
+#include "ddif_call.h"
 
 namespace {
 

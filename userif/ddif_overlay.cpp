@@ -3,9 +3,9 @@
 // overlay form module's ordinal entries.
 #include <cstring>
 
-#include "ddif.h"
-#include "include/formovl.h"
-#include "include/modulekey.h"
+#include "ddif_call.h"
+#include "formovl.h"
+#include "modulekey.h"
 #include "win/loader.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // zoom, halftone, duplex and the resolution's setter.
 #include <cstring>
 
-#include "include/devcaps.h"
-#include "userif/ddif.h"
+#include "ddif_call.h"
+#include "devcaps.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The data interface's output tray, stapling and form memory level.
 #include <cstring>
 
-#include "include/devcaps.h"
-#include "userif/ddif.h"
+#include "ddif_call.h"
+#include "devcaps.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // printer's watermark records of the tag data.
 #include <cstring>
 
-#include "userif/ddif.h"
-#include "userif/tag_library.h"
+#include "ddif_call.h"
+#include "tag_library.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // validated device mode.
 #include <cstring>
 
-#include "include/devcaps.h"
-#include "userif/userif.h"
+#include "devcaps.h"
+#include "userif.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Device-mode conversion between driver versions and the driver default.
 #include <cstring>
 
-#include "userif/userif.h"
+#include "userif.h"
 
 namespace {
 
@@ -16,13 +16,8 @@ BOOL GetPrinterDefault(LPWSTR pszPrinterName, PDRIVERDEVMODE pdmOut)
         return FALSE;
     BOOL bOk = FALSE;
     HANDLE hRes = ZVLoadResDLL(hPrinter);
-    WCHAR szDriver[64];
-    DWORD cb = 0;
-    if (hRes != NULL && ZVGetSplData(hPrinter, NULL, SPL_DRIVERNAME, &cb) &&
-        cb <= sizeof(szDriver) && ZVGetSplData(hPrinter, szDriver, SPL_DRIVERNAME, &cb)) {
-        LPSTR pszModel = ZVUnicodeToMultiByte(szDriver);
-        int iModel = pszModel ? ZVGetPrinterID(hRes, pszModel) : -1;
-        ZVMemFree(pszModel);
+    if (hRes != NULL) {
+        int iModel = ZVGetPrinterModelID(hPrinter, hRes);
         bOk = iModel > 0 && ZVGetDefDevmode(hRes, iModel, pdmOut);
     }
     ZVFreeResDLL(hRes);

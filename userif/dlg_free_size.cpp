@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "include/resource_types.h"
+#include "resource_types.h"
 #include "settings_dialogs.h"
-#include "userif/user_papers.h"
-#include "userif/userif.h"
+#include "user_papers.h"
+#include "userif.h"
 #include "win/comctl.h"
 
 namespace {

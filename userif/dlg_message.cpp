@@ -1,7 +1,7 @@
 // Messages and template ids of the settings dialogs.
 #include <cstring>
 
-#include "include/settings.h"
+#include "settings.h"
 #include "settings_dialogs.h"
 
 WORD ZVDialogId(PUIDATA p, WORD wFirst)

@@ -4,9 +4,9 @@
 // unless the dialog ends with IDOK.
 #include <cstring>
 
-#include "include/uires.h"
+#include "uires.h"
 #include "settings_dialogs.h"
-#include "userif/userif.h"
+#include "userif.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // interface, or through the document property sheet.
 #include <cstring>
 
-#include "userif/userif.h"
+#include "userif.h"
 #include "win/loader.h"
 
 LONG DrvDocumentPropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);

@@ -2,7 +2,7 @@
 // in zvprops4 and zvprops7.
 #include <cstring>
 
-#include "userif/userif.h"
+#include "userif.h"
 #include "win/loader.h"
 
 BOOL DrvConvertDevModeImpl(LPWSTR pszPrinterName, DEVMODEW *pdmIn, DEVMODEW *pdmOut,

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "include/devfont.h"
-#include "include/formovl.h"
-#include "include/le.h"
-#include "include/modulekey.h"
-#include "include/resource_types.h"
-#include "include/taglib.h"
-#include "userif/tag_library.h"
-#include "userif/userif.h"
+#include "devfont.h"
+#include "formovl.h"
+#include "le.h"
+#include "modulekey.h"
+#include "resource_types.h"
+#include "taglib.h"
+#include "tag_library.h"
+#include "userif.h"
 #include "win/resources.h"
 
 #define FONTLIST_NAME 8 // a font list row's face name starts at this byte

@@ -3,7 +3,7 @@
 // every page and dialog.
 #pragma once
 
-#include "include/uidata.h"
+#include "uidata.h"
 #include "win/compstui.h"
 
 // The status-monitor generation of a model (u16 of the model record).

@@ -2,8 +2,8 @@
 // the help file of the record (or of the module keys), and HELP_QUIT when the
 // last page or dialog that used help goes.
 #include "frame.h"
-#include "include/modulekey.h"
-#include "include/uires.h"
+#include "modulekey.h"
+#include "uires.h"
 #include "userif.h"
 #include "win/resources.h"
 #include "win/strings.h"

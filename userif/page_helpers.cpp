@@ -3,7 +3,7 @@
 // pages apply alike.
 #include <cstring>
 
-#include "include/modulekey.h"
+#include "modulekey.h"
 #include "page_helpers.h"
 #include "userif.h"
 #include "win/files.h"

@@ -3,7 +3,7 @@
 // staple and print-mode rules that several pages apply alike.
 #pragma once
 
-#include "include/uidata.h"
+#include "uidata.h"
 #include "win/user.h"
 
 // Modules, files and programs.

@@ -4,7 +4,7 @@
 // procedures below carry only that frame; each page's own controls are
 // handled by its page's source as it joins.
 #include "frame.h"
-#include "include/uires.h"
+#include "uires.h"
 #include "summary.h"
 #include "userif.h"
 

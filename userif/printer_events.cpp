@@ -5,7 +5,7 @@
 // status-monitor start.
 #include <cstring>
 
-#include "include/modulekey.h"
+#include "modulekey.h"
 #include "userif.h"
 #include "tag_library.h"
 #include "win/registry.h"

@@ -2,7 +2,7 @@
 // the document sheet's pages with the UI data record as their parameter.
 #pragma once
 
-#include "include/uidata.h"
+#include "uidata.h"
 #include "win/user.h"
 
 #define IDD_RESERVEJOB 1222 // 2222 in the second language

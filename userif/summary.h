@@ -3,7 +3,7 @@
 // about dialog.
 #pragma once
 
-#include "include/uidata.h"
+#include "uidata.h"
 #include "win/comctl.h"
 
 // One image of the summary picture: from the large (88 x 88) or small

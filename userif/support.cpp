@@ -2,8 +2,8 @@
 // the test whether user-defined data may be stored.
 #include <cstring>
 
-#include "include/modulekey.h"
-#include "userif/userif.h"
+#include "modulekey.h"
+#include "userif.h"
 #include "win/files.h"
 #include "win/handles.h"
 #include "win/loader.h"

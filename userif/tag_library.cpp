@@ -1,9 +1,9 @@
 // The tag library is bound by name: every entry is required.
-#include "userif/tag_library.h"
+#include "tag_library.h"
 
 #include <cstring>
 
-#include "include/modulekey.h"
+#include "modulekey.h"
 #include "win/loader.h"
 
 namespace {

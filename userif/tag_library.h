@@ -1,7 +1,7 @@
 // Loading the tag library by module key and binding its entries.
 #pragma once
 
-#include "include/taglib.h"
+#include "taglib.h"
 
 // Loads the library named by the TagFileModule key of the printer's data file
 // and binds every entry by name. FALSE when the library is missing or any

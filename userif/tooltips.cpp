@@ -3,7 +3,7 @@
 // back, the mouse messages relayed through a message hook of the thread, and
 // the texts from the UI resource module's tool-tip table.
 #include "frame.h"
-#include "include/uires.h"
+#include "uires.h"
 #include "userif.h"
 #include "win/resources.h"
 #include "win/strings.h"

@@ -4,10 +4,10 @@
 // form module in the document modes.
 #include <cstring>
 
-#include "include/modulekey.h"
-#include "userif/tag_library.h"
-#include "userif/user_registry.h"
-#include "userif/userif.h"
+#include "modulekey.h"
+#include "tag_library.h"
+#include "user_registry.h"
+#include "userif.h"
 #include "win/loader.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Releasing the UI data record: everything it holds, each once. Every field
 // is tested before use, so a record that FillUiData left half-filled is
 // released as safely as a complete one.
-#include "userif/userif.h"
+#include "userif.h"
 #include "win/comctl.h"
 #include "win/loader.h"
 

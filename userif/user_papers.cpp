@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "userif/tag_library.h"
-#include "userif/userif.h"
+#include "tag_library.h"
+#include "userif.h"
 
 namespace {
 

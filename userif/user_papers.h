@@ -2,8 +2,8 @@
 // base entries made from them, the model's size limits and the unit rules.
 #pragma once
 
-#include "include/taglib.h"
-#include "include/uidata.h"
+#include "taglib.h"
+#include "uidata.h"
 
 #define USERPAPER_RECORD 12
 #define USERPAPER_FIRST  1000 // form id of sub-id 0

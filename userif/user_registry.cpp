@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "userif/userif.h"
+#include "userif.h"
 #include "win/crypt.h"
 #include "win/process.h"
 #include "win/registry.h"

@@ -2,8 +2,8 @@
 // they travel in between the registry and the device mode.
 #pragma once
 
-#include "include/uidata.h"
-#include "userif/userif.h"
+#include "uidata.h"
+#include "userif.h"
 
 // The reserve-job fields of the device mode, bytes 668..711, in their order.
 struct RESERVEJOB

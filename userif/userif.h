@@ -1,9 +1,9 @@
 // The printer interface DLL's own functions, shared by its sources.
 #pragma once
 
-#include "include/printui.h"
-#include "include/settings.h"
-#include "include/uidata.h"
+#include "printui.h"
+#include "settings.h"
+#include "uidata.h"
 
 // The DLL's instance handle, kept by the module entry.
 extern HMODULE hModule;

@@ -3,8 +3,8 @@
 // the two dialogs.
 #pragma once
 
-#include "include/uidata.h"
-#include "include/watermark.h"
+#include "uidata.h"
+#include "watermark.h"
 #include "win/gdi.h"
 #include "win/user.h"
 

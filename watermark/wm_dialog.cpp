@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "include/modulekey.h"
+#include "modulekey.h"
 #include "win/loader.h"
 #include "win/resources.h"
 #include "win/strings.h"

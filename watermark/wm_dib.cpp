@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "include/le.h"
+#include "le.h"
 #include "win/files.h"
 #include "win/resources.h"
 #include "wm.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "include/le.h"
-#include "include/modulekey.h"
+#include "le.h"
+#include "modulekey.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "win/strings.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "include/le.h"
+#include "le.h"
 #include "win/files.h"
 #include "wm.h"
 

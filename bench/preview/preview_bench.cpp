@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tools/preview/preview.h"
+#include "preview.h"
 
 namespace fs = std::filesystem;
 

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "quiet_child.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,21 +41,10 @@ struct Run
 Run RunChild(const std::vector<std::string> &args, const fs::path &output)
 {
     Run r;
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
     std::error_code ec;
     fs::remove(output, ec);
-    fflush(stdout); // the child must not write the parent's buffered lines again
     auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
-            _exit(127);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t pid = StartQuietChild(args);
     int status = 0;
     struct rusage usage = {};
     if (pid < 0 || wait4(pid, &status, 0, &usage) < 0)

@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/voltra/voltra_reader.h"
+#include "quiet_child.h"
+#include "voltra_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -67,19 +68,8 @@ void WriteDocument(const fs::path &path, int cPages)
 
 double RunPrint(const std::vector<std::string> &args)
 {
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    fflush(stdout);
     auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
-            _exit(127);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t pid = StartQuietChild(args);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;

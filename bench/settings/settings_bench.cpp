@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "include/settings.h"
+#include "settings.h"
 #include "zvplat/engine.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

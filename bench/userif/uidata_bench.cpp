@@ -12,11 +12,11 @@
 #include <fstream>
 #include <string>
 
-#include "include/taglib.h"
-#include "include/uidata.h"
-#include "userif/tag_library.h"
-#include "zvplat/machine.h"
+#include "tag_library.h"
+#include "taglib.h"
+#include "uidata.h"
 #include "win/spooler.h"
+#include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 
 // Allocation counting: this program's own malloc family, in front of the C

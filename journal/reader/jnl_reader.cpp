@@ -1,13 +1,13 @@
 // Framing and listing of journal records. A record's length follows from its
 // type, its flag byte and the counts inside it; every read is bounded.
-#include "journal/reader/jnl_reader.h"
+#include "jnl_reader.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "include/jobsettings.h"
-#include "include/le.h"
+#include "jobsettings.h"
+#include "le.h"
 
 namespace {
 
@@ -231,7 +231,7 @@ DWORD SizeOf(Cursor &c, const BYTE *pb, DWORD cb)
     case JNL_STARTDOC:
     case JNL_RESTARTDOC: {
         // 1316 bytes, plus the further bytes the u16 at byte 2 counts, rounded to 4.
-        WORD wExtra;
+        WORD wExtra = 0;
         c.U16(&wExtra);
         if (bFlags != 0)
             return 0;
@@ -483,46 +483,18 @@ std::string ZVJnlDescribeRecord(const BYTE *pb, DWORD cbRecord)
     case JNL_TEXTOUT_L: return DescribeText(pb, bType == JNL_TEXTOUT_L);
     case JNL_GLYPHBMP:
     case JNL_GLYPHBMP_L: {
-        bool bL = bType == JNL_GLYPHBMP_L;
-        LONG lFollow, x, y;
-        if (bL) {
-            JNLGLYPHBMPL g = JnlRead<JNLGLYPHBMPL>(pb);
-            lFollow = g.lFollow;
-            x = g.x;
-            y = g.y;
-        } else {
-            JNLGLYPHBMP g = JnlRead<JNLGLYPHBMP>(pb);
-            lFollow = g.sFollow;
-            x = g.x;
-            y = g.y;
-        }
+        JNLGLYPHREC g = JnlReadGlyph(pb);
+        const char *pszForm = g.fLong ? "(long)" : "";
         // Negated in unsigned arithmetic: a follow of -2^31 has no positive LONG.
-        if (lFollow <= 0)
-            return Format("GLYPHBMP%s at=(%d,%d) cached=%u", bL ? "(long)" : "", x, y,
-                          0u - (DWORD)lFollow);
-        WORD wCache;
-        LONG cx, cy;
-        if (bL) {
-            JNLGLYPHHEADL h = JnlRead<JNLGLYPHHEADL>(pb + sizeof(JNLGLYPHBMPL));
-            wCache = h.wCache;
-            cx = h.lWidth;
-            cy = h.lHeight;
-        } else {
-            JNLGLYPHHEAD h = JnlRead<JNLGLYPHHEAD>(pb + sizeof(JNLGLYPHBMP));
-            wCache = h.wCache;
-            cx = h.sWidth;
-            cy = h.sHeight;
-        }
-        DWORD cbBits = bL ? JnlRead<JNLGLYPHHEADL>(pb + sizeof(JNLGLYPHBMPL)).cbBits
-                          : JnlRead<JNLGLYPHHEAD>(pb + sizeof(JNLGLYPHBMP)).cbBits;
-        const BYTE *pBits = pb + (bL ? sizeof(JNLGLYPHBMPL) + sizeof(JNLGLYPHHEADL)
-                                     : sizeof(JNLGLYPHBMP) + sizeof(JNLGLYPHHEAD));
-        std::string s = Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d bytes=%u",
-                               bL ? "(long)" : "", x, y, wCache, cx, cy, cbBits);
+        if (g.lFollow <= 0)
+            return Format("GLYPHBMP%s at=(%d,%d) cached=%u", pszForm, g.x, g.y,
+                          0u - (DWORD)g.lFollow);
+        std::string s = Format("GLYPHBMP%s at=(%d,%d) number=%u size=%dx%d bytes=%u", pszForm, g.x,
+                               g.y, g.wCache, g.lWidth, g.lHeight, g.cbBits);
         // The bitmap row by row, each row's bytes in hex.
-        DWORD cbRow = cx > 0 ? (DWORD)(cx + 7) / 8 : 0;
-        for (DWORD i = 0; cbRow != 0 && i < cbBits; i++)
-            s += Format("%s%02X", i % cbRow == 0 ? (i == 0 ? " bits=" : "/") : "", pBits[i]);
+        DWORD cbRow = g.lWidth > 0 ? (DWORD)(g.lWidth + 7) / 8 : 0;
+        for (DWORD i = 0; cbRow != 0 && i < g.cbBits; i++)
+            s += Format("%s%02X", i % cbRow == 0 ? (i == 0 ? " bits=" : "/") : "", g.pBits[i]);
         return s;
     }
     case JNL_BEGINPATH:

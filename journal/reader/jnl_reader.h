@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "include/journal.h"
+#include "journal.h"
 
 // Length in bytes of the record at pb with cb bytes available: 0 when the
 // record is truncated, of an unknown type, has nonzero padding or reserved

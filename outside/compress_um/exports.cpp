@@ -1,6 +1,6 @@
 // The user-mode compression module (module key CompressModule): the same compression code
 // as zvpack3, with the ordinals that the page command generator binds.
-#include "include/compress.h"
+#include "compress.h"
 #include "win/loader.h"
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {

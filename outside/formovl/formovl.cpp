@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "include/despooljob.h"
-#include "include/formovl.h"
+#include "despooljob.h"
+#include "formovl.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"

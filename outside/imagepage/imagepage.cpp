@@ -1,8 +1,8 @@
 // Image page module stand-in (driver mode 1): enough for a device in image
 // mode to be enabled, given a surface and disabled. It draws nothing itself;
 // the surface it makes hooks nothing, so the engine draws on its own.
-#include "include/kernelmodule.h"
-#include "include/pdev.h"
+#include "kernelmodule.h"
+#include "pdev.h"
 #include "win/engine.h"
 
 #define IMAGEPAGE_TAIL 16

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "include/journal.h"
+#include "journal.h"
 
 // Cache numbers the readers accept: 1..2001.
 #define JOBCON_GLYPH_NUMBERS 2001

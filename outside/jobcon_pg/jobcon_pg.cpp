@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "include/despooljob.h"
-#include "include/dspl.h"
-#include "include/modulekey.h"
-#include "include/pageheader.h"
-#include "include/settings.h"
-#include "journal/reader/jnl_reader.h"
-#include "outside/jobcon_pg/glyph_refs.h"
+#include "despooljob.h"
+#include "dspl.h"
+#include "glyph_refs.h"
+#include "jnl_reader.h"
+#include "modulekey.h"
+#include "pageheader.h"
+#include "settings.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 

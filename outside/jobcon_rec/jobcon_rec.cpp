@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 
-#include "include/despooljob.h"
+#include "despooljob.h"
+#include "standin.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
@@ -28,24 +28,9 @@ std::mutex g_lock;
 std::atomic<long> g_nextHandle{1};
 std::atomic<long> g_pages{0};
 
-std::map<std::string, std::string> Control()
-{
-    std::map<std::string, std::string> control;
-    std::ifstream in(zvplat::RootFolder() + "/jobcon.ctl");
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t eq = line.find('=');
-        if (eq != std::string::npos)
-            control[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return control;
-}
-
 long ControlNumber(const char *key, long fallback)
 {
-    auto control = Control();
-    auto it = control.find(key);
-    return it == control.end() ? fallback : std::strtol(it->second.c_str(), nullptr, 10);
+    return zvstandin::ControlNumber("jobcon.ctl", key, fallback);
 }
 
 void Log(const std::string &line)

@@ -17,8 +17,9 @@
 #include <cstring>
 #include <string>
 
-#include "include/kernelmodule.h"
-#include "include/outputops.h"
+#include "kernelmodule.h"
+#include "outputops.h"
+#include "standin.h"
 #include "zvplat/spooler.h"
 
 namespace {
@@ -45,11 +46,6 @@ struct OutputContext
 };
 static_assert(offsetof(OutputContext, hSplJob) == OUTCTX_SPLJOB);
 
-DWORD ErrorOf(int err)
-{
-    return err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-}
-
 BOOL Fail(OutputState *ctx, int err)
 {
     if (!ctx->failed) {
@@ -66,7 +62,7 @@ BOOL Fail(OutputState *ctx, int err)
             fprintf(stderr, "zvkmout: the spool file %s keeps a short job: %s\n", ctx->path.c_str(),
                     strerror(errno));
     }
-    SetLastError(ErrorOf(err));
+    SetLastError(zvstandin::WriteError(err));
     return FALSE;
 }
 
@@ -92,17 +88,8 @@ BOOL Drain(OutputContext *pCtx)
     OutputState *ctx = pCtx->pState;
     if (ctx->pfnSpl != NULL)
         return DrainToDespooler(ctx, pCtx->hSplJob);
-    size_t done = 0;
-    while (done < ctx->queue.size()) {
-        ssize_t n = write(ctx->fd, ctx->queue.data() + done, ctx->queue.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(ctx, n < 0 ? errno : ENOSPC);
-        done += (size_t)n;
-    }
-    ctx->queue.clear();
-    return TRUE;
+    int err = zvstandin::WriteQueue(ctx->fd, &ctx->queue);
+    return err == 0 ? TRUE : Fail(ctx, err);
 }
 
 LONG OutOpen(OUTPUTPARAM *pParam, PVOID *ppContext)

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "pagegen/pagegen.h"
+#include "ptngen.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "host9x/splhost.h"
+#include "splhost.h"
 #include "render9x_files.h"
 #include "win/files.h"
 #include "win/process.h"

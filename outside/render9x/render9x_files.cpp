@@ -7,11 +7,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "host9x/splhost.h"
-#include "include/jobsettings.h"
-#include "include/journal.h"
-#include "include/pageheader.h"
-#include "journal/reader/jnl_reader.h"
+#include "splhost.h"
+#include "jobsettings.h"
+#include "journal.h"
+#include "pageheader.h"
+#include "jnl_reader.h"
 #include "win/files.h"
 #include "zvplat/machine.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "include/devfont.h"
-#include "include/le.h"
-#include "include/resource_types.h"
+#include "devfont.h"
+#include "le.h"
 #include "model_builder.h"
+#include "resource_types.h"
 #include "zvres_data.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "include/resource_types.h"
 #include "model_builder.h"
+#include "resource_types.h"
 
 int main(int argc, char **argv)
 {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "include/devmode.h"
-#include "include/devprop.h"
-#include "include/modelinfo.h"
+#include "devmode.h"
+#include "devprop.h"
+#include "modelinfo.h"
 #include "zvres_data.h"
 
 // The model record: a 256-byte head written at its offsets, sub-tables appended.

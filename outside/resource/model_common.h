@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "include/ttsubst.h"
 #include "model_builder.h"
+#include "ttsubst.h"
 
 // u16 at 66: the page command generator's image-buffer formula kind (1..6).
 #define MI_MEMORY_FORMULA 66

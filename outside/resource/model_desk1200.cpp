@@ -1,7 +1,7 @@
 // ZV Desk 1200: monochrome desk model, 600 dpi, one tray and the bypass feed,
 // one option tray, one option font slot, no duplex unit.
-#include "include/resource_types.h"
 #include "model_common.h"
+#include "resource_types.h"
 
 void AddDesk1200(zvres::ContainerWriter *pw)
 {

@@ -1,7 +1,7 @@
 // ZV Desk 1200J: the monochrome desk model for Japan (language 1041), with
 // Japanese papers and fonts, no options.
-#include "include/resource_types.h"
 #include "model_common.h"
+#include "resource_types.h"
 
 void AddDesk1200J(zvres::ContainerWriter *pw)
 {

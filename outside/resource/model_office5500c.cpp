@@ -1,7 +1,7 @@
 // ZV Office 5500C: colour office model with a duplex unit, option paper
 // sources, mailbox and staple output units, a hard disk, headers and reserve jobs.
-#include "include/resource_types.h"
 #include "model_common.h"
+#include "resource_types.h"
 
 void AddOffice5500C(zvres::ContainerWriter *pw)
 {

@@ -2,8 +2,8 @@
 // sends rectangles with their edges unchanged, holds two option font cards
 // and leaves high-speed graphics off by default (complex clips reach the
 // printer as rectangles).
-#include "include/resource_types.h"
 #include "model_common.h"
+#include "resource_types.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "include/papertable.h"
-#include "include/resource_types.h"
 #include "model_builder.h"
+#include "papertable.h"
+#include "resource_types.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "include/resource_types.h"
+#include "resource_types.h"
 #include "zvres_data.h"
 
 unsigned PaperNameId(int id);

@@ -11,11 +11,11 @@
 //   endpage=0       DrvSplEndPage answers FALSE
 #include <atomic>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <string>
 
-#include "include/kernelmodule.h"
+#include "kernelmodule.h"
+#include "standin.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 
@@ -24,24 +24,9 @@ namespace {
 std::mutex g_lock;
 std::atomic<long> g_nextJob{1};
 
-std::map<std::string, std::string> Control()
+long ControlNumber(const char *key, long fallback)
 {
-    std::map<std::string, std::string> control;
-    std::ifstream in(zvplat::RootFolder() + "/splrec.ctl");
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t eq = line.find('=');
-        if (eq != std::string::npos)
-            control[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return control;
-}
-
-long ControlNumber(const char *name, long dflt)
-{
-    auto control = Control();
-    auto it = control.find(name);
-    return it == control.end() ? dflt : std::stol(it->second);
+    return zvstandin::ControlNumber("splrec.ctl", key, fallback);
 }
 
 void Log(const std::string &line)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "include/taglib.h"
+#include "taglib.h"
 #include "zvplat/machine.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "include/kernelmodule.h"
-#include "include/outputops.h"
-#include "include/pdev.h"
+#include "kernelmodule.h"
+#include "outputops.h"
+#include "pdev.h"
 #include "zvplat/machine.h"
 
 #define TESTPAGE_TAIL 64

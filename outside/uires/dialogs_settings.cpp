@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "include/resource_types.h"
+#include "resource_types.h"
 #include "res_dialog.h"
 #include "uires_data.h"
 #include "win/comctl.h"

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "include/resource_types.h"
-#include "include/uires.h"
+#include "resource_types.h"
+#include "uires.h"
 #include "uires_data.h"
 
 namespace {

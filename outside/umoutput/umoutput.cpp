@@ -17,7 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "include/outputops.h"
+#include "outputops.h"
+#include "standin.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "win/threads.h"
@@ -44,11 +45,6 @@ UserOutput *ContextOf(OUTPUTOPS *pOps)
     return reinterpret_cast<UserOutput *>(pOps);
 }
 
-DWORD ErrorOf(int err)
-{
-    return err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-}
-
 // The job's output is lost: its bytes leave the port, later entries fail.
 BOOL Fail(UserOutput *ctx, int err)
 {
@@ -63,7 +59,7 @@ BOOL Fail(UserOutput *ctx, int err)
                         strerror(errno));
         }
     }
-    SetLastError(ErrorOf(err));
+    SetLastError(zvstandin::WriteError(err));
     return FALSE;
 }
 
@@ -82,17 +78,8 @@ BOOL Drain(UserOutput *ctx)
 
 BOOL DrainUnlocked(UserOutput *ctx)
 {
-    size_t done = 0;
-    while (done < ctx->queue.size()) {
-        ssize_t n = write(ctx->fd, ctx->queue.data() + done, ctx->queue.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(ctx, n < 0 ? errno : ENOSPC);
-        done += (size_t)n;
-    }
-    ctx->queue.clear();
-    return TRUE;
+    int err = zvstandin::WriteQueue(ctx->fd, &ctx->queue);
+    return err == 0 ? TRUE : Fail(ctx, err);
 }
 
 BOOL OpsWrite(OUTPUTOPS *pOps, LPCVOID pData, DWORD cbData)

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "include/jobsettings.h"
-#include "include/zjlgen.h"
+#include "jobsettings.h"
+#include "zjlgen.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 

@@ -60,6 +60,52 @@ std::shared_ptr<FileObject> transferFile(HANDLE h, LPCVOID buffer, DWORD count, 
     return file;
 }
 
+// An open handle with write access, or NULL with last error set.
+std::shared_ptr<FileObject> writableFile(HANDLE h)
+{
+    std::shared_ptr<FileObject> file = fileOf(h);
+    if (file && !file->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return file;
+}
+
+// Moves count bytes between the buffer and the file at its position, as many
+// pieces as the host takes; the position and *done advance by what moved. A
+// read ends early at the end of the file; a write that moves nothing has met a
+// full disk.
+BOOL transfer(FileObject &file, BYTE *buffer, DWORD count, LPDWORD done, bool write)
+{
+    std::lock_guard<std::mutex> guard(file.lock);
+    DWORD moved = 0;
+    BOOL ok = TRUE;
+    while (moved < count) {
+        off_t at = (off_t)(file.position + moved);
+        ssize_t n = write ? ::pwrite(file.fd, buffer + moved, count - moved, at)
+                          : ::pread(file.fd, buffer + moved, count - moved, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 && !write)
+            break; // end of file: success with what was read
+        if (n <= 0) {
+            DWORD error = ERROR_READ_FAULT;
+            if (write) {
+                int err = n < 0 ? errno : ENOSPC;
+                error = err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL
+                                                                       : ERROR_WRITE_FAULT;
+            }
+            SetLastError(error);
+            ok = FALSE;
+            break;
+        }
+        moved += (DWORD)n;
+    }
+    file.position += moved;
+    *done = moved;
+    return ok;
+}
+
 // Moves the position; the result is the new position or -1 with last error set.
 int64_t movePointer(FileObject &file, int64_t distance, DWORD method)
 {
@@ -98,26 +144,7 @@ ZVAPI BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesTo
                                                         lpNumberOfBytesRead, lpOverlapped, false);
         if (!file)
             return FALSE;
-        std::lock_guard<std::mutex> guard(file->lock);
-        DWORD done = 0;
-        while (done < nNumberOfBytesToRead) {
-            ssize_t n = ::pread(file->fd, (BYTE *)lpBuffer + done, nNumberOfBytesToRead - done,
-                                (off_t)(file->position + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                file->position += done;
-                *lpNumberOfBytesRead = done;
-                SetLastError(ERROR_READ_FAULT);
-                return FALSE;
-            }
-            if (n == 0)
-                break; // end of file: success with what was read
-            done += (DWORD)n;
-        }
-        file->position += done;
-        *lpNumberOfBytesRead = done;
-        return TRUE;
+        return transfer(*file, (BYTE *)lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead, false);
     });
 }
 
@@ -131,26 +158,8 @@ ZVAPI BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytes
                                                         lpNumberOfBytesWritten, lpOverlapped, true);
         if (!file)
             return FALSE;
-        std::lock_guard<std::mutex> guard(file->lock);
-        DWORD done = 0;
-        while (done < nNumberOfBytesToWrite) {
-            ssize_t n = ::pwrite(file->fd, (const BYTE *)lpBuffer + done,
-                                 nNumberOfBytesToWrite - done, (off_t)(file->position + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                int err = n < 0 ? errno : ENOSPC;
-                file->position += done;
-                *lpNumberOfBytesWritten = done;
-                SetLastError(err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL
-                                                                            : ERROR_WRITE_FAULT);
-                return FALSE;
-            }
-            done += (DWORD)n;
-        }
-        file->position += done;
-        *lpNumberOfBytesWritten = done;
-        return TRUE;
+        return transfer(*file, (BYTE *)lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten,
+                        true);
     });
 }
 
@@ -207,13 +216,9 @@ ZVAPI BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
 ZVAPI BOOL WINAPI SetEndOfFile(HANDLE hFile) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        std::shared_ptr<FileObject> file = fileOf(hFile);
+        std::shared_ptr<FileObject> file = writableFile(hFile);
         if (!file)
             return FALSE;
-        if (!file->canWrite) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
         std::lock_guard<std::mutex> guard(file->lock);
         // A mapped view past the new end would fault: Windows refuses to shrink a mapped file.
         struct stat st;
@@ -265,13 +270,9 @@ ZVAPI BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) noexcep
 ZVAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        std::shared_ptr<FileObject> file = fileOf(hFile);
+        std::shared_ptr<FileObject> file = writableFile(hFile);
         if (!file)
             return FALSE;
-        if (!file->canWrite) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
         if (::fsync(file->fd) != 0) {
             // A full disk can show first here, where the host writes back.
             SetLastError(errno == EIO ? ERROR_WRITE_FAULT : ErrorFromErrno(errno, file->hostPath));
@@ -305,13 +306,9 @@ ZVAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME *, const FILETIME *lp
                               const FILETIME *lpLastWriteTime) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        std::shared_ptr<FileObject> file = fileOf(hFile);
+        std::shared_ptr<FileObject> file = writableFile(hFile);
         if (!file)
             return FALSE;
-        if (!file->canWrite) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
         auto pick = [](const FILETIME *ft) {
             struct timespec ts;
             if (ft == NULL || (ft->dwLowDateTime == 0 && ft->dwHighDateTime == 0) ||

@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <map>
 
-#include "../base/shared_file.h"
 #include "file_object.h"
-#include "zvplat/machine.h"
 #include "base/entry.h"
+#include "base/shared_file.h"
+#include "zvplat/machine.h"
 
 namespace fs = std::filesystem;
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "../base/shared_file.h"
 #include "file_object.h"
-#include "zvplat/machine.h"
 #include "base/path_parts.h"
+#include "base/shared_file.h"
+#include "zvplat/machine.h"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "../strings/codec.h"
 #include "file_object.h"
-#include "zvplat/machine.h"
 #include "base/entry.h"
+#include "strings/codec.h"
+#include "zvplat/machine.h"
 
 namespace fs = std::filesystem;
 

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "../threads/waitable.h"
+#include "base/entry.h"
+#include "threads/waitable.h"
 #include "win/process.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
-#include "base/entry.h"
 
 extern char **environ;
 

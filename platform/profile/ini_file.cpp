@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "../base/shared_file.h"
-#include "../files/file_object.h"
-#include "../strings/codec.h"
+#include "base/shared_file.h"
+#include "files/file_object.h"
+#include "strings/codec.h"
 #include "zvplat/machine.h"
 
 namespace zvplat::profile {

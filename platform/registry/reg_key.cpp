@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../base/shared_file.h"
-#include "../files/file_object.h"
 #include "reg_store.h"
-#include "zvplat/machine.h"
 #include "base/entry.h"
+#include "base/shared_file.h"
+#include "files/file_object.h"
+#include "zvplat/machine.h"
 
 namespace fs = std::filesystem;
 
@@ -42,14 +42,21 @@ std::string walk(std::string dir, const std::vector<std::u16string> &names)
     return dir;
 }
 
-// The folder and rights of a key handle and the names of a sub-key path below it.
-LONG resolvePath(HKEY hKey, const std::u16string &subKey, std::string &dir, REGSAM &access,
-                 std::vector<std::u16string> &names)
+// A sub-key path resolved against its key handle: the handle's folder and
+// rights and the names of the path below it.
+struct KeyPath
 {
-    LONG err = ResolveKey(hKey, dir, access);
+    std::string dir;
+    REGSAM access = 0;
+    std::vector<std::u16string> names;
+};
+
+LONG resolvePath(HKEY hKey, const std::u16string &subKey, KeyPath &path)
+{
+    LONG err = ResolveKey(hKey, path.dir, path.access);
     if (err != ERROR_SUCCESS)
         return err;
-    return SplitSubKey(subKey, names) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+    return SplitSubKey(subKey, path.names) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
 }
 
 LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM samDesired,
@@ -60,12 +67,10 @@ LONG openKey(HKEY hKey, const std::u16string &subKey, DWORD ulOptions, REGSAM sa
     *phkResult = NULL;
     if (ulOptions & REG_OPTION_OPEN_LINK)
         return ERROR_CALL_NOT_IMPLEMENTED;
-    std::string dir;
-    REGSAM access;
-    std::vector<std::u16string> names;
-    if (LONG err = resolvePath(hKey, subKey, dir, access, names))
+    KeyPath path;
+    if (LONG err = resolvePath(hKey, subKey, path))
         return err;
-    std::string found = walk(dir, names);
+    std::string found = walk(path.dir, path.names);
     if (found.empty())
         return ERROR_FILE_NOT_FOUND;
     return newKeyHandle(found, samDesired, phkResult);
@@ -80,25 +85,23 @@ LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM 
     if (dwOptions & (REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK | REG_OPTION_BACKUP_RESTORE |
                      REG_OPTION_OPEN_LINK))
         return ERROR_CALL_NOT_IMPLEMENTED;
-    std::string dir;
-    REGSAM access;
-    std::vector<std::u16string> names;
-    if (LONG err = resolvePath(hKey, subKey, dir, access, names))
+    KeyPath path;
+    if (LONG err = resolvePath(hKey, subKey, path))
         return err;
     bool created = false;
-    for (const auto &name : names) {
-        std::string child = FindChild(dir, name);
+    for (const auto &name : path.names) {
+        std::string child = FindChild(path.dir, name);
         if (child.empty()) {
-            if (!(access & KEY_CREATE_SUB_KEY))
+            if (!(path.access & KEY_CREATE_SUB_KEY))
                 return ERROR_ACCESS_DENIED;
             // Looked for again under the parent's lock, so that two processes
             // creating one key in different case make one folder.
-            zvplat::MachineLock lock(dir);
+            zvplat::MachineLock lock(path.dir);
             if (lock.Error() != ERROR_SUCCESS)
                 return (LONG)lock.Error();
-            child = FindChild(dir, name);
+            child = FindChild(path.dir, name);
             if (child.empty()) {
-                child = ChildPath(dir, name);
+                child = ChildPath(path.dir, name);
                 if (zvplat::CheckWritePath(child) != ERROR_SUCCESS)
                     return ERROR_ACCESS_DENIED;
                 std::error_code ec;
@@ -107,10 +110,10 @@ LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM 
                 created = true;
             }
         }
-        dir = child;
-        access = KEY_ALL_ACCESS; // the keys on the way are reached through the one handle
+        path.dir = child;
+        path.access = KEY_ALL_ACCESS; // the keys on the way are reached through the one handle
     }
-    LONG err = newKeyHandle(dir, samDesired, phkResult);
+    LONG err = newKeyHandle(path.dir, samDesired, phkResult);
     if (err == ERROR_SUCCESS && lpdwDisposition != NULL)
         *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return err;
@@ -119,14 +122,12 @@ LONG createKey(HKEY hKey, const std::u16string &subKey, DWORD dwOptions, REGSAM 
 // Only a key without child keys can go, as on Windows.
 LONG deleteKey(HKEY hKey, const std::u16string &subKey)
 {
-    std::string dir;
-    REGSAM access;
-    std::vector<std::u16string> names;
-    if (LONG err = resolvePath(hKey, subKey, dir, access, names))
+    KeyPath path;
+    if (LONG err = resolvePath(hKey, subKey, path))
         return err;
-    if (names.empty())
+    if (path.names.empty())
         return IsPredefined(hKey) ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER;
-    std::string found = walk(dir, names);
+    std::string found = walk(path.dir, path.names);
     if (found.empty())
         return ERROR_FILE_NOT_FOUND;
     if (!ChildNames(found).empty())

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../base/shared_file.h"
-#include "../strings/codec.h"
-#include "include/le.h"
+#include "le.h"
+#include "base/shared_file.h"
+#include "strings/codec.h"
 #include "zvplat/machine.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "include/le.h"
+#include "le.h"
 #include "zvplat/resources.h"
 
 namespace zvplat {

@@ -1,11 +1,11 @@
 // LoadString: string `id` is entry id % 16 of string block id / 16 + 1 (RT_STRING).
 #include <cstring>
 
-#include "include/le.h"
+#include "le.h"
+#include "base/entry.h"
 #include "win/resources.h"
 #include "zvplat/machine.h"
 #include "zvplat/resources.h"
-#include "base/entry.h"
 
 namespace {
 

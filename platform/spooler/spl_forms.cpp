@@ -17,10 +17,10 @@
 
 #include "spl_pack.h"
 #include "spl_store.h"
-#include "../base/shared_file.h"
+#include "base/entry.h"
+#include "base/shared_file.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
-#include "base/entry.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "../base/shared_file.h"
 #include "spl_store.h"
+#include "base/shared_file.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

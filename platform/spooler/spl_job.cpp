@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <sstream>
 
-#include "../base/shared_file.h"
 #include "spl_pack.h"
 #include "spl_store.h"
-#include "win/spooljob.h"
+#include "base/entry.h"
+#include "base/shared_file.h"
 #include "win/spooler.h"
+#include "win/spooljob.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
 #include "zvplat/spoolside.h"
-#include "base/entry.h"
 
 namespace fs = std::filesystem;
 using namespace zvplat::spooler;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../base/shared_file.h"
 #include "spl_store.h"
+#include "base/shared_file.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <mutex>
 
-#include "../base/shared_file.h"
+#include "base/shared_file.h"
 #include "win/files.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"

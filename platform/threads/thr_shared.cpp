@@ -31,7 +31,7 @@
 #include <map>
 #include <mutex>
 
-#include "../base/shared_file.h"
+#include "base/shared_file.h"
 #include "win/files.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"

@@ -1,6 +1,6 @@
 // Both compression modules load from the driver folder and export their entries by name
 // and through their ordinal tables.
-#include "include/compress.h"
+#include "compress.h"
 #include "win/loader.h"
 
 #include <gtest/gtest.h>

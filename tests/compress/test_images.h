@@ -2,8 +2,8 @@
 // the compress entries with exactly the queried work area and guard bytes around it.
 #pragma once
 
+#include "compress.h"
 #include "decoders.h"
-#include "include/compress.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "despool/despool_support.h"
+#include "despool_support.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 

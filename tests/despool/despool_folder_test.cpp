@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "despool/despool_support.h"
+#include "despool_support.h"
 #include "win/files.h"
 #include "win/registry.h"
 #include "win/time.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <iterator>
 
-#include "despool/despool_support.h"
+#include "despool_support.h"
 #include "zvplat/machine.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <filesystem>
 
-#include "despool/despool_support.h"
+#include "despool_support.h"
 #include "win/files.h"
 #include "win/registry.h"
 #include "zvplat/machine.h"

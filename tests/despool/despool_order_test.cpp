@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "despool/despool_support.h"
+#include "despool_support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Building spooled jobs and reading the stand-ins' records.
-#include "despool/despool_support.h"
+#include "despool_support.h"
 
 #include <chrono>
 #include <algorithm>
@@ -9,9 +9,9 @@
 #include <sstream>
 #include <thread>
 
-#include "include/modelinfo.h"
-#include "include/resource_types.h"
+#include "modelinfo.h"
 #include "res_writer.h"
+#include "resource_types.h"
 #include "win/files.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "include/jobsettings.h"
-#include "support/platform_fixture.h"
+#include "jobsettings.h"
+#include "platform_fixture.h"
 #include "zvplat/spoolside.h"
 
 #define TEST_PRINTER "ZV Despool"

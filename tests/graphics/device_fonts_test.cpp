@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/ddi.h"
-#include "graphics/device_fonts.h"
-#include "graphics/graphics.h"
-#include "include/settings.h"
-#include "support/driver_printer.h"
-#include "support/platform_fixture.h"
+#include "ddi.h"
+#include "device_fonts.h"
+#include "driver_printer.h"
+#include "graphics.h"
+#include "platform_fixture.h"
+#include "settings.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/engine_text.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/ddi.h"
-#include "graphics/graphics.h"
-#include "include/jobsettings.h"
-#include "include/outputops.h"
+#include "ddi.h"
+#include "graphics.h"
+#include "jobsettings.h"
+#include "outputops.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/ddi.h"
-#include "graphics/graphics.h"
-#include "include/outputops.h"
+#include "ddi.h"
+#include "graphics.h"
+#include "outputops.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "graphics/graphics.h"
-#include "include/compress.h"
-#include "include/modelinfo.h"
-#include "include/resource_types.h"
-#include "support/driver_printer.h"
-#include "support/platform_fixture.h"
+#include "compress.h"
+#include "driver_printer.h"
+#include "graphics.h"
+#include "modelinfo.h"
+#include "platform_fixture.h"
+#include "resource_types.h"
 #include "win/engine.h"
 #include "win/loader.h"
 #include "zvplat/engine_session.h"

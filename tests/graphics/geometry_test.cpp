@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/geometry.h"
+#include "geometry.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "include/kernelmodule.h"
-#include "include/pdev.h"
-#include "support/driver_printer.h"
-#include "support/platform_fixture.h"
+#include "driver_printer.h"
+#include "kernelmodule.h"
+#include "pdev.h"
+#include "platform_fixture.h"
 #include "win/loader.h"
 #include "win/spooler.h"
 #include "zvplat/engine_session.h"

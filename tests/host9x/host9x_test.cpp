@@ -12,9 +12,9 @@
 #include <fstream>
 #include <thread>
 
-#include "despool/despool_support.h"
-#include "host9x/splhost.h"
-#include "include/pageheader.h"
+#include "despool_support.h"
+#include "pageheader.h"
+#include "splhost.h"
 #include "win/files.h"
 #include "win/spooler.h"
 #include "win/spooljob.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "journal/barcode.h"
+#include "barcode.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "include/journal.h"
-#include "include/pdev.h"
-#include "journal/barcode.h"
-#include "journal/reader/jnl_reader.h"
-#include "support/driver_printer.h"
-#include "support/platform_fixture.h"
+#include "barcode.h"
+#include "driver_printer.h"
+#include "jnl_reader.h"
+#include "journal.h"
+#include "pdev.h"
+#include "platform_fixture.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/engine_text.h"

@@ -11,18 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "include/compress.h"
-#include "include/jnlpdev.h"
-#include "include/outputops.h"
-#include "journal/journal.h"
-#include "journal/reader/jnl_reader.h"
+#include "compress.h"
+#include "decoders.h"
+#include "jnl_module.h"
+#include "jnl_reader.h"
+#include "jnlpdev.h"
+#include "outputops.h"
 #include "zvplat/engine.h"
 #include "zvplat/engine_objects.h"
-
-// The reference decoders of the compression tests, built into this test.
-#include "compress/decode_005.cpp"
-#include "compress/decode_010.cpp"
-#include "compress/test_codes.cpp"
 
 namespace {
 

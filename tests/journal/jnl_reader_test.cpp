@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "journal/reader/jnl_reader.h"
+#include "jnl_reader.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "include/devfont.h"
-#include "include/jnlpdev.h"
-#include "include/outputops.h"
-#include "journal/journal.h"
-#include "journal/reader/jnl_reader.h"
+#include "devfont.h"
+#include "jnl_module.h"
+#include "jnl_reader.h"
+#include "jnlpdev.h"
+#include "outputops.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_text.h"
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "include/jnlpdev.h"
-#include "include/outputops.h"
-#include "journal/journal.h"
-#include "journal/reader/jnl_reader.h"
+#include "jnl_module.h"
+#include "jnl_reader.h"
+#include "jnlpdev.h"
+#include "outputops.h"
 #include "zvplat/engine_objects.h"
 
 extern "C" ULONG ZvEnable(ZVPFN *apfnTable);

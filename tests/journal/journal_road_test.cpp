@@ -2,9 +2,9 @@
 // journal stream that reaches the spool file is read back record by record.
 #include <string>
 
-#include "journal/reader/jnl_reader.h"
-#include "support/driver_printer.h"
-#include "support/platform_fixture.h"
+#include "driver_printer.h"
+#include "jnl_reader.h"
+#include "platform_fixture.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_session.h"
 
@@ -97,7 +97,7 @@ TEST_F(JournalRoad, ClipRectanglesAreWrittenOnChangeOnly)
                      "ENDPAGE text=0\n");
 }
 
-#include "include/jobsettings.h"
+#include "jobsettings.h"
 
 namespace {
 

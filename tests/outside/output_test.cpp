@@ -2,11 +2,11 @@
 // printer's port and the OUTPUTOPS entries deliver bytes unchanged, in order.
 #include <cstring>
 
-#include "include/compress.h"
-#include "include/modulekey.h"
-#include "include/outputops.h"
-#include "support/driver_printer.h"
-#include "support/platform_fixture.h"
+#include "compress.h"
+#include "driver_printer.h"
+#include "modulekey.h"
+#include "outputops.h"
+#include "platform_fixture.h"
 #include "win/loader.h"
 #include "win/spooler.h"
 #include "zvplat/spooler.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <vector>
 
-#include "support/driver_printer.h"
-#include "support/platform_fixture.h"
-#include "userif/tag_library.h"
+#include "driver_printer.h"
+#include "platform_fixture.h"
+#include "tag_library.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 

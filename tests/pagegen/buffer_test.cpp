@@ -1,7 +1,7 @@
 // The image-buffer size per memory formula kind, resolution and memory.
 #include <gtest/gtest.h>
 
-#include "pagegen/pagegen_support.h"
+#include "pagegen_support.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the module binding and the carry-over of a state.
 #include <gtest/gtest.h>
 
-#include "include/settings.h"
-#include "pagegen/pagegen_support.h"
+#include "pagegen_support.h"
+#include "settings.h"
 #include "win/loader.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // plain, packed and recording forms, the painting passes and the path clip.
 #include <gtest/gtest.h>
 
-#include "pagegen/pagegen_support.h"
-#include "journal/reader/jnl_reader.h"
-#include "tools/voltra/voltra_reader.h"
+#include "jnl_reader.h"
+#include "pagegen_support.h"
+#include "voltra_reader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "pagegen/pagegen_support.h"
+#include "pagegen_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pagegen/pagegen_support.h"
+#include "pagegen_support.h"
 #include "zvplat/machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "pagegen/pagegen_support.h"
+#include "pagegen_support.h"
 
 namespace {
 

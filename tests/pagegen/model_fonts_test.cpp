@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "include/devfont.h"
-#include "include/le.h"
-#include "include/resource_types.h"
-#include "include/settings.h"
-#include "outside/resource/zvres_data.h"
-#include "pagegen/pagegen_support.h"
+#include "devfont.h"
+#include "le.h"
+#include "pagegen_support.h"
+#include "resource_types.h"
+#include "settings.h"
+#include "zvres_data.h"
 #include "win/resources.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

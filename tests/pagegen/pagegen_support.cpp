@@ -1,16 +1,16 @@
 // Test support for the page command generator.
-#include "pagegen/pagegen_support.h"
+#include "pagegen_support.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "include/devfont.h"
-#include "include/le.h"
-#include "include/resource_types.h"
-#include "include/settings.h"
+#include "devfont.h"
+#include "le.h"
 #include "res_writer.h"
+#include "resource_types.h"
+#include "settings.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pagegen/pagegen.h"
-#include "support/platform_fixture.h"
+#include "pagegen.h"
+#include "platform_fixture.h"
 
 // JOBSETTINGS fields the tests set by their byte offset.
 #define JS_IMAGEMODE  JS_EX_OFFSET(sImageMode)

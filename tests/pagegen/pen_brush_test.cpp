@@ -2,7 +2,7 @@
 // patterns, hatch downloads and their cache, pattern-brush squares.
 #include <gtest/gtest.h>
 
-#include "pagegen/pagegen_support.h"
+#include "pagegen_support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // what they claim.
 #include <gtest/gtest.h>
 
-#include "pagegen/pagegen_support.h"
-#include "tools/voltra/voltra_reader.h"
+#include "pagegen_support.h"
+#include "voltra_reader.h"
 
 namespace {
 

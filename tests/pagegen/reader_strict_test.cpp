@@ -3,9 +3,9 @@
 // their fault; what the generator writes reads whole.
 #include <gtest/gtest.h>
 
-#include "pagegen/pagegen_support.h"
-#include "tools/voltra/voltra_commands.h"
-#include "tools/voltra/voltra_reader.h"
+#include "pagegen_support.h"
+#include "voltra_commands.h"
+#include "voltra_reader.h"
 
 namespace {
 

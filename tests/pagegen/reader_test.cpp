@@ -8,8 +8,8 @@
 #include <random>
 #include <sys/wait.h>
 
-#include "pagegen/pagegen_support.h"
-#include "tools/voltra/voltra_reader.h"
+#include "pagegen_support.h"
+#include "voltra_reader.h"
 
 namespace {
 

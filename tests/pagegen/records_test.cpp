@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "pagegen/pagegen_support.h"
+#include "pagegen_support.h"
 
 namespace {
 

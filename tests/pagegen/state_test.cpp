@@ -2,7 +2,7 @@
 // the grey and mix conversions.
 #include <gtest/gtest.h>
 
-#include "pagegen/pagegen_support.h"
+#include "pagegen_support.h"
 
 namespace {
 

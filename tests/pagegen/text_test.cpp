@@ -5,10 +5,10 @@
 
 #include <set>
 
-#include "journal/reader/jnl_reader.h"
-#include "outside/jobcon_pg/glyph_refs.h"
-#include "pagegen/pagegen_support.h"
-#include "tools/voltra/voltra_reader.h"
+#include "glyph_refs.h"
+#include "jnl_reader.h"
+#include "pagegen_support.h"
+#include "voltra_reader.h"
 
 namespace {
 

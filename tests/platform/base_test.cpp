@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/base.h"
 #include "zvplat/machine.h"
 

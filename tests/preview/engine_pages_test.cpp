@@ -2,7 +2,7 @@
 // driver loaded.
 #include <gtest/gtest.h>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "zvplat/docbitmap.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/preview/preview.h"
+#include "preview.h"
 #include "zvplat/docbitmap.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 // records put it.
 #include <gtest/gtest.h>
 
-#include "pagegen/pagegen_support.h"
-#include "tools/preview/preview.h"
+#include "pagegen_support.h"
+#include "preview.h"
 
 namespace {
 

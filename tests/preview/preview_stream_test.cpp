@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/preview/preview.h"
+#include "preview.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // text in the TrueType faces that stand in for the printer's fonts.
 #include <gtest/gtest.h>
 
-#include "pagegen/pagegen_support.h"
-#include "tools/preview/preview.h"
+#include "pagegen_support.h"
+#include "preview.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include "include/jobsettings.h"
-#include "include/journal.h"
-#include "journal/reader/jnl_reader.h"
-#include "road/print_run.h"
-#include "tools/voltra/voltra_reader.h"
+#include "jobsettings.h"
+#include "journal.h"
+#include "jnl_reader.h"
+#include "print_run.h"
+#include "voltra_reader.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 

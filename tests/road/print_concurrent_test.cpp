@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "road/print_run.h"
+#include "print_run.h"
 
 namespace fs = std::filesystem;
 using namespace zvroadtest;

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "road/print_run.h"
-#include "tools/voltra/voltra_reader.h"
+#include "print_run.h"
+#include "voltra_reader.h"
 
 namespace fs = std::filesystem;
 using namespace zvroadtest;

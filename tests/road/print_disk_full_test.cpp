@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "road/print_run.h"
+#include "print_run.h"
 #include "win/registry.h"
 #include "zvplat/machine.h"
 

@@ -19,10 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#include "include/devmode.h"
-#include "include/taglib.h"
-#include "road/print_run.h"
-#include "tools/voltra/voltra_reader.h"
+#include "devmode.h"
+#include "taglib.h"
+#include "print_run.h"
+#include "voltra_reader.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "journal/reader/jnl_reader.h"
-#include "road/print_run.h"
-#include "tools/voltra/voltra_reader.h"
+#include "jnl_reader.h"
+#include "print_run.h"
+#include "voltra_reader.h"
 
 namespace fs = std::filesystem;
 using namespace zvroadtest;

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "road/print_run.h"
-#include "support/platform_fixture.h"
-#include "tools/voltra/voltra_reader.h"
+#include "platform_fixture.h"
+#include "print_run.h"
+#include "voltra_reader.h"
 #include "win/files.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/machine.h"

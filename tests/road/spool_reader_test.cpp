@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/driver_printer.h"
-#include "support/platform_fixture.h"
-#include "tools/road/road.h"
+#include "driver_printer.h"
+#include "platform_fixture.h"
+#include "road.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/spooler.h"

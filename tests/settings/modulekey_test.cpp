@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "include/modulekey.h"
-#include "support/platform_fixture.h"
+#include "modulekey.h"
+#include "platform_fixture.h"
 #include "zvplat/engine.h"
 #include "zvplat/machine.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "internal.h"
 #include "res_writer.h"
-#include "settings/internal.h"
 #include "settings_fixture.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

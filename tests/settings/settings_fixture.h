@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "include/settings.h"
-#include "settings/build.h"
-#include "support/platform_fixture.h"
+#include "build.h"
+#include "platform_fixture.h"
+#include "settings.h"
 
 #define TEST_PRINTER "Test Printer"
 #define DESK         "ZV Desk 1200"

@@ -1,5 +1,5 @@
 // Test printers on the built driver folder.
-#include "support/driver_printer.h"
+#include "driver_printer.h"
 
 #include <fstream>
 #include <iterator>

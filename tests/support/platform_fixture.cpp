@@ -1,5 +1,5 @@
 // Fresh machine root per test, removed afterwards.
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // events, called through the built module's exports.
 #include <cstring>
 
-#include "include/settings.h"
+#include "settings.h"
 #include "userif_fixture.h"
 #include "win/files.h"
 #include "win/registry.h"

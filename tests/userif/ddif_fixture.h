@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "include/ddif.h"
-#include "include/settings.h"
-#include "userif/userif.h"
+#include "ddif.h"
+#include "settings.h"
+#include "userif.h"
 #include "userif_fixture.h"
 
 typedef LONG (*PFN_DDCall)(PVOID, LONG, PVOID);

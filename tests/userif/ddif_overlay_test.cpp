@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ddif_fixture.h"
-#include "include/formovl.h"
-#include "include/modulekey.h"
+#include "formovl.h"
+#include "modulekey.h"
 #include "zvplat/machine.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "include/ddif.h"
-#include "include/modulekey.h"
-#include "include/settings.h"
-#include "userif/tag_library.h"
-#include "userif/userif.h"
+#include "ddif.h"
+#include "modulekey.h"
+#include "settings.h"
+#include "tag_library.h"
+#include "userif.h"
 #include "ddif_fixture.h"
 #include "win/loader.h"
 

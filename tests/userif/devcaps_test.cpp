@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "include/devcaps.h"
-#include "include/settings.h"
+#include "devcaps.h"
+#include "settings.h"
 #include "userif_fixture.h"
 
 namespace {

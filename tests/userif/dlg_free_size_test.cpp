@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "userif/settings_dialogs.h"
-#include "userif/user_papers.h"
+#include "settings_dialogs.h"
+#include "user_papers.h"
 #include "userif_fixture.h"
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "userif/settings_dialogs.h"
+#include "settings_dialogs.h"
 #include "userif_fixture.h"
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"

@@ -1,7 +1,7 @@
 // Both builds of the interface module export the same 23 entries under the
 // same ordinals; the entries that need the property-sheet host or the
 // window system refuse as a missing facility does.
-#include "include/settings.h"
+#include "settings.h"
 #include "userif_fixture.h"
 #include "win/loader.h"
 

@@ -2,12 +2,12 @@
 // model's form value.
 #include <cstring>
 
-#include "include/resource_types.h"
-#include "include/settings.h"
+#include "resource_types.h"
+#include "settings.h"
 #include <vector>
 
-#include "include/devfont.h"
-#include "include/formovl.h"
+#include "devfont.h"
+#include "formovl.h"
 #include "userif_fixture.h"
 #include "win/loader.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "userif/page_helpers.h"
-#include "userif/userif.h"
+#include "page_helpers.h"
+#include "userif.h"
 #include "win/files.h"
 #include "zvplat/ui.h"
 #include "userif_fixture.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "install.h"
-#include "include/uires.h"
-#include "userif/frame.h"
-#include "userif/userif.h"
+#include "uires.h"
+#include "frame.h"
+#include "userif.h"
 #include "userif_fixture.h"
 #include "win/prsht.h"
 #include "zvplat/machine.h"

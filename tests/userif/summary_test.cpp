@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "userif/summary.h"
-#include "userif/userif.h"
+#include "summary.h"
+#include "userif.h"
 #include "userif_fixture.h"
 #include "win/gdi.h"
 

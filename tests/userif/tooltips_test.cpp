@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/platform_fixture.h"
-#include "userif/frame.h"
+#include "platform_fixture.h"
+#include "frame.h"
 #include "win/comctl.h"
 #include "zvplat/ui.h"
 

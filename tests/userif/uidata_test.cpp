@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "include/settings.h"
-#include "userif/userif.h"
+#include "settings.h"
+#include "userif.h"
 #include "userif_fixture.h"
 #include "zvplat/machine.h"
 

@@ -2,7 +2,7 @@
 // and the help tables, in both keys' modules.
 #include <cstring>
 
-#include "include/uires.h"
+#include "uires.h"
 #include "userif_fixture.h"
 #include "win/loader.h"
 #include "win/resources.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "userif/user_papers.h"
-#include "userif/userif.h"
+#include "user_papers.h"
+#include "userif.h"
 #include "userif_fixture.h"
 #include "zvplat/machine.h"
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "userif/user_registry.h"
+#include "user_registry.h"
 #include "userif_fixture.h"
 #include "win/crypt.h"
 #include "win/process.h"

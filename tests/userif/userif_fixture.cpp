@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "include/taglib.h"
-#include "support/driver_printer.h"
-#include "userif/tag_library.h"
+#include "driver_printer.h"
+#include "tag_library.h"
+#include "taglib.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "include/printui.h"
-#include "include/uidata.h"
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
+#include "printui.h"
+#include "uidata.h"
 #include "zvplat/spooler.h"
 
 #define UI_PRINTER "UI Printer"

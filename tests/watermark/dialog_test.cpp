@@ -9,8 +9,8 @@
 #include <cstring>
 #include <functional>
 
-#include "include/le.h"
-#include "watermark/wm_dialog.h"
+#include "le.h"
+#include "wm_dialog.h"
 #include "win/comctl.h"
 #include "wm_fixture.h"
 #include "zvplat/gdi.h"

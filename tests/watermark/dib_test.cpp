@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "include/le.h"
+#include "le.h"
 #include "win/files.h"
 #include "wm_fixture.h"
 

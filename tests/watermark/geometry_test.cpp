@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "watermark/wm_dialog.h"
+#include "wm_dialog.h"
 
 namespace {
 

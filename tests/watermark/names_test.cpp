@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "watermark/wm.h"
+#include "wm.h"
 #include "zvplat/machine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "include/le.h"
+#include "le.h"
 #include "wm_fixture.h"
 #include "zvplat/machine.h"
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "include/le.h"
+#include "le.h"
 #include "res_writer.h"
-#include "support/driver_printer.h"
-#include "watermark/wm_dialog.h"
+#include "driver_printer.h"
+#include "wm_dialog.h"
 #include "win/loader.h"
 #include "wm_fixture.h"
 #include "zvplat/machine.h"

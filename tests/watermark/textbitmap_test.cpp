@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "include/le.h"
+#include "le.h"
 #include "win/files.h"
 #include "wm_fixture.h"
 #include "zvplat/gdi.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "include/le.h"
-#include "support/driver_printer.h"
+#include "le.h"
+#include "driver_printer.h"
 #include "win/loader.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"

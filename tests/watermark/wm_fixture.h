@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "include/uidata.h"
-#include "support/platform_fixture.h"
-#include "watermark/wm.h"
+#include "uidata.h"
+#include "platform_fixture.h"
+#include "wm.h"
 
 #define WM_PRINTER "WM Printer"
 

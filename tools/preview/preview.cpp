@@ -3,7 +3,7 @@
 // antialiasing (a dot is in or out, as on the printer); a mask is then
 // combined with the page through the command's raster operation, on grey
 // levels, bit by bit as the three-operand codes are defined.
-#include "tools/preview/preview.h"
+#include "preview.h"
 
 #include <cairo.h>
 
@@ -15,8 +15,8 @@
 
 #include <iconv.h>
 
-#include "tests/compress/decoders.h"
-#include "tools/preview/preview_model.h"
+#include "decoders.h"
+#include "preview_model.h"
 
 namespace zvpreview {
 

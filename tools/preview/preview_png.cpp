@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tools/preview/preview.h"
+#include "preview.h"
 
 namespace zvpreview {
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <map>
 
-#include "include/ddif.h"
-#include "include/modulekey.h"
-#include "include/papertable.h"
-#include "include/printui.h"
+#include "ddif.h"
+#include "modulekey.h"
+#include "papertable.h"
+#include "printui.h"
 #include "win/loader.h"
 #include "win/spooler.h"
 #include "win/strings.h"

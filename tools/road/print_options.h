@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "include/devmode.h"
+#include "devmode.h"
 
 struct ZVPrintOption
 {

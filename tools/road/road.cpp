@@ -1,5 +1,5 @@
 // Spooler steps from a journal stream, and the driver's messages.
-#include "tools/road/road.h"
+#include "road.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "journal/reader/jnl_reader.h"
+#include "jnl_reader.h"
 #include "zvplat/machine.h"
 
 namespace {

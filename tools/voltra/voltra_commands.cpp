@@ -5,7 +5,7 @@
 // parameters, each number in the form the formatted write gives it (no
 // leading zeros, no "-0", within 32 bits), the blank after 0x1D only in the
 // piece-built forms, and the row's own check.
-#include "tools/voltra/voltra_commands.h"
+#include "voltra_commands.h"
 
 #include <cstring>
 #include <set>

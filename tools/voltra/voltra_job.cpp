@@ -4,7 +4,7 @@
 // each ended by a form feed, and the final "rhE"; a recorded job (an overlay
 // form being recorded) has no pages, no packed mode and no "rhE". Inside the
 // pages, paths and images keep their brackets.
-#include "tools/voltra/voltra_job.h"
+#include "voltra_job.h"
 
 #include <cstring>
 #include <set>

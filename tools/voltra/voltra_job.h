@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/voltra/voltra_reader.h"
+#include "voltra_reader.h"
 
 namespace zvvoltra {
 

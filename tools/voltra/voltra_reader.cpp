@@ -6,13 +6,13 @@
 // type unit and magnitude units) and command codes (15 and the code), until a
 // byte 0xF0 on a command boundary. Strict reading holds every command
 // against the command table and a whole job against its structure.
-#include "tools/voltra/voltra_reader.h"
+#include "voltra_reader.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/voltra/voltra_commands.h"
-#include "tools/voltra/voltra_job.h"
+#include "voltra_commands.h"
+#include "voltra_job.h"
 
 namespace zvvoltra {
 

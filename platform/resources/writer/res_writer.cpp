@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "include/le.h"
+#include "le.h"
 #include "zvplat/resources.h"
 
 namespace zvres {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "despool/despool_support.h"
-#include "include/kernelmodule.h"
+#include "despool_support.h"
+#include "kernelmodule.h"
 #include "win/loader.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"

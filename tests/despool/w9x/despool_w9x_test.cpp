@@ -11,9 +11,9 @@
 #include <fstream>
 #include <thread>
 
-#include "despool/despool9x.h"
-#include "despool/despool_support.h"
-#include "include/pageheader.h"
+#include "despool9x.h"
+#include "despool_support.h"
+#include "pageheader.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "win/registry.h"

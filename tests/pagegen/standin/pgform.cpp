@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "include/dsplform.h"
+#include "dsplform.h"
 #include "zvplat/machine.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources/writer/res_writer.h"
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
+#include "res_writer.h"
 #include "win/comctl.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources/writer/res_dialog.h"
-#include "platform/resources/writer/res_writer.h"
-#include "support/platform_fixture.h"
+#include "res_dialog.h"
+#include "res_writer.h"
+#include "platform_fixture.h"
 #include "win/loader.h"
 #include "win/prsht.h"
 #include "zvplat/machine.h"

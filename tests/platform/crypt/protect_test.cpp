@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/crypt.h"
 #include "zvplat/machine.h"
 

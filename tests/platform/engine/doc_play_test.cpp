@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/driver_printer.h"
-#include "support/platform_fixture.h"
+#include "driver_printer.h"
+#include "platform_fixture.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/machine.h"

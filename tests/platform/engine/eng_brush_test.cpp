@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_device.h"
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/files.h"
 #include "zvplat/machine.h"
 

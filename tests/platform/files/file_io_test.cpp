@@ -1,7 +1,7 @@
 // Reads, writes, positions and sizes of open files.
 #include <cstring>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/files.h"
 
 class FileIoTest : public ZvPlatformTest

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <cstring>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/files.h"
 #include "zvplat/machine.h"
 

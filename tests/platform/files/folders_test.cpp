@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/files.h"
-#include "win/strings.h"
 #include "win/handles.h"
+#include "win/strings.h"
 #include "zvplat/machine.h"
 
 class FoldersTest : public ZvPlatformTest

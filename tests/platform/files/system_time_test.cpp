@@ -1,5 +1,5 @@
 // Calendar and file times.
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/time.h"
 
 class SystemTimeTest : public ZvPlatformTest

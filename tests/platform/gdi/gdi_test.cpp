@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/gdi.h"
 #include "zvplat/gdi.h"
 

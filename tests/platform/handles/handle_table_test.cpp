@@ -1,5 +1,5 @@
 // The kernel-object handle table: lookup by kind, close of any kind.
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/handles.h"
 #include "zvplat/handles.h"
 

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/loader.h"
 #include "zvplat/loader.h"
 #include "zvplat/machine.h"

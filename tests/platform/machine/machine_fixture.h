@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/profile.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/files.h"
 #include "win/profile.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/registry.h"
 
 class RegKeyTest : public ZvPlatformTest

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/registry.h"
 #include "zvplat/machine.h"
 

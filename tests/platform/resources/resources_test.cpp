@@ -5,8 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/resources/writer/res_writer.h"
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
+#include "res_writer.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 #include "zvplat/resources.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/machine/machine_fixture.h"
-#include "support/driver_printer.h"
+#include "driver_printer.h"
+#include "machine/machine_fixture.h"
 #include "win/spooljob.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/spoolside.h"

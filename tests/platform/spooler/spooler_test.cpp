@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/spooler.h"
 #include "win/spooljob.h"
 #include "zvplat/machine.h"

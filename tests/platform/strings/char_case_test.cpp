@@ -1,7 +1,7 @@
 // Stepping through double-byte text and case mapping.
 #include <cstring>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/strings.h"
 #include "zvplat/machine.h"
 

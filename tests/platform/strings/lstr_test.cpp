@@ -1,7 +1,7 @@
 // Lengths, copies and comparisons of the lstr family.
 #include <cstring>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/strings.h"
 #include "zvplat/machine.h"
 

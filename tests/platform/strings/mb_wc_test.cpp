@@ -1,7 +1,7 @@
 // Conversions between code pages and UTF-16, with the Windows counting rules.
 #include <string>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/strings.h"
 #include "zvplat/machine.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/strings.h"
 #include "zvplat/machine.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/threads.h"
 
 extern char **environ;

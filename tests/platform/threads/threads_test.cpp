@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
 #include "win/files.h"
 #include "win/process.h"
 #include "win/threads.h"

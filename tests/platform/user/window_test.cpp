@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources/writer/res_dialog.h"
-#include "platform/resources/writer/res_writer.h"
-#include "support/platform_fixture.h"
+#include "platform_fixture.h"
+#include "res_dialog.h"
+#include "res_writer.h"
 #include "win/comctl.h"
 #include "win/gdi.h"
 #include "win/loader.h"

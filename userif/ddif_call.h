@@ -1,8 +1,8 @@
 // The data interface's working state, shared by its frame and its settings.
 #pragma once
 
-#include "include/ddif.h"
-#include "userif/userif.h"
+#include "ddif.h"
+#include "userif.h"
 
 enum DDOP
 {

@@ -1,11 +1,11 @@
 // The journal module's handlers and record writers.
 #pragma once
 
-#include "include/devmode.h"
-#include "include/jnlpdev.h"
-#include "include/journal.h"
-#include "include/settings.h"
-#include "include/zvlasterr.h"
+#include "devmode.h"
+#include "jnlpdev.h"
+#include "journal.h"
+#include "settings.h"
+#include "zvlasterr.h"
 #include "win/engine.h"
 
 // ---- Handlers (the module's table) ------------------------------------------

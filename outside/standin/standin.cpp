@@ -1,0 +1,50 @@
+// Control files and whole writes for the stand-ins.
+#include "standin.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "zvplat/machine.h"
+
+namespace zvstandin {
+
+long ControlNumber(const char *pszFile, const char *pszKey, long fallback)
+{
+    std::map<std::string, std::string> control;
+    std::ifstream in(zvplat::RootFolder() + "/" + pszFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            control[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    auto it = control.find(pszKey);
+    return it == control.end() ? fallback : std::strtol(it->second.c_str(), nullptr, 10);
+}
+
+int WriteQueue(int fd, std::string *pQueue)
+{
+    size_t done = 0;
+    while (done < pQueue->size()) {
+        ssize_t n = write(fd, pQueue->data() + done, pQueue->size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += (size_t)n;
+    }
+    pQueue->clear();
+    return 0;
+}
+
+DWORD WriteError(int err)
+{
+    return err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+}
+
+} // namespace zvstandin

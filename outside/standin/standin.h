@@ -1,0 +1,25 @@
+// What several stand-ins share: the control files through which tests steer
+// them, and writing a port file whole.
+#pragma once
+
+#include <string>
+
+#include "win/base.h"
+
+namespace zvstandin {
+
+// The number a control file of the machine root (<root>/<file>, name=value
+// lines, read at every call; a later line wins) gives the key; fallback when
+// the file or the key is missing.
+long ControlNumber(const char *pszFile, const char *pszKey, long fallback);
+
+// Writes the queued bytes whole to the file descriptor, again after an
+// interrupted write, and empties the queue: 0, or the host's error (ENOSPC
+// for a write that moves nothing), the queue as it was.
+int WriteQueue(int fd, std::string *pQueue);
+
+// The last error of a write that failed with the host's error: a full disk,
+// else a write fault.
+DWORD WriteError(int err);
+
+} // namespace zvstandin
