@@ -404,15 +404,17 @@ TEST_F(PrintOptions, TheListingGivesEachModelsValues)
     EXPECT_NE(run.err.find("ZV Nothing"), std::string::npos) << run.err;
 }
 
-// An overlay form chosen by name. Disabled: the data interface does not
-// handle overlay forms: ZVDD_SetData and ZVDD_GetData answer -1 for id 130
-// (only its range is answered) and every call for id 260.
-TEST_F(PrintOptions, DISABLED_OverlayFormByName)
+// An overlay form chosen by name: the data interface registers it with the
+// form-overlay module for the job, and the print goes through. (A form that
+// no form job has stored has nothing to lay over the pages.)
+TEST_F(PrintOptions, OverlayFormByName)
 {
     RunResult run = Print(kOffice, {"overlay=Letterhead"});
     ASSERT_EQ(run.status, 0) << run.err;
     zvvoltra::Result r = zvvoltra::Read(ReadFile(m_work / "out.prn"), true);
     EXPECT_TRUE(r.ok) << r.error;
+    std::string log = ReadFile(m_work / "root" / "form3.log");
+    EXPECT_NE(log.find("register mode=1 kind=1 name=Letterhead"), std::string::npos) << log;
 }
 
 // A watermark of the printer's tag data, chosen by its name: the print goes
