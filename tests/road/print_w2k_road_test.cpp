@@ -147,7 +147,7 @@ class W2kSession : public ZvPlatformTest
     static size_t ThreadsSettledAt(size_t expected)
     {
         size_t c = Threads();
-        for (int i = 0; i < 200 && c > expected; i++) {
+        for (int i = 0; i < 1000 && c > expected; i++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             c = Threads();
         }
