@@ -42,13 +42,13 @@ BOOL ZVDeviceIdMatches(PCMODELINFO pmi, LPCSTR pszDeviceId);
 int ZVDecodeMonitorRecord(PUIDATA pData, const BYTE *pb, DWORD cb, PDEVICEPROPERTY pOut);
 
 // The library's entries, bound by name in this order.
-#define BIDI_INITIALIZE    0
-#define BIDI_RELEASE       1
-#define BIDI_GETDEVICEID   2
-#define BIDI_GETCHANNELS   3
-#define BIDI_OPENCHANNEL   4
-#define BIDI_CLOSECHANNEL  5
-#define BIDI_GETSTATUS     6
+#define BIDI_INITIALIZE   0
+#define BIDI_RELEASE      1
+#define BIDI_GETDEVICEID  2
+#define BIDI_GETCHANNELS  3
+#define BIDI_OPENCHANNEL  4
+#define BIDI_CLOSECHANNEL 5
+#define BIDI_GETSTATUS    6
 typedef LONG (*PFN_ZBInitialize)(void);
 typedef LONG (*PFN_ZBRelease)(void);
 typedef LONG (*PFN_ZBGetDeviceID)(DWORD dwKind, LPCSTR pszPrinter, LPSTR pszBuf, LPDWORD pcb);

@@ -17,8 +17,8 @@ namespace {
 
 const DWORD kMaxAnswer = 0x10000; // larger answers of the library are refused
 const char *const kEntryNames[UI_BIDI_ENTRIES] = {
-    "ZBInitialize",   "ZBRelease",      "ZBGetDeviceID", "ZBGetAvailableChannel",
-    "ZBOpenChannel",  "ZBCloseChannel", "ZBGetStatus"};
+    "ZBInitialize",  "ZBRelease",      "ZBGetDeviceID", "ZBGetAvailableChannel",
+    "ZBOpenChannel", "ZBCloseChannel", "ZBGetStatus"};
 
 template <typename T>
 T Entry(PUIDATA p, int i)
@@ -52,8 +52,8 @@ HMODULE GetDoverDll(PUIDATA p)
         }
     }
     ZVMemFree(pBlock);
-    if (hLib == NULL && snprintf(szPath, sizeof szPath, "%s\\DOVER.DLL", szSystem) <
-                            (int)sizeof szPath)
+    if (hLib == NULL &&
+        snprintf(szPath, sizeof szPath, "%s\\DOVER.DLL", szSystem) < (int)sizeof szPath)
         hLib = LoadLibraryA(szPath);
     return hLib;
 }
@@ -102,8 +102,8 @@ int QueryPrinter(PDEVICEPROPERTY pOut, PUIDATA p, LPCSTR pszPrinter)
     LONG cEntries = 0;
     LPSTR pbChannels = QueryText(
         [&](LPSTR buf, LPDWORD pcb) {
-            return Entry<PFN_ZBGetAvailableChannel>(p, BIDI_GETCHANNELS)(1, pszPrinter,
-                                                                         (LPBYTE)buf, pcb);
+            return Entry<PFN_ZBGetAvailableChannel>(p, BIDI_GETCHANNELS)(1, pszPrinter, (LPBYTE)buf,
+                                                                         pcb);
         },
         &cb, &cEntries, true);
     if (pbChannels == NULL)
@@ -154,8 +154,8 @@ int ReadMonitorRecord(PDEVICEPROPERTY pOut, PUIDATA p)
         if (*pc == '\\')
             *pc = ',';
     CHAR szKey[MAX_PATH + 64];
-    int cch = snprintf(szKey, sizeof szKey, "Software\\ZORVA\\Printers\\%s\\PrinterDriverData",
-                       pszName);
+    int cch =
+        snprintf(szKey, sizeof szKey, "Software\\ZORVA\\Printers\\%s\\PrinterDriverData", pszName);
     ZVMemFree(pszName);
     if (cch < 0 || cch >= (int)sizeof szKey)
         return 0;

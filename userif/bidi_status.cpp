@@ -26,13 +26,11 @@ struct STATUSINFO
 };
 
 // Name string ids that identify the source of each slot, 0 ends a list.
-const WORD kPaperNames[kMaxSources][5] = {{126, 127, 135, 0}, {120, 121, 130, 131, 0},
-                                          {122, 132, 0},      {123, 0},
-                                          {124, 0},           {125, 0}};
+const WORD kPaperNames[kMaxSources][5] = {
+    {126, 127, 135, 0}, {120, 121, 130, 131, 0}, {122, 132, 0}, {123, 0}, {124, 0}, {125, 0}};
 const WORD kPaperNamesPacked6[] = {125, 136, 0};
-const WORD kOptionNames[kMaxSources][5] = {{105, 106, 135, 0}, {101, 102, 109, 131, 0},
-                                           {103, 132, 0},      {104, 0},
-                                           {112, 0},           {125, 136, 0}};
+const WORD kOptionNames[kMaxSources][5] = {
+    {105, 106, 135, 0}, {101, 102, 109, 131, 0}, {103, 132, 0}, {104, 0}, {112, 0}, {125, 136, 0}};
 
 // ---- The model's tables --------------------------------------------------
 

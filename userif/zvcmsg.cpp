@@ -197,7 +197,8 @@ BOOL ZVQueryStatusMonitor(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwSelect
             bResult = TRUE;
             PBYTE pBlock = cbNeeded <= kMaxBlock ? (PBYTE)ZVMemAlloc(cbNeeded) : NULL;
             DWORD cbGot = cbNeeded;
-            if (pBlock != NULL && pfn(pszPrinterName, dwSelector, 2, pBlock, cbNeeded, &cbGot) == 1) {
+            if (pBlock != NULL &&
+                pfn(pszPrinterName, dwSelector, 2, pBlock, cbNeeded, &cbGot) == 1) {
                 *pdwPresent = 1;
                 if (ppBlock != NULL) {
                     *ppBlock = pBlock;

@@ -5,7 +5,7 @@
 #include "win/user.h"
 
 // The title of the message program's window, also its caller tag.
-#define ZVCMSG_WINDOW "ZORVA_PrinterDriver"
+#define ZVCMSG_WINDOW   "ZORVA_PrinterDriver"
 // The message that closes the message program's window.
 #define WM_ZVCMSG_CLOSE (WM_USER + 1)
 
