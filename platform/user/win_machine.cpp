@@ -50,9 +50,9 @@ struct Remote
 };
 
 std::mutex g_lock;
-std::map<HWND, DWORD> g_own;             // this process's listed windows and their threads
-std::map<uintptr_t, Remote> g_proxies;   // handles that stand for other processes' windows
-uintptr_t g_nextProxy = 0x7E000000;      // far above the handles of this process's windows
+std::map<HWND, DWORD> g_own;           // this process's listed windows and their threads
+std::map<uintptr_t, Remote> g_proxies; // handles that stand for other processes' windows
+uintptr_t g_nextProxy = 0x7E000000;    // far above the handles of this process's windows
 std::atomic<uint32_t> g_seq{0};
 
 const DWORD kReplyWaitMs = 5000; // a sent message whose owner does not answer gives 0
@@ -322,11 +322,12 @@ void PullMachineMail()
                 mine.push_back(hwnd);
     }
     for (HWND hwnd : mine) {
-        for (const Mail &m : takeMail(baseName((int)getpid(), (uint64_t)(uintptr_t)hwnd) + ".mail")) {
+        for (const Mail &m :
+             takeMail(baseName((int)getpid(), (uint64_t)(uintptr_t)hwnd) + ".mail")) {
             if (m.send)
-                reply(m, IsWindow(hwnd) ? SendMessageW(hwnd, m.msg, (WPARAM)m.wParam,
-                                                       (LPARAM)m.lParam)
-                                        : 0);
+                reply(m, IsWindow(hwnd)
+                             ? SendMessageW(hwnd, m.msg, (WPARAM)m.wParam, (LPARAM)m.lParam)
+                             : 0);
             else if (IsWindow(hwnd))
                 PostMessageW(hwnd, m.msg, (WPARAM)m.wParam, (LPARAM)m.lParam);
         }

@@ -120,8 +120,8 @@ TEST_F(MachineWindowsTest, OwnWindowIsFoundBeforeAnother)
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"ZVOwnTop";
     RegisterClassW(&wc);
-    HWND own = CreateWindowExW(0, u"ZVOwnTop", u"Shared Title", 0, 0, 0, 10, 10, NULL, NULL, NULL,
-                               NULL);
+    HWND own =
+        CreateWindowExW(0, u"ZVOwnTop", u"Shared Title", 0, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
     ASSERT_NE(own, (HWND)NULL);
     pid_t pid = Start("Shared Title", "unused");
     ASSERT_GT(pid, 0);
