@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "user/win_machine.h"
 #include "user/win_object.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
@@ -133,6 +134,8 @@ ZVAPI LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
 {
     return zvplat::Entry(__func__, 0, [&]() -> LRESULT {
         auto w = Find(hWnd);
+        if (w == nullptr && zvui::IsMachineWindow(hWnd))
+            return zvui::SendMachineMessage(hWnd, Msg, wParam, lParam, true);
         if (w == nullptr || w->proc == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
@@ -147,6 +150,8 @@ ZVAPI LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
 {
     return zvplat::Entry(__func__, 0, [&]() -> LRESULT {
         auto w = Find(hWnd);
+        if (w == nullptr && zvui::IsMachineWindow(hWnd))
+            return zvui::SendMachineMessage(hWnd, Msg, wParam, lParam, true);
         if (w == nullptr) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
@@ -201,6 +206,8 @@ ZVAPI BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam
         DWORD thread = GetCurrentThreadId();
         if (hWnd != NULL) {
             auto w = Find(hWnd);
+            if (w == nullptr && zvui::IsMachineWindow(hWnd))
+                return (BOOL)zvui::SendMachineMessage(hWnd, Msg, wParam, lParam, false);
             if (w == nullptr) {
                 SetLastError(ERROR_INVALID_WINDOW_HANDLE);
                 return FALSE;
@@ -232,6 +239,7 @@ ZVAPI BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT 
     return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         if (lpMsg == NULL)
             return FALSE;
+        zvui::PullMachineMail();
         if (!take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0))
             return FALSE;
         runGetMessageHooks(lpMsg, wRemoveMsg & PM_REMOVE);
@@ -337,7 +345,10 @@ ZVAPI LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM l
             return 0;
         switch (Msg) {
         case WM_NCCREATE: return TRUE;
-        case WM_SETTEXT: w->text = zvui::WideOf((LPCWSTR)lParam); return TRUE;
+        case WM_SETTEXT:
+            w->text = zvui::WideOf((LPCWSTR)lParam);
+            zvui::MachineWindowRetitled(hWnd);
+            return TRUE;
         case WM_GETTEXT: {
             size_t copied = 0;
             if (lParam)

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "user/win_machine.h"
 #include "user/win_object.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
@@ -137,6 +138,7 @@ void destroyTree(HWND hwnd)
     g_topLevel.erase(std::remove(g_topLevel.begin(), g_topLevel.end(), hwnd), g_topLevel.end());
     if (t_active == hwnd)
         t_active = nullptr;
+    MachineWindowDestroyed(hwnd);
     g_windows.erase(hwnd);
 }
 
@@ -360,6 +362,8 @@ ZVAPI HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR 
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             return NULL;
         }
+        if (!child)
+            zvui::MachineWindowCreated(hwnd);
         if (dwStyle & WS_VISIBLE)
             ShowWindow(hwnd, SW_SHOW);
         return hwnd;
@@ -398,7 +402,9 @@ ZVAPI BOOL WINAPI IsWindow(HWND hWnd) noexcept
 {
     return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
         auto w = Find(hWnd);
-        return w != nullptr && !w->destroying;
+        if (w == nullptr)
+            return zvui::IsMachineWindow(hWnd);
+        return !w->destroying;
     });
 }
 
@@ -641,6 +647,8 @@ ZVAPI HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) noexcep
                 continue;
             return top;
         }
+        if (HWND other = zvui::FindMachineWindow(cls, lpWindowName))
+            return other;
         SetLastError(ERROR_FILE_NOT_FOUND);
         return NULL;
     });
