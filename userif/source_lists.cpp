@@ -326,7 +326,7 @@ static int _OnOptionSourceListChange3(HWND hDlg, PUIDATA pData)
         WORD wUnit = GetItemUnit(hList, k);
         if (!IsItemSelected(hList, k) || IsUnitInstalled(pdp, wUnit))
             continue;
-        WORD wOther = wUnit == SRCUNIT_PAIR1 ? SRCUNIT_PAIR2
+        WORD wOther = wUnit == SRCUNIT_PAIR1   ? SRCUNIT_PAIR2
                       : wUnit == SRCUNIT_PAIR2 ? SRCUNIT_PAIR1
                                                : 0;
         for (int j = 1; wOther != 0 && j < cItems; j++)
@@ -355,14 +355,10 @@ int ZVMakeOptionSourceList(HWND hDlg, PUIDATA pData)
     if (pData == NULL || pData->pModelInfo == NULL || GetWorkProperty(pData) == NULL)
         return 0;
     switch (MIWord(pData->pModelInfo, MI_SOURCELIST_KIND)) {
-    case 1:
-        return _MakeOptionSourceList1(hDlg, pData);
-    case 2:
-        return _MakeOptionSourceList2(hDlg, pData);
-    case 3:
-        return _MakeOptionSourceList3(hDlg, pData);
-    default:
-        return 0;
+    case 1: return _MakeOptionSourceList1(hDlg, pData);
+    case 2: return _MakeOptionSourceList2(hDlg, pData);
+    case 3: return _MakeOptionSourceList3(hDlg, pData);
+    default: return 0;
     }
 }
 
@@ -371,14 +367,10 @@ int ZVOnOptionSourceListChange(HWND hDlg, PUIDATA pData)
     if (pData == NULL || pData->pModelInfo == NULL || GetWorkProperty(pData) == NULL)
         return 0;
     switch (MIWord(pData->pModelInfo, MI_SOURCELIST_KIND)) {
-    case 1:
-        return _OnOptionSourceListChange1(hDlg, pData);
-    case 2:
-        return _OnOptionSourceListChange2(hDlg, pData);
-    case 3:
-        return _OnOptionSourceListChange3(hDlg, pData);
-    default:
-        return 0;
+    case 1: return _OnOptionSourceListChange1(hDlg, pData);
+    case 2: return _OnOptionSourceListChange2(hDlg, pData);
+    case 3: return _OnOptionSourceListChange3(hDlg, pData);
+    default: return 0;
     }
 }
 
@@ -490,6 +482,10 @@ static int _OnOptionOutputTrayListChange1(HWND hDlg, PUIDATA pData)
             memset(pdp->awUnits, 0, sizeof pdp->awUnits);
         }
     }
+    // Changing selections moves the caret; it goes back to the user's item so
+    // that a rerun after a multibin mode change sees the same focused unit.
+    if (iFocus >= 0)
+        SendMessageW(hList, LB_SETCARETINDEX, (WPARAM)iFocus, 0);
     SendMessageW(hList, WM_SETREDRAW, TRUE, 0);
     return 1;
 }

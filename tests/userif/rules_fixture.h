@@ -71,8 +71,8 @@ class RulesTest : public UiTest
         m_pOwnForms = m_pData->pFormBase;
         m_hOwnUI = m_pData->hUIResource;
         zvres::ContainerWriter w;
-        for (int iId : {7, 1003, 1015, 9000, 9500, 9024, 9027, 9029, 9031, 9032, 9033, 9038, 9040,
-                        9042, 9048, 9049, 9059, 9060, 9061, 9062, 9502, 9503, 9504, 9510}) {
+        for (int iId : {7,    1003, 1015, 9000, 9500, 9024, 9027, 9029, 9031, 9032, 9033, 9038,
+                        9040, 9042, 9048, 9049, 9059, 9060, 9061, 9062, 9502, 9503, 9504, 9510}) {
             std::string s = iId == 7      ? "No paper"
                             : iId == 1003 ? "No source unit"
                             : iId == 1015 ? "No output unit"
@@ -96,8 +96,8 @@ class RulesTest : public UiTest
     std::vector<BYTE> ModelBytes()
     {
         HMODULE h = (HMODULE)m_pData->hResource;
-        HRSRC hr = FindResourceW(h, MAKEINTRESOURCEW(m_pData->wModelId),
-                                 MAKEINTRESOURCEW(RES_MODELINFO));
+        HRSRC hr =
+            FindResourceW(h, MAKEINTRESOURCEW(m_pData->wModelId), MAKEINTRESOURCEW(RES_MODELINFO));
         if (hr == NULL)
             return {};
         const BYTE *pb = (const BYTE *)LockResource(LoadResource(h, hr));
@@ -136,7 +136,7 @@ class RulesTest : public UiTest
         zvres::DialogTemplate t;
         t.cx = 300;
         t.cy = 200;
-        t.style = 0x80000000L; // WS_POPUP
+        t.style = 0x80000000L | WS_VISIBLE; // WS_POPUP
         auto item = [](uint16_t cls, uint16_t id, uint32_t style) {
             zvres::DialogItem it;
             it.classAtom = cls;
