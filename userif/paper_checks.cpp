@@ -44,16 +44,11 @@ static int _MultibinPaperSize(PUIDATA pData, const DRIVERDEVMODE *pdm)
     BOOL bCommon = IsUserPaper(wPaper) || (wPaper >= 521 && wPaper <= 526);
     switch (GetOutputClass(pData)) {
     case 1:
-    case 4:
-        return bCommon || IsPaperIn(wPaper, awClass14, 4);
-    case 2:
-        return bCommon || IsPaperIn(wPaper, awClass2, 8);
-    case 3:
-        return bCommon || IsPaperIn(wPaper, awClass3, 7);
-    case 5:
-        return !IsPaperIn(wPaper, awClass5, 3);
-    default:
-        return 0;
+    case 4: return bCommon || IsPaperIn(wPaper, awClass14, 4);
+    case 2: return bCommon || IsPaperIn(wPaper, awClass2, 8);
+    case 3: return bCommon || IsPaperIn(wPaper, awClass3, 7);
+    case 5: return !IsPaperIn(wPaper, awClass5, 3);
+    default: return 0;
     }
 }
 
@@ -120,29 +115,19 @@ int ZVWarningCheck(PUIDATA pData, const DRIVERDEVMODE *pdm, int iCheck)
     if (pData == NULL || pData->pModelInfo == NULL || pdm == NULL)
         return 0;
     switch (iCheck) {
-    case 1:
-        return _MultibinPaperSize(pData, pdm);
+    case 1: return _MultibinPaperSize(pData, pdm);
     case 2:
     case 8:
-    case 11:
-        return _MultibinPaperKind(pData, pdm);
+    case 11: return _MultibinPaperKind(pData, pdm);
     case 3:
-    case 12:
-        return _StaplePaperType(pData, pdm);
-    case 4:
-        return _ShiftPaperSize(pData, pdm);
-    case 5:
-        return _ShiftPaperKind(pData, pdm);
-    case 6:
-        return _ShiftPaperType(pData, pdm);
-    case 7:
-        return _DuplexPaperSize(pData, pdm);
-    case 9:
-        return _DuplexPaperType(pData, pdm);
-    case 10:
-        return _StaplePaperSize(pData, pdm);
-    default:
-        return 0;
+    case 12: return _StaplePaperType(pData, pdm);
+    case 4: return _ShiftPaperSize(pData, pdm);
+    case 5: return _ShiftPaperKind(pData, pdm);
+    case 6: return _ShiftPaperType(pData, pdm);
+    case 7: return _DuplexPaperSize(pData, pdm);
+    case 9: return _DuplexPaperType(pData, pdm);
+    case 10: return _StaplePaperSize(pData, pdm);
+    default: return 0;
     }
 }
 

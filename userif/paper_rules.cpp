@@ -28,13 +28,13 @@ int ZVRulesMessage(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText, UINT uSt
     return MessageBoxW(hwnd, szText, szCaption, uStyle);
 }
 
-static void Warn(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText)
+void ZVRulesWarn(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText)
 {
     ZVRulesMessage(hwnd, pData, uCaption, uText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // A yes/no question; only yes proceeds (a box that cannot be shown is a no).
-static BOOL Ask(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText)
+BOOL ZVRulesAsk(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText)
 {
     return ZVRulesMessage(hwnd, pData, uCaption, uText, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
@@ -89,7 +89,7 @@ static BOOL HasOneStandardTray(PCMODELINFO pmi)
 
 // A paper longer than the model's normal maximum: only the user-defined size
 // and registered papers count, and only on models that allow long paper.
-static BOOL IsLongPaper(PUIDATA pData, const DRIVERDEVMODE *pdm)
+BOOL ZVRulesIsLongPaper(PUIDATA pData, const DRIVERDEVMODE *pdm)
 {
     PCMODELINFO pmi = pData->pModelInfo;
     if ((MIByte(pmi, MI_CAPS78) & MI78_LONGPAPER) == 0 || MIWord(pmi, MI_LIMITS_OFF) == 0)
@@ -114,9 +114,9 @@ static BOOL IsLongPaper(PUIDATA pData, const DRIVERDEVMODE *pdm)
     return lLength > lMax;
 }
 
-static BOOL IsLongPaperMisfed(PUIDATA pData, const DRIVERDEVMODE *pdm)
+BOOL ZVRulesLongPaperMisfed(PUIDATA pData, const DRIVERDEVMODE *pdm)
 {
-    return IsLongPaper(pData, pdm) &&
+    return ZVRulesIsLongPaper(pData, pdm) &&
            (pdm->dm.dmDefaultSource != SOURCE_MULTIPURPOSE || pdm->ex.sResCopyX != RES_LONGPAPER ||
             pdm->ex.sResCopyY != RES_LONGPAPER);
 }
@@ -134,7 +134,7 @@ static LONG_PTR GetComboSelData(HWND hDlg, int iId)
     return (LONG_PTR)SendMessageW(hCombo, CB_GETITEMDATA, (WPARAM)i, 0);
 }
 
-static void SelectComboData(HWND hDlg, int iId, LONG_PTR data)
+void ZVRulesSelectComboData(HWND hDlg, int iId, LONG_PTR data)
 {
     HWND hCombo = GetDlgItem(hDlg, iId);
     if (hCombo == NULL)
@@ -155,7 +155,7 @@ static WORD GetSelectedKindCode(HWND hDlg)
 }
 
 // Writes the kind value and paper type of a code's row; FALSE without a row.
-static BOOL SetPaperKind(PUIDATA pData, WORD wCode)
+BOOL ZVRulesSetPaperKind(PUIDATA pData, WORD wCode)
 {
     PCMODELINFO pRow = FindKindRow(pData->pModelInfo, wCode);
     if (pRow == NULL)
@@ -175,7 +175,7 @@ int ZVCheck_OutputTray(HWND hwnd, PUIDATA pData, WORD wCode)
     if (IsMultiPurposeKind(pmi, wCode)) {
         if (sSource == SOURCE_MULTIPURPOSE)
             return 0;
-        Warn(hwnd, pData, CAPTION_PAPER, HasOneStandardTray(pmi) ? 9062 : 9060);
+        ZVRulesWarn(hwnd, pData, CAPTION_PAPER, HasOneStandardTray(pmi) ? 9062 : 9060);
         pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
         return 2;
     }
@@ -186,14 +186,14 @@ int ZVCheck_OutputTray(HWND hwnd, PUIDATA pData, WORD wCode)
     } else if (IsCodeIn(wCode, "9;")) {
         if (sSource == SOURCE_MULTIPURPOSE)
             return 0;
-        Warn(hwnd, pData, CAPTION_PAPER, 9062);
+        ZVRulesWarn(hwnd, pData, CAPTION_PAPER, 9062);
         pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
         return 2;
     } else if (wCode == 'P' && sSource == SOURCE_SPECIAL) {
         wNewCode = 'Q';
     }
     // A kind the model does not list cannot be chosen: nothing changes.
-    if (wNewCode == 0 || !SetPaperKind(pData, wNewCode))
+    if (wNewCode == 0 || !ZVRulesSetPaperKind(pData, wNewCode))
         return 0;
     return 1;
 }
@@ -212,7 +212,7 @@ int ZVCheck_PaperKindType(HWND hwnd, PUIDATA pData, WORD wCode)
         if (bOneTray ? sSource == SOURCE_MULTIPURPOSE
                      : (sSource == SOURCE_MULTIPURPOSE && pdm->ex.sOutputTray == TRAY_FACEUP))
             return 0;
-        if (!Ask(hwnd, pData, CAPTION_PAGE, bOneTray ? 9061 : 9059))
+        if (!ZVRulesAsk(hwnd, pData, CAPTION_PAGE, bOneTray ? 9061 : 9059))
             return 2;
         if (!bOneTray)
             pdm->ex.sOutputTray = TRAY_FACEUP;
@@ -220,7 +220,7 @@ int ZVCheck_PaperKindType(HWND hwnd, PUIDATA pData, WORD wCode)
         return 1;
     }
     if (IsCodeIn(wCode, "3:VWQRTUX")) {
-        if (sSource == SOURCE_SPECIAL || IsLongPaper(pData, pdm))
+        if (sSource == SOURCE_SPECIAL || ZVRulesIsLongPaper(pData, pdm))
             return 0;
         pdm->dm.dmDefaultSource = SOURCE_SPECIAL;
         return 1;
@@ -228,7 +228,7 @@ int ZVCheck_PaperKindType(HWND hwnd, PUIDATA pData, WORD wCode)
     if (IsCodeIn(wCode, "9;")) {
         if (sSource == SOURCE_MULTIPURPOSE)
             return 0;
-        if (!Ask(hwnd, pData, CAPTION_PAGE, 9061))
+        if (!ZVRulesAsk(hwnd, pData, CAPTION_PAGE, 9061))
             return 2;
         pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
         return 1;
@@ -240,7 +240,7 @@ WORD ZVCheckLongPaper(HWND hwnd, PUIDATA pData)
 {
     if (pData == NULL || pData->pModelInfo == NULL || pData->pDevmode == NULL)
         return 0;
-    if (IsLongPaper(pData, pData->pDevmode))
+    if (ZVRulesIsLongPaper(pData, pData->pDevmode))
         return 0;
     if (ZVCheck_PaperKindType(hwnd, pData, GetSelectedKindCode(hwnd)) == 1)
         return REBUILD_TRAY | REBUILD_DESTTRAY;
@@ -257,23 +257,20 @@ WORD OnTrayComboChange(HWND hDlg, PUIDATA pData)
         return 0;
     SHORT sOld = pdm->dm.dmDefaultSource;
     pdm->dm.dmDefaultSource = (SHORT)source;
-    if (IsLongPaperMisfed(pData, pdm)) {
-        Warn(hDlg, pData, CAPTION_PAPER, 9503);
+    if (ZVRulesLongPaperMisfed(pData, pdm)) {
+        ZVRulesWarn(hDlg, pData, CAPTION_PAPER, 9503);
         pdm->dm.dmDefaultSource = sOld;
         return REBUILD_TRAY;
     }
     switch (ZVCheck_OutputTray(hDlg, pData, GetSelectedKindCode(hDlg))) {
-    case 1:
-        return REBUILD_KIND | REBUILD_PREVIEW;
-    case 2:
-        return REBUILD_TRAY | REBUILD_PREVIEW;
-    default:
-        return REBUILD_PREVIEW;
+    case 1: return REBUILD_KIND | REBUILD_PREVIEW;
+    case 2: return REBUILD_TRAY | REBUILD_PREVIEW;
+    default: return REBUILD_PREVIEW;
     }
 }
 
 // Duplex off; a booklet (which needs duplex) goes off with it.
-static void SwitchDuplexOff(PUIDATA pData)
+void ZVRulesDuplexOff(PUIDATA pData)
 {
     PDRIVERDEVMODE pdm = pData->pDevmode;
     BOOL bBooklet = (pdm->ex.wLayout & LAYOUT_MERGE) && (pdm->ex.wLayout & LAYOUT_DUPLEX) &&
@@ -295,28 +292,25 @@ WORD OnPaperKindComboChange(HWND hDlg, PUIDATA pData)
     PDRIVERDEVMODE pdm = pData->pDevmode;
     WORD wCode = GetSelectedKindCode(hDlg);
     SHORT sOldKind = pdm->ex.sPaperKind, sOldType = pdm->ex.sPaperType;
-    if (!SetPaperKind(pData, wCode))
+    if (!ZVRulesSetPaperKind(pData, wCode))
         return 0;
     if ((pdm->ex.wLayout & LAYOUT_DUPLEX) &&
         (ZVWarningCheck(pData, pdm, 8) || ZVWarningCheck(pData, pdm, 9))) {
-        if (!Ask(hDlg, pData, CAPTION_PAGE, 9038)) {
+        if (!ZVRulesAsk(hDlg, pData, CAPTION_PAGE, 9038)) {
             pdm->ex.sPaperKind = sOldKind;
             pdm->ex.sPaperType = sOldType;
             return REBUILD_KIND;
         }
-        SwitchDuplexOff(pData);
+        ZVRulesDuplexOff(pData);
     }
     WORD wRebuild = REBUILD_PREVIEW | REBUILD_KIND;
     switch (ZVCheck_PaperKindType(hDlg, pData, wCode)) {
-    case 1:
-        wRebuild |= REBUILD_TRAY | REBUILD_DESTTRAY;
-        break;
+    case 1: wRebuild |= REBUILD_TRAY | REBUILD_DESTTRAY; break;
     case 2:
         pdm->ex.sPaperKind = sOldKind;
         pdm->ex.sPaperType = sOldType;
         break;
-    default:
-        break;
+    default: break;
     }
     return wRebuild;
 }
@@ -334,31 +328,31 @@ WORD OnDestTrayChange(HWND hDlg, PUIDATA pData)
     WORD wRebuild = REBUILD_PREVIEW;
     // Only the staple tray staples.
     if (sTray != TRAY_STAPLE && (pdm->ex.wPaperFlags & PAPERF_STAPLE)) {
-        Warn(hDlg, pData, CAPTION_PAPER, 9510);
+        ZVRulesWarn(hDlg, pData, CAPTION_PAPER, 9510);
         pdm->ex.wPaperFlags &= (WORD)~PAPERF_STAPLE;
         pData->wRefreshBits |= UIREFRESH_LAYOUT;
     }
     BOOL bStandard = sTray == TRAY_STANDARD || sTray == TRAY_FACEUP || sTray == TRAY_STAPLE;
     if (!bStandard && (ZVWarningCheck(pData, pdm, 3) || ZVWarningCheck(pData, pdm, 2))) {
-        Warn(hDlg, pData, CAPTION_PAGE, 9033);
+        ZVRulesWarn(hDlg, pData, CAPTION_PAGE, 9033);
         pdm->ex.sOutputTray = TRAY_STANDARD;
-        SelectComboData(hDlg, IDC_BASE_DESTTRAY, TRAY_STANDARD);
+        ZVRulesSelectComboData(hDlg, IDC_BASE_DESTTRAY, TRAY_STANDARD);
         return wRebuild | REBUILD_SHIFT;
     }
     if ((!bStandard && sTray != TRAY_SHIFT && ZVWarningCheck(pData, pdm, 1)) ||
         (sTray == TRAY_STAPLE && ZVWarningCheck(pData, pdm, 10))) {
-        Warn(hDlg, pData, CAPTION_PAGE, 9027);
+        ZVRulesWarn(hDlg, pData, CAPTION_PAGE, 9027);
         pdm->ex.sOutputTray = sOld;
-        SelectComboData(hDlg, IDC_BASE_DESTTRAY, sOld);
+        ZVRulesSelectComboData(hDlg, IDC_BASE_DESTTRAY, sOld);
         return wRebuild;
     }
     if (sTray == OUTTRAY_MAILBOX) {
         int iLast = ZVGetMailboxRange(pData->pModelInfo, pData->pDevProp, TRUE);
         if (iLast > 0 && pdm->dm.dmCopies > iLast) {
             if (iLast == 5)
-                Warn(hDlg, pData, CAPTION_PAGE, 9042);
+                ZVRulesWarn(hDlg, pData, CAPTION_PAGE, 9042);
             else if (iLast == 10)
-                Warn(hDlg, pData, CAPTION_PAGE, 9024);
+                ZVRulesWarn(hDlg, pData, CAPTION_PAGE, 9024);
             pdm->dm.dmCopies = (SHORT)iLast;
             SetDlgItemInt(hDlg, IDC_BASE_COPIES, (UINT)iLast, FALSE);
         }
@@ -366,7 +360,7 @@ WORD OnDestTrayChange(HWND hDlg, PUIDATA pData)
     if (sTray != TRAY_STANDARD && sTray != TRAY_STAPLE && sTray != TRAY_SHIFT &&
         (pdm->ex.wPaperFlags & PAPERF_SHIFT)) {
         pdm->ex.wPaperFlags &= (WORD)~PAPERF_SHIFT;
-        Warn(hDlg, pData, CAPTION_PAGE, 9029);
+        ZVRulesWarn(hDlg, pData, CAPTION_PAGE, 9029);
     }
     return wRebuild | REBUILD_SHIFT | REBUILD_COLLATE;
 }

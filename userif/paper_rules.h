@@ -103,3 +103,31 @@ WORD OnDestTrayChange(HWND hDlg, PUIDATA pData);
 // The message rule of these handlers: caption and text from the UI resource
 // module in the record's language; -1 when either string cannot be loaded.
 int ZVRulesMessage(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText, UINT uStyle);
+
+// Shared by the rule files: a warning (OK box) and a yes/no question (TRUE
+// only for yes); a long paper and one that is not on source 261 at 300 dpi;
+// duplex (and a booklet) switched off with the layout page marked; a combo
+// box item selected by its data; a kind code's value and type written.
+void ZVRulesWarn(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText);
+BOOL ZVRulesAsk(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText);
+BOOL ZVRulesIsLongPaper(PUIDATA pData, const DRIVERDEVMODE *pdm);
+BOOL ZVRulesLongPaperMisfed(PUIDATA pData, const DRIVERDEVMODE *pdm);
+void ZVRulesDuplexOff(PUIDATA pData);
+void ZVRulesSelectComboData(HWND hDlg, int iId, LONG_PTR data);
+BOOL ZVRulesSetPaperKind(PUIDATA pData, WORD wCode);
+
+// The dialogs a paper size change may open, given by the basic page: the
+// fit-to-page dialog (1 when it ended with OK) and the dialog procedure of
+// the user-defined size dialog (template 1207, 2207 in the second language;
+// it ends with IDOK when the size was accepted). A missing entry counts as a
+// dialog that was cancelled.
+struct PAPERDIALOGS
+{
+    int (*pfnAutoFitPage)(HWND hwnd, PUIDATA pData, BOOL bMayCancel);
+    DLGPROC pfnFreeDlg;
+};
+
+// The paper size check at page start and the paper size list's change
+// handler; both return the controls to rebuild (REBUILD_).
+WORD CheckFormSize(HWND hDlg, PUIDATA pData, const PAPERDIALOGS *pDialogs);
+WORD OnFormSizeComboChange(HWND hDlg, PUIDATA pData, const PAPERDIALOGS *pDialogs);

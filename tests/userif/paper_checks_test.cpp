@@ -8,8 +8,8 @@ namespace {
 const char *const kModels[] = {UI_DESK, UI_OFFICE, UI_DESK_J, UI_OFFICE6600};
 
 // The papers every case table uses, as form base entries (form id = paper id).
-const std::vector<WORD> kPapers = {1,   5,   6,   7,   9,   11,  20,  27,  28,   31,  34,
-                                   37,  256, 515, 516, 521, 523, 526, 527, 1000, 1004};
+const std::vector<WORD> kPapers = {1,  5,   6,   7,   9,   11,  20,  27,  28,   31,  34,
+                                   37, 256, 515, 516, 521, 523, 526, 527, 1000, 1004};
 
 struct CheckCase
 {
@@ -25,33 +25,77 @@ struct CheckCase
 // neighbour that passes.
 const CheckCase kCases[] = {
     // Check 1: option output trays.
-    {1, 1, 20, 0, 0, 1},  {1, 1, 256, 0, 0, 1},  {1, 1, 521, 0, 0, 1},   {1, 1, 526, 0, 0, 1},
-    {1, 1, 1000, 0, 0, 1}, {1, 1, 527, 0, 0, 0}, {1, 1, 6, 0, 0, 0},     {4, 1, 37, 0, 0, 1},
-    {4, 1, 11, 0, 0, 0},  {2, 1, 6, 0, 0, 1},    {2, 1, 7, 0, 0, 1},     {2, 1, 515, 0, 0, 1},
-    {2, 1, 31, 0, 0, 0},  {3, 1, 31, 0, 0, 1},   {3, 1, 7, 0, 0, 0},     {3, 1, 515, 0, 0, 0},
-    {3, 1, 1004, 0, 0, 1}, {5, 1, 1, 0, 0, 0},   {5, 1, 9, 0, 0, 0},     {5, 1, 527, 0, 0, 0},
-    {5, 1, 5, 0, 0, 1},   {5, 1, 523, 0, 0, 1},  {0, 1, 256, 0, 0, 0},   {6, 1, 256, 0, 0, 0},
+    {1, 1, 20, 0, 0, 1},
+    {1, 1, 256, 0, 0, 1},
+    {1, 1, 521, 0, 0, 1},
+    {1, 1, 526, 0, 0, 1},
+    {1, 1, 1000, 0, 0, 1},
+    {1, 1, 527, 0, 0, 0},
+    {1, 1, 6, 0, 0, 0},
+    {4, 1, 37, 0, 0, 1},
+    {4, 1, 11, 0, 0, 0},
+    {2, 1, 6, 0, 0, 1},
+    {2, 1, 7, 0, 0, 1},
+    {2, 1, 515, 0, 0, 1},
+    {2, 1, 31, 0, 0, 0},
+    {3, 1, 31, 0, 0, 1},
+    {3, 1, 7, 0, 0, 0},
+    {3, 1, 515, 0, 0, 0},
+    {3, 1, 1004, 0, 0, 1},
+    {5, 1, 1, 0, 0, 0},
+    {5, 1, 9, 0, 0, 0},
+    {5, 1, 527, 0, 0, 0},
+    {5, 1, 5, 0, 0, 1},
+    {5, 1, 523, 0, 0, 1},
+    {0, 1, 256, 0, 0, 0},
+    {6, 1, 256, 0, 0, 0},
     // Checks 2, 8 and 11: paper kinds 6 and 7 on the option trays.
-    {1, 2, 9, 6, 0, 1},   {5, 8, 9, 7, 0, 1},    {3, 11, 9, 6, 0, 1},    {1, 2, 9, 5, 0, 0},
-    {0, 2, 9, 6, 0, 0},   {6, 8, 9, 7, 0, 0},
+    {1, 2, 9, 6, 0, 1},
+    {5, 8, 9, 7, 0, 1},
+    {3, 11, 9, 6, 0, 1},
+    {1, 2, 9, 5, 0, 0},
+    {0, 2, 9, 6, 0, 0},
+    {6, 8, 9, 7, 0, 0},
     // Checks 3 and 12: paper types 2..4 for classes 2 and 3.
-    {2, 3, 9, 0, 2, 1},   {3, 12, 9, 0, 4, 1},   {2, 3, 9, 0, 1, 0},     {2, 3, 9, 0, 5, 0},
-    {1, 3, 9, 0, 3, 0},   {4, 12, 9, 0, 3, 0},
+    {2, 3, 9, 0, 2, 1},
+    {3, 12, 9, 0, 4, 1},
+    {2, 3, 9, 0, 1, 0},
+    {2, 3, 9, 0, 5, 0},
+    {1, 3, 9, 0, 3, 0},
+    {4, 12, 9, 0, 3, 0},
     // Check 4: shift printing of user sizes and paper 525.
-    {1, 4, 256, 0, 0, 1}, {4, 4, 1000, 0, 0, 1}, {2, 4, 256, 0, 0, 0},   {1, 4, 527, 0, 0, 0},
+    {1, 4, 256, 0, 0, 1},
+    {4, 4, 1000, 0, 0, 1},
+    {2, 4, 256, 0, 0, 0},
+    {1, 4, 527, 0, 0, 0},
     // Check 5: shift printing of kinds 6 and 7.
-    {1, 5, 9, 6, 0, 1},   {4, 5, 9, 7, 0, 1},    {5, 5, 9, 6, 0, 1},     {2, 5, 9, 6, 0, 0},
+    {1, 5, 9, 6, 0, 1},
+    {4, 5, 9, 7, 0, 1},
+    {5, 5, 9, 6, 0, 1},
+    {2, 5, 9, 6, 0, 0},
     {3, 5, 9, 7, 0, 0},
     // Check 6 never refuses.
-    {1, 6, 256, 6, 4, 0}, {5, 6, 5, 7, 3, 0},
+    {1, 6, 256, 6, 4, 0},
+    {5, 6, 5, 7, 3, 0},
     // Check 9: duplex printing of paper types other than plain.
-    {0, 9, 9, 0, 1, 1},   {5, 9, 9, 0, 3, 1},    {0, 9, 9, 0, 0, 0},     {6, 9, 9, 0, 1, 0},
+    {0, 9, 9, 0, 1, 1},
+    {5, 9, 9, 0, 3, 1},
+    {0, 9, 9, 0, 0, 0},
+    {6, 9, 9, 0, 1, 0},
     // Check 10: the staple unit of class 4.
-    {4, 10, 20, 0, 0, 1}, {4, 10, 31, 0, 0, 1},  {4, 10, 34, 0, 0, 1},   {4, 10, 515, 0, 0, 1},
-    {4, 10, 516, 0, 0, 1}, {4, 10, 256, 0, 0, 1}, {4, 10, 1000, 0, 0, 1}, {4, 10, 9, 0, 0, 0},
-    {4, 10, 521, 0, 0, 0}, {1, 10, 20, 0, 0, 0},
+    {4, 10, 20, 0, 0, 1},
+    {4, 10, 31, 0, 0, 1},
+    {4, 10, 34, 0, 0, 1},
+    {4, 10, 515, 0, 0, 1},
+    {4, 10, 516, 0, 0, 1},
+    {4, 10, 256, 0, 0, 1},
+    {4, 10, 1000, 0, 0, 1},
+    {4, 10, 9, 0, 0, 0},
+    {4, 10, 521, 0, 0, 0},
+    {1, 10, 20, 0, 0, 0},
     // Unknown check numbers allow everything.
-    {5, 0, 5, 6, 3, 0},   {5, 13, 5, 6, 3, 0},
+    {5, 0, 5, 6, 3, 0},
+    {5, 13, 5, 6, 3, 0},
 };
 
 } // namespace
@@ -67,9 +111,9 @@ TEST_F(RulesTest, WarningCheckTablesOnEveryModel)
         PDRIVERDEVMODE pdm = m_pData->pDevmode;
         pdm->ex.wLayout &= (WORD)~LAYOUT_FIT;
         for (const CheckCase &c : kCases) {
-            SCOPED_TRACE(testing::Message() << "class " << c.wClass << " check " << c.iCheck
-                                            << " paper " << c.wPaper << " kind " << c.sKind
-                                            << " type " << c.sType);
+            SCOPED_TRACE(testing::Message()
+                         << "class " << c.wClass << " check " << c.iCheck << " paper " << c.wPaper
+                         << " kind " << c.sKind << " type " << c.sType);
             PutU16(&rec, MI_OUTPUT_CLASS, c.wClass);
             UseModel(rec);
             pdm->dm.dmPaperSize = (SHORT)c.wPaper;
@@ -186,9 +230,9 @@ TEST_F(RulesTest, StaplePositionAgainstPaperAndSheet)
     PDRIVERDEVMODE pdm = m_pData->pDevmode;
     pdm->ex.wLayout &= (WORD)~LAYOUT_FIT;
     for (const StapleCase &c : kStaple) {
-        SCOPED_TRACE(testing::Message() << "orientation " << c.sOrientation << " merge "
-                                        << c.bMerge << "/" << c.sMergeKind << " paper "
-                                        << c.wPaper << " position " << c.sPos);
+        SCOPED_TRACE(testing::Message()
+                     << "orientation " << c.sOrientation << " merge " << c.bMerge << "/"
+                     << c.sMergeKind << " paper " << c.wPaper << " position " << c.sPos);
         pdm->dm.dmOrientation = c.sOrientation;
         pdm->ex.wLayout = (WORD)((pdm->ex.wLayout & ~LAYOUT_MERGE) | (c.bMerge ? LAYOUT_MERGE : 0));
         pdm->ex.sMergeKind = c.sMergeKind;

@@ -13,8 +13,9 @@ struct KindRow
 };
 
 // Kinds of the tests: 'V' may be fed from any source.
-const KindRow kKinds[] = {{0, 'P', 1, 0}, {0, 'Q', 2, 1}, {0, 'R', 3, 2}, {0, 'X', 4, 3},
-                          {0, '3', 6, 3}, {PKF_ANYSOURCE, 'V', 7, 4}, {0, '9', 5, 0}};
+const KindRow kKinds[] = {{0, 'P', 1, 0}, {0, 'Q', 2, 1}, {0, 'R', 3, 2},
+                          {0, 'X', 4, 3}, {0, '3', 6, 3}, {PKF_ANYSOURCE, 'V', 7, 4},
+                          {0, '9', 5, 0}};
 
 class KindRulesTest : public RulesTest
 {
@@ -50,8 +51,8 @@ class KindRulesTest : public RulesTest
         UseModel(rec);
         ASSERT_NE(MakeDialog(), nullptr);
         PDRIVERDEVMODE pdm = m_pData->pDevmode;
-        pdm->ex.wLayout &= (WORD)~(LAYOUT_FIT | LAYOUT_DUPLEX | LAYOUT_MERGE);
-        pdm->ex.wPaperFlags &= (WORD)~(PAPERF_STAPLE | PAPERF_SHIFT);
+        pdm->ex.wLayout &= (WORD) ~(LAYOUT_FIT | LAYOUT_DUPLEX | LAYOUT_MERGE);
+        pdm->ex.wPaperFlags &= (WORD) ~(PAPERF_STAPLE | PAPERF_SHIFT);
         pdm->dm.dmPaperSize = 9;
         pdm->ex.sPaperKind = 1;
         pdm->ex.sPaperType = 0;
@@ -182,8 +183,8 @@ const KindTypeCase kKindType[] = {
 TEST_F(KindRulesTest, PaperKindTypeRuleAsksAndMoves)
 {
     for (const KindTypeCase &c : kKindType) {
-        SCOPED_TRACE(testing::Message() << "code " << c.code << " source " << c.sSource
-                                        << " tray " << c.sTray << (c.bOneTray ? " one tray" : "")
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " source " << c.sSource << " tray "
+                                        << c.sTray << (c.bOneTray ? " one tray" : "")
                                         << (c.bLong ? " long" : "") << " answer " << c.iAnswer);
         OpenOffice(0, c.bOneTray, c.bLong);
         if (c.bLong)
@@ -312,8 +313,18 @@ const std::vector<TrayCase> &TrayCases()
 {
     static const std::vector<TrayCase> cases = {
         {"stapling needs the staple tray", 0, 9, 0, PAPERF_STAPLE, 1, 371, 300, 300, 0, 1, {9510}},
-        {"stapling stays on the staple tray", 0, 9, 0, PAPERF_STAPLE, 1, 371, 306, 306,
-         PAPERF_STAPLE, 1, {}},
+        {"stapling stays on the staple tray",
+         0,
+         9,
+         0,
+         PAPERF_STAPLE,
+         1,
+         371,
+         306,
+         306,
+         PAPERF_STAPLE,
+         1,
+         {}},
         {"paper type 2 goes to no option tray", 2, 9, 2, 0, 1, 371, 302, 300, 0, 1, {9033}},
         {"user size refused by the option trays", 1, 256, 0, 0, 1, 371, 302, 304, 0, 1, {9027}},
         {"the shift tray needs no paper check", 1, 256, 0, 0, 1, 371, 307, 307, 0, 1, {}},
@@ -322,8 +333,18 @@ const std::vector<TrayCase> &TrayCases()
         {"ten mailboxes", 0, 9, 0, 0, 12, 372, 303, 303, 0, 10, {9024}},
         {"copies within the mailboxes", 0, 9, 0, 0, 4, 371, 303, 303, 0, 4, {}},
         {"shift printing goes off", 0, 9, 0, PAPERF_SHIFT, 1, 371, 302, 302, 0, 1, {9029}},
-        {"shift printing stays on the shift tray", 0, 9, 0, PAPERF_SHIFT, 1, 371, 307, 307,
-         PAPERF_SHIFT, 1, {}},
+        {"shift printing stays on the shift tray",
+         0,
+         9,
+         0,
+         PAPERF_SHIFT,
+         1,
+         371,
+         307,
+         307,
+         PAPERF_SHIFT,
+         1,
+         {}},
     };
     return cases;
 }

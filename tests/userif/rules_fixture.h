@@ -80,6 +80,12 @@ class RulesTest : public UiTest
             w.AddString((uint16_t)iId, s);
             w.AddString((uint16_t)(iId + 10000), s);
         }
+        // The user-defined size dialog's templates; a test's procedure runs it.
+        zvres::DialogTemplate size;
+        size.cx = 100;
+        size.cy = 50;
+        w.AddRaw(zvres::RES_DIALOG, 1207, size.Build());
+        w.AddRaw(zvres::RES_DIALOG, 2207, size.Build());
         std::vector<uint8_t> bytes = w.Build();
         std::filesystem::path host = zvplat::HostPath("C:\\ui\\rules.dat");
         std::filesystem::create_directories(host.parent_path());
