@@ -19,7 +19,6 @@ namespace {
 #define MI_INSRC_ROW     10
 #define MI_LONGLIMIT     12 // u16 of the size-limit table: longest long paper, 0.1 mm
 #define TRAY_SHIFT       307
-#define PAPERF_STAPLEON  PAPERF_STAPLE
 #define STAPLE_SIDE_LONG 1
 #define MERGE_TWOUP      1
 
@@ -353,23 +352,6 @@ BOOL ZVSetwFreeSizePhy(PUIDATA p, const FORMBASE *pfb)
         ex.wUserLength2 = (WORD)((pEntry->lLength * 100 + 127) / 254);
     }
     return TRUE;
-}
-
-BOOL ZVStapleWarningCheck(PVOID, PUIDATA p, const DRIVERDEVMODE *pdm)
-{
-    if (p == NULL || pdm == NULL || !(pdm->ex.wPaperFlags & PAPERF_STAPLEON))
-        return FALSE;
-    int iSide = pdm->dm.dmOrientation == DMORIENT_LANDSCAPE ? 2 : STAPLE_SIDE_LONG;
-    if ((pdm->ex.wLayout & LAYOUT_MERGE) && pdm->ex.sMergeKind == MERGE_TWOUP)
-        iSide = iSide == 1 ? 2 : 1;
-    const FORMBASEENTRY *pEntry = FormEntry(p->pFormBase, PaperInUse(pdm));
-    SHORT sPaper = pEntry ? (SHORT)pEntry->wPaperId : PaperInUse(pdm);
-    BOOL bSmall = sPaper == 3 || sPaper == 5 || sPaper == 8 || sPaper == 12 || sPaper == 14;
-    SHORT sPos = pdm->ex.sStaplePos;
-    BOOL bCorner = sPos == 3 || sPos == 4;
-    if (iSide == 1)
-        return bSmall ? bCorner : sPos == 1;
-    return bSmall ? sPos == 1 : bCorner;
 }
 
 LONG SetStampmark(LONG lSubId, PUIDATA p)

@@ -37,7 +37,7 @@ BOOL IsLongPaper(PUIDATA pData, const DRIVERDEVMODE *pdm);
 BOOL ZVIsDuplexPaper(SHORT sPaper);
 BOOL ZVIsOverSizePaper(LONG lWidth, LONG lLength, PCMODELINFO pmi);
 BOOL ZVSetwFreeSizePhy(PUIDATA pData, const FORMBASE *pfb);
-BOOL ZVStapleWarningCheck(PVOID pIgnored, PUIDATA pData, const DRIVERDEVMODE *pdm);
+// ZVStapleWarningCheck, the staple position check, is in paper_rules.h.
 LONG SetStampmark(LONG lSubId, PUIDATA pData);
 WORD TrayIdToNamestringId(PCMODELINFO pmi, SHORT sSource);
 PCMODELINFO ZVGetInputSourceLimit(PUIDATA pData);

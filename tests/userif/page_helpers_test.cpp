@@ -5,6 +5,7 @@
 #include <string>
 
 #include "page_helpers.h"
+#include "paper_rules.h"
 #include "userif.h"
 #include "win/files.h"
 #include "zvplat/ui.h"
