@@ -360,7 +360,11 @@ void InitializeTextWM(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex, BOO
         pp->bBlue = bBlack ? 0 : p->bBlue;
         pp->bGreen = bBlack ? 0 : p->bGreen;
         pp->bRed = bBlack ? 0 : p->bRed;
-        if (!LoadWMBitmap(hDlg, p->szImage, pp->szThumb, pp, p->dwPredefined, pUi))
+        // A picture that cannot be read leaves the mark without a path; a
+        // stamp-resource id is kept, since the id stays valid for the print
+        // path and for the next call even when the module is missing now.
+        if (!LoadWMBitmap(hDlg, p->szImage, pp->szThumb, pp, p->dwPredefined, pUi) &&
+            !(p->wRawFlags & WMF_RESBITMAP))
             pp->szImage[0] = 0;
         if (p->dwPredefined)
             EnablePredefWindows(hDlg, pp);
