@@ -558,15 +558,25 @@ void WMScroll(HWND hDlg, PWMDLGSTATE ps, HWND hCtl)
             WMRedraw(hDlg, pp);
         }
         break;
-    case IDC_WM_ANGLE:
-        if (pp->bNoRotation)
+    case IDC_WM_ANGLE: {
+        if (pp->bNoRotation || iPos - 180 == pp->iAngle)
             break;
+        double dOldRef = WMReferenceLength(pp);
         SetAngle(hDlg, pp, ps, iPos - 180);
         pp->bSliderMove = TRUE;
         SetAngleControls(hDlg, pp);
         pp->bSliderMove = FALSE;
-        Recompute(hDlg, pp);
+        GetBufferFontSizes(pp);
+        // Turning keeps the text as large as it was: the size follows the
+        // reference length at the new angle. A circle's size does not turn.
+        if (!pp->bCircle) {
+            pp->dSize = WMSizeAfterTurn(pp->dSize, dOldRef, WMReferenceLength(pp));
+            SetSizeSlider(hDlg, pp);
+        }
+        WMUpdateMarkBox(pp);
+        WMRedraw(hDlg, pp);
         break;
+    }
     case IDC_WM_OFFSETX:
     case IDC_WM_OFFSETY: {
         int iOldX = pp->iOffsetX, iOldY = pp->iOffsetY;
