@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kGlyphW = 5, kGlyphH = 7;
-constexpr int kCell = 4; // pixels of one font cell
+constexpr int kCell = 4;            // pixels of one font cell
 constexpr int kFrame = 1, kPad = 2; // cells of frame and of padding inside it
 
 // Block letters, 5 x 7 cells, '#' inked.
