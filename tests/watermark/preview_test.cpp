@@ -147,9 +147,9 @@ TEST_F(TextPreview, AStoredRectangleHoldsATextMark)
         PWMPREVIEW pp = Preview(dlg);
         EXPECT_EQ(SizeSlider(dlg), 51);
         LONG W = pp->rcPrint.right - pp->rcPrint.left, H = pp->rcPrint.bottom - pp->rcPrint.top;
-        RECT want = {pp->rcPrint.left + W * aRect[0] / 10000, pp->rcPrint.top + H * aRect[1] / 10000,
-                     pp->rcPrint.left + W * aRect[2] / 10000,
-                     pp->rcPrint.top + H * aRect[3] / 10000};
+        RECT want = {
+            pp->rcPrint.left + W * aRect[0] / 10000, pp->rcPrint.top + H * aRect[1] / 10000,
+            pp->rcPrint.left + W * aRect[2] / 10000, pp->rcPrint.top + H * aRect[3] / 10000};
         RECT box = WMMarkPixels(pp);
         EXPECT_GE(box.left, want.left - 2);
         EXPECT_GE(box.top, want.top - 2);
