@@ -87,7 +87,9 @@ bool stretch(Dc &dst, int xd, int yd, int wd, int hd, Dc *src, int xs, int ys, i
             return false;
         sw = sc.width;
         sh = sc.height;
-        srcMono = src->memory && src->bitmap && src->bitmap->bpp == 1 && !src->bitmap->dib;
+        // A one-bit DIB keeps its colour table on a colour destination.
+        srcMono = src->memory && src->bitmap && src->bitmap->bpp == 1 &&
+                  (!src->bitmap->dib || (dst.memory && dst.bitmap && dst.bitmap->bpp == 1));
         srcBk = src->bk;
         srcCopy.resize((size_t)sw * sh);
         for (int y = 0; y < sh; y++)
