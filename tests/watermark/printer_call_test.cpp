@@ -103,7 +103,8 @@ class PrinterCall : public ZvPlatformTest, public ::testing::WithParamInterface<
 
     // One use: the block copy hung into the record, the module loaded by its
     // key and bound by name, the call, the module freed, the copy freed.
-    template <typename Call> BOOL Use(const char *pszEntry, Call call)
+    template <typename Call>
+    BOOL Use(const char *pszEntry, Call call)
     {
         BYTE *pCopy = new BYTE[WMB_BLOCK_SIZE];
         memcpy(pCopy, m_p->pDevmode->ex.abWatermark, WMB_BLOCK_SIZE);
@@ -162,9 +163,8 @@ class PrinterCall : public ZvPlatformTest, public ::testing::WithParamInterface<
 // record's first 288 bytes into the device mode.
 TEST_P(PrinterCall, MakingTextStampGivesTheBlockItsFile)
 {
-    ASSERT_TRUE(Use("MakingTextStamp", [&](FARPROC pfn) {
-        return ((PFN_MakingTextStamp)pfn)(m_p, 0);
-    }));
+    ASSERT_TRUE(
+        Use("MakingTextStamp", [&](FARPROC pfn) { return ((PFN_MakingTextStamp)pfn)(m_p, 0); }));
     WATERMARKTAGRECORD rec = Stored(1);
     std::string image = rec.szImage;
     EXPECT_NE(image.find("WAT"), std::string::npos) << image;
@@ -190,9 +190,8 @@ TEST_P(PrinterCall, MakingTextStampGivesTheBlockItsFile)
     EXPECT_STREQ((const char *)pb + WMB_IMAGEFILE, image.c_str());
 
     // A second switch-on finds the file and changes nothing.
-    ASSERT_TRUE(Use("MakingTextStamp", [&](FARPROC pfn) {
-        return ((PFN_MakingTextStamp)pfn)(m_p, 0);
-    }));
+    ASSERT_TRUE(
+        Use("MakingTextStamp", [&](FARPROC pfn) { return ((PFN_MakingTextStamp)pfn)(m_p, 0); }));
     EXPECT_STREQ(Stored(1).szImage, image.c_str());
     EXPECT_EQ(Names(), (std::vector<std::string>{"Defaults", "Secret", "Draft", "Copy"}));
 }
@@ -233,7 +232,8 @@ TEST_P(PrinterCall, WatermarkDialogStoresTheChosenStamp)
     }));
     EXPECT_TRUE(ui::MessageBoxes().empty());
     EXPECT_EQ(ui::CancelledLoops(), 0);
-    for (const BYTE *pb : {(const BYTE *)m_abLastCopy, (const BYTE *)m_p->pDevmode->ex.abWatermark}) {
+    for (const BYTE *pb :
+         {(const BYTE *)m_abLastCopy, (const BYTE *)m_p->pDevmode->ex.abWatermark}) {
         EXPECT_EQ(LeGet16(pb + 0), 2);
         EXPECT_EQ(LeGet16(pb + WMB_KIND), 0);
         EXPECT_EQ(LeGet16(pb + WMB_FLAGS), WMF_PREDEFINED | WMF_RESBITMAP);
