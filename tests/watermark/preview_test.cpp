@@ -233,6 +233,12 @@ TEST(RectangleClip, NarrowsAndResets)
     EXPECT_EQ(count(RGB(0, 255, 0)), 0);
     EXPECT_EQ(IntersectClipRect(dc, 0, 0, 10, 10), NULLREGION) << "stays empty";
     EXPECT_EQ(SelectClipRgn(dc, NULL), SIMPLEREGION);
+    // A saved DC gets its clip back when it is restored.
+    int iSaved = SaveDC(dc);
+    IntersectClipRect(dc, 0, 0, 1, 1);
+    RestoreDC(dc, iSaved);
+    fill(RGB(255, 255, 0));
+    EXPECT_EQ(count(RGB(255, 255, 0)), 100);
     SetViewportOrgEx(dc, 3, 3, NULL);
     EXPECT_EQ(IntersectClipRect(dc, 0, 0, 2, 2), SIMPLEREGION); // device 3..4
     RECT r = {-3, -3, 7, 7};
