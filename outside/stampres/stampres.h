@@ -1,7 +1,8 @@
 // The stamp resource module (key StampResourceModule): the pictures of the
 // predefined bitmap marks, as RT_BITMAP resources without a file header, and
-// the name of each picture as a string of the same id (at id + 10000 in both
-// languages, as the UI resource module keeps its strings). A predefined mark
+// the name of each picture as a string of the same id, and again at id +
+// 10000 in English and in Japanese, as the UI resource module keeps its
+// strings. A predefined mark
 // of the tag data names its picture by the id in the first two bytes of its
 // image field.
 #pragma once
