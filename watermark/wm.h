@@ -94,6 +94,10 @@ int QueryFontHeight(HDC hdc, const LOGFONTW *plf, int iFixed, int iTarget, doubl
 BOOL DrawTextBitmap(const WMRENDER *pr, LPSTR pszPath);
 void WMRenderFromWaterset(const WATERSET *p, BOOL bOwnFont, WMRENDER *pr);
 void MakeWMRect(POINT *apt, int cx, int cy, POINT ptCentre, double dRadian);
+// The unturned extent of a text at a font height, plus two average character
+// widths, as QueryFontHeight measures it; FALSE when it cannot be measured.
+BOOL WMMeasureText(HDC hdc, const LOGFONTW *plf, int iHeight, LPCSTR pszText, double *pcx,
+                   double *pcy);
 // TextOut of a run turned by the font's escapement, centre-top aligned at
 // (x, y), into a bitmap that no DC has selected (wm_turnedtext.cpp).
 BOOL WMTextOutTurned(HDC hdcRef, HBITMAP hbmTarget, int cxTarget, int cyTarget, int x, int y,
@@ -152,6 +156,12 @@ double InitializeWMSizeBitmap(const RECT *prcStored);
 int TranslateWMSize(const RECT *prcStored, const RECT *prcPrint, int iSize);
 LONG WMOffsetPixels(LONG lSpan, int iOffset);
 double ConvertInkmax2Pagemax(double dBoxW, double dBoxH, double dRadian);
+// The largest box of a text's proportions (cx by cy) that, turned by the
+// angle, fits a rectangle of lRectW by lRectH pixels.
+SIZE WMFitTextBox(double cx, double cy, double dRadian, LONG lRectW, LONG lRectH);
+// The size that keeps a text mark as large as it was when its reference
+// length changes from dOldRef to dNewRef (the angle turned), within 1..100.
+double WMSizeAfterTurn(double dSize, double dOldRef, double dNewRef);
 void WMOffsetRange(int iPosition, int *piMinX, int *piMaxX, int *piMinY, int *piMaxY);
 
 // ---- Names (wm_names.cpp) -----------------------------------------------

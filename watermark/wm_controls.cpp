@@ -360,7 +360,11 @@ void InitializeTextWM(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex, BOO
         pp->bBlue = bBlack ? 0 : p->bBlue;
         pp->bGreen = bBlack ? 0 : p->bGreen;
         pp->bRed = bBlack ? 0 : p->bRed;
-        if (!LoadWMBitmap(hDlg, p->szImage, pp->szThumb, pp, p->dwPredefined, pUi))
+        // A picture that cannot be read leaves the mark without a path; a
+        // stamp-resource id is kept, since the id stays valid for the print
+        // path and for the next call even when the module is missing now.
+        if (!LoadWMBitmap(hDlg, p->szImage, pp->szThumb, pp, p->dwPredefined, pUi) &&
+            !(p->wRawFlags & WMF_RESBITMAP))
             pp->szImage[0] = 0;
         if (p->dwPredefined)
             EnablePredefWindows(hDlg, pp);
@@ -554,15 +558,25 @@ void WMScroll(HWND hDlg, PWMDLGSTATE ps, HWND hCtl)
             WMRedraw(hDlg, pp);
         }
         break;
-    case IDC_WM_ANGLE:
-        if (pp->bNoRotation)
+    case IDC_WM_ANGLE: {
+        if (pp->bNoRotation || iPos - 180 == pp->iAngle)
             break;
+        double dOldRef = WMReferenceLength(pp);
         SetAngle(hDlg, pp, ps, iPos - 180);
         pp->bSliderMove = TRUE;
         SetAngleControls(hDlg, pp);
         pp->bSliderMove = FALSE;
-        Recompute(hDlg, pp);
+        GetBufferFontSizes(pp);
+        // Turning keeps the text as large as it was: the size follows the
+        // reference length at the new angle. A circle's size does not turn.
+        if (!pp->bCircle) {
+            pp->dSize = WMSizeAfterTurn(pp->dSize, dOldRef, WMReferenceLength(pp));
+            SetSizeSlider(hDlg, pp);
+        }
+        WMUpdateMarkBox(pp);
+        WMRedraw(hDlg, pp);
         break;
+    }
     case IDC_WM_OFFSETX:
     case IDC_WM_OFFSETY: {
         int iOldX = pp->iOffsetX, iOldY = pp->iOffsetY;

@@ -130,6 +130,7 @@ struct WMPREVIEW
     int iTextH;
     double dTextBoxW;
     double dTextBoxH;
+    double dTextScale; // text surface to compose surface, for the text and its box
     int iFontH;
     WORD wLayout;
     BOOL bFilling;
@@ -198,6 +199,8 @@ void WMReleasePreview(PWMPREVIEW pp);
 void GetBufferFontSizes(PWMPREVIEW pp);
 void WMPlaceMark(PWMPREVIEW pp, const RECT *prcStored);
 void WMUpdateMarkBox(PWMPREVIEW pp);
+// The reference length m of the mark: what a size of 100 spans, in pixels.
+double WMReferenceLength(PWMPREVIEW pp);
 void SnapToGrid(PWMPREVIEW pp);
 void TranslateRectangle(PWMPREVIEW pp, int iOldX, int iNewX, int iOldY, int iNewY);
 RECT WMMarkPixels(PWMPREVIEW pp);

@@ -179,6 +179,28 @@ double ConvertInkmax2Pagemax(double dBoxW, double dBoxH, double dRadian)
     return m;
 }
 
+SIZE WMFitTextBox(double cx, double cy, double dRadian, LONG lRectW, LONG lRectH)
+{
+    SIZE sz = {0, 0};
+    if (!(cx > 0) || !(cy > 0) || lRectW <= 0 || lRectH <= 0)
+        return sz;
+    double c = fabs(cos(dRadian)), s = fabs(sin(dRadian));
+    // The turned box's bounding extents at scale 1.
+    double w = cx * c + cy * s, h = cx * s + cy * c;
+    double k = lRectW / w < lRectH / h ? lRectW / w : lRectH / h;
+    sz.cx = (LONG)(cx * k);
+    sz.cy = (LONG)(cy * k);
+    return sz;
+}
+
+double WMSizeAfterTurn(double dSize, double dOldRef, double dNewRef)
+{
+    if (!(dOldRef > 0) || !(dNewRef > 0))
+        return dSize;
+    double d = dSize * dOldRef / dNewRef;
+    return d < 1 ? 1 : (d > 100 ? 100 : d);
+}
+
 void WMOffsetRange(int iPosition, int *piMinX, int *piMaxX, int *piMinY, int *piMaxY)
 {
     *piMinX = *piMinY = -50;

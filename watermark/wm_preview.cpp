@@ -53,8 +53,9 @@ void CaluclateSwbSize(PWMPREVIEW pp, double *pdW, double *pdH)
     *pdH = bh * k;
 }
 
-// The reference length m of the mark.
-double ReferenceLength(PWMPREVIEW pp)
+} // namespace
+
+double WMReferenceLength(PWMPREVIEW pp)
 {
     double W = Width(pp->rcPrint), H = Height(pp->rcPrint);
     double dMin = W < H ? W : H;
@@ -66,9 +67,34 @@ double ReferenceLength(PWMPREVIEW pp)
     return (m > 0 && m < 1e6) ? m : dMin;
 }
 
+namespace {
+
 void MarkPolygon(PWMPREVIEW pp, POINT apt[4])
 {
     MakeWMRect(apt, pp->szMark.cx, pp->szMark.cy, pp->ptCentre, pp->dwBitmap ? 0 : pp->dRadian);
+}
+
+// A text mark placed from a stored rectangle keeps its stored size, but its
+// box is the largest box of the text's proportions (measured at height 200
+// with its style) that fits the rectangle when turned, so the preview shows
+// the mark where the page has it. The text is drawn at the box's scale.
+void FitTextIntoRect(PWMPREVIEW pp, LONG lRectW, LONG lRectH)
+{
+    if (pp->szText[0] == 0 || pp->iTextW <= 0 || pp->iTextH <= 0)
+        return;
+    LOGFONTW lf = pp->lf;
+    lf.lfEscapement = lf.lfOrientation = 0;
+    HDC hdc = pp->hdcText ? pp->hdcText : GetDC(NULL);
+    double cx = 0, cy = 0;
+    BOOL bOk = WMMeasureText(hdc, &lf, 200, pp->szText, &cx, &cy);
+    if (hdc != pp->hdcText)
+        ReleaseDC(NULL, hdc);
+    SIZE sz = bOk ? WMFitTextBox(cx, cy, pp->dRadian, lRectW, lRectH) : SIZE{0, 0};
+    if (sz.cx <= 2 || sz.cy <= 2)
+        return; // nothing sensible fits: the box follows the size
+    pp->szMark = sz;
+    double tx = (sz.cx - 2) / (double)pp->iTextW, ty = (sz.cy - 2) / (double)pp->iTextH;
+    pp->dTextScale = tx < ty ? tx : ty;
 }
 
 } // namespace
@@ -166,12 +192,13 @@ void WMUpdateMarkBox(PWMPREVIEW pp)
         pp->szMark = MakeWMBmpRect(w, h, s, &pp->rcPrint);
         return;
     }
-    double m = ReferenceLength(pp);
+    double m = WMReferenceLength(pp);
+    double t = pp->iTextSide > 0 ? m / pp->iTextSide * s / 100 : 0;
+    pp->dTextScale = t;
     if (pp->bCircle) {
         pp->szMark.cx = pp->szMark.cy = (LONG)(m * s / 100);
         return;
     }
-    double t = pp->iTextSide > 0 ? m / pp->iTextSide * s / 100 : 0;
     pp->szMark.cx = (LONG)(pp->iTextW * t + 2);
     pp->szMark.cy = (LONG)(pp->iTextH * t + 2);
 }
@@ -182,9 +209,13 @@ void WMPlaceMark(PWMPREVIEW pp, const RECT *prcStored)
     if (prcStored != NULL && prcStored->left != prcStored->right &&
         prcStored->top != prcStored->bottom) {
         pp->ptCentre = InitializeWMrect(prcStored, &pp->rcPrint);
+        LONG lRectW = (prcStored->right - prcStored->left) * Width(pp->rcPrint) / 10000;
+        LONG lRectH = (prcStored->bottom - prcStored->top) * Height(pp->rcPrint) / 10000;
         if (pp->dwBitmap) {
-            pp->szMark.cx = (prcStored->right - prcStored->left) * Width(pp->rcPrint) / 10000;
-            pp->szMark.cy = (prcStored->bottom - prcStored->top) * Height(pp->rcPrint) / 10000;
+            pp->szMark.cx = lRectW;
+            pp->szMark.cy = lRectH;
+        } else if (!pp->bCircle) {
+            FitTextIntoRect(pp, lRectW, lRectH);
         }
         return;
     }
@@ -266,6 +297,9 @@ void WMRedraw(HWND hDlg, PWMPREVIEW pp)
         return;
     LONG cx = Width(pp->rcClient), cy = Height(pp->rcClient);
     BitBlt(pp->hdcCompose, 0, 0, cx, cy, pp->hdcPage, 0, 0, SRCCOPY);
+    // The mark is drawn inside the printable area, its grey frame left whole.
+    IntersectClipRect(pp->hdcCompose, pp->rcPrint.left + 1, pp->rcPrint.top + 1,
+                      pp->rcPrint.right - 1, pp->rcPrint.bottom - 1);
     SnapToGrid(pp);
     BYTE b, g, r;
     DensityControl(pp, &b, &g, &r);
@@ -313,7 +347,7 @@ void WMRedraw(HWND hDlg, PWMPREVIEW pp)
                             n - 1, RGB(r, g, b));
             SelectObject(pp->hdcText, pp->hbmText);
         }
-        LONG side = (LONG)(ReferenceLength(pp) * pp->dSize / 100);
+        LONG side = (LONG)(pp->dTextScale * pp->iTextSide);
         if (side > 0) {
             SetStretchBltMode(pp->hdcCompose, BLACKONWHITE);
             StretchBlt(pp->hdcCompose, pp->ptCentre.x - side / 2, pp->ptCentre.y - side / 2, side,
@@ -338,5 +372,6 @@ void WMRedraw(HWND hDlg, PWMPREVIEW pp)
         SelectObject(pp->hdcCompose, hOldPen);
         DeleteObject(hPen);
     }
+    SelectClipRgn(pp->hdcCompose, NULL);
     InvalidateRect(GetDlgItem(hDlg, IDC_WM_PREVIEW), NULL, FALSE);
 }

@@ -118,6 +118,14 @@ int QueryFontHeight(HDC hdc, const LOGFONTW *plf, int iFixed, int iTarget, doubl
     return (int)h;
 }
 
+BOOL WMMeasureText(HDC hdc, const LOGFONTW *plf, int iHeight, LPCSTR pszText, double *pcx,
+                   double *pcy)
+{
+    WCHAR wsz[WM_TEXT_SIZE];
+    int cch = pszText ? ToWide(pszText, wsz, WM_TEXT_SIZE) : 0;
+    return cch > 0 && Measure(hdc, plf, iHeight, wsz, cch, pcx, pcy, NULL);
+}
+
 void MakeWMRect(POINT *apt, int cx, int cy, POINT ptCentre, double dRadian)
 {
     const double ax[4] = {-cx / 2.0, cx / 2.0, cx / 2.0, -cx / 2.0};

@@ -87,7 +87,9 @@ bool stretch(Dc &dst, int xd, int yd, int wd, int hd, Dc *src, int xs, int ys, i
             return false;
         sw = sc.width;
         sh = sc.height;
-        srcMono = src->memory && src->bitmap && src->bitmap->bpp == 1;
+        // A one-bit DIB keeps its colour table on a colour destination.
+        srcMono = src->memory && src->bitmap && src->bitmap->bpp == 1 &&
+                  (!src->bitmap->dib || (dst.memory && dst.bitmap && dst.bitmap->bpp == 1));
         srcBk = src->bk;
         srcCopy.resize((size_t)sw * sh);
         for (int y = 0; y < sh; y++)
@@ -195,7 +197,7 @@ ZVAPI int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int
     return zvplat::Entry(__func__, 0, [&]() -> int {
         auto dst = As<Dc>(hdc);
         auto b =
-            iUsage == DIB_RGB_COLORS ? BitmapFromInfo(lpbmi, SIZE_MAX, false, nullptr) : nullptr;
+            iUsage == DIB_RGB_COLORS ? BitmapFromInfo(lpbmi, SIZE_MAX, true, nullptr) : nullptr;
         if (dst == nullptr || b == nullptr || lpBits == NULL) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;

@@ -433,6 +433,7 @@ ZVAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) noexcept
         dc->align = s.align;
         dc->rop2 = s.rop2;
         dc->origin = s.origin;
+        dc->clip = s.clip;
         return TRUE;
     });
 }

@@ -2,6 +2,7 @@
 // page space, the grid, default rectangles, sizes and offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -138,6 +139,46 @@ TEST(WatermarkGeometry, RotatedRectangleCorners)
     MakeWMRect(apt, 100, 50, {0, 0}, M_PI / 2);
     EXPECT_EQ(apt[0].x, 25);
     EXPECT_EQ(apt[0].y, -50);
+}
+
+// A text box fitted into a stored rectangle: the turned box's bounding box
+// fills the rectangle on one side and stays inside on the other.
+TEST(WatermarkGeometry, TextBoxFittedIntoARectangle)
+{
+    struct Case
+    {
+        double cx, cy, deg;
+        LONG w, h;
+        SIZE want;
+    } cases[] = {
+        {100, 20, 0, 300, 30, {150, 30}},  // the height binds
+        {100, 20, 0, 120, 300, {120, 24}}, // the width binds
+        {100, 20, 90, 300, 30, {30, 6}},   // turned upright: the height takes the text's width
+        {100, 20, 0, 0, 30, {0, 0}},       // no rectangle
+        {0, 20, 0, 300, 30, {0, 0}},       // no text
+    };
+    for (const Case &c : cases) {
+        SIZE sz = WMFitTextBox(c.cx, c.cy, c.deg * M_PI / 180, c.w, c.h);
+        EXPECT_EQ(sz.cx, c.want.cx) << c.deg << " " << c.w;
+        EXPECT_EQ(sz.cy, c.want.cy) << c.deg << " " << c.w;
+    }
+    // At -30 degrees the turned box touches the rectangle and does not leave it.
+    double a = -30 * M_PI / 180;
+    SIZE sz = WMFitTextBox(300, 40, a, 400, 400);
+    double w = sz.cx * cos(a) + sz.cy * sin(-a), h = sz.cx * sin(-a) + sz.cy * cos(a);
+    EXPECT_LE(w, 400);
+    EXPECT_LE(h, 400);
+    EXPECT_GT(std::max(w, h), 397);
+}
+
+TEST(WatermarkGeometry, SizeAfterATurn)
+{
+    EXPECT_DOUBLE_EQ(WMSizeAfterTurn(50, 100, 80), 62.5);
+    EXPECT_DOUBLE_EQ(WMSizeAfterTurn(50, 80, 100), 40);
+    EXPECT_DOUBLE_EQ(WMSizeAfterTurn(90, 100, 50), 100); // no more than fits
+    EXPECT_DOUBLE_EQ(WMSizeAfterTurn(2, 10, 100), 1);
+    EXPECT_DOUBLE_EQ(WMSizeAfterTurn(50, 0, 80), 50); // nothing measured: unchanged
+    EXPECT_DOUBLE_EQ(WMSizeAfterTurn(50, 100, 0), 50);
 }
 
 // A bitmap mark in a preview: placing, snapping and moving it.

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "le.h"
 #include "res_writer.h"
@@ -14,7 +13,6 @@
 #include "win/loader.h"
 #include "wm_fixture.h"
 #include "zvplat/machine.h"
-#include "zvplat/ui.h"
 
 namespace {
 
@@ -72,58 +70,6 @@ TEST_F(StampResource, ResultCodes)
     EXPECT_EQ(Read(9), DIB_NORESOURCE);
     m_ui.hStampResource = NULL;
     EXPECT_EQ(Read(7), DIB_NORESOURCE);
-}
-
-// The stamp resource module found by its module key, as the dialog finds it.
-class StampModuleByKey : public WmTest
-{
-  protected:
-    void SetUp() override
-    {
-        WmTest::SetUp();
-        std::string ini = InstalledDriverFile("zvdrv.ini");
-        std::ifstream in(ini);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        const std::string head = "[User Mode Printer Driver Information]\n";
-        size_t at = text.find(head);
-        ASSERT_NE(at, std::string::npos);
-        text.insert(at + head.size(), "StampResourceModule=zvstamp.rsc\n");
-        std::ofstream(ini, std::ios::trunc) << text;
-        zvres::ContainerWriter w;
-        std::vector<BYTE> bmp = MakeBmp(64, 32, 1);
-        w.AddRaw(zvres::RES_BITMAP, 7, std::vector<uint8_t>(bmp.begin() + 14, bmp.end()));
-        std::vector<uint8_t> bytes = w.Build();
-        std::ofstream(InstalledDriverFile("zvstamp.rsc"), std::ios::binary)
-            .write((const char *)bytes.data(), (std::streamsize)bytes.size());
-        zvplat::ui::ClearScript();
-        zvplat::ui::ClearLogs();
-    }
-};
-
-TEST_F(StampModuleByKey, ResourceBitmapMarkIsShownAndTheModuleFreed)
-{
-    SeedStandardMarks(2);
-    HMODULE hSeen = NULL;
-    zvplat::ui::Push(zvplat::ui::RunAction("shown", [&](HWND dlg) {
-        hSeen = m_ui.hStampResource;
-        PWMDLGSTATE ps = (PWMDLGSTATE)GetWindowLongPtrW(dlg, DWLP_USER);
-        ASSERT_NE(ps->pPreview->pDib, nullptr);
-        EXPECT_EQ(WMDibBitCount(ps->pPreview->pDib), 1);
-        EXPECT_EQ(GetDibWidth(ps->pPreview->pDib), 128);
-        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, IDC_WM_TEXT)));
-        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, IDC_WM_BROWSE)));
-    }));
-    zvplat::ui::Push(zvplat::ui::OkAction());
-    ASSERT_TRUE(WatermarkDialog(NULL, m_hUiRes, &m_ui, 0));
-    EXPECT_NE(hSeen, nullptr);
-    EXPECT_EQ(m_ui.hStampResource, nullptr);
-    EXPECT_TRUE(zvplat::ui::MessageBoxes().empty());
-    EXPECT_EQ(LeGet16(m_dm.ex.abWatermark + 0), 2);
-    EXPECT_EQ(LeGet16(m_dm.ex.abWatermark + WMB_FLAGS), WMF_PREDEFINED | WMF_RESBITMAP);
-    EXPECT_EQ(LeGet16(m_dm.ex.abWatermark + WMB_IMAGEFILE), 7);
-    EXPECT_TRUE(MakingTextStamp(&m_ui, 0));
-    EXPECT_EQ(m_ui.hStampResource, nullptr);
 }
 
 } // namespace

@@ -377,6 +377,10 @@ ZVAPI int WINAPI SetROP2(HDC hdc, int rop2) noexcept;
 ZVAPI BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) noexcept;
 ZVAPI int WINAPI SaveDC(HDC hdc) noexcept;
 ZVAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) noexcept;
+#define NULLREGION   1 // clipping: IntersectClipRect and SelectClipRgn (NULL region only)
+#define SIMPLEREGION 2
+ZVAPI int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) noexcept;
+ZVAPI int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn) noexcept;
 
 // ---- Objects --------------------------------------------------------------
 ZVAPI HGDIOBJ WINAPI GetStockObject(int i) noexcept;
