@@ -4,6 +4,7 @@
 // zbar-tools) decodes it. The test font draws each bar glyph as the module
 // pattern its symbology's standard gives, at ten or twelve pixels a module.
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -264,7 +265,9 @@ class BarcodeReadBack : public ZvPlatformTest
             }
             at += cb;
         }
-        std::string path = ::testing::TempDir() + "barcode_" + std::to_string(m_cPrinters) + ".pbm";
+        // A name of this process's own: test runs at once share the temporary folder.
+        std::string path = ::testing::TempDir() + "barcode_" + std::to_string(getpid()) + "_" +
+                           std::to_string(m_cPrinters) + ".pbm";
         {
             std::ofstream out(path, std::ios::binary);
             out << "P4\n" << W << " " << H << "\n";
