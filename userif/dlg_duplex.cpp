@@ -265,18 +265,21 @@ void OnDuplexDefaultBtn(HWND hDlg, PUIDATA p)
     SetPos(hDlg, IDC_MARGIN1SPIN, def.ex.sBindMargin1 / 10);
     SetPos(hDlg, IDC_MARGIN2SPIN, def.ex.sBindMargin2 / 10);
     InitDuplexStartSide(hDlg, (def.ex.dwJobFlags & JOB_BACKFIRST) != 0);
-    if (g_dx.wDefPagesToBeMerged == MERGE_KIND_BOOKLET && (g_dx.wDefLayoutSwitches & LAYOUT_MERGE)) {
+    if (g_dx.wDefPagesToBeMerged == MERGE_KIND_BOOKLET &&
+        (g_dx.wDefLayoutSwitches & LAYOUT_MERGE)) {
         ex.wLayout &= (WORD)~LAYOUT_MERGE;
         ex.sMergeKind = MERGE_KIND_TWO;
         ex.wMergeArrange = BOOKLET_SEQUENCE;
     } else {
         ex.sMergeKind = g_dx.wDefPagesToBeMerged;
-        ex.wLayout = (WORD)((ex.wLayout & ~LAYOUT_MERGE) | (g_dx.wDefLayoutSwitches & LAYOUT_MERGE));
+        ex.wLayout =
+            (WORD)((ex.wLayout & ~LAYOUT_MERGE) | (g_dx.wDefLayoutSwitches & LAYOUT_MERGE));
         ex.wMergeArrange = g_dx.wDefPageSequence;
     }
     ex.wFontFlags |= FONTF_BOOKLETOFF;
     ex.wMergeOrder = def.dm.dmOrientation == DMORIENT_PORTRAIT ? 1 : 3;
-    ex.dwHeaderFlags = (ex.dwHeaderFlags & ~(DWORD)HDR_SECTIONS) | (def.ex.dwHeaderFlags & HDR_SECTIONS);
+    ex.dwHeaderFlags =
+        (ex.dwHeaderFlags & ~(DWORD)HDR_SECTIONS) | (def.ex.dwHeaderFlags & HDR_SECTIONS);
     ex.sBookletSheets = def.ex.sBookletSheets;
     SetBookDivPageNumber(hDlg, p);
     AfterBookletChange(hDlg, p);

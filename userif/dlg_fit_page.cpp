@@ -61,8 +61,8 @@ void OnSupportPaperComboChange(HWND hDlg, PUIDATA p)
     }
     SHORT sTray = ex.sOutputTray;
     if (!bRefuse && ZVWarningCheck(p, pdm, 1)) {
-        BOOL bShiftTray = sTray == LAYOUT_TRAY_STD || sTray == LAYOUT_TRAY_FACEUP ||
-                          sTray == LAYOUT_TRAY_STAPLE;
+        BOOL bShiftTray =
+            sTray == LAYOUT_TRAY_STD || sTray == LAYOUT_TRAY_FACEUP || sTray == LAYOUT_TRAY_STAPLE;
         if (!bShiftTray) {
             Warn(hDlg, p, 9027);
             bRefuse = TRUE;

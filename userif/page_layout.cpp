@@ -355,7 +355,8 @@ void OnZoomCheck(HWND hDlg, PUIDATA p)
             ex.wLayout = wOldLayout;
             ex.sOutputPaper = sOldOut;
         } else {
-            if ((ex.wPaperFlags & PAPERF_STAPLE) && ZVWarningCheck(p, pdm, 10) && Ask(hDlg, p, 9053))
+            if ((ex.wPaperFlags & PAPERF_STAPLE) && ZVWarningCheck(p, pdm, 10) &&
+                Ask(hDlg, p, 9053))
                 ex.wPaperFlags &= (WORD)~PAPERF_STAPLE;
             if (ZVStapleWarningCheck(hDlg, p, pdm) && Ask(hDlg, p, 9049))
                 ex.sStaplePos = 0;
@@ -684,9 +685,9 @@ void OnDuplexSettingBtn(HWND hDlg, PUIDATA p)
     // Without a copy to go back to, Cancel could not undo the dialog.
     if (!BackupDlgData(p, p->pDevmode, ZV_DEVMODE_SIZE))
         return;
-    INT_PTR r = DialogBoxParamW(
-        p->hUIResource, MAKEINTRESOURCEW(p->dwLangFlag ? IDD_DUPLEX : IDD_DUPLEX + 1000), hDlg,
-        fnDuplexDlg, (LPARAM)p);
+    INT_PTR r = DialogBoxParamW(p->hUIResource,
+                                MAKEINTRESOURCEW(p->dwLangFlag ? IDD_DUPLEX : IDD_DUPLEX + 1000),
+                                hDlg, fnDuplexDlg, (LPARAM)p);
     if (r == 1) {
         RestoreDlgData(p, p->pDevmode, ZV_DEVMODE_SIZE, FALSE);
         InitMerge(hDlg, p);
@@ -824,8 +825,7 @@ int LayoutMessage(HWND hwnd, PUIDATA p, UINT uCaption, UINT uText, UINT uStyle)
     return ThrowMessage(hwnd, p, p->dwLangFlag ? FALSE : TRUE, uCaption, uText, uStyle);
 }
 
-BOOL LayoutPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
-                   INT_PTR *pResult)
+BOOL LayoutPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, INT_PTR *pResult)
 {
     if (p == NULL || p->pDevmode == NULL || p->pModelInfo == NULL)
         return FALSE;

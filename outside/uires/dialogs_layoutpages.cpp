@@ -50,8 +50,8 @@ class Dialog
     }
     Dialog &Radio(uint16_t id, Text t, int16_t x, int16_t y, int16_t cx, bool first = false)
     {
-        return Add(id, zvres::DLG_BUTTON,
-                   BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0u), t, x, y, cx, 10);
+        return Add(id, zvres::DLG_BUTTON, BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0u),
+                   t, x, y, cx, 10);
     }
     Dialog &Check(uint16_t id, Text t, int16_t x, int16_t y, int16_t cx)
     {
@@ -68,8 +68,8 @@ class Dialog
     }
     Dialog &UpDown(uint16_t id, int16_t x, int16_t y)
     {
-        Add(id, 0, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, {"", ""}, x,
-            y, 10, 12);
+        Add(id, 0, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, {"", ""}, x, y,
+            10, 12);
         m_t.items.back().className = "msctls_updown32";
         return *this;
     }
@@ -113,8 +113,8 @@ std::vector<uint8_t> PageMerge(bool ja)
         .Radio(15110, {"Down from the right", "右から縦に"}, 14, 88, 96);
     for (uint16_t id = 15112; id <= 15118; id++)
         d.Add(id, zvres::DLG_STATIC, SS_OWNERDRAW, {"", ""},
-              (int16_t)(116 + ((id - 15112) % 3) * 34), (int16_t)(46 + ((id - 15112) / 3) * 20),
-              30, 18);
+              (int16_t)(116 + ((id - 15112) % 3) * 34), (int16_t)(46 + ((id - 15112) / 3) * 20), 30,
+              18);
     d.Check(15111, {"Print page &frames", "枠を印刷(&F)"}, 8, 114, 120).Buttons();
     return d.Build();
 }
@@ -155,8 +155,9 @@ std::vector<uint8_t> Duplex(bool ja)
 std::vector<uint8_t> FitPage(bool ja)
 {
     Dialog d(ja, {"Fit to Page", "用紙に合わせる"}, 200, 66);
-    d.Label(15601, {"The printer cannot print this paper. Print on:",
-                    "この用紙には印刷できません。出力用紙:"},
+    d.Label(15601,
+            {"The printer cannot print this paper. Print on:",
+             "この用紙には印刷できません。出力用紙:"},
             8, 8, 184)
         .Add(15602, zvres::DLG_COMBOBOX, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {"", ""}, 8,
              22, 184, 90)
@@ -171,46 +172,64 @@ struct Message
 };
 
 const Message kMessages[] = {
-    {9006, {"Switching duplex printing off ends booklet printing. Continue?",
-            "両面印刷を解除すると小冊子印刷も解除されます。よろしいですか?"}},
-    {9027, {"This paper cannot be delivered to the chosen output tray.",
-            "この用紙は選択した排紙先に出力できません。"}},
-    {9034, {"Duplex printing is not available for this paper or paper type.",
-            "この用紙または用紙種類では両面印刷できません。"}},
-    {9036, {"Shift printing is not available for this paper.",
-            "この用紙ではシフト印刷できません。"}},
-    {9040, {"Shift printing has been switched off for this paper.",
-            "この用紙ではシフト印刷を解除しました。"}},
-    {9043, {"Booklet printing uses no binding margin and starts on the front side. Continue?",
-            "小冊子印刷ではとじしろを使わず表面から印刷します。よろしいですか?"}},
-    {9048, {"This paper cannot be stapled. Switch stapling off?",
-            "この用紙はステープルできません。ステープルを解除しますか?"}},
-    {9049, {"The staple position does not suit this paper. Use the first position?",
-            "このとじ位置はこの用紙に使えません。最初の位置にしますか?"}},
-    {9050, {"Stapling ends booklet printing. Continue?",
-            "ステープルを使うと小冊子印刷は解除されます。よろしいですか?"}},
-    {9051, {"Booklet printing ends stapling. Continue?",
-            "小冊子印刷にするとステープルは解除されます。よろしいですか?"}},
-    {9052, {"Duplex printing is not available for this paper. Switch duplex printing off?",
-            "この用紙では両面印刷できません。両面印刷を解除しますか?"}},
-    {9053, {"This paper cannot be stapled. Switch stapling off?",
-            "この用紙はステープルできません。ステープルを解除しますか?"}},
-    {9054, {"Switching pages per sheet off ends booklet printing. Continue?",
-            "ページ集約を解除すると小冊子印刷も解除されます。よろしいですか?"}},
-    {9055, {"Booklet printing replaces the pages-per-sheet setting. Continue?",
-            "小冊子印刷にするとページ集約の設定は解除されます。よろしいですか?"}},
-    {9056, {"Booklet printing collates the copies: collation has been switched on.",
-            "小冊子印刷では部単位で印刷します。部単位印刷を設定しました。"}},
-    {9502, {"A long paper is fed from the multipurpose tray at 300 dpi. Change the settings?",
-            "長尺紙は手差しトレイから 300 dpi で印刷します。設定を変更しますか?"}},
-    {9504, {"Duplex printing is not available for this output paper and has been switched off.",
-            "この出力用紙では両面印刷できないため解除しました。"}},
-    {9505, {"Duplex printing is not available for this paper.",
-            "この用紙では両面印刷できません。"}},
-    {9506, {"The printer cannot print this paper itself: choose an output paper.",
-            "この用紙はそのまま印刷できません。出力用紙を選択してください。"}},
-    {9509, {"Stapled sheets are delivered to the staple tray.",
-            "ステープルする用紙はステープルトレイに出力します。"}},
+    {9006,
+     {"Switching duplex printing off ends booklet printing. Continue?",
+      "両面印刷を解除すると小冊子印刷も解除されます。よろしいですか?"}},
+    {9027,
+     {"This paper cannot be delivered to the chosen output tray.",
+      "この用紙は選択した排紙先に出力できません。"}},
+    {9034,
+     {"Duplex printing is not available for this paper or paper type.",
+      "この用紙または用紙種類では両面印刷できません。"}},
+    {9036,
+     {"Shift printing is not available for this paper.", "この用紙ではシフト印刷できません。"}},
+    {9040,
+     {"Shift printing has been switched off for this paper.",
+      "この用紙ではシフト印刷を解除しました。"}},
+    {9043,
+     {"Booklet printing uses no binding margin and starts on the front side. Continue?",
+      "小冊子印刷ではとじしろを使わず表面から印刷します。よろしいですか?"}},
+    {9048,
+     {"This paper cannot be stapled. Switch stapling off?",
+      "この用紙はステープルできません。ステープルを解除しますか?"}},
+    {9049,
+     {"The staple position does not suit this paper. Use the first position?",
+      "このとじ位置はこの用紙に使えません。最初の位置にしますか?"}},
+    {9050,
+     {"Stapling ends booklet printing. Continue?",
+      "ステープルを使うと小冊子印刷は解除されます。よろしいですか?"}},
+    {9051,
+     {"Booklet printing ends stapling. Continue?",
+      "小冊子印刷にするとステープルは解除されます。よろしいですか?"}},
+    {9052,
+     {"Duplex printing is not available for this paper. Switch duplex printing off?",
+      "この用紙では両面印刷できません。両面印刷を解除しますか?"}},
+    {9053,
+     {"This paper cannot be stapled. Switch stapling off?",
+      "この用紙はステープルできません。ステープルを解除しますか?"}},
+    {9054,
+     {"Switching pages per sheet off ends booklet printing. Continue?",
+      "ページ集約を解除すると小冊子印刷も解除されます。よろしいですか?"}},
+    {9055,
+     {"Booklet printing replaces the pages-per-sheet setting. Continue?",
+      "小冊子印刷にするとページ集約の設定は解除されます。よろしいですか?"}},
+    {9056,
+     {"Booklet printing collates the copies: collation has been switched on.",
+      "小冊子印刷では部単位で印刷します。部単位印刷を設定しました。"}},
+    {9502,
+     {"A long paper is fed from the multipurpose tray at 300 dpi. Change the settings?",
+      "長尺紙は手差しトレイから 300 dpi で印刷します。設定を変更しますか?"}},
+    {9504,
+     {"Duplex printing is not available for this output paper and has been switched off.",
+      "この出力用紙では両面印刷できないため解除しました。"}},
+    {9505,
+     {"Duplex printing is not available for this paper.", "この用紙では両面印刷できません。"}},
+    {9506,
+     {"The printer cannot print this paper itself: choose an output paper.",
+      "この用紙はそのまま印刷できません。出力用紙を選択してください。"}},
+    {9509,
+     {"Stapled sheets are delivered to the staple tray.",
+      "ステープルする用紙はステープルトレイに出力します。"}},
     {9511, {"This paper cannot be stapled.", "この用紙はステープルできません。"}},
 };
 

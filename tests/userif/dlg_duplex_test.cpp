@@ -80,9 +80,10 @@ TEST_F(DuplexDlgTest, OpeningDirectionOutsideTheOrientationIsShownAsItsFirst)
     s.Start();
     ui::Push(ui::RunAction("look", [&](HWND dlg) {
         bDir0 = IsDlgButtonChecked(dlg, 15316) == BST_CHECKED;
-        bHidden = !IsWindowVisible(GetDlgItem(dlg, 15318)) && !IsWindowVisible(GetDlgItem(dlg, 15319));
-        bMarginOff = !IsWindowEnabled(GetDlgItem(dlg, 15303)) &&
-                     !IsWindowEnabled(GetDlgItem(dlg, 15312));
+        bHidden =
+            !IsWindowVisible(GetDlgItem(dlg, 15318)) && !IsWindowVisible(GetDlgItem(dlg, 15319));
+        bMarginOff =
+            !IsWindowEnabled(GetDlgItem(dlg, 15303)) && !IsWindowEnabled(GetDlgItem(dlg, 15312));
     }));
     ui::Script ok;
     ok.Ok();

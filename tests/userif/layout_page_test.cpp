@@ -21,7 +21,7 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-#define ZV_DESK_J     "ZV Desk 1200J"
+#define ZV_DESK_J      "ZV Desk 1200J"
 #define ZV_OFFICE_6600 "ZV Office 6600C"
 
 const char *const kModels[] = {UI_DESK, ZV_DESK_J, UI_OFFICE, ZV_OFFICE_6600};
@@ -59,9 +59,8 @@ class LayoutPageTest : public UiTest
     // Runs the document sheet: prepare sees the record on the basic page
     // (before the layout page exists), the script then acts, inspect sees the
     // record before the sheet ends with OK (or the script's own ending).
-    LONG Sheet(const std::function<void(PUIDATA)> &prepare, ui::Script &script,
-               DRIVERDEVMODE *pOut, const std::function<void(PUIDATA)> &inspect = nullptr,
-               bool bOk = true)
+    LONG Sheet(const std::function<void(PUIDATA)> &prepare, ui::Script &script, DRIVERDEVMODE *pOut,
+               const std::function<void(PUIDATA)> &inspect = nullptr, bool bOk = true)
     {
         ui::Push(ui::RunAction("prepare", [&](HWND sheet) {
             m_p = RecordOf(sheet);
@@ -121,7 +120,8 @@ WORD OtherForm(PUIDATA p, bool bDuplex)
 {
     for (WORD i = 0; i < p->pFormBase->cEntries; i++) {
         const FORMBASEENTRY &e = p->pFormBase->aEntry[i];
-        if (!(e.wFlags & FBF_OUTSIDE) && e.wFormId < 256 && ((e.wFlags & FBF_DUPLEX) != 0) == bDuplex &&
+        if (!(e.wFlags & FBF_OUTSIDE) && e.wFormId < 256 &&
+            ((e.wFlags & FBF_DUPLEX) != 0) == bDuplex &&
             e.wFormId != (WORD)p->pDevmode->dm.dmPaperSize)
             return e.wFormId;
     }
@@ -144,11 +144,9 @@ TEST_F(LayoutPageTest, FitAndZoomOfEachModelComeBackValidated)
         ui::Script s;
         s.Page(u"2").Click(10201).Select(10203, 1).Click(10204).Type(10205, u"150");
         DRIVERDEVMODE out{};
-        ASSERT_EQ(Sheet(nullptr, s, &out,
-                        [&](PUIDATA p) {
-                            wOut = (WORD)p->pDevmode->ex.sOutputPaper;
-                        }),
-                  IDOK);
+        ASSERT_EQ(
+            Sheet(nullptr, s, &out, [&](PUIDATA p) { wOut = (WORD)p->pDevmode->ex.sOutputPaper; }),
+            IDOK);
         EXPECT_EQ(out.ex.wLayout & (LAYOUT_FIT | LAYOUT_ZOOM), LAYOUT_FIT | LAYOUT_ZOOM);
         EXPECT_EQ((WORD)out.ex.sOutputPaper, wOut);
         EXPECT_EQ(out.ex.wZoomX, 150);
@@ -240,9 +238,9 @@ TEST_F(LayoutPageTest, DuplexEdgesFollowOrientationAndBinding)
             ui::Script s;
             s.Page(u"2").Click(10216).Click(c.bindRadio);
             DRIVERDEVMODE out{};
-            ASSERT_EQ(Sheet([&](PUIDATA p) { p->pDevmode->dm.dmOrientation = c.orientation; }, s,
-                            &out),
-                      IDOK);
+            ASSERT_EQ(
+                Sheet([&](PUIDATA p) { p->pDevmode->dm.dmOrientation = c.orientation; }, s, &out),
+                IDOK);
             EXPECT_NE(out.ex.wLayout & LAYOUT_DUPLEX, 0);
             EXPECT_EQ(out.ex.sBindEdge, c.bind);
             EXPECT_EQ(out.dm.dmDuplex, c.duplex);
