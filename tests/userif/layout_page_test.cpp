@@ -157,17 +157,18 @@ TEST_F(LayoutPageTest, FitAndZoomOfEachModelComeBackValidated)
     }
 }
 
-TEST_F(LayoutPageTest, ZoomRatioLeftOutsideItsRangeTakesTheBound)
+TEST_F(LayoutPageTest, ZoomRatioTypedIsKeptWithinItsRange)
 {
     const struct
     {
         const char16_t *typed;
         const char16_t *shown;
         WORD stored;
-    } cases[] = {{u"250", u"200", 200}, {u"20", u"50", 50}, {u"120", u"120", 120}};
+    } cases[] = {
+        {u"250", u"200", 200}, {u"20", u"50", 50}, {u"120", u"120", 120}, {u"-5", u"100", 100}};
     ASSERT_TRUE(InstallModel(UI_OFFICE));
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.typed, c.typed + 3));
+        SCOPED_TRACE(std::string(c.typed, c.typed + 2));
         std::u16string shown;
         ui::Script s;
         s.Page(u"2").Click(10201).Click(10204).Type(10205, c.typed);
