@@ -42,3 +42,5 @@ void AddPageDialogs(zvres::ContainerWriter *pw);
 void AddWatermarkDialogs(zvres::ContainerWriter *pw);
 // The templates and texts of the reserve-job and user-defined size dialogs.
 void AddSettingsDialogs(zvres::ContainerWriter *pw);
+// The layout page's dialogs, the fit-to-page dialog and their messages.
+void AddLayoutPageDialogs(zvres::ContainerWriter *pw);
