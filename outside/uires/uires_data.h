@@ -42,3 +42,5 @@ void AddPageDialogs(zvres::ContainerWriter *pw);
 void AddWatermarkDialogs(zvres::ContainerWriter *pw);
 // The templates and texts of the reserve-job and user-defined size dialogs.
 void AddSettingsDialogs(zvres::ContainerWriter *pw);
+// The device-side dialogs: printer panel, extended settings, spool folder.
+void AddDeviceDialogs(zvres::ContainerWriter *pw);
