@@ -259,8 +259,11 @@ static void ShowSwitches(HWND hDlg, const BYTE *pBlock)
     {
         int id;
         WORD wBit;
-    } aBoxes[] = {{IDC_PS_TE, SW_TE}, {IDC_PS_AC, SW_AC}, {IDC_PS_SG, SW_SG},
-                  {IDC_PS_SW08, 0x08}, {IDC_PS_SW10, 0x10}};
+    } aBoxes[] = {{IDC_PS_TE, SW_TE},
+                  {IDC_PS_AC, SW_AC},
+                  {IDC_PS_SG, SW_SG},
+                  {IDC_PS_SW08, 0x08},
+                  {IDC_PS_SW10, 0x10}};
     for (const auto &b : aBoxes)
         CheckDlgButton(hDlg, b.id, (w & b.wBit) ? BST_CHECKED : BST_UNCHECKED);
     SendDlgItemMessageW(hDlg, IDC_PS_SGLIST, CB_SETCURSEL, (w & SW_SG) ? 1 : 0, 0);
@@ -360,8 +363,8 @@ BOOL PrintRaw(LPCWSTR pszPrinter, const char *const *apPieces, const DWORD *acb,
     BOOL bOk = TRUE;
     for (int i = 0; i < cPieces && bOk; i++) {
         DWORD cbWritten = 0;
-        bOk = WritePrinter(hPrinter, (LPVOID)apPieces[i], acb[i], &cbWritten) &&
-              cbWritten == acb[i];
+        bOk =
+            WritePrinter(hPrinter, (LPVOID)apPieces[i], acb[i], &cbWritten) && cbWritten == acb[i];
     }
     EndDocPrinter(hPrinter);
     ClosePrinter(hPrinter);

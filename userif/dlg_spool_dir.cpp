@@ -57,9 +57,9 @@ enum
 // What the dialog keeps while it runs: one spool folder dialog at a time.
 struct SPOOLDIRSTATE
 {
-    DWORD dwSavedSettings;              // +869 at start
-    DWORD dwSavedHeaderItems;           // +865 at start
-    CHAR szSavedText[MAX_PATH];         // the record's spool folder text at start
+    DWORD dwSavedSettings;      // +869 at start
+    DWORD dwSavedHeaderItems;   // +865 at start
+    CHAR szSavedText[MAX_PATH]; // the record's spool folder text at start
     HBITMAP ahDrive[5];
     HBITMAP ahFolder[3];
 };
@@ -304,8 +304,9 @@ static void DirectoryListInitialize(HWND hList, HWND hAux, const char *pszPath)
         } while (FindNextFileA(hFind, &fd));
         FindClose(hFind);
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string &a, const std::string &b) { return LowerCase(a) < LowerCase(b); });
+    std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+        return LowerCase(a) < LowerCase(b);
+    });
     for (const std::string &n : names)
         AddRow(hAux, "[" + n + "]", 0);
     int cAux = (int)SendMessageW(hAux, LB_GETCOUNT, 0, 0);
@@ -389,8 +390,7 @@ static void OnDriveListCombo(HWND hDlg, PUIDATA p)
     char szRoot[4] = {(char)('a' + LOWORD(dwData)), ':', '\\', 0};
     if (!CanEnter(szRoot))
         return; // the lists stay as they were
-    DirectoryListInitialize(GetDlgItem(hDlg, IDC_SD_FOLDERS), GetDlgItem(hDlg, IDC_SD_AUX),
-                            szRoot);
+    DirectoryListInitialize(GetDlgItem(hDlg, IDC_SD_FOLDERS), GetDlgItem(hDlg, IDC_SD_AUX), szRoot);
     SendDlgItemMessageW(hDlg, IDC_SD_FOLDERS, LB_SETTOPINDEX, 0, 0);
     InitPathText(hDlg, p);
 }
@@ -471,11 +471,15 @@ static void DriveDirDrawItem(const DRAWITEMSTRUCT *pdis, BOOL bDrive, const HBIT
         int xBitmap = rc.left;
         if (bDrive) {
             UINT uType = HIWORD((DWORD)pdis->itemData);
-            int k = uType == DRIVE_REMOVABLE ? 0 : uType == DRIVE_CDROM ? 3 : uType == DRIVE_RAMDISK ? 4 : 1;
+            int k = uType == DRIVE_REMOVABLE ? 0
+                    : uType == DRIVE_CDROM   ? 3
+                    : uType == DRIVE_RAMDISK ? 4
+                                             : 1;
             hbm = ahBitmaps[k];
         } else {
             WORD wBmp = HIWORD((DWORD)pdis->itemData);
-            hbm = wBmp >= BMP_FOLDER && wBmp <= BMP_FOLDER_CUR ? ahBitmaps[5 + wBmp - BMP_FOLDER] : NULL;
+            hbm = wBmp >= BMP_FOLDER && wBmp <= BMP_FOLDER_CUR ? ahBitmaps[5 + wBmp - BMP_FOLDER]
+                                                               : NULL;
             xBitmap += LOWORD((DWORD)pdis->itemData) * 4 + 4;
         }
         BITMAP bm = {};
@@ -551,7 +555,8 @@ static void DisplayPCSetCtrl(HWND hDlg, PUIDATA p)
 static void InitDocumentSetting(HWND hDlg, PUIDATA p)
 {
     DWORD dw = p->pDevProp->dwPrinterSettings;
-    CheckDlgButton(hDlg, IDC_SD_HDRPRINTER, (dw & DPS_HEADER_PRINTER) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hDlg, IDC_SD_HDRPRINTER,
+                   (dw & DPS_HEADER_PRINTER) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(hDlg, IDC_SD_HDRON, (dw & DPS_HEADER_ON) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(hDlg, IDC_SD_NORESERVE, (dw & DPS_NO_RESERVE) ? BST_CHECKED : BST_UNCHECKED);
     if (p->wSheetKind != UISHEET_DEVICE)

@@ -74,25 +74,39 @@ zvres::DialogTemplate PrinterPanel()
     d.cy = 250;
     d.caption = "Printer panel settings";
     d.items = {
-        Label(16000, "&Power save:", 7, 9, 70),       Combo(16001, 80, 7, 80),
-        Label(16002, "Paper si&ze:", 7, 25, 70),      Combo(16003, 80, 23, 80),
-        Label(16004, "&Time-out:", 7, 41, 70),        Combo(16005, 80, 39, 80),
-        Label(16006, "&Handshake:", 7, 57, 70),       Combo(16007, 80, 55, 80),
-        Label(16008, "&Bidirectional:", 7, 73, 70),   Combo(16009, 80, 71, 80),
-        Label(16010, "Buffer PF:", 7, 89, 70),        Combo(16011, 80, 87, 80),
-        Label(16026, "Buffer UB:", 7, 105, 70),       Combo(16027, 80, 103, 80),
-        Label(16029, "Buffer AF:", 7, 121, 70),       Combo(16030, 80, 119, 80),
-        Label(16018, "&Error code:", 7, 137, 70),     Combo(16019, 80, 135, 80),
-        Label(16031, "Multi-purpose tray:", 170, 9, 70), Combo(16032, 243, 7, 80),
-        Label(16033, "Tray 1:", 170, 25, 70),         Combo(16034, 243, 23, 80),
-        Label(16035, "Tray 2:", 170, 41, 70),         Combo(16036, 243, 39, 80),
-        Label(16037, "Tray 3:", 170, 57, 70),         Combo(16038, 243, 55, 80),
+        Label(16000, "&Power save:", 7, 9, 70),
+        Combo(16001, 80, 7, 80),
+        Label(16002, "Paper si&ze:", 7, 25, 70),
+        Combo(16003, 80, 23, 80),
+        Label(16004, "&Time-out:", 7, 41, 70),
+        Combo(16005, 80, 39, 80),
+        Label(16006, "&Handshake:", 7, 57, 70),
+        Combo(16007, 80, 55, 80),
+        Label(16008, "&Bidirectional:", 7, 73, 70),
+        Combo(16009, 80, 71, 80),
+        Label(16010, "Buffer PF:", 7, 89, 70),
+        Combo(16011, 80, 87, 80),
+        Label(16026, "Buffer UB:", 7, 105, 70),
+        Combo(16027, 80, 103, 80),
+        Label(16029, "Buffer AF:", 7, 121, 70),
+        Combo(16030, 80, 119, 80),
+        Label(16018, "&Error code:", 7, 137, 70),
+        Combo(16019, 80, 135, 80),
+        Label(16031, "Multi-purpose tray:", 170, 9, 70),
+        Combo(16032, 243, 7, 80),
+        Label(16033, "Tray 1:", 170, 25, 70),
+        Combo(16034, 243, 23, 80),
+        Label(16035, "Tray 2:", 170, 41, 70),
+        Combo(16036, 243, 39, 80),
+        Label(16037, "Tray 3:", 170, 57, 70),
+        Combo(16038, 243, 55, 80),
         Check(16012, "Toner sa&ve (TE)", 170, 77, 150),
         Check(16013, "&Auto continue (AC)", 170, 89, 150),
         Check(16014, "Re&solution (SG)", 170, 101, 150),
         Check(16020, "Switch 8", 170, 113, 150),
         Check(16023, "Switch 10", 170, 125, 150),
-        Label(16021, "SG:", 170, 139, 70),            Combo(16022, 243, 137, 80),
+        Label(16021, "SG:", 170, 139, 70),
+        Combo(16022, 243, 137, 80),
         Button(16015, "Reset toner counter", 7, 160, 150),
         Button(16016, "Reset photoconductor counter", 170, 160, 150),
         Button(16017, "&Send to printer", 7, 180, 150),
@@ -130,7 +144,8 @@ zvres::DialogTemplate ExtOption()
         Label(15500, "&Bit image:", 7, 9, 60),
         Combo(15501, 70, 7, 180),
         Label(15502, "Font substitution:", 7, 27, 70),
-        Item(zvres::DLG_BUTTON, 15503, BS_AUTORADIOBUTTON | WS_GROUP | kTab, "O&ff", 80, 27, 40, 10),
+        Item(zvres::DLG_BUTTON, 15503, BS_AUTORADIOBUTTON | WS_GROUP | kTab, "O&ff", 80, 27, 40,
+             10),
         Item(zvres::DLG_BUTTON, 15504, BS_AUTORADIOBUTTON, "O&n", 124, 27, 40, 10),
         Button(15505, "&Table...", 190, 24, 60),
         Item(zvres::DLG_BUTTON, 15506, BS_GROUPBOX, "Print position", 7, 42, 246, 58),
@@ -244,15 +259,15 @@ std::vector<uint8_t> Picture(bool bFolder, int mark)
 {
     constexpr int cx = 16, cy = 16;
     // Palette as RGBQUAD: black, pure blue (the transparent key), yellow, grey, white.
-    const uint8_t palette[5][3] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 255}, {128, 128, 128},
-                                   {255, 255, 255}};
+    const uint8_t palette[5][3] = {
+        {0, 0, 0}, {255, 0, 0}, {0, 255, 255}, {128, 128, 128}, {255, 255, 255}};
     int px[cy][cx];
     for (int y = 0; y < cy; y++)
         for (int x = 0; x < cx; x++) {
             bool inside = bFolder ? (x >= 1 && x <= 14 && y >= 4 && y <= 13)
                                   : (x >= 1 && x <= 14 && y >= 5 && y <= 11);
-            bool edge = inside && (x == 1 || x == 14 || y == (bFolder ? 4 : 5) ||
-                                   y == (bFolder ? 13 : 11));
+            bool edge =
+                inside && (x == 1 || x == 14 || y == (bFolder ? 4 : 5) || y == (bFolder ? 13 : 11));
             px[y][x] = !inside ? 1 : edge ? 0 : bFolder ? 2 : 3;
         }
     for (int i = 0; i < mark; i++)
@@ -291,10 +306,10 @@ std::vector<uint8_t> Picture(bool bFolder, int mark)
 void AddDeviceDialogs(zvres::ContainerWriter *pw)
 {
     AddTemplate(pw, 1210, PrinterPanel());
-    AddTemplate(pw, 1211,
-                Confirm("Reset toner counter", "Reset the printer's toner counter?"));
-    AddTemplate(pw, 1212, Confirm("Reset photoconductor counter",
-                                  "Reset the printer's photoconductor counter?"));
+    AddTemplate(pw, 1211, Confirm("Reset toner counter", "Reset the printer's toner counter?"));
+    AddTemplate(
+        pw, 1212,
+        Confirm("Reset photoconductor counter", "Reset the printer's photoconductor counter?"));
     AddTemplate(pw, 1205, ExtOption());
     AddTemplate(pw, 1217, SpoolDir());
     for (const DialogString &s : kStrings) {
