@@ -69,9 +69,8 @@ class ExtOptDlgTest : public UiTest
     }
     INT_PTR Run()
     {
-        return DialogBoxParamW(m_p->hUIResource,
-                               MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_EXTOPTION)), m_hParent,
-                               fnExtOptSetDlg, (LPARAM)m_p);
+        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_EXTOPTION)),
+                               m_hParent, fnExtOptSetDlg, (LPARAM)m_p);
     }
     static std::u16string Text(HWND dlg, int id)
     {
@@ -107,8 +106,8 @@ TEST(ExtOptMaths, OffsetTextsAndTrackbarPositions)
         const char *text;
     };
     const Case cases[] = {
-        {-50, 50, 10, 30, "3"},     {-50, 50, 10, -40, "-4"},   {-50, 50, 5, 35, "3.5"},
-        {-50, 50, 5, -5, "-0.5"},   {-100, 100, 10, 0, "0"},    {-55, 50, 10, -15, "-1.5"},
+        {-50, 50, 10, 30, "3"},   {-50, 50, 10, -40, "-4"}, {-50, 50, 5, 35, "3.5"},
+        {-50, 50, 5, -5, "-0.5"}, {-100, 100, 10, 0, "0"},  {-55, 50, 10, -15, "-1.5"},
     };
     for (const Case &c : cases) {
         char sz[16];

@@ -107,7 +107,8 @@ TEST_F(PanelDlgTest, PanelCommandBytes)
          "@ZJL DE ST=900 MS=3 CM=30 AK=SH BI=OFF PF=SD UB=SD AF=SD MT=LA 1T=LH 2T=LH 3T=LH TE=OFF "
          "AC=ON SG=AUTO\n@ZJL PR EXEC\n"},
         {"power save 3, MT PP", 3, 999, 100, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0x04,
-         "@ZJL DE ST=1800 MS=e CM=100 AK=SH BI=OFF PF=SD UB=SD AF=SD MT=PP 1T=PL 2T=PL 3T=PL TE=OFF "
+         "@ZJL DE ST=1800 MS=e CM=100 AK=SH BI=OFF PF=SD UB=SD AF=SD MT=PP 1T=PL 2T=PL 3T=PL "
+         "TE=OFF "
          "AC=OFF SG=ON\n@ZJL PR EXEC\n"},
     };
     for (const Case &c : cases) {
@@ -149,15 +150,15 @@ TEST_F(PanelDlgTest, UserChangesOkAndSendForEachModel)
             EXPECT_FALSE(Exists(dlg, 16038));
             EXPECT_FALSE(Exists(dlg, 16037));
         }));
-        ui::Push(ui::ChooseAction(16001, 3));  // 15 minutes: value 4
-        ui::Push(ui::ChooseAction(16005, 0));  // 20 s
-        ui::Push(ui::ChooseAction(16003, 0));  // the model's first paper
-        ui::Push(ui::ChooseAction(16009, 2));  // ECP
-        ui::Push(ui::ChooseAction(16027, 1));  // UB maximum
-        ui::Push(ui::ClickAction(16013));      // AC on
-        ui::Push(ui::ClickAction(16012));      // TE off
-        ui::Push(ui::ChooseAction(16022, 1));  // SG on through the list
-        ui::Push(ui::ClickAction(16017));      // send
+        ui::Push(ui::ChooseAction(16001, 3)); // 15 minutes: value 4
+        ui::Push(ui::ChooseAction(16005, 0)); // 20 s
+        ui::Push(ui::ChooseAction(16003, 0)); // the model's first paper
+        ui::Push(ui::ChooseAction(16009, 2)); // ECP
+        ui::Push(ui::ChooseAction(16027, 1)); // UB maximum
+        ui::Push(ui::ClickAction(16013));     // AC on
+        ui::Push(ui::ClickAction(16012));     // TE off
+        ui::Push(ui::ChooseAction(16022, 1)); // SG on through the list
+        ui::Push(ui::ClickAction(16017));     // send
         ui::Push(ui::OkAction());
         EXPECT_EQ(ZVPrinterSettingDialog(m_hParent, m_p), 1);
         EXPECT_EQ(ui::CancelledLoops(), 0);
