@@ -50,7 +50,9 @@ enum
 #define HELP_SPOOLDIR    1217
 #define HELPTBL_SPOOLDIR 21
 #define TTKIND_SPOOLDIR  22
-#define TEMPPATH_CBMAX   256
+// The value is read as far as the despooler reads it (MAX_PATH bytes), so
+// that every folder the despooler uses is the one the dialog shows.
+#define TEMPPATH_CBMAX   MAX_PATH
 #define SPOOL_KEY_BASE   "SOFTWARE\\ZORVA\\PRINTER\\"
 #define SPOOL_VALUE      "TempFilePath"
 

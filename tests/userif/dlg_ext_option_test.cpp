@@ -169,6 +169,17 @@ TEST_F(ExtOptDlgTest, UserChangesReachTheDeviceModeForEachModel)
         EXPECT_EQ(Extra().wPaperFlags, 0x0040 | 0x0100 | 0x0001);
         EXPECT_EQ(Extra().dwJobFlags & 0x0002u, 0x0002u);
         EXPECT_EQ(m_p->pSavedDevmode, (PDRIVERDEVMODE)NULL) << "the working copy is gone";
+        // The settings library takes the result as it stands.
+        DRIVERDEVMODE checked;
+        memcpy(&checked, m_p->pDevmode, sizeof checked);
+        ASSERT_TRUE(ZVValidateDevMode(m_p->hResource, m_p->pModelInfo, &checked, m_p->pDevProp,
+                                      m_p->hPrinter, m_p->pFormBase, m_p->pPaperTable));
+        EXPECT_EQ(checked.ex.sOffsetX, -35);
+        EXPECT_EQ(checked.ex.sOffsetY, 90);
+        EXPECT_EQ(checked.ex.sPrintDensity, 5);
+        EXPECT_EQ(checked.ex.wPaperFlags, Extra().wPaperFlags);
+        EXPECT_EQ(checked.ex.wFontFlags & 0x0001, 0x0001);
+        EXPECT_EQ(checked.ex.dwJobFlags & 0x0002u, 0x0002u);
         Close();
     }
 }

@@ -4,6 +4,7 @@
 // property after OK, Cancel and Defaults.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -248,4 +249,17 @@ TEST_F(PanelDlgTest, CounterResetsOnlyAfterConfirmation)
     EXPECT_FALSE(ZVWriteCmdOPCLevelClear(u"No such printer", TRUE));
     EXPECT_EQ(PortBytes().substr(PortBytes().size() - 34),
               std::string(kTerm) + "@ZJL PR CLEARTONERCOUNTER\n");
+}
+
+// A port that cannot be written: the job is reported as not printed, and
+// no later piece follows a failed one.
+TEST_F(PanelDlgTest, UnwritablePortIsReportedAsNotPrinted)
+{
+    ASSERT_TRUE(InstallModel(UI_DESK, "C:\\NoSuchFolder\\panel.prn"));
+    m_p = FillUiData(m_hPrinter, NULL, UIMODE_DEVICE, NULL);
+    ASSERT_NE(m_p, (PUIDATA)NULL);
+    std::error_code ec;
+    std::filesystem::remove_all(zvplat::HostPath("C:\\NoSuchFolder"), ec);
+    EXPECT_FALSE(ZVWriteCmdTonerLevelClear(u"" UI_PRINTER, TRUE));
+    EXPECT_FALSE(ZVWriteCmdPrintSet(m_p->pModelInfo, m_p, Panel()));
 }

@@ -15,6 +15,7 @@
 #include "userif/settings_dialogs.h"
 #include "userif_fixture.h"
 #include "win/files.h"
+#include "win/gdi.h"
 #include "win/registry.h"
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"
@@ -216,9 +217,8 @@ TEST_F(SpoolDirDlgTest, BrowsesTheTreeAndLeavesTheChosenFolder)
     ui::Push(ui::ChooseAction(16605, 0));
     ui::Push(ui::RunAction("root", [](HWND dlg) { EXPECT_EQ(PathText(dlg), "c:\\"); }));
     ui::Push(ui::ChooseAction(16605, 4));
-    ui::Push(ui::RunAction("subfolder", [](HWND dlg) {
-        EXPECT_EQ(PathText(dlg), "c:\\spool\\jobs\\Beta");
-    }));
+    ui::Push(ui::RunAction("subfolder",
+                           [](HWND dlg) { EXPECT_EQ(PathText(dlg), "c:\\spool\\jobs\\Beta"); }));
     ui::Push(DoubleClick(4));
     ui::Push(ui::RunAction("entered", [](HWND dlg) {
         EXPECT_EQ(Items(dlg, 16605, false),
@@ -243,16 +243,23 @@ TEST_F(SpoolDirDlgTest, UnusableStoredValuesGiveTheSystemTemp)
     ASSERT_TRUE(Open(UI_DESK, UISHEET_DEVICE));
     MakeFolder("C:\\Spool");
     std::filesystem::path file = zvplat::HostPath("C:\\Spool\\job.tmp");
-    { std::FILE *f = std::fopen(file.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE *f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     struct Case
     {
         const char *value;
         DWORD type;
     };
     const Case cases[] = {
-        {"C:\\..\\..\\..\\etc", REG_SZ}, {"C:\\Spool\\..\\..", REG_SZ},
-        {"C:\\Spool\\job.tmp", REG_SZ},  {"Spool\\Jobs", REG_SZ},
-        {"C", REG_SZ},                   {"C:\\Spool", REG_BINARY},
+        {"C:\\..\\..\\..\\etc", REG_SZ},
+        {"C:\\Spool\\..\\..", REG_SZ},
+        {"C:\\Spool\\job.tmp", REG_SZ},
+        {"Spool\\Jobs", REG_SZ},
+        {"C", REG_SZ},
+        {"C:\\Spool", REG_BINARY},
         {"C:\\Missing", REG_SZ},
     };
     std::string temp = SystemTemp();
@@ -338,6 +345,43 @@ TEST_F(SpoolDirDlgTest, ControlsBySheetKindAndModel)
     ui::Push(ui::RunAction("no PC settings", [](HWND dlg) {
         for (int id : {16608, 16609, 16610, 16611})
             EXPECT_EQ(GetDlgItem(dlg, id), (HWND)NULL) << id;
+    }));
+    ui::Push(ui::OkAction());
+    EXPECT_EQ(Run(), 1);
+}
+
+// The owner-drawn rows: the picture's pure blue ground takes the row's
+// background, its other pixels are copied, and the text stands right of it.
+TEST_F(SpoolDirDlgTest, RowsAreDrawnWithTransparentPictures)
+{
+    ASSERT_TRUE(Open(UI_DESK, UISHEET_DEVICE));
+    ui::Push(ui::RunAction("draw row 0", [](HWND dlg) {
+        HDC hdcScreen = GetDC(dlg);
+        HDC hdc = CreateCompatibleDC(hdcScreen);
+        HBITMAP hbm = CreateCompatibleBitmap(hdcScreen, 200, 20);
+        HGDIOBJ hOld = SelectObject(hdc, hbm);
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_LISTBOX;
+        dis.CtlID = 16605;
+        dis.itemID = 0;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = 0;
+        dis.hwndItem = GetDlgItem(dlg, 16605);
+        dis.hDC = hdc;
+        SetRect(&dis.rcItem, 0, 0, 200, 20);
+        dis.itemData = (ULONG_PTR)SendDlgItemMessageW(dlg, 16605, LB_GETITEMDATA, 0, 0);
+        SendMessageW(dlg, WM_DRAWITEM, 16605, (LPARAM)&dis);
+        COLORREF crBack = GetSysColor(COLOR_WINDOW);
+        // Row 0 has depth 0: the picture starts 4 pixels in, its ground at
+        // (4, top) and the folder's yellow inside.
+        int yTop = (20 - 16) / 2;
+        EXPECT_EQ(GetPixel(hdc, 4, yTop), crBack);
+        EXPECT_EQ(GetPixel(hdc, 4 + 7, yTop + 8), (COLORREF)RGB(255, 255, 0));
+        EXPECT_NE(GetPixel(hdc, 4, yTop), (COLORREF)0xFF0000);
+        SelectObject(hdc, hOld);
+        DeleteObject(hbm);
+        DeleteDC(hdc);
+        ReleaseDC(dlg, hdcScreen);
     }));
     ui::Push(ui::OkAction());
     EXPECT_EQ(Run(), 1);
