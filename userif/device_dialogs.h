@@ -47,5 +47,6 @@ void MakeOffsetString(SHORT sMin, SHORT sMax, WORD wStep, SHORT sValue, LPSTR ps
 // text as they were.
 INT_PTR fnSpoolDirDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // The folder path of a list of path rows (the first keeps its backslash),
-// joined up to and including row iLast; "c:\" for a bare drive.
-void ZVJoinPathRows(const char *const *apszRows, int iLast, LPSTR pszOut, size_t cchOut);
+// joined up to and including row iLast; "c:\" for a bare drive. FALSE
+// (nothing written) when the path does not fit in cchOut characters.
+BOOL ZVJoinPathRows(const char *const *apszRows, int iLast, LPSTR pszOut, size_t cchOut);

@@ -438,14 +438,23 @@ static void OnCommand(HWND hDlg, PUIDATA p, int id, int code)
         if (code == CBN_SELCHANGE)
             OnPrintDensityComboChange(hDlg, p);
         break;
-    case IDC_EO_SKIPPAGE: OnSkipPageCheckClick(hDlg, p); break;
-    case IDC_EO_SIZEFREE: OnSizeFreeCheckClick(hDlg, p); break;
+    case IDC_EO_SKIPPAGE:
+        if (code == BN_CLICKED)
+            OnSkipPageCheckClick(hDlg, p);
+        break;
+    case IDC_EO_SIZEFREE:
+        if (code == BN_CLICKED)
+            OnSizeFreeCheckClick(hDlg, p);
+        break;
     case IDC_EO_PRNSET:
     case IDC_EO_DRVSET:
         if (code == BN_CLICKED)
             OnPRNDRVSettingsRadioClick(hDlg, p, id);
         break;
-    case IDC_EO_OSSPOOL: OnOsSpoolCheck(hDlg, p); break;
+    case IDC_EO_OSSPOOL:
+        if (code == BN_CLICKED)
+            OnOsSpoolCheck(hDlg, p);
+        break;
     case IDC_EO_DEFAULT: OnExOptDlgDefaultBtnPushed(hDlg, p); break;
     case IDC_EO_HELP: vShowHelp(hDlg, p, HELP_CONTEXT, HELP_EXTOPTION); break;
     case IDOK: EndExtOpt(hDlg, p, 1); break;
@@ -504,6 +513,9 @@ INT_PTR fnExtOptSetDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
                       (ULONG_PTR)ZVHelpTable(p, HELPTBL_EXTOPT));
         return TRUE;
     }
+    case WM_DESTROY:
+        SetTTInstanceIndex(TTKIND_EXTOPT); // the tool tips' hook goes with the dialog
+        return FALSE;
     case WM_CONTEXTMENU:
         vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPTBL_EXTOPT));
         return TRUE;

@@ -636,6 +636,9 @@ INT_PTR fnPrtSetting2Dialog(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
                       (ULONG_PTR)ZVHelpTable(p, HELPTBL_PRTSET));
         return TRUE;
     }
+    case WM_DESTROY:
+        SetTTInstanceIndex(TTKIND_PRTSET); // the tool tips' hook goes with the dialog
+        return FALSE;
     case WM_CONTEXTMENU:
         vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPTBL_PRTSET));
         return TRUE;

@@ -188,7 +188,7 @@ std::string WindowTextA(HWND hwnd)
 
 } // namespace
 
-void ZVJoinPathRows(const char *const *apszRows, int iLast, LPSTR pszOut, size_t cchOut)
+BOOL ZVJoinPathRows(const char *const *apszRows, int iLast, LPSTR pszOut, size_t cchOut)
 {
     std::string s;
     for (int i = 0; i <= iLast; i++) {
@@ -198,11 +198,10 @@ void ZVJoinPathRows(const char *const *apszRows, int iLast, LPSTR pszOut, size_t
     }
     if (s.size() > 3 || (s.size() == 3 && s[1] != ':'))
         s.pop_back(); // a bare drive keeps its backslash: "c:\"
-    if (cchOut == 0)
-        return;
-    size_t n = std::min(s.size(), cchOut - 1);
-    memcpy(pszOut, s.data(), n);
-    pszOut[n] = 0;
+    if (s.size() + 1 > cchOut)
+        return FALSE; // a cut path would name another folder
+    memcpy(pszOut, s.data(), s.size() + 1);
+    return TRUE;
 }
 
 // ---- The spool folder --------------------------------------------------------
@@ -257,7 +256,8 @@ static void InitPathText(HWND hDlg, PUIDATA p)
     for (const std::string &r : rows)
         ap.push_back(r.c_str());
     CHAR szPath[MAX_PATH];
-    ZVJoinPathRows(ap.data(), (int)ap.size() - 1, szPath, sizeof szPath);
+    if (!ZVJoinPathRows(ap.data(), (int)ap.size() - 1, szPath, sizeof szPath))
+        return; // too long for the record: the text stays as it was
     SetDlgItemTextW(hDlg, IDC_SD_PATH, Wide(szPath).c_str());
     strcpy(p->szSpoolDir, szPath);
 }
@@ -421,7 +421,8 @@ static void OnDirectoryList(HWND hDlg, PUIDATA p, WPARAM wParam)
         for (const std::string &r : rows)
             ap.push_back(r.c_str());
         CHAR sz[MAX_PATH];
-        ZVJoinPathRows(ap.data(), iSel, sz, sizeof sz);
+        if (!ZVJoinPathRows(ap.data(), iSel, sz, sizeof sz))
+            return;
         path = sz;
     } else if (iSel == 0) {
         path = ListText(hList, 0);
@@ -732,6 +733,9 @@ INT_PTR fnSpoolDirDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
                       (ULONG_PTR)ZVHelpTable(p, HELPTBL_SPOOLDIR));
         return TRUE;
     }
+    case WM_DESTROY:
+        SetTTInstanceIndex(TTKIND_SPOOLDIR); // the tool tips' hook goes with the dialog
+        return FALSE;
     case WM_CONTEXTMENU:
         vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPTBL_SPOOLDIR));
         return TRUE;

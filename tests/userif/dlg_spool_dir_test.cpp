@@ -163,9 +163,16 @@ TEST(SpoolDirPaths, RowsJoinWithOneBackslashAndTheRootKeepsIt)
     };
     for (const Case &c : cases) {
         CHAR sz[MAX_PATH];
-        ZVJoinPathRows(c.rows.data(), (int)c.rows.size() - 1, sz, sizeof sz);
+        ASSERT_TRUE(ZVJoinPathRows(c.rows.data(), (int)c.rows.size() - 1, sz, sizeof sz));
         EXPECT_STREQ(sz, c.path);
     }
+    // A path that does not fit is not cut: a cut path would name another folder.
+    const char *apszRows[] = {"c:\\", "spool", "jobs"};
+    CHAR sz[14] = "unchanged";
+    EXPECT_FALSE(ZVJoinPathRows(apszRows, 2, sz, 13));
+    EXPECT_STREQ(sz, "unchanged");
+    EXPECT_TRUE(ZVJoinPathRows(apszRows, 2, sz, sizeof sz));
+    EXPECT_STREQ(sz, "c:\\spool\\jobs");
 }
 
 // Without a stored value the dialog starts in the system temporary folder;
@@ -186,10 +193,17 @@ TEST_F(SpoolDirDlgTest, StartsInSystemTempAndOffersOnlyFixedDrives)
             EXPECT_EQ(SendDlgItemMessageW(dlg, 16603, CB_GETCURSEL, 0, 0), 0);
             EXPECT_EQ(ListItem(dlg, 16605, 0, false), "c:\\");
         }));
+        ui::Push(ui::ChooseAction(16603, 1));
+        ui::Push(ui::RunAction("drive e", [](HWND dlg) {
+            EXPECT_EQ(ListItem(dlg, 16605, 0, false), "e:\\");
+            EXPECT_EQ(SendDlgItemMessageW(dlg, 16605, LB_GETCOUNT, 0, 0), 1);
+            EXPECT_EQ(PathText(dlg), "e:\\");
+        }));
+        ui::Push(ui::ChooseAction(16603, 0));
         ui::Push(ui::OkAction());
         EXPECT_EQ(Run(), 1);
         EXPECT_EQ(ui::CancelledLoops(), 0);
-        EXPECT_EQ(std::string(m_p->szSpoolDir), temp);
+        EXPECT_EQ(std::string(m_p->szSpoolDir), "c:\\");
         EXPECT_EQ(StoredValue(), "<none>");
         FreeUiData(m_p);
         m_p = NULL;
