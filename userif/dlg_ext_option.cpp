@@ -499,6 +499,10 @@ INT_PTR fnExtOptSetDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
             EndDialog(hDlg, 0);
         return TRUE;
     }
+    if (uMsg == WM_DESTROY) {
+        SetTTInstanceIndex(TTKIND_EXTOPT); // the tool tips' hook goes with the dialog
+        return FALSE;
+    }
     PUIDATA p = RecordOf(hDlg);
     if (p == NULL || s_state.p != p)
         return FALSE;
@@ -513,9 +517,6 @@ INT_PTR fnExtOptSetDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
                       (ULONG_PTR)ZVHelpTable(p, HELPTBL_EXTOPT));
         return TRUE;
     }
-    case WM_DESTROY:
-        SetTTInstanceIndex(TTKIND_EXTOPT); // the tool tips' hook goes with the dialog
-        return FALSE;
     case WM_CONTEXTMENU:
         vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPTBL_EXTOPT));
         return TRUE;

@@ -214,9 +214,13 @@ TEST_F(ExtOptDlgTest, BitImageAndSettingsRadiosThenCancelWritesNothing)
         for (int id : {15510, 15514, 15518, 15519, 15520})
             EXPECT_FALSE(Enabled(dlg, id)) << id;
     }));
+    ui::Push(ui::ClickAction(10005));
     ui::Push(ui::CancelAction());
     EXPECT_EQ(Run(), 2);
     EXPECT_EQ(memcmp(&before, m_p->pDevmode, sizeof before), 0);
+    auto calls = ui::HelpCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].data, 1205u);
     EXPECT_EQ(m_p->pSavedDevmode, (PDRIVERDEVMODE)NULL);
 }
 

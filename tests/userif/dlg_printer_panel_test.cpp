@@ -197,11 +197,17 @@ TEST_F(PanelDlgTest, ModelBitsDecideDialogAndTypeLists)
         for (int id = 16031; id <= 16038; id++)
             EXPECT_FALSE(Exists(dlg, id)) << id;
     }));
+    ui::Push(ui::ClickAction(10005));
     ui::Push(ui::CancelAction());
     EXPECT_EQ(ZVPrinterSettingDialog(m_hParent, m_p), 2);
+    auto calls = ui::HelpCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].command, (UINT)HELP_CONTEXT);
+    EXPECT_EQ(calls[0].data, 1210u);
     m_p->pModelInfo[MI_CAPS80] &= (BYTE)~0x04;
+    ui::ClearLogs();
     EXPECT_EQ(ZVPrinterSettingDialog(m_hParent, m_p), 2);
-    EXPECT_TRUE(ui::HelpCalls().size() <= 1);
+    EXPECT_TRUE(ui::HelpCalls().empty()) << "no dialog without the model bit";
 }
 
 // Defaults change the record at once, yet Cancel afterwards leaves the panel

@@ -317,8 +317,12 @@ TEST_F(SpoolDirDlgTest, PcSettingsAndCancel)
     }));
     ui::Push(ui::ClickAction(16610)); // header dialog not confirmed: items stay
     ui::Push(ui::ChooseAction(16605, 2));
+    ui::Push(ui::ClickAction(10005));
     ui::Push(ui::CancelAction());
     EXPECT_EQ(Run(), 1);
+    auto calls = ui::HelpCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].data, 1217u);
     EXPECT_EQ(m_p->pDevProp->dwPrinterSettings, 0u);
     EXPECT_EQ(m_p->pDevProp->dwHeaderItems, 0x1234u);
     EXPECT_STREQ(m_p->szSpoolDir, "c:\\spool");
