@@ -127,6 +127,7 @@ struct UIDATA
     DWORD dwFormConfirmed;
     WORD wSheetKind; // UISHEET_
     DWORD dwMailboxFlags;
+    CHAR szSpoolDir[MAX_PATH]; // spool folder chosen in the spool folder dialog; empty: none
 };
 typedef UIDATA *PUIDATA;
 

@@ -44,3 +44,5 @@ void AddWatermarkDialogs(zvres::ContainerWriter *pw);
 void AddSettingsDialogs(zvres::ContainerWriter *pw);
 // The layout page's dialogs, the fit-to-page dialog and their messages.
 void AddLayoutPageDialogs(zvres::ContainerWriter *pw);
+// The device-side dialogs: printer panel, extended settings, spool folder.
+void AddDeviceDialogs(zvres::ContainerWriter *pw);

@@ -91,6 +91,7 @@ int main(int argc, char **argv)
         AddWatermarkDialogs(&w);
         AddSettingsDialogs(&w);
         AddLayoutPageDialogs(&w);
+        AddDeviceDialogs(&w);
         w.WriteFile(argv[2]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zvuires_gen: %s\n", e.what());

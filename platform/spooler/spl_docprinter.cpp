@@ -1,12 +1,20 @@
 // Printer documents started and ended by a program (StartDocPrinter,
 // EndDocPrinter): each document becomes a job of the printer that GetJob
-// reads back while it is open, and is gone again when it ends.
+// reads back while it is open, and is gone again when it ends. What a
+// program writes into it (WritePrinter) goes raw to the printer's port file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "win/process.h"
 #include "win/spooler.h"
+#include "win/strings.h"
+#include "zvplat/spooler.h"
 #include "zvplat/spoolside.h"
 #include "base/entry.h"
 
@@ -68,6 +76,74 @@ ZVAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) noexcept
         }
         zvplat::RemoveSpoolJob(it->second);
         g_documents.erase(it);
+        return TRUE;
+    });
+}
+
+ZVAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) noexcept
+{
+    return zvplat::Entry(__func__, (DWORD)0, [&]() -> DWORD {
+        if ((Level != 1 && Level != 2) || pDocInfo == NULL) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        // Only the document name is kept; the other fields are not used here.
+        const DOC_INFO_1W *pdi = (const DOC_INFO_1W *)pDocInfo;
+        std::vector<CHAR> name(1, 0);
+        if (pdi->pDocName != NULL) {
+            int cb = WideCharToMultiByte(CP_ACP, 0, pdi->pDocName, -1, NULL, 0, NULL, NULL);
+            if (cb > 0) {
+                name.assign((size_t)cb, 0);
+                WideCharToMultiByte(CP_ACP, 0, pdi->pDocName, -1, name.data(), cb, NULL, NULL);
+            }
+        }
+        DOC_INFO_1A a = {name.data(), NULL, NULL};
+        return StartDocPrinterA(hPrinter, 1, (LPBYTE)&a);
+    });
+}
+
+ZVAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf,
+                               LPDWORD pcWritten) noexcept
+{
+    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
+        if (pcWritten != NULL)
+            *pcWritten = 0;
+        if (pBuf == NULL && cbBuf != 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            if (!g_documents.count(hPrinter)) {
+                SetLastError(ERROR_INVALID_HANDLE);
+                return FALSE;
+            }
+        }
+        std::string path = zvplat::PrinterPortHostPath(hPrinter);
+        if (path.empty())
+            return FALSE;
+        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return FALSE;
+        }
+        const BYTE *pb = (const BYTE *)pBuf;
+        DWORD cbDone = 0;
+        while (cbDone < cbBuf) {
+            ssize_t n = ::write(fd, pb + cbDone, cbBuf - cbDone);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            cbDone += (DWORD)n;
+        }
+        ::close(fd);
+        if (pcWritten != NULL)
+            *pcWritten = cbDone;
+        if (cbDone != cbBuf) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return FALSE;
+        }
         return TRUE;
     });
 }

@@ -145,9 +145,20 @@ struct DOC_INFO_2A
     DWORD dwMode;
     DWORD JobId;
 };
+struct DOC_INFO_1W
+{
+    LPWSTR pDocName;
+    LPWSTR pOutputFile;
+    LPWSTR pDatatype;
+};
 #define DI_CHANNEL 1
 ZVAPI DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) noexcept;
+ZVAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) noexcept;
 ZVAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) noexcept;
+// Raw data of the open document, appended to the printer's port file as it
+// stands; FALSE without an open document or when the file cannot be written.
+ZVAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf,
+                               LPDWORD pcWritten) noexcept;
 #define StartDocPrinter StartDocPrinterA
 
 // Level 2 only. cbBuf too small: FALSE, ERROR_INSUFFICIENT_BUFFER and the
