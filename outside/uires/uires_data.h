@@ -42,3 +42,6 @@ void AddPageDialogs(zvres::ContainerWriter *pw);
 void AddWatermarkDialogs(zvres::ContainerWriter *pw);
 // The templates and texts of the reserve-job and user-defined size dialogs.
 void AddSettingsDialogs(zvres::ContainerWriter *pw);
+// The header, overlay form and graphics dialogs and the decoration and
+// environment pages' texts (dialogs_docpages.cpp).
+void AddDocPageDialogs(zvres::ContainerWriter *pw);
