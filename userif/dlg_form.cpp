@@ -66,12 +66,13 @@ void MakeFormCombo(HWND hDlg, PUIDATA p)
     if (cForms <= 0 || cForms > FORM_LIST_MAX)
         return;
     DWORD *pdwNumbers = (DWORD *)ZVMemAlloc((size_t)cForms * sizeof(DWORD));
-    CHAR(*pszNames)[FORM_NAME_SIZE] =
-        (CHAR(*)[FORM_NAME_SIZE])ZVMemAlloc((size_t)cForms * FORM_NAME_SIZE);
+    CHAR(*pszNames)
+    [FORM_NAME_SIZE] = (CHAR(*)[FORM_NAME_SIZE])ZVMemAlloc((size_t)cForms * FORM_NAME_SIZE);
     LONG cGot = cForms;
     const DRIVEREXTRA &x = p->pDevmode->ex;
     if (pdwNumbers != NULL && pszNames != NULL &&
-        p->pfnGetFormList(hDlg, 0, cForms - 1, x.lOverlayNumber, &cGot, pdwNumbers, pszNames) != 0) {
+        p->pfnGetFormList(hDlg, 0, cForms - 1, x.lOverlayNumber, &cGot, pdwNumbers, pszNames) !=
+            0) {
         // The module says how many it filled; never more than the arrays hold.
         for (LONG i = 0; i < cGot && i < cForms; i++) {
             pszNames[i][FORM_NAME_SIZE - 1] = 0;
@@ -106,8 +107,7 @@ void OnFormSelect(HWND hDlg, PUIDATA p)
     HWND hList = GetDlgItem(hDlg, IDC_LIST);
     LRESULT iSel = SendMessageW(hList, CB_GETCURSEL, 0, 0);
     if (iSel >= 0)
-        p->pDevmode->ex.lOverlayNumber =
-            (LONG)SendMessageW(hList, CB_GETITEMDATA, (WPARAM)iSel, 0);
+        p->pDevmode->ex.lOverlayNumber = (LONG)SendMessageW(hList, CB_GETITEMDATA, (WPARAM)iSel, 0);
 }
 
 void OnMode(HWND hDlg, PUIDATA p, SHORT sMode)

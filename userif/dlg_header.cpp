@@ -28,9 +28,9 @@ DWORD *Items(PUIDATA p)
 void OnInit(HWND hDlg, PUIDATA p)
 {
     DWORD dwItems = *Items(p);
-    BOOL bEnable = p->wSheetKind == UISHEET_DEVICE ||
-                   (p->wSheetKind == UISHEET_DOCUMENT &&
-                    !(p->pDevProp->dwPrinterSettings & DPS_HEADERFIXED));
+    BOOL bEnable =
+        p->wSheetKind == UISHEET_DEVICE ||
+        (p->wSheetKind == UISHEET_DOCUMENT && !(p->pDevProp->dwPrinterSettings & DPS_HEADERFIXED));
     BOOL bBase = p->dwLangFlag == 0;
     for (int i = 0; i < HEADER_ITEMS; i++) {
         HWND hCombo = GetDlgItem(hDlg, IDC_ITEM_FIRST + i);

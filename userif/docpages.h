@@ -45,6 +45,11 @@ void InitStatusSheetBtn(HWND hDlg, PUIDATA pData);
 void InitializePrtSettingBtn(HWND hDlg, PUIDATA pData);
 BOOL WriteStatusInfFile(HANDLE hPrinter, LPSTR pszPath);
 BOOL ExecStatusPrint(HANDLE hPrinter, PCMODELINFO pmi, LPCSTR pszPath);
+// The status-sheet program's path and its command line (both cch bytes).
+BOOL StatusCommandLine(HANDLE hPrinter, PCMODELINFO pmi, LPCSTR pszPath, LPSTR pszProgram,
+                       LPSTR pszCommand, size_t cch);
+// The environment page's list of installed options, one line each.
+int ZVEquipmentLines(PUIDATA pData, WCHAR (*aszLines)[128], int cMax);
 // The record's spool folder into the model's registry key.
 BOOL WriteSpoolDir(PUIDATA pData);
 BOOL WriteSpoolDirText(PUIDATA pData, LPCWSTR pszFolder);

@@ -238,9 +238,8 @@ TEST_F(DecorPageTest, HeaderAndFormModeTwoRefuseEachOther)
     ASSERT_TRUE(InstallModel(UI_OFFICE));
     FormControl("extended=1\nconfirm=1\n");
     std::vector<ui::Action> a;
-    a.push_back(ui::RunAction("mode 2", [](HWND sheet) {
-        Record(sheet)->pDevmode->ex.sOverlayMode = OVERLAY_MODE2;
-    }));
+    a.push_back(ui::RunAction(
+        "mode 2", [](HWND sheet) { Record(sheet)->pDevmode->ex.sOverlayMode = OVERLAY_MODE2; }));
     a.push_back(ui::ClickAction(10602));
     a.push_back(ui::AnswerAction(IDOK));
     a.push_back(ui::RunAction("refused", [](HWND sheet) {
@@ -446,9 +445,8 @@ TEST_F(DecorPageTest, FormDialogListsChoosesAndCommitsOnOk)
     a.push_back(ui::ChooseAction(17301, u"Letterhead"));
     a.push_back(ui::ClickAction(17303));
     a.push_back(ui::CancelAction());
-    a.push_back(ui::RunAction("cancelled", [](HWND sheet) {
-        EXPECT_EQ(Record(sheet)->pDevmode->ex.lOverlayNumber, 7);
-    }));
+    a.push_back(ui::RunAction(
+        "cancelled", [](HWND sheet) { EXPECT_EQ(Record(sheet)->pDevmode->ex.lOverlayNumber, 7); }));
     a.push_back(ui::ClickAction(10605));
     a.push_back(ui::ChooseAction(17301, u"Letterhead"));
     a.push_back(OkButton());
