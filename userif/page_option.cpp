@@ -255,8 +255,8 @@ int ZVEquipmentLines(PUIDATA p, WCHAR (*a)[128], int cMax)
         (void)n;
     }
     AddString(&l, hUi, 1023, FALSE, 260);
-    AddUnits(&l, pdp->wOptCount, pdp->awOptIds, DP_MAX_OPTIONS, MI_OPTGROUP_COUNT,
-             MI_OPTGROUP_OFF, 1003);
+    AddUnits(&l, pdp->wOptCount, pdp->awOptIds, DP_MAX_OPTIONS, MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF,
+             1003);
     if (MIWord(pmi, MI_DEST2_COUNT) != 0) {
         AddString(&l, hUi, 1025, FALSE);
         AddUnits(&l, pdp->wUnitCount, pdp->awUnits, DP_MAX_UNITS, MI_DEST2_COUNT, MI_DEST2_OFF,

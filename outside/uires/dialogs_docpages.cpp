@@ -65,9 +65,8 @@ zvres::DialogTemplate Header()
     d.caption = "Header";
     for (int i = 0; i < 6; i++) {
         std::string label = "Item &" + std::to_string(i + 1) + ":";
-        zvres::DialogItem l =
-            Item(zvres::DLG_STATIC, (uint16_t)(17200 + i), SS_LEFT, "", 7, (int16_t)(9 + 17 * i),
-                 50, 8);
+        zvres::DialogItem l = Item(zvres::DLG_STATIC, (uint16_t)(17200 + i), SS_LEFT, "", 7,
+                                   (int16_t)(9 + 17 * i), 50, 8);
         l.text = label;
         d.items.push_back(l);
         d.items.push_back(Item(zvres::DLG_COMBOBOX, (uint16_t)(17206 + i),
@@ -114,8 +113,8 @@ zvres::DialogTemplate Graphics()
         Item(zvres::DLG_STATIC, 15025, SS_LEFT, "600", 100, 35, 30, 8),
         Item(zvres::DLG_BUTTON, 15026, BS_AUTOCHECKBOX | kTab, "&1200 dpi", 140, 19, 80, 10),
         Item(zvres::DLG_BUTTON, 15000, BS_GROUPBOX, "Halftone", 7, 48, 236, 44),
-        Item(zvres::DLG_BUTTON, 15001, BS_AUTORADIOBUTTON | WS_GROUP | kTab, "&Photo, fine", 14,
-             60, 100, 10),
+        Item(zvres::DLG_BUTTON, 15001, BS_AUTORADIOBUTTON | WS_GROUP | kTab, "&Photo, fine", 14, 60,
+             100, 10),
         Item(zvres::DLG_BUTTON, 15002, BS_AUTORADIOBUTTON, "P&hoto", 14, 72, 100, 10),
         Item(zvres::DLG_BUTTON, 15003, BS_AUTORADIOBUTTON, "&Standard", 120, 60, 100, 10),
         Item(zvres::DLG_STATIC, 15006, SS_LEFT, "Brightness:", 7, 98, 60, 8),

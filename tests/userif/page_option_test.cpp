@@ -136,18 +136,16 @@ TEST_F(OptionPageTest, EachModelListsItsOptions)
         ASSERT_TRUE(InstallModel(c.pszModel));
         std::vector<std::u16string> lines;
         DRIVERDEVMODE out{};
-        LONG r = Sheet({ToEnvironment(), ui::RunAction("look",
-                                                       [&](HWND sheet) {
-                                                           HWND page =
-                                                               ui::Script::CurrentPage(sheet);
-                                                           lines = ListLines(page);
-                                                           EXPECT_EQ(GetDlgItem(page, 10406),
-                                                                     nullptr);
-                                                           EXPECT_FALSE(Shown(page, 10409));
-                                                           EXPECT_EQ(Shown(page, 10411),
-                                                                     c.bReserveShown);
-                                                           EXPECT_FALSE(Shown(page, 10401));
-                                                       }),
+        LONG r = Sheet({ToEnvironment(),
+                        ui::RunAction("look",
+                                      [&](HWND sheet) {
+                                          HWND page = ui::Script::CurrentPage(sheet);
+                                          lines = ListLines(page);
+                                          EXPECT_EQ(GetDlgItem(page, 10406), nullptr);
+                                          EXPECT_FALSE(Shown(page, 10409));
+                                          EXPECT_EQ(Shown(page, 10411), c.bReserveShown);
+                                          EXPECT_FALSE(Shown(page, 10401));
+                                      }),
                         OkButton()},
                        &out);
         ASSERT_EQ(r, IDOK);
@@ -177,12 +175,12 @@ TEST_F(OptionPageTest, ReserveJobButtonFollowsTheHardDisk)
                                        p->pDevProp->dwUnitFlags &= ~(DWORD)DPU_HARDDISK;
                                        p->pDevmode->ex.dwJobFlags |= JOB_RESERVE;
                                    }),
-                     ToEnvironment(), ui::RunAction("look",
-                                                    [&](HWND sheet) {
-                                                        bEnabled = Enabled(
-                                                            ui::Script::CurrentPage(sheet), 10411);
-                                                        seen = Record(sheet)->pDevmode->ex;
-                                                    }),
+                     ToEnvironment(),
+                     ui::RunAction("look",
+                                   [&](HWND sheet) {
+                                       bEnabled = Enabled(ui::Script::CurrentPage(sheet), 10411);
+                                       seen = Record(sheet)->pDevmode->ex;
+                                   }),
                      ui::CancelAction()},
                     &out),
               IDCANCEL);
@@ -211,8 +209,7 @@ TEST_F(OptionPageTest, ReserveJobDialogCancelRestoresTheBlock)
         ui::ClickAction(17404),
         ui::TypeAction(17410, u"Bob"),
         ui::CancelAction(),
-        ui::RunAction("cancelled",
-                      [&](HWND sheet) { afterCancel = Record(sheet)->pDevmode->ex; }),
+        ui::RunAction("cancelled", [&](HWND sheet) { afterCancel = Record(sheet)->pDevmode->ex; }),
         ui::ClickAction(10411),
         ui::TypeAction(17410, u"Carl"),
         OkButton(),
@@ -247,11 +244,10 @@ TEST_F(OptionPageTest, StatusSheetParameterFileAndProgram)
 
     memcpy(m_p->pModelInfo + 108, "zvstsheet.exe", 14);
     CHAR szProgram[600], szCommand[600];
-    ASSERT_TRUE(StatusCommandLine(m_hPrinter, m_p->pModelInfo, "C:\\Temp dir\\ZVS1.tmp",
-                                  szProgram, szCommand, sizeof szProgram));
+    ASSERT_TRUE(StatusCommandLine(m_hPrinter, m_p->pModelInfo, "C:\\Temp dir\\ZVS1.tmp", szProgram,
+                                  szCommand, sizeof szProgram));
     EXPECT_EQ(std::string(szProgram), folder + "zvstsheet.exe");
-    EXPECT_EQ(std::string(szCommand),
-              "\"" + folder + "zvstsheet.exe\" \"C:\\Temp dir\\ZVS1.tmp\"");
+    EXPECT_EQ(std::string(szCommand), "\"" + folder + "zvstsheet.exe\" \"C:\\Temp dir\\ZVS1.tmp\"");
     // The start is attempted; its failure is not reported and the file stays.
     size_t cBefore = TempFiles("ZVS").size();
     EXPECT_TRUE(OnPushStatusSheetBtn(NULL, m_p));
