@@ -162,8 +162,8 @@ TEST_F(GraphicsDlgTest, ResolutionTrackbarAndThe1200Box)
     ui::Push(Move(15024, 2));
     ui::Push(ui::RunAction("300", [p](HWND) {
         const DRIVERDEVMODE &dm = *p->pDevmode;
-        for (SHORT s : {dm.ex.sResCopyX, dm.ex.sResCopyY, dm.ex.sResX, dm.ex.sResY,
-                        dm.dm.dmPrintQuality})
+        for (SHORT s :
+             {dm.ex.sResCopyX, dm.ex.sResCopyY, dm.ex.sResX, dm.ex.sResY, dm.dm.dmPrintQuality})
             EXPECT_EQ(s, 300);
     }));
     ui::Push(Move(15024, 1));
@@ -245,4 +245,37 @@ TEST_F(GraphicsDlgTest, DefaultButton)
     EXPECT_EQ(X().wGraphicsFlags, def.ex.wGraphicsFlags);
     EXPECT_EQ(X().wHalftone, 2);
     EXPECT_EQ(X().wDensity, 3);
+}
+
+// A long paper not fed from its own source prints at 300 dpi only: a move
+// to another resolution is told and turned back to 300.
+TEST_F(GraphicsDlgTest, LongPaperKeeps300Dpi)
+{
+    MakeSpecial();
+    m_p->pModelInfo[MI_CAPS78] |= 0x10; // long paper
+    X().sColorPrintPath = 2;
+    X().sResCopyX = X().sResCopyY = 300;
+    X().sResX = X().sResY = 300;
+    m_p->pDevmode->dm.dmPaperSize = 256;
+    X().sUserUnit = 1;
+    X().wUserLength = 60000;
+    for (SHORT sSource : {(SHORT)257, (SHORT)261}) {
+        SCOPED_TRACE(sSource);
+        m_p->pDevmode->dm.dmDefaultSource = sSource;
+        X().sResCopyX = X().sResCopyY = X().sResX = X().sResY = 300;
+        ui::ClearLogs();
+        ui::Push(Move(15024, 1));
+        if (sSource != 261)
+            ui::Push(ui::AnswerAction(IDOK));
+        ui::Push(ui::ClickAction(IDOK));
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(X().sResCopyX, sSource == 261 ? 600 : 300);
+        EXPECT_EQ(X().sResX, X().sResCopyX);
+        EXPECT_EQ(m_p->pDevmode->dm.dmPrintQuality, X().sResCopyX);
+        std::vector<ui::MessageBoxCall> boxes = ui::MessageBoxes();
+        ASSERT_EQ(boxes.size(), sSource == 261 ? 0u : 1u);
+        if (!boxes.empty()) {
+            EXPECT_EQ(boxes[0].text, u"Long paper prints at 300 dpi only.");
+        }
+    }
 }
