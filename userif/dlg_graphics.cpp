@@ -235,8 +235,8 @@ void GraphicModeCheck(HWND hDlg, PUIDATA p)
 {
     if (p->pDevmode->ex.sColorPrintPath == 2)
         return;
-    for (int id : {IDC_HT_LABEL, IDC_HT_MODE1, IDC_HT_MODE2, IDC_HT_MODE3, IDC_SLIDER1,
-                   IDC_SLIDER2, IDC_HIGHSPEED})
+    for (int id : {IDC_HT_LABEL, IDC_HT_MODE1, IDC_HT_MODE2, IDC_HT_MODE3, IDC_SLIDER1, IDC_SLIDER2,
+                   IDC_HIGHSPEED})
         DocEnable(hDlg, id, FALSE);
     for (int id : s_aiSliderLabels)
         DocEnable(hDlg, id, FALSE);
@@ -424,6 +424,6 @@ INT_PTR OpenGraphicsDlg(HWND hwndOwner, PUIDATA p)
 {
     if (p == NULL || p->hUIResource == NULL)
         return -1;
-    return DialogBoxParamW(p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(p, IDD_GRAPHICS)),
-                           hwndOwner, fnGraphicsDlg, (LPARAM)p);
+    return DialogBoxParamW(p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(p, IDD_GRAPHICS)), hwndOwner,
+                           fnGraphicsDlg, (LPARAM)p);
 }
