@@ -50,7 +50,10 @@ typedef LONG_PTR (*PFN_UISHEETCALLBACK)(HANDLE hSheet, UINT uFunction, LPARAM lP
 
 // The overlay form module's entries bound by name.
 typedef LONG (*PFN_ZVGetFormListNum)(void);
-typedef LONG (*PFN_ZVGetFormList)(PVOID pList, LONG cEntries);
+// ZVGetFormList: the forms from lFirst to lLast; *pcForms is the room of the
+// arrays on entry and the number filled on return; names are ANSI.
+typedef LONG (*PFN_ZVGetFormList)(HANDLE hwnd, LONG lFirst, LONG lLast, LONG lCurrent,
+                                  LONG *pcForms, DWORD *pdwNumbers, CHAR (*pszNames)[25]);
 typedef LONG (*PFN_ZVFormDetailsDlg)(HANDLE hwnd, PVOID pFrm, WORD wCaps, LPCSTR pszFriendly,
                                      LPCSTR pszDriverPath, LPCSTR pszPort, PVOID pwFormNumber);
 typedef LONG (*PFN_ZVCreateFormDlg)(HANDLE hwnd, PVOID pFrm, LPCSTR pszFriendly,

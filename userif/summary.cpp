@@ -111,11 +111,6 @@ const WCHAR *FormName(PUIDATA p, SHORT sFormId)
     return NULL;
 }
 
-// The list entry as the overlay form module serves it; the record's bound
-// entry is declared with fewer arguments, so it is called through this type.
-typedef LONG (*PFN_FORMLIST)(HWND hwnd, LONG lFirst, LONG lLast, LONG lCurrent, LONG *pcForms,
-                             DWORD *pdwNumbers, CHAR (*pszNames)[25]);
-
 // The overlay form's name. A stored number the form module no longer lists
 // is left as it is and named by nothing: drawing a summary never changes
 // the job's settings.
@@ -131,9 +126,8 @@ BOOL OverlayName(PUIDATA p, WCHAR *psz, int cch)
     BOOL bFound = FALSE;
     LONG cGot = cForms;
     if (pdwNumbers != NULL && pszNames != NULL &&
-        ((PFN_FORMLIST)(void (*)(void))p->pfnGetFormList)(NULL, 0, cForms - 1,
-                                                          p->pDevmode->ex.lOverlayNumber, &cGot,
-                                                          pdwNumbers, pszNames) != 0) {
+        p->pfnGetFormList(NULL, 0, cForms - 1, p->pDevmode->ex.lOverlayNumber, &cGot, pdwNumbers,
+                          pszNames) != 0) {
         for (LONG i = 0; i < cGot && i < cForms && !bFound; i++) {
             if (pdwNumbers[i] != (DWORD)p->pDevmode->ex.lOverlayNumber)
                 continue;

@@ -93,51 +93,6 @@ ZVEXPORT BOOL ZVFormError(DWORD dwFormValue, LPCSTR pszFormFile)
 }
 
 namespace {
-long StoredFormCount();
-} // namespace
-
-// The entries the printer interface DLL binds by name. The count is that of
-// the registered forms; this stand-in offers no dialogs: no dialog changes
-// anything.
-ZVEXPORT LONG ZVGetFormListNum(void)
-{
-    try {
-        std::lock_guard<std::mutex> lock(g_lock);
-        return StoredFormCount();
-    } catch (...) {
-        return 0;
-    }
-}
-ZVEXPORT LONG ZVGetFormList(PVOID, LONG)
-{
-    return 0;
-}
-ZVEXPORT LONG ZVFormDetailsDlg(HANDLE, PVOID, WORD, LPCSTR, LPCSTR, LPCSTR, PVOID)
-{
-    return 0;
-}
-ZVEXPORT LONG ZVCreateFormDlg(HANDLE, PVOID, LPCSTR, LPCSTR, PVOID, PVOID, PVOID)
-{
-    return 0;
-}
-ZVEXPORT LONG ZVEntryFormEditDlg(HANDLE, PVOID, LPCSTR, LPCSTR, PVOID)
-{
-    return 0;
-}
-ZVEXPORT LONG ZVDriverFormService(void)
-{
-    try {
-        return ControlNumber("extended", 0) != 0 ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
-ZVEXPORT LONG ZVSetFormConfirm(HANDLE, PVOID, LPCSTR, LPCSTR, LONG, LONG)
-{
-    return 0;
-}
-
-namespace {
 
 struct StoredForm
 {
@@ -201,7 +156,106 @@ std::string LevelText(LONG cLevels, const WORD *pwLevels)
     return s;
 }
 
+std::string CallText(LPCSTR psz)
+{
+    return psz ? psz : "none";
+}
+
 } // namespace
+
+// The entries the printer interface DLL binds by name. The list is that of
+// the registered forms; the dialogs show nothing and log their arguments.
+// "confirm=1" accepts every form at ZVSetFormConfirm, "edited=1" makes the
+// edit dialog report a change.
+ZVEXPORT LONG ZVGetFormListNum(void)
+{
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        return StoredFormCount();
+    } catch (...) {
+        return 0;
+    }
+}
+ZVEXPORT LONG ZVGetFormList(HANDLE, LONG lFirst, LONG lLast, LONG lCurrent, LONG *pcForms,
+                            DWORD *pdwNumbers, CHAR (*pszNames)[FORM_NAME_CCH])
+{
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        Log("list first=" + std::to_string(lFirst) + " last=" + std::to_string(lLast) +
+            " current=" + std::to_string(lCurrent));
+        if (pcForms == nullptr || pdwNumbers == nullptr || pszNames == nullptr)
+            return 0;
+        std::vector<StoredForm> forms = ReadStore();
+        LONG n = 0;
+        for (LONG i = lFirst; i <= lLast && i >= 0 && i < (LONG)forms.size() && n < *pcForms;
+             i++, n++) {
+            pdwNumbers[n] = (DWORD)forms[(size_t)i].number;
+            std::snprintf(pszNames[n], FORM_NAME_CCH, "%s", forms[(size_t)i].name.c_str());
+        }
+        *pcForms = n;
+        return n > 0 ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+ZVEXPORT LONG ZVFormDetailsDlg(HANDLE, PVOID pFrm, WORD wCaps, LPCSTR pszFriendly, LPCSTR pszDriver,
+                               LPCSTR pszPort, PVOID pNumber)
+{
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        Log("detailsdlg caps=" + std::to_string(wCaps) + " printer=" + CallText(pszFriendly) +
+            " folder=" + CallText(pszDriver) + " port=" + CallText(pszPort) +
+            " number=" + std::to_string(pNumber ? *(const LONG *)pNumber : -1) + " " +
+            FrmText((const FRMINFO *)pFrm));
+    } catch (...) {}
+    return 0;
+}
+ZVEXPORT LONG ZVCreateFormDlg(HANDLE, PVOID pFrm, LPCSTR pszFriendly, LPCSTR pszDriver,
+                              PVOID pNumber, PVOID pSub, PVOID pMemory)
+{
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        // The number, then the two form words right behind it.
+        long gap1 = pNumber && pSub ? (long)((const char *)pSub - (const char *)pNumber) : -1;
+        long gap2 = pNumber && pMemory ? (long)((const char *)pMemory - (const char *)pNumber) : -1;
+        Log("createdlg printer=" + CallText(pszFriendly) + " folder=" + CallText(pszDriver) +
+            " gaps=" + std::to_string(gap1) + "," + std::to_string(gap2) + " " +
+            FrmText((const FRMINFO *)pFrm));
+    } catch (...) {}
+    return 0;
+}
+ZVEXPORT LONG ZVEntryFormEditDlg(HANDLE, PVOID pFrm, LPCSTR pszFriendly, LPCSTR pszDriver, PVOID)
+{
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        Log("editdlg printer=" + CallText(pszFriendly) + " folder=" + CallText(pszDriver) + " " +
+            FrmText((const FRMINFO *)pFrm));
+        return ControlNumber("edited", 0) != 0 ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+ZVEXPORT LONG ZVDriverFormService(void)
+{
+    try {
+        return ControlNumber("extended", 0) != 0 ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+ZVEXPORT LONG ZVSetFormConfirm(HANDLE, PVOID pFrm, LPCSTR pszFriendly, LPCSTR pszDriver,
+                               LONG lNumber, LONG lMode)
+{
+    try {
+        std::lock_guard<std::mutex> lock(g_lock);
+        Log("confirm number=" + std::to_string(lNumber) + " mode=" + std::to_string(lMode) +
+            " printer=" + CallText(pszFriendly) + " folder=" + CallText(pszDriver) + " " +
+            FrmText((const FRMINFO *)pFrm));
+        return ControlNumber("confirm", 0) != 0 ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
 
 // Ordinal 8: the name of a form registered by name.
 ZVEXPORT LONG ZVFormQuery(FRMINFO *pFrm, LONG cLevels, const WORD *pwLevels, LONG lNumber,

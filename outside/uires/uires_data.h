@@ -46,3 +46,6 @@ void AddSettingsDialogs(zvres::ContainerWriter *pw);
 void AddLayoutPageDialogs(zvres::ContainerWriter *pw);
 // The device-side dialogs: printer panel, extended settings, spool folder.
 void AddDeviceDialogs(zvres::ContainerWriter *pw);
+// The header, overlay form and graphics dialogs and the decoration and
+// environment pages' texts (dialogs_docpages.cpp).
+void AddDocPageDialogs(zvres::ContainerWriter *pw);

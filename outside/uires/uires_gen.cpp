@@ -92,6 +92,7 @@ int main(int argc, char **argv)
         AddSettingsDialogs(&w);
         AddLayoutPageDialogs(&w);
         AddDeviceDialogs(&w);
+        AddDocPageDialogs(&w);
         w.WriteFile(argv[2]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zvuires_gen: %s\n", e.what());

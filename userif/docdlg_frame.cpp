@@ -1,0 +1,57 @@
+// What the decoration and environment pages' dialogs share: the record in
+// the dialog's user word, the context-help frame, tool tips and help.
+#include "docdlg_frame.h"
+
+#include "frame.h"
+
+PUIDATA DocDlgRecord(HWND hDlg)
+{
+    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
+}
+
+void DocDlgInit(HWND hDlg, PUIDATA p, WORD wTipKind, BOOL bCentre)
+{
+    SetWindowLongPtrW(hDlg, DWLP_USER, (LONG_PTR)p);
+    SetWindowLongW(hDlg, GWL_EXSTYLE, GetWindowLongW(hDlg, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+    if (bCentre)
+        ZVDlgSetCenter(hDlg);
+    vHelpInit();
+    DoCreateDialogTooltip(hDlg, wTipKind);
+}
+
+BOOL DocDlgCommon(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
+                  const DOCDLGKIND &k)
+{
+    switch (uMsg) {
+    case WM_NOTIFY: {
+        NMHDR *pHdr = (NMHDR *)lParam;
+        if (pHdr != NULL && pHdr->code == TTN_GETDISPINFOW) {
+            TTWMNotify(p, (NMTTDISPINFOW *)lParam);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_HELP: {
+        const HELPINFO *phi = (const HELPINFO *)lParam;
+        if (phi != NULL)
+            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
+                      (ULONG_PTR)ZVHelpTable(p, k.wHelpTable));
+        return TRUE;
+    }
+    case WM_CONTEXTMENU:
+        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, k.wHelpTable));
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == DOCDLG_HELP && HIWORD(wParam) == BN_CLICKED) {
+            vShowHelp(hDlg, p, HELP_CONTEXT, k.wHelpContext);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_DESTROY:
+        SetTTInstanceIndex(k.wTipKind);
+        vHelpDone(hDlg, p);
+        SetWindowLongPtrW(hDlg, DWLP_USER, 0);
+        return TRUE;
+    }
+    return FALSE;
+}

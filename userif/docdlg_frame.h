@@ -1,0 +1,40 @@
+// The frame of the decoration and environment pages' dialogs (context help,
+// tool tips, help button) and small control helpers they share.
+#pragma once
+
+#include "uidata.h"
+#include "page_helpers.h"
+#include "win/comctl.h"
+#include "win/user.h"
+
+#define DOCDLG_DEFAULT 10004
+#define DOCDLG_HELP    10005
+
+struct DOCDLGKIND
+{
+    WORD wTipKind;     // row of the tool-tip table
+    WORD wHelpTable;   // HELPIDS_
+    WORD wHelpContext; // the dialog's first-language id
+};
+
+PUIDATA DocDlgRecord(HWND hDlg);
+// Keeps the record, sets the context-help frame style, centres the dialog
+// on its owner when asked, and starts help and tool tips.
+void DocDlgInit(HWND hDlg, PUIDATA p, WORD wTipKind, BOOL bCentre);
+// Tool-tip texts, control help, the help button and the end of help and
+// tool tips at WM_DESTROY; TRUE when the message was handled.
+BOOL DocDlgCommon(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
+                  const DOCDLGKIND &k);
+
+inline void DocEnable(HWND hDlg, int id, BOOL bOn)
+{
+    EnableWindow(GetDlgItem(hDlg, id), bOn);
+}
+inline void DocShow(HWND hDlg, int id, BOOL bOn)
+{
+    ShowWindow(GetDlgItem(hDlg, id), bOn ? SW_SHOW : SW_HIDE);
+}
+inline void DocCheck(HWND hDlg, int id, BOOL bOn)
+{
+    CheckDlgButton(hDlg, id, bOn ? BST_CHECKED : BST_UNCHECKED);
+}
