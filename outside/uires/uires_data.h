@@ -42,3 +42,5 @@ void AddPageDialogs(zvres::ContainerWriter *pw);
 void AddWatermarkDialogs(zvres::ContainerWriter *pw);
 // The templates and texts of the reserve-job and user-defined size dialogs.
 void AddSettingsDialogs(zvres::ContainerWriter *pw);
+// The equipment settings dialog and the strings of the device sheet's pages.
+void AddDevPageDialogs(zvres::ContainerWriter *pw);

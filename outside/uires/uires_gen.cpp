@@ -90,6 +90,7 @@ int main(int argc, char **argv)
         AddPageDialogs(&w);
         AddWatermarkDialogs(&w);
         AddSettingsDialogs(&w);
+        AddDevPageDialogs(&w);
         w.WriteFile(argv[2]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zvuires_gen: %s\n", e.what());
