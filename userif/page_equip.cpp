@@ -2,6 +2,7 @@
 // whether that is read from the printer or taken from the settings, and the
 // buttons to the equipment settings, printer panel, status sheet and spool
 // folder dialogs.
+#include "dlg_device_set.h"
 #include "frame.h"
 #include "page_helpers.h"
 #include "user_registry.h"
@@ -19,11 +20,11 @@
 #define CHANGE_EQUIP 0x02 // the equipment list must be built again
 
 // Model record bits read here.
-#define MI80_PANEL        0x04   // printer panel settings offered
-#define MI81_STATUSSHEET  0x02   // status sheet offered
-#define MI79_NOHARDDISK   0x80   // the model has no hard disk
-#define MI84W_MEMORY_RAW  0x0100 // u16 at 84: memory values listed as stored
-#define MI_UNIT_NAMELEN   80
+#define MI80_PANEL       0x04   // printer panel settings offered
+#define MI81_STATUSSHEET 0x02   // status sheet offered
+#define MI79_NOHARDDISK  0x80   // the model has no hard disk
+#define MI84W_MEMORY_RAW 0x0100 // u16 at 84: memory values listed as stored
+#define MI_UNIT_NAMELEN  80
 
 // Strings of the equipment list (UI resource module).
 #define STR_EQ_MEMORY    1017
@@ -42,17 +43,7 @@
 #define STR_EQ_DUPLEX_ON 1036
 #define STR_EQ_DUPLEX_NO 1037
 
-#define IDD_DEVICESET 1204
-
 namespace {
-
-// Waits for fnDeviceSetDlg (equipment settings dialog).
-INT_PTR fnDeviceSetDlg(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
-{
-    if (uMsg == WM_INITDIALOG)
-        EndDialog(hDlg, 2);
-    return FALSE;
-}
 
 // ---- Stand-ins for the functions of the environment page and the printer
 // panel dialog that this page shares; each waits for the function it names.
@@ -167,8 +158,8 @@ BOOL AddFontGroup(HWND hList, PUIDATA p, WORD cInstalled, const BYTE *pbIds, siz
 
 // The names of the installed units of one unit table (rows: u16 id, u16 name
 // string id, u16 n, u16 offset, then n words).
-BOOL AddUnits(HWND hList, PUIDATA p, WORD cInstalled, WORD cMax, const BYTE *pbIds,
-              size_t offCount, size_t offTable)
+BOOL AddUnits(HWND hList, PUIDATA p, WORD cInstalled, WORD cMax, const BYTE *pbIds, size_t offCount,
+              size_t offTable)
 {
     PCMODELINFO pmi = p->pModelInfo;
     if (cInstalled > cMax)
@@ -210,22 +201,23 @@ void DisplayPropOptEquipLst(HWND hDlg, PUIDATA p)
 
     if (MIWord(pmi, MI_SLOT1_COUNT) != 0 || MIWord(pmi, MI_SLOT2_COUNT) != 0) {
         AddHeading(hList, p, STR_EQ_FONTS);
-        BOOL b1 = AddFontGroup(hList, p, dp.wFontCount, pb + offsetof(DEVICEPROPERTY, awFontIds), MI_SLOT1_COUNT, MI_SLOT1_OFF);
-        BOOL b2 =
-            AddFontGroup(hList, p, dp.wSlot2Count, pb + offsetof(DEVICEPROPERTY, awSlot2Ids), MI_SLOT2_COUNT, MI_SLOT2_OFF);
+        BOOL b1 = AddFontGroup(hList, p, dp.wFontCount, pb + offsetof(DEVICEPROPERTY, awFontIds),
+                               MI_SLOT1_COUNT, MI_SLOT1_OFF);
+        BOOL b2 = AddFontGroup(hList, p, dp.wSlot2Count, pb + offsetof(DEVICEPROPERTY, awSlot2Ids),
+                               MI_SLOT2_COUNT, MI_SLOT2_OFF);
         if (!b1 && !b2)
             AddUiEntry(hList, p, STR_EQ_NOFONT);
     }
 
     AddHeading(hList, p, STR_EQ_SOURCES, 260);
-    if (!AddUnits(hList, p, dp.wOptCount, DP_MAX_OPTIONS, pb + offsetof(DEVICEPROPERTY, awOptIds), MI_OPTGROUP_COUNT,
-                  MI_OPTGROUP_OFF))
+    if (!AddUnits(hList, p, dp.wOptCount, DP_MAX_OPTIONS, pb + offsetof(DEVICEPROPERTY, awOptIds),
+                  MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF))
         AddUiEntry(hList, p, STR_EQ_NOSOURCE);
 
     if (MIWord(pmi, MI_DEST2_COUNT) != 0) {
         AddHeading(hList, p, STR_EQ_OUTPUTS);
-        if (!AddUnits(hList, p, dp.wUnitCount, DP_MAX_UNITS, pb + offsetof(DEVICEPROPERTY, awUnits), MI_DEST2_COUNT,
-                      MI_DEST2_OFF))
+        if (!AddUnits(hList, p, dp.wUnitCount, DP_MAX_UNITS, pb + offsetof(DEVICEPROPERTY, awUnits),
+                      MI_DEST2_COUNT, MI_DEST2_OFF))
             AddUiEntry(hList, p, STR_EQ_NOOUTPUT);
     }
 
@@ -293,8 +285,7 @@ void OnEquipApply(HWND, PUIDATA p)
         ZVRegSetJobOn(p->hPrinter, 0);
 }
 
-BOOL EquipPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
-                  INT_PTR *pResult)
+BOOL EquipPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, INT_PTR *pResult)
 {
     switch (uMsg) {
     case WM_INITDIALOG:
