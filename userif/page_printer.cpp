@@ -120,8 +120,8 @@ void ZVShowCurrentSetting(HWND hDlg, PUIDATA p, SHORT sSource, DWORD dwWhat)
     if (dwWhat & SHOW_FORM) {
         WCHAR szForm[33] = {0};
         ZVMemcpy(szForm, t.szForm, sizeof t.szForm);
-        LRESULT l = SendDlgItemMessageW(hDlg, IDC_FORM_COMBO, CB_FINDSTRING, (WPARAM)-1,
-                                        (LPARAM)szForm);
+        LRESULT l =
+            SendDlgItemMessageW(hDlg, IDC_FORM_COMBO, CB_FINDSTRING, (WPARAM)-1, (LPARAM)szForm);
         SendDlgItemMessageW(hDlg, IDC_FORM_COMBO, CB_SETCURSEL, (WPARAM)l, 0);
     }
 }
@@ -143,8 +143,7 @@ void OnTrayFormSettingListChange(HWND hDlg, PUIDATA p)
 {
     int i = SelectedRow(hDlg, p);
     if (i >= 0)
-        ZVShowCurrentSetting(hDlg, p, (SHORT)GetRow(p->pDevProp, i).wSource,
-                             SHOW_NAME | SHOW_FORM);
+        ZVShowCurrentSetting(hDlg, p, (SHORT)GetRow(p->pDevProp, i).wSource, SHOW_NAME | SHOW_FORM);
 }
 
 // The chosen form goes into the selected row: "no form" stores form id 0,
@@ -201,8 +200,7 @@ void PrnPageSecurity(HWND hDlg, PUIDATA p)
 } // namespace
 
 // The frame keeps the apply bit and answers the sheet at PSN_APPLY.
-BOOL PrinterPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
-                    INT_PTR *pResult)
+BOOL PrinterPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, INT_PTR *pResult)
 {
     switch (uMsg) {
     case WM_INITDIALOG:

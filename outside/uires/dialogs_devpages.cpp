@@ -108,6 +108,24 @@ zvres::DialogTemplate DeviceSet()
     return d;
 }
 
+// The read-only view of the substitution table.
+zvres::DialogTemplate ShowSubst()
+{
+    zvres::DialogTemplate d;
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CONTEXTHELP;
+    d.cx = 250;
+    d.cy = 170;
+    d.caption = "Font substitution table";
+    d.items = {
+        Item(zvres::DLG_LISTBOX, 16301,
+             LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_TABSTOP, "", 7, 7,
+             236, 136),
+        Item(zvres::DLG_COMBOBOX, 16302, CBS_DROPDOWNLIST | WS_VSCROLL, "", 7, 150, 80, 60),
+        Item(zvres::DLG_BUTTON, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 193, 150, 50, 14),
+    };
+    return d;
+}
+
 } // namespace
 
 void AddDevPageDialogs(zvres::ContainerWriter *pw)
@@ -115,6 +133,9 @@ void AddDevPageDialogs(zvres::ContainerWriter *pw)
     std::vector<uint8_t> bytes = DeviceSet().Build();
     pw->AddRaw(kDialogType, 1204, bytes);
     pw->AddRaw(kDialogType, (uint16_t)(1204 + kSecondLanguage), bytes);
+    std::vector<uint8_t> view = ShowSubst().Build();
+    pw->AddRaw(kDialogType, 1213, view);
+    pw->AddRaw(kDialogType, (uint16_t)(1213 + kSecondLanguage), view);
     for (const DevPageString &s : kStrings) {
         pw->AddString((uint16_t)s.id, s.english);
         pw->AddString((uint16_t)(s.id + ZV_STRING_SECOND), s.english, kEnglish);

@@ -212,8 +212,7 @@ TEST_F(EquipPageTest, FormsOfThePaperSourcesAreStoredOnOk)
     EXPECT_EQ(memcmp(&dp, &before, offsetof(DEVICEPROPERTY, aTray)), 0);
     EXPECT_EQ(dp.dwUnitFlags, before.dwUnitFlags);
     DEVICEPROPERTY repaired = dp;
-    ZVValidateProperty(pRef->hResource, pRef->pModelInfo, &repaired, m_hPrinter,
-                       pRef->pFormBase);
+    ZVValidateProperty(pRef->hResource, pRef->pModelInfo, &repaired, m_hPrinter, pRef->pFormBase);
     EXPECT_EQ(memcmp(&repaired.aTray, &dp.aTray, sizeof(dp.aTray)), 0);
     FreeUiData(pRef);
 }
