@@ -37,13 +37,13 @@
 #define CHANGE_FONTS 0x04 // the font substitution page builds its fonts again
 #define REFRESH_BASE 0x01
 
-#define MI79_NOHARDDISK  0x80
-#define MI84W_MEMORY_RAW 0x0100 // u16 at 84
-#define FONTID_SECONDLANG 768   // table 1 fonts above this only in the model's language
-#define MULTIBIN_MAILBOX 1
-#define NAME_CCH         80
-#define ENTRY_NAME_CCH   160
-#define SEL_FONTS_MAX    5
+#define MI79_NOHARDDISK   0x80
+#define MI84W_MEMORY_RAW  0x0100 // u16 at 84
+#define FONTID_SECONDLANG 768    // table 1 fonts above this only in the model's language
+#define MULTIBIN_MAILBOX  1
+#define NAME_CCH          80
+#define ENTRY_NAME_CCH    160
+#define SEL_FONTS_MAX     5
 
 namespace {
 
@@ -51,8 +51,8 @@ namespace {
 struct DEVSETSTATE
 {
     PUIDATA p;
-    PDEVICEPROPERTY pWork;       // the working copy
-    PDEVICEPROPERTY pSavedSlot;  // what the record's property buffer held before
+    PDEVICEPROPERTY pWork;      // the working copy
+    PDEVICEPROPERTY pSavedSlot; // what the record's property buffer held before
 };
 
 DEVSETSTATE *StateOf(HWND hDlg)
@@ -437,8 +437,8 @@ int MakeMultiBin(HWND hDlg, PUIDATA p)
             int iSel = 0;
             for (WORD e = 0; e < n; e++) {
                 WCHAR sz[ENTRY_NAME_CCH + 1] = {0};
-                ZVLoadString(p->hResource, MIWord(pEntries, (size_t)e * 16 + 2), sz,
-                             ENTRY_NAME_CCH, p->dwLangFlag == 0);
+                ZVLoadString(p->hResource, MIWord(pEntries, (size_t)e * 16 + 2), sz, ENTRY_NAME_CCH,
+                             p->dwLangFlag == 0);
                 WORD wMode = ChangeMultiBinModeID(MIShort(pEntries, (size_t)e * 16));
                 LRESULT l = SendMessageW(hCombo, CB_ADDSTRING, 0, (LPARAM)sz);
                 SendMessageW(hCombo, CB_SETITEMDATA, (WPARAM)l, wMode);
@@ -561,8 +561,7 @@ namespace {
 BOOL StartWork(HWND hDlg, PUIDATA p)
 {
     DEVSETSTATE *ps = (DEVSETSTATE *)HeapAlloc(p->hHeap, HEAP_ZERO_MEMORY, sizeof(DEVSETSTATE));
-    PDEVICEPROPERTY pWork =
-        (PDEVICEPROPERTY)HeapAlloc(p->hHeap, HEAP_ZERO_MEMORY, ZV_DEVPROP_SIZE);
+    PDEVICEPROPERTY pWork = (PDEVICEPROPERTY)HeapAlloc(p->hHeap, HEAP_ZERO_MEMORY, ZV_DEVPROP_SIZE);
     if (ps == NULL || pWork == NULL) {
         if (ps)
             HeapFree(p->hHeap, 0, ps);

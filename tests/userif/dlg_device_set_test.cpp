@@ -191,8 +191,8 @@ TEST_F(DeviceSetDlgTest, MailboxNumberBecomesTheMask)
         const char16_t *typed;
         DWORD dwMask;
     } cases[] = {
-        {UISHEET_DEVICE, u"0", 0x01},  {UISHEET_DEVICE, u"4", 0x08},
-        {UISHEET_DEVICE, u"9", 0x10},  {UISHEET_DEVICE, u"-3", 0x10}, // a huge number
+        {UISHEET_DEVICE, u"0", 0x01},   {UISHEET_DEVICE, u"4", 0x08},
+        {UISHEET_DEVICE, u"9", 0x10},   {UISHEET_DEVICE, u"-3", 0x10}, // a huge number
         {UISHEET_DOCUMENT, u"2", 0x02},
     };
     for (const Case &c : cases) {
