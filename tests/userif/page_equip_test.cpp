@@ -270,3 +270,48 @@ TEST_F(EquipPageTest, NoPermissionAndNoRows)
 }
 
 } // namespace
+
+namespace {
+
+// When the equipment lists changed the paper sources, the page builds its
+// rows again on its next showing and keeps the row the user was on.
+TEST_F(EquipPageTest, PaperSourcePageFollowsChangedSources)
+{
+    ASSERT_TRUE(InstallModel(UI_OFFICE));
+    std::vector<std::u16string> rows;
+    LRESULT lSel = -1;
+    ui::Push(ui::ChooseAction(11001, 2));
+    ui::Push(ui::RunAction("change sources", [&](HWND sheet) {
+        PUIDATA p = PageRecord(sheet);
+        ASSERT_NE(p, nullptr);
+        // What the paper source unit list does: one more row, flag 0x01.
+        TRAYFORM t{};
+        t.wSource = 260;
+        t.wPaper = 9;
+        memcpy(t.szForm, u"A4", 6);
+        memcpy((BYTE *)p->pDevProp + offsetof(DEVICEPROPERTY, aTray) + 4 * sizeof(t), &t,
+               sizeof(t));
+        p->pDevProp->wValidRows = 5;
+        p->wChangeFlags |= 0x01;
+    }));
+    ui::Script s;
+    s.Page(u"Equipment").Page(u"Paper sources");
+    s.Start();
+    ui::Push(ui::RunAction("look", [&](HWND sheet) {
+        HWND page = ui::Script::CurrentPage(sheet);
+        rows = ListLines(GetDlgItem(page, 11001));
+        lSel = SendDlgItemMessageW(page, 11001, LB_GETCURSEL, 0, 0);
+        EXPECT_EQ(PageRecord(sheet)->wChangeFlags & 0x01, 0);
+    }));
+    ui::Script ok;
+    ok.Ok();
+    EXPECT_TRUE(DeviceSheet(ok));
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(lSel, 2);
+    DEVICEPROPERTY dp;
+    ASSERT_TRUE(Stored(&dp));
+    EXPECT_EQ(dp.wValidRows, 5);
+    EXPECT_EQ(TrayRow(dp, 4).wSource, 260);
+}
+
+} // namespace
