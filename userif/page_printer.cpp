@@ -29,17 +29,27 @@ int ValidRows(const DEVICEPROPERTY *pdp)
     return n > DP_MAX_TRAYROWS ? DP_MAX_TRAYROWS : n;
 }
 
-// The record's rows lie at odd offsets: they are copied in and out whole.
-TRAYFORM GetRow(const DEVICEPROPERTY *pdp, int i)
+// The record's rows lie at odd offsets: they are copied in and out whole,
+// into a row of the same layout that keeps its fields aligned.
+struct TRAYROW
 {
-    TRAYFORM t;
-    ZVMemcpy(&t, (const BYTE *)pdp->aTray + (size_t)i * sizeof(TRAYFORM), sizeof t);
+    WORD wSource;
+    WORD wPaper;
+    WCHAR szForm[32];
+};
+static_assert(sizeof(TRAYROW) == sizeof(TRAYFORM));
+static_assert(offsetof(TRAYROW, szForm) == offsetof(TRAYFORM, szForm));
+
+TRAYROW GetRow(const DEVICEPROPERTY *pdp, int i)
+{
+    TRAYROW t;
+    ZVMemcpy(&t, (const BYTE *)pdp->aTray + (size_t)i * sizeof(TRAYROW), sizeof t);
     return t;
 }
 
-void PutRow(DEVICEPROPERTY *pdp, int i, const TRAYFORM &t)
+void PutRow(DEVICEPROPERTY *pdp, int i, const TRAYROW &t)
 {
-    ZVMemcpy((BYTE *)pdp->aTray + (size_t)i * sizeof(TRAYFORM), &t, sizeof t);
+    ZVMemcpy((BYTE *)pdp->aTray + (size_t)i * sizeof(TRAYROW), &t, sizeof t);
 }
 
 // String 0 of the resource module: the name of "no form".
@@ -81,7 +91,7 @@ void ZVMakeAndDisplayTrayFormList(HWND hDlg, PUIDATA p)
     INT iTab = 80;
     SendMessageW(hList, LB_SETTABSTOPS, 1, (LPARAM)&iTab);
     for (int i = 0; i < ValidRows(p->pDevProp); i++) {
-        TRAYFORM t = GetRow(p->pDevProp, i);
+        TRAYROW t = GetRow(p->pDevProp, i);
         if (t.szForm[0] == 0) {
             LoadNoForm(p, t.szForm, 32);
             PutRow(p->pDevProp, i, t);
@@ -107,7 +117,7 @@ void ZVShowCurrentSetting(HWND hDlg, PUIDATA p, SHORT sSource, DWORD dwWhat)
             iRow = i;
     if (iRow < 0)
         return;
-    TRAYFORM t = GetRow(p->pDevProp, iRow);
+    TRAYROW t = GetRow(p->pDevProp, iRow);
     if (dwWhat & SHOW_NAME) {
         WCHAR sz[66] = {0};
         WORD wName = TrayIdToNamestringId(p->pModelInfo, (SHORT)t.wSource);
@@ -154,7 +164,7 @@ void OnFormComboChange(HWND hDlg, PUIDATA p)
     LRESULT lForm = SendDlgItemMessageW(hDlg, IDC_FORM_COMBO, CB_GETCURSEL, 0, 0);
     if (i < 0 || lForm < 0)
         return;
-    TRAYFORM t = GetRow(p->pDevProp, i);
+    TRAYROW t = GetRow(p->pDevProp, i);
     ZVMemset(t.szForm, 0, sizeof t.szForm);
     if (lForm == 0) {
         t.wPaper = 0;

@@ -114,9 +114,18 @@ inline std::u16string ItemText(HWND dlg, int id)
     return sz;
 }
 
-inline TRAYFORM TrayRow(const DEVICEPROPERTY &dp, int i)
+// A tray row of the record in a struct of the same layout whose fields are aligned.
+struct TESTTRAYROW
 {
-    TRAYFORM t;
+    WORD wSource;
+    WORD wPaper;
+    WCHAR szForm[32];
+};
+static_assert(sizeof(TESTTRAYROW) == sizeof(TRAYFORM));
+
+inline TESTTRAYROW TrayRow(const DEVICEPROPERTY &dp, int i)
+{
+    TESTTRAYROW t;
     memcpy(&t, (const BYTE *)&dp + offsetof(DEVICEPROPERTY, aTray) + (size_t)i * sizeof(t),
            sizeof(t));
     return t;

@@ -146,8 +146,8 @@ TEST_F(DeviceSetDlgTest, MemoryDuplexAndHardDiskCommittedOnOk)
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(memory, (std::vector<std::u16string>{u"32", u"64", u"128"}));
     const DEVICEPROPERTY &dp = *m_p->pDevProp;
-    EXPECT_EQ(dp.lMemory, 131072);
-    EXPECT_EQ(dp.dwUnitFlags, (DWORD)DPU_HARDDISK);
+    EXPECT_EQ(+dp.lMemory, 131072);
+    EXPECT_EQ(+dp.dwUnitFlags, (DWORD)DPU_HARDDISK);
     EXPECT_TRUE(m_p->wRefreshBits & 0x01);
     EXPECT_TRUE(m_p->wChangeFlags & 0x02);
     // Nothing else of the record moved.
@@ -222,9 +222,9 @@ TEST_F(DeviceSetDlgTest, MailboxNumberBecomesTheMask)
         EXPECT_EQ(Run(), 1);
         if (bDoc) {
             EXPECT_EQ(m_p->dwMailboxFlags, c.dwMask);
-            EXPECT_EQ(m_p->pDevProp->dwMailboxFlags, 0x04u);
+            EXPECT_EQ(+m_p->pDevProp->dwMailboxFlags, 0x04u);
         } else {
-            EXPECT_EQ(m_p->pDevProp->dwMailboxFlags, c.dwMask);
+            EXPECT_EQ(+m_p->pDevProp->dwMailboxFlags, c.dwMask);
         }
     }
 }
@@ -270,7 +270,7 @@ TEST_F(DeviceSetDlgTest, EquipmentPageShowsAndStoresTheDialogsChanges)
     EXPECT_EQ(lines[lines.size() - 3], u"\tNot installed"); // the duplex unit
     DEVICEPROPERTY dp;
     ASSERT_TRUE(Stored(&dp));
-    EXPECT_EQ(dp.dwUnitFlags, (DWORD)DPU_HARDDISK);
+    EXPECT_EQ(+dp.dwUnitFlags, (DWORD)DPU_HARDDISK);
 }
 
 } // namespace

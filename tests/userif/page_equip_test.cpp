@@ -90,7 +90,7 @@ TEST_F(EquipPageTest, ReadingFromThePrinterNeedsTheStatusMonitor)
     ui::Push(ui::RunAction("settings", [&](HWND sheet) {
         HWND page = ui::Script::CurrentPage(sheet);
         PUIDATA p = PageRecord(sheet);
-        EXPECT_EQ(p->pDevProp->dwUnitFlags & DPU_BIDI, 0u);
+        EXPECT_EQ(+p->pDevProp->dwUnitFlags & DPU_BIDI, 0u);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 11101)));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 11103)));
     }));
@@ -105,7 +105,7 @@ TEST_F(EquipPageTest, ReadingFromThePrinterNeedsTheStatusMonitor)
     EXPECT_TRUE(DeviceSheet(s));
     DEVICEPROPERTY dp;
     ASSERT_TRUE(Stored(&dp));
-    EXPECT_EQ(dp.dwUnitFlags, (DWORD)(DPU_DUPLEX | DPU_HARDDISK | DPU_BIDI));
+    EXPECT_EQ(+dp.dwUnitFlags, (DWORD)(DPU_DUPLEX | DPU_HARDDISK | DPU_BIDI));
 }
 
 // Apply stores a changed mailbox choice for the user, and switches the
@@ -197,10 +197,10 @@ TEST_F(EquipPageTest, FormsOfThePaperSourcesAreStoredOnOk)
         WORD wSource, wPaper;
         std::u16string form;
     } expect[] = {{257, wA4, u"A4"}, {258, wA5, u"A5"}, {261, 0, u"No Paper"}, {259, wA4, u"A4"}};
-    EXPECT_EQ(dp.wValidRows, 4);
+    EXPECT_EQ(+dp.wValidRows, 4);
     for (int i = 0; i < 4; i++) {
         SCOPED_TRACE(i);
-        TRAYFORM t = TrayRow(dp, i);
+        TESTTRAYROW t = TrayRow(dp, i);
         EXPECT_EQ(t.wSource, expect[i].wSource);
         EXPECT_EQ(t.wPaper, expect[i].wPaper);
         EXPECT_EQ(std::u16string(t.szForm), expect[i].form);
@@ -210,10 +210,12 @@ TEST_F(EquipPageTest, FormsOfThePaperSourcesAreStoredOnOk)
     DEVICEPROPERTY before;
     memcpy(&before, pRef->pDevProp, sizeof(before));
     EXPECT_EQ(memcmp(&dp, &before, offsetof(DEVICEPROPERTY, aTray)), 0);
-    EXPECT_EQ(dp.dwUnitFlags, before.dwUnitFlags);
+    EXPECT_EQ((DWORD)dp.dwUnitFlags, (DWORD)before.dwUnitFlags);
     DEVICEPROPERTY repaired = dp;
     ZVValidateProperty(pRef->hResource, pRef->pModelInfo, &repaired, m_hPrinter, pRef->pFormBase);
-    EXPECT_EQ(memcmp(&repaired.aTray, &dp.aTray, sizeof(dp.aTray)), 0);
+    EXPECT_EQ(memcmp((const BYTE *)&repaired + offsetof(DEVICEPROPERTY, aTray),
+                     (const BYTE *)&dp + offsetof(DEVICEPROPERTY, aTray), sizeof(TRAYFORM) * 10),
+              0);
     FreeUiData(pRef);
 }
 
@@ -310,7 +312,7 @@ TEST_F(EquipPageTest, PaperSourcePageFollowsChangedSources)
     EXPECT_EQ(lSel, 2);
     DEVICEPROPERTY dp;
     ASSERT_TRUE(Stored(&dp));
-    EXPECT_EQ(dp.wValidRows, 5);
+    EXPECT_EQ(+dp.wValidRows, 5);
     EXPECT_EQ(TrayRow(dp, 4).wSource, 260);
 }
 

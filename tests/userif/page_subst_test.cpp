@@ -306,7 +306,7 @@ TEST_F(SubstPageTest, OptionFontsFromTheEquipmentDialogJoinThePrinterFonts)
     EXPECT_EQ(written, (Rows{{u"Arial", u"Sans"}, {u"Script", u"Script"}}));
     DEVICEPROPERTY dp;
     ASSERT_TRUE(Stored(&dp));
-    EXPECT_EQ(dp.wFontCount, 1);
+    EXPECT_EQ(+dp.wFontCount, 1);
 }
 
 TEST_F(SubstPageTest, ReadOnlyViewOfTheStoredTable)
@@ -323,9 +323,8 @@ TEST_F(SubstPageTest, ReadOnlyViewOfTheStoredTable)
     }));
     ui::Push(ui::OkAction());
     WORD wId = p->dwLangFlag ? IDD_SHOWSUBST : (WORD)(IDD_SHOWSUBST + 1000);
-    EXPECT_EQ(DialogBoxParamW(p->hUIResource, MAKEINTRESOURCEW(wId), NULL, fnShowSubstDlg,
-                              (LPARAM)p),
-              1);
+    EXPECT_EQ(
+        DialogBoxParamW(p->hUIResource, MAKEINTRESOURCEW(wId), NULL, fnShowSubstDlg, (LPARAM)p), 1);
     EXPECT_EQ(rows, (Lines{u"Arial\tSans", u"Courier New\tMono"}));
     EXPECT_FALSE(bFontsShown);
     EXPECT_EQ(cHelpInit, 0);
