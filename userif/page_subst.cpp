@@ -18,8 +18,8 @@
 #define IDC_VIEW_LIST  16301
 #define IDC_VIEW_FONTS 16302
 
-#define STR_NO_SUBST  1001
-#define CHANGE_FONTS  0x04 // the equipment dialog changed the option fonts
+#define STR_NO_SUBST        1001
+#define CHANGE_FONTS        0x04 // the equipment dialog changed the option fonts
 #define TTKIND_DLGTTFONTTBL 19
 #define DEFSUBST_SPECIAL    1026 // the default table of MODELINFO +76 values 1 and 1026
 #define DEFSUBST_OTHER      1027
@@ -189,8 +189,8 @@ int CALLBACK ZVTTCallbackMakeNewFontList(const LOGFONTW *plf, const TEXTMETRICW 
     return 1;
 }
 
-void MakeSubstitutionList(HWND hDlg, PUIDATA p, WORD cRows, const TTSUBSTTABLE *pTable,
-                          int iList, int iFonts)
+void MakeSubstitutionList(HWND hDlg, PUIDATA p, WORD cRows, const TTSUBSTTABLE *pTable, int iList,
+                          int iFonts)
 {
     SUBSTFILL fill;
     ZVMemset(&fill, 0, sizeof fill);
@@ -208,8 +208,7 @@ void MakeSubstitutionList(HWND hDlg, PUIDATA p, WORD cRows, const TTSUBSTTABLE *
         LOGFONTW lf;
         ZVMemset(&lf, 0, sizeof lf);
         lf.lfCharSet = DEFAULT_CHARSET;
-        EnumFontFamiliesExW(hdc, &lf, (FONTENUMPROCW)ZVTTCallbackMakeNewFontList, (LPARAM)&fill,
-                            0);
+        EnumFontFamiliesExW(hdc, &lf, (FONTENUMPROCW)ZVTTCallbackMakeNewFontList, (LPARAM)&fill, 0);
         ReleaseDC(fill.hList, hdc);
     }
     SendMessageW(fill.hList, WM_SETREDRAW, TRUE, 0);
@@ -219,8 +218,7 @@ void MakeSubstitutionList(HWND hDlg, PUIDATA p, WORD cRows, const TTSUBSTTABLE *
 namespace {
 
 // A row's text and its two parts; FALSE for a row that is not there.
-BOOL RowText(HWND hList, int iRow, WCHAR (&szRow)[300], WCHAR (&szFace)[65],
-             LPCWSTR *ppszDevice)
+BOOL RowText(HWND hList, int iRow, WCHAR (&szRow)[300], WCHAR (&szFace)[65], LPCWSTR *ppszDevice)
 {
     LRESULT cch = SendMessageW(hList, LB_GETTEXTLEN, (WPARAM)iRow, 0);
     if (cch < 0 || cch >= 300)
@@ -305,8 +303,9 @@ int ZVNewWriteTTF2PrF(HWND hDlg, PUIDATA p, PWORD pcOut, PTTSUBSTTABLE *ppOut)
     LRESULT lCount = SendMessageW(hList, LB_GETCOUNT, 0, 0);
     if (lCount < 0 || lCount > 0xFFFF)
         return 0;
-    PTTSUBSTTABLE pTable = (PTTSUBSTTABLE)HeapAlloc(
-        p->hHeap, HEAP_ZERO_MEMORY, sizeof(WORD) + (SIZE_T)(lCount ? lCount : 1) * sizeof(TTSUBSTROW));
+    PTTSUBSTTABLE pTable =
+        (PTTSUBSTTABLE)HeapAlloc(p->hHeap, HEAP_ZERO_MEMORY,
+                                 sizeof(WORD) + (SIZE_T)(lCount ? lCount : 1) * sizeof(TTSUBSTROW));
     if (pTable == NULL)
         return 0;
     WORD cRows = 0;
@@ -427,8 +426,7 @@ BOOL SubstitutePageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDA
     switch (uMsg) {
     case WM_INITDIALOG:
         MakePrinterFontCombo(hDlg, p, IDC_PRN_FONTS);
-        MakeSubstitutionList(hDlg, p, p->cSubstRows, p->pSubstTable, IDC_SUBST_LIST,
-                             IDC_PRN_FONTS);
+        MakeSubstitutionList(hDlg, p, p->cSubstRows, p->pSubstTable, IDC_SUBST_LIST, IDC_PRN_FONTS);
         ZVShowCurrentSubstSetting(hDlg, p, 0, SUBST_FACE | SUBST_FONT);
         SubsPageSecurity(hDlg, p);
         p->wChangeFlags &= (WORD)~CHANGE_FONTS;
@@ -473,8 +471,7 @@ INT_PTR fnShowSubstDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         SetWindowLongW(hDlg, GWL_EXSTYLE, GetWindowLongW(hDlg, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
         MakePrinterFontCombo(hDlg, p, IDC_VIEW_FONTS);
         ShowWindow(GetDlgItem(hDlg, IDC_VIEW_FONTS), SW_HIDE);
-        MakeSubstitutionList(hDlg, p, p->cSubstRows, p->pSubstTable, IDC_VIEW_LIST,
-                             IDC_VIEW_FONTS);
+        MakeSubstitutionList(hDlg, p, p->cSubstRows, p->pSubstTable, IDC_VIEW_LIST, IDC_VIEW_FONTS);
         ZVDlgSetCenter(hDlg);
         vHelpInit();
         DoCreateDialogTooltip(hDlg, TTKIND_DLGTTFONTTBL);
