@@ -317,3 +317,49 @@ TEST_F(EquipPageTest, PaperSourcePageFollowsChangedSources)
 }
 
 } // namespace
+
+namespace {
+
+// Each group's installed fonts are named from that group's own table: a
+// font of the second group is listed while the first group has none.
+TEST_F(EquipPageTest, SecondGroupFontsAreNamedFromTheirOwnTable)
+{
+    ASSERT_TRUE(InstallModel(UI_OFFICE));
+    PUIDATA pRef = FillUiData(m_hPrinter, NULL, UIMODE_DEVICE, NULL);
+    ASSERT_NE(pRef, nullptr);
+    DEVICEPROPERTY dp;
+    memcpy(&dp, pRef->pDevProp, sizeof(dp));
+    FreeUiData(pRef);
+    dp.wFontCount = 0;
+    dp.wSlot2Count = 1;
+    WORD wId = 2201;
+    memcpy((BYTE *)&dp + offsetof(DEVICEPROPERTY, awSlot2Ids), &wId, 2);
+    PutPrinterData(ZV_DEVPROP_VALUE, &dp, sizeof(dp));
+    std::vector<std::u16string> lines;
+    ToEquipment();
+    ui::Push(ui::RunAction("names", [&](HWND sheet) {
+        PUIDATA p = PageRecord(sheet);
+        ASSERT_NE(p, nullptr);
+        // Name the rows of both tables (strings 300.. of the resource module).
+        PMODELINFO pmi = p->pModelInfo;
+        for (WORD r = 0; r < MIWord(pmi, MI_SLOT1_COUNT); r++)
+            LePut16(pmi + MIWord(pmi, MI_SLOT1_OFF) + r * MI_SLOT_ROW + 4, (WORD)(301 + r));
+        LePut16(pmi + MIWord(pmi, MI_SLOT2_OFF) + 4, 300);
+        p->wChangeFlags |= 0x02;
+    }));
+    ui::Script s;
+    s.Page(u"Font substitution").Page(u"Equipment");
+    s.Start();
+    ui::Push(ui::RunAction("look", [&](HWND sheet) {
+        lines = ListLines(GetDlgItem(ui::Script::CurrentPage(sheet), 11105));
+    }));
+    ui::Script ok;
+    ok.Cancel();
+    EXPECT_FALSE(DeviceSheet(ok));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], u"Option fonts");
+    EXPECT_EQ(lines[3], u"\tZORVA JAN8");
+    EXPECT_EQ(lines[4], u"Paper source units");
+}
+
+} // namespace
