@@ -7,7 +7,7 @@
 const std::vector<UiString> &UiStrings(bool bHighEnd)
 {
     static const std::vector<UiString> common = {
-        {1001, "Current settings", "現在の設定"},
+        {1001, "(No substitution)", "(置換しない)"},
         {1009, "Halftone: Photo", "ハーフトーン: 写真"},
         {1010, "Halftone: Standard", "ハーフトーン: 標準"},
         {1014, "Zoom", "拡大縮小"},

@@ -49,3 +49,5 @@ void AddDeviceDialogs(zvres::ContainerWriter *pw);
 // The header, overlay form and graphics dialogs and the decoration and
 // environment pages' texts (dialogs_docpages.cpp).
 void AddDocPageDialogs(zvres::ContainerWriter *pw);
+// The equipment settings dialog and the strings of the device sheet's pages.
+void AddDevPageDialogs(zvres::ContainerWriter *pw);

@@ -93,6 +93,7 @@ int main(int argc, char **argv)
         AddLayoutPageDialogs(&w);
         AddDeviceDialogs(&w);
         AddDocPageDialogs(&w);
+        AddDevPageDialogs(&w);
         w.WriteFile(argv[2]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zvuires_gen: %s\n", e.what());
