@@ -297,7 +297,7 @@ TEST_F(PrintOptions, RefusalsNameTheOptionAndWhatItTakes)
         {kOffice, {"outputorder=backwards"}, {"outputorder=backwards", "normal, reverse"}},
         {kOffice, {"printer-resolution=1200dpi"}, {"printer-resolution=1200dpi", "600dpi, 300dpi"}},
         {kDesk, {"staple=1"}, {"staple=1", "does not offer staple"}},
-        {kOffice, {"paper-kind=4"}, {"paper-kind=4", "does not offer paper-kind"}},
+        {kDesk, {"paper-kind=4"}, {"paper-kind=4", "does not offer paper-kind"}},
         {kOffice, {"output-bin=6"}, {"output-bin=6", "output-bin=1, 2"}},
         {kOffice, {"booklet=on", "sides=one-sided"}, {"sides=one-sided", "booklet"}},
         {kOffice, {"number-up=2", "number-up-layout=4"}, {"number-up=2 number-up-layout=4"}},

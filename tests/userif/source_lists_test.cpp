@@ -111,9 +111,13 @@ TEST_F(UnitListTest, SourceListPerModelAndInstalledUnits)
         ASSERT_NE(Open(pszModel), nullptr);
         ASSERT_NE(MakeDialog(), nullptr);
         std::vector<BYTE> rec = ModelBytes();
-        // The models' own records have no list behaviour: nothing is filled.
-        EXPECT_EQ(ZVMakeOptionSourceList(m_hDlg, m_pData), 0);
-        EXPECT_EQ(SendMessageW(List(), LB_GETCOUNT, 0, 0), 0);
+        // The models' own records: a list of their units where they have
+        // units, nothing on the model without any.
+        PCMODELINFO pmiOwn = m_pData->pModelInfo;
+        bool bUnits = MIWord(pmiOwn, MI_OPTGROUP_COUNT) != 0;
+        EXPECT_EQ(ZVMakeOptionSourceList(m_hDlg, m_pData), bUnits ? 1 : 0);
+        EXPECT_EQ(SendMessageW(List(), LB_GETCOUNT, 0, 0),
+                  bUnits ? MIWord(pmiOwn, MI_OPTGROUP_COUNT) + 1 : 0);
         for (unsigned uKind : {1u, 2u, 3u}) {
             PutU16(&rec, MI_SOURCELIST_KIND, uKind);
             UseModel(rec);
@@ -279,6 +283,8 @@ class OutputListTest : public UnitListTest
         AppendUnits(&rec, MI_DEST2_COUNT, MI_DEST2_OFF,
                     {{371, {308}}, {372, {302, 303, 304, 305}}, {380, {309, 310}}});
         UseModel(rec);
+        m_pData->pDevProp->wUnitCount = 1;
+        m_pData->pDevProp->awUnits[0] = 371;
         ASSERT_NE(MakeDialog(), nullptr);
         ASSERT_EQ(ZVMakeOptionOutputTrayList(m_hDlg, m_pData), 1);
     }
