@@ -248,6 +248,11 @@ TEST_F(PrintOptions, SettingsReachTheStreamSetup)
         {{"upside-down=true"}, "poE", "2"},
         {{"printer-resolution=300dpi"}, "drE", "2;300;300"},
         {{"resolution=600x600dpi"}, "drE", "2;600;600"},
+        // The paper table's size code and the model's paper kind texts.
+        {{}, "psE", "A4"},
+        {{"media=Letter"}, "psE", "LT"},
+        {{}, "ptE", "PLN"},
+        {{"paper-kind=2"}, "ptE", "THK"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.empty() ? "defaults" : c.options.front());
