@@ -39,7 +39,8 @@ std::vector<Group> Groups(PCMODELINFO pmi, size_t offTable, WORD cGroups)
         for (WORD i = 0; i < n; i++) {
             EXPECT_EQ(MIShort(p, 8 + 2 * (size_t)i), MIShort(pRows, (size_t)i * 16))
                 << "group " << gr.wId << " entry " << i;
-            gr.entries.push_back({MIShort(pRows, (size_t)i * 16), MIWord(pRows, (size_t)i * 16 + 2)});
+            gr.entries.push_back(
+                {MIShort(pRows, (size_t)i * 16), MIWord(pRows, (size_t)i * 16 + 2)});
         }
         v.push_back(gr);
         p += 8 + 2 * (size_t)n;
@@ -90,8 +91,16 @@ TEST_F(ModelData, EachModelsUnitsTraysAndKindsAsTheRulesReadThem)
     } cases[] = {
         {DESK, 0, 2, 0, {257, 263}, {516}, {300, 301}, {}, {}, 0},
         {DESKJ, 0, 0, 0, {257, 261}, {}, {300}, {}, {}, 0},
-        {OFFICE, 2, 3, 1, {257, 258, 261, 263}, {516, 517, 518}, {300, 301}, {373, 372, 374},
-         {373, 372}, 8},
+        {OFFICE,
+         2,
+         3,
+         1,
+         {257, 258, 261, 263},
+         {516, 517, 518},
+         {300, 301},
+         {373, 372, 374},
+         {373, 372},
+         8},
         {"ZV Office 6600C", 0, 1, 0, {257, 258, 261, 263}, {516}, {300, 301}, {}, {}, 0},
     };
     for (const Case &c : cases) {
@@ -115,8 +124,7 @@ TEST_F(ModelData, EachModelsUnitsTraysAndKindsAsTheRulesReadThem)
         // last standard source takes no tray-to-form row, so the rebuild that
         // starts after the first group's entries less one keeps every
         // standard row of the defaults.
-        std::vector<Group> opt =
-            Groups(pmi, MI_OPTGROUP_OFF, MIWord(pmi, MI_OPTGROUP_COUNT));
+        std::vector<Group> opt = Groups(pmi, MI_OPTGROUP_OFF, MIWord(pmi, MI_OPTGROUP_COUNT));
         EXPECT_EQ(Units(opt), c.optionUnits);
         for (const Group &g : opt) {
             ExpectNamed(g.wName, "source unit");
@@ -138,14 +146,12 @@ TEST_F(ModelData, EachModelsUnitsTraysAndKindsAsTheRulesReadThem)
 
         // Output trays: the standard group named; option output units with
         // real ids, named, their trays named; mailbox units among them.
-        std::vector<Group> dest1 =
-            Groups(pmi, MI_DEST1_OFF, MIWord(pmi, MI_DEST1_COUNT));
+        std::vector<Group> dest1 = Groups(pmi, MI_DEST1_OFF, MIWord(pmi, MI_DEST1_COUNT));
         ASSERT_EQ(dest1.size(), 1u);
         EXPECT_EQ(Ids(dest1[0].entries), c.stdTrays);
         for (const Entry &e : dest1[0].entries)
             ExpectNamed(e.wName, "tray");
-        std::vector<Group> dest2 =
-            Groups(pmi, MI_DEST2_OFF, MIWord(pmi, MI_DEST2_COUNT));
+        std::vector<Group> dest2 = Groups(pmi, MI_DEST2_OFF, MIWord(pmi, MI_DEST2_COUNT));
         EXPECT_EQ(Units(dest2), c.outputUnits);
         for (const Group &g : dest2) {
             ExpectNamed(g.wName, "output unit");
@@ -159,8 +165,8 @@ TEST_F(ModelData, EachModelsUnitsTraysAndKindsAsTheRulesReadThem)
         EXPECT_EQ(mailboxes, c.mailboxUnits);
         // The installed output units are the model's, each with its trays.
         for (WORD u = 0; u < m_prop.wUnitCount; u++)
-            EXPECT_TRUE(std::count(c.outputUnits.begin(), c.outputUnits.end(),
-                                   (int)m_prop.awUnits[u]));
+            EXPECT_TRUE(
+                std::count(c.outputUnits.begin(), c.outputUnits.end(), (int)m_prop.awUnits[u]));
         for (WORD t = 0; t < m_prop.wTrayCount; t++) {
             bool bFound = false;
             for (const Group &g : dest2)
