@@ -106,15 +106,17 @@ BOOL _IsOptionOuttray(PCMODELINFO pmi, WORD wTray)
            }) != NULL;
 }
 
-// The paper's printer code (decimal text of the paper table); -1 when none.
+// The paper's printer code; -1 when none. The paper table holds it as the
+// decimal first code text; the second code text is the paper size code of
+// the page commands (letters), which the page command generator sends.
 long PaperCode(const PAPERTABLE *pTable, SHORT sPaper)
 {
-    LPCSTR psz = (LPCSTR)ZVGetPaperInfo(pTable, sPaper, PI_CODE2, 0);
+    LPCSTR psz = (LPCSTR)ZVGetPaperInfo(pTable, sPaper, PI_CODE1, 0);
     if (psz == NULL)
         return -1;
-    char sz[sizeof(PAPERINFO::szCode2) + 1];
-    memcpy(sz, psz, sizeof(PAPERINFO::szCode2));
-    sz[sizeof(PAPERINFO::szCode2)] = 0;
+    char sz[sizeof(PAPERINFO::szCode1) + 1];
+    memcpy(sz, psz, sizeof(PAPERINFO::szCode1));
+    sz[sizeof(PAPERINFO::szCode1)] = 0;
     char *pEnd = NULL;
     long l = strtol(sz, &pEnd, 10);
     return pEnd == sz || *pEnd != 0 ? -1 : l;

@@ -54,63 +54,74 @@ void PutPaperTypes(ModelBuilder *m, const std::vector<int> &ids)
     m->Table(MI_PTYPE_OFF, b.b);
 }
 
-void PutPaperKinds(ModelBuilder *m, const std::vector<int> &ids)
+void PutPaperKinds(ModelBuilder *m, const std::vector<PrinterKind> &kinds,
+                   const std::vector<PageKind> &page)
 {
-    // 10-byte rows read as {kind id, name id} by the panel settings too.
+    // The printer's kinds: 10-byte rows {kind id, name string, 6-byte text}.
     Bytes b;
-    for (int id : ids)
-        b.s16(id).u16(3100 + (unsigned)id).zeros(6);
-    m->U16(MI_PKIND_COUNT, (unsigned)ids.size());
+    for (const PrinterKind &k : kinds) {
+        b.s16(k.id).u16(k.nameId);
+        char sz[6] = {0};
+        std::strncpy(sz, k.text, 5);
+        for (char c : sz)
+            b.b.push_back((uint8_t)c);
+    }
+    m->U16(MI_PKIND_COUNT, (unsigned)kinds.size());
     m->Table(MI_PKIND_OFF, b.b);
-    // The basic page reads its kind list as 8-byte rows at 232 with the count
-    // at 172: the same ids, so both readers offer the same kinds.
+    // The basic page's list: 8-byte rows {flags, code, kind, type}. Each row
+    // names a kind of the printer's table and a type of the paper type list,
+    // so that what the page writes passes the validation.
     Bytes k;
-    for (int id : ids)
-        k.s16(id).u16(3100 + (unsigned)id).zeros(4);
-    m->U16(172, (unsigned)ids.size());
-    m->Table(232, k.b);
+    for (const PageKind &r : page)
+        k.u16(r.flags).u16((unsigned)(unsigned char)r.code).s16(r.kind).s16(r.type);
+    m->U16(MI_PAGEKIND_COUNT, (unsigned)page.size());
+    m->Table(MI_PAGEKIND_OFF, k.b);
 }
 
-void PutSources(ModelBuilder *m, const std::vector<int> &ids)
+// 16-byte rows {id, name string, 12 bytes}.
+static uint16_t NamedRows(ModelBuilder *m, const std::vector<Named> &entries)
 {
     Bytes rows;
-    for (int id : ids)
-        rows.s16(id).u16(4000 + (unsigned)id).zeros(12);
-    uint16_t offRows = m->Table(0, rows.b);
-    m->Table(MI_SOURCE_OFF, Bytes().u16(0).u16(0).u16((unsigned)ids.size()).u16(offRows).b);
+    for (const Named &e : entries)
+        rows.s16(e.id).u16(e.nameId).zeros(12);
+    return m->Table(0, rows.b);
 }
 
-void PutOptionGroups(ModelBuilder *m, const std::vector<OptionGroup> &groups)
+// Groups of a head {unit id, name string, n, offset of the n rows} and the n ids.
+static void PutGroups(ModelBuilder *m, size_t offCount, size_t offTable,
+                      const std::vector<UnitGroup> &groups)
 {
     std::vector<uint16_t> offRows;
-    for (const OptionGroup &g : groups) {
-        Bytes rows;
-        for (int s : g.sources)
-            rows.s16(s).u16(4000 + (unsigned)s).zeros(12);
-        offRows.push_back(m->Table(0, rows.b));
-    }
+    for (const UnitGroup &g : groups)
+        offRows.push_back(NamedRows(m, g.entries));
     Bytes b;
     for (size_t i = 0; i < groups.size(); i++) {
-        b.u16(groups[i].id).u16(0).u16((unsigned)groups[i].sources.size()).u16(offRows[i]);
-        for (int s : groups[i].sources)
-            b.s16(s);
-    }
-    m->U16(MI_OPTGROUP_COUNT, (unsigned)groups.size());
-    m->Table(MI_OPTGROUP_OFF, b.b);
-}
-
-void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable,
-                     const std::vector<std::vector<int>> &groups)
-{
-    // Group head: four words, the third the tray count; then the tray ids.
-    Bytes b;
-    for (const auto &g : groups) {
-        b.u16(0).u16(0).u16((unsigned)g.size()).u16(0);
-        for (int t : g)
-            b.s16(t);
+        const UnitGroup &g = groups[i];
+        b.u16(g.id).u16(g.nameId).u16((unsigned)g.entries.size()).u16(offRows[i]);
+        for (const Named &e : g.entries)
+            b.s16(e.id);
     }
     m->U16(offCount, (unsigned)groups.size());
     m->Table(offTable, b.b);
+}
+
+void PutSources(ModelBuilder *m, const std::vector<Named> &sources)
+{
+    // One standard group. The sources that take no tray-to-form row (263 and
+    // 264) come last: a rebuild of the option rows starts after the group's
+    // entries less one.
+    PutGroups(m, MI_STDSOURCE_GROUPS, MI_SOURCE_OFF, {{0, 0, sources}});
+}
+
+void PutOptionGroups(ModelBuilder *m, const std::vector<UnitGroup> &groups)
+{
+    PutGroups(m, MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF, groups);
+}
+
+void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable,
+                     const std::vector<UnitGroup> &groups)
+{
+    PutGroups(m, offCount, offTable, groups);
 }
 
 void PutMailboxes(ModelBuilder *m, const std::vector<MailboxRow> &rows)
@@ -156,4 +167,38 @@ void PutTray(DEVICEPROPERTY *pdp, int i, unsigned source, unsigned paper, const 
     t.wPaper = (WORD)paper;
     PutWide(t.szForm, 32, pszForm);
     std::memcpy(&pdp->aTray[i], &t, sizeof t);
+}
+
+const std::vector<PrinterKind> &OfficePrinterKinds()
+{
+    // Kind ids as the panel settings name them too: 2 letterhead, 4 recycled,
+    // 5 colour, 6 transparency, 7 labels, 8 preprinted (6 and 7 only from the
+    // multi-purpose tray); the texts are the printer's.
+    static const std::vector<PrinterKind> kinds = {
+        {0, STR_PKIND_BASE + 0, "PLN"}, {1, STR_PKIND_BASE + 1, "THK"},
+        {2, STR_PKIND_BASE + 2, "LHD"}, {3, STR_PKIND_BASE + 3, "ENV"},
+        {4, STR_PKIND_BASE + 4, "RCY"}, {5, STR_PKIND_BASE + 5, "COL"},
+        {6, STR_PKIND_BASE + 6, "OHP"}, {7, STR_PKIND_BASE + 7, "LBL"},
+        {8, STR_PKIND_BASE + 8, "PPR"}, {9, STR_PKIND_BASE + 9, "XTK"},
+    };
+    return kinds;
+}
+
+const std::vector<PageKind> &OfficePageKinds()
+{
+    // Paper types: 0 plain, 1 thick, 2 labels, 3 envelopes, 4 transparencies.
+    // "P" may come from any source; "Q" and "R" need the special-media feeder
+    // (263); "3" and ":" the multi-purpose tray (261); "9" always 261; "V" and
+    // "W" would need 261 but carry the any-source flag.
+    static const std::vector<PageKind> rows = {
+        {0x0002, 'P', 0, 0}, // plain
+        {0x0000, 'Q', 1, 1}, // thick
+        {0x0000, 'R', 9, 1}, // extra thick
+        {0x0000, '3', 6, 4}, // transparency
+        {0x0000, ':', 7, 2}, // labels
+        {0x0000, '9', 3, 3}, // envelope
+        {0x0002, 'V', 4, 0}, // recycled
+        {0x0002, 'W', 2, 0}, // letterhead
+    };
+    return rows;
 }

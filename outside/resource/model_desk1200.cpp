@@ -63,10 +63,13 @@ void AddDesk1200(zvres::ContainerWriter *pw)
                    {256, 0, false}});
     PutLimits(&m, 2126, 3496, 5102, 8409); // 90 x 148 mm to 216 x 356 mm
     PutPaperTypes(&m, {0, 1, 2});
-    PutPaperKinds(&m, {});
-    PutSources(&m, {257, 263});
-    PutOptionGroups(&m, {{516, {259}}});
-    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF, {{300, 301}});
+    PutPaperKinds(&m, {}, {});
+    PutSources(&m, {{257, STR_SRC_TRAY1}, {263, STR_SRC_SPECIAL}});
+    // One option unit, the lower cassette: the list takes one unit.
+    m.U16(MI_SOURCELIST_KIND, 2);
+    PutOptionGroups(&m, {{516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}}});
+    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF,
+                    {{0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}}});
     PutDestinations(&m, MI_DEST2_COUNT, MI_DEST2_OFF, {});
     PutMailboxes(&m, {});
     PutPositionLimits(&m, -50, 50, -50, 50);

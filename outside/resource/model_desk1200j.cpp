@@ -43,10 +43,12 @@ void AddDesk1200J(zvres::ContainerWriter *pw)
                    {256, 0, false}});
     PutLimits(&m, 2126, 3307, 6070, 8598); // 90 x 140 mm to 257 x 364 mm
     PutPaperTypes(&m, {0, 1, 2});
-    PutPaperKinds(&m, {});
-    PutSources(&m, {257, 261});
+    PutPaperKinds(&m, {}, {});
+    // No option units, so the tray-to-form rows are never rebuilt: both
+    // sources keep a row.
+    PutSources(&m, {{257, STR_SRC_TRAY1}, {261, STR_SRC_MPTRAY}});
     PutOptionGroups(&m, {});
-    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF, {{300}});
+    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF, {{0, 0, {{300, STR_TRAY_STANDARD}}}});
     PutDestinations(&m, MI_DEST2_COUNT, MI_DEST2_OFF, {});
     PutMailboxes(&m, {});
     PutPositionLimits(&m, -50, 50, -50, 50);

@@ -27,13 +27,14 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     m.U8(MI_CAPS78, MI78_DUPLEX);
     m.U8(MI_CAPS79, 0);
     // 80: bit 0x04 (panel settings to the interface pages) stays clear, as 84 bit 0x01.
-    m.U8(MI_CAPS80, 0);
+    m.U8(MI_CAPS80, MI80_STAPLING);
     m.U8(MI_CAPS81, MI81_MATCHTABLE | MI81_HEADER | MI81_COLOR | MI81_RESERVE);
     // 84: 0x02 Veq switch, 0x04 graphics flag 0x10 allowed, 0x08 paper types to
     // the library and paper kinds to the basic page: the model has both tables.
     // Bit 0x01 (panel settings, or "ignore the paper size" to the extended
     // settings dialog) stays clear for both readers.
-    m.U8(MI_CAPS84, MI84_VEQ | MI84_GFLAG10 | MI84_PAPERTYPES);
+    // 0x40: paper kinds to the data interface (and the panel's paper types).
+    m.U8(MI_CAPS84, MI84_VEQ | MI84_GFLAG10 | MI84_PAPERTYPES | MI84_PRINTERKINDS);
     m.U8(MI_CAPS85, MI85_GFLAG02_FREE | MI85_DMCOLLATE | MI85_SOURCE_TRAYTABLE);
     m.U16(MI_OVERLAYFORMS, 1);
     // 88: two option font slots; byte 89 stays 0 for the u16 reading of 88.
@@ -61,12 +62,32 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
                    {256, 0, false}});
     PutLimits(&m, 2126, 3496, 7016, 10205); // 90 x 148 mm to 297 x 432 mm
     PutPaperTypes(&m, {0, 1, 2, 3, 4});
-    PutPaperKinds(&m, {1, 2, 3});
-    PutSources(&m, {257, 258, 261, 263});
-    PutOptionGroups(&m, {{516, {259}}, {517, {260, 262}}, {518, {264}}});
-    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF, {{300, 301}});
-    PutDestinations(&m, MI_DEST2_COUNT, MI_DEST2_OFF, {{302, 303, 304, 305}, {306, 307}});
-    PutMailboxes(&m, {{371, 1, 5}, {372, 1, 10}});
+    PutPaperKinds(&m, OfficePrinterKinds(), OfficePageKinds());
+    PutSources(&m, {{257, STR_SRC_TRAY1},
+                    {258, STR_SRC_TRAY2},
+                    {261, STR_SRC_MPTRAY},
+                    {263, STR_SRC_SPECIAL}});
+    // Free units: the lower cassette with either the two-tray feeder or the
+    // large capacity feeder (517 and 518 exclude each other).
+    m.U16(MI_SOURCELIST_KIND, 3);
+    PutOptionGroups(&m, {{516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}},
+                         {517, STR_UNIT_TWOBIN, {{260, STR_SRC_TRAY4}, {262, STR_SRC_TRAY5}}},
+                         {518, STR_UNIT_LCF, {{264, STR_SRC_LCF}}}});
+    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF,
+                    {{0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}}});
+    // Output units: two mailbox units (the multibin mode picks one of their
+    // four trays) and the staple finisher; one of them at a time.
+    m.U16(MI_OUTPUTLIST_KIND, 1);
+    m.U16(MI_OUTPUT_CLASS, 2); // mailboxes and stapler
+    const std::vector<Named> mailboxTrays = {{302, STR_TRAY_MAILBOX},
+                                             {303, STR_TRAY_SORTER},
+                                             {304, STR_TRAY_COLLATOR},
+                                             {305, STR_TRAY_STACKER}};
+    PutDestinations(&m, MI_DEST2_COUNT, MI_DEST2_OFF,
+                    {{373, STR_UNIT_MAILBOX5, mailboxTrays},
+                     {372, STR_UNIT_MAILBOX10, mailboxTrays},
+                     {374, STR_UNIT_FINISHER, {{306, STR_TRAY_STAPLE}}}});
+    PutMailboxes(&m, {{373, 1, 5}, {372, 1, 10}});
     PutPositionLimits(&m, -100, 100, -100, 100);
     PutMemory(&m, {32768, 65536, 131072});
     pw->AddRaw(RES_MODELINFO, MODEL_OFFICE5500C, m.Bytes());
@@ -88,7 +109,7 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     // High-speed graphics on: fills and complex clips reach the printer as
     // paths, as on the monochrome models, which have it always on.
     x->wGraphicsFlags = 0x02;
-    x->sPaperKind = 1;
+    x->sPaperKind = 0; // plain paper: the basic page's "P"
 
     DEVICEPROPERTY dp{};
     dp.dwCodePage = 1252;
@@ -98,8 +119,11 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     dp.awOptIds[0] = 516;
     dp.wOptSrcCount = 1;
     dp.awOptSrc[0] = 259;
+    // The 5-bin mailbox is installed; multibin mode 1 gives its mailbox tray.
+    dp.wTrayCount = 1;
+    dp.awTrays[0] = 302;
     dp.wUnitCount = 1;
-    dp.awUnits[0] = 371;
+    dp.awUnits[0] = 373;
     dp.wTrayRows = 8; // four model sources and the four sources of the option groups
     dp.wValidRows = 4;
     PutTray(&dp, 0, 257, 9, "A4");

@@ -55,10 +55,18 @@ void AddOffice6600C(zvres::ContainerWriter *pw)
                    {256, 0, false}});
     PutLimits(&m, 2126, 3496, 7016, 9921); // 90 x 148 mm to 297 x 420 mm
     PutPaperTypes(&m, {0, 1, 2});
-    PutPaperKinds(&m, {});
-    PutSources(&m, {257, 258, 261});
-    PutOptionGroups(&m, {{516, {259}}});
-    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF, {{300, 301}});
+    PutPaperKinds(&m, {}, {});
+    // The special-media feeder comes last and takes no tray-to-form row, so
+    // the three trays before it keep theirs when the option rows are rebuilt.
+    PutSources(&m, {{257, STR_SRC_TRAY1},
+                    {258, STR_SRC_TRAY2},
+                    {261, STR_SRC_MPTRAY},
+                    {263, STR_SRC_SPECIAL}});
+    // One option unit, installed or not: stacked units.
+    m.U16(MI_SOURCELIST_KIND, 1);
+    PutOptionGroups(&m, {{516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}}});
+    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF,
+                    {{0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}}});
     PutDestinations(&m, MI_DEST2_COUNT, MI_DEST2_OFF, {});
     PutMailboxes(&m, {});
     PutPositionLimits(&m, -100, 100, -100, 100);
@@ -94,7 +102,7 @@ void AddOffice6600C(zvres::ContainerWriter *pw)
     dp.awOptIds[0] = 516;
     dp.wOptSrcCount = 1;
     dp.awOptSrc[0] = 259;
-    dp.wTrayRows = 4; // three model sources and the option tray
+    dp.wTrayRows = 5; // four model sources and the option tray; 263 takes no row
     dp.wValidRows = 4;
     PutTray(&dp, 0, 257, 9, "A4");
     PutTray(&dp, 1, 258, 1, "Letter");

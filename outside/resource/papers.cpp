@@ -17,7 +17,10 @@ struct Paper
     const char *code1, *code2;
 };
 
-// The printable area leaves 4.2 mm (100 dots) on every side.
+// The printable area leaves 4.2 mm (100 dots) on every side. The first code
+// text is the printer's paper code in decimal (the code of the models' paper
+// lists, read back from the printer's status); the second is the paper size
+// code the page commands send.
 const Paper kPapers[] = {
     {1, 2, 2159, 2794, "2", "LT"},
     {5, 3, 2159, 3556, "3", "LG"},

@@ -43,6 +43,60 @@ void AddStrings(zvres::ContainerWriter *pw)
     pw->AddString(STRID_USER_SIZE, "Custom Size");
     pw->AddString(STRID_USER_SIZE + ZV_STRING_SECOND, "User Defined Size");
 
+    // Paper sources, source units, output trays and output units; paper
+    // types, the printer's paper kinds and the basic page's kind codes (a
+    // code is its own string id).
+    const std::vector<std::pair<int, std::string>> names = {
+        {STR_SRC_TRAY1, "Tray 1"},
+        {STR_SRC_TRAY2, "Tray 2"},
+        {STR_SRC_MPTRAY, "Multi-Purpose Tray"},
+        {STR_SRC_SPECIAL, "Special Media Feeder"},
+        {STR_SRC_LOWER, "Lower Cassette"},
+        {STR_SRC_TRAY4, "Tray 4"},
+        {STR_SRC_TRAY5, "Tray 5"},
+        {STR_SRC_LCF, "Large Capacity Feeder"},
+        {STR_UNIT_LOWER, "Lower Cassette Unit"},
+        {STR_UNIT_TWOBIN, "Two-Tray Feeder"},
+        {STR_UNIT_LCF, "Large Capacity Feeder Unit"},
+        {STR_TRAY_STANDARD, "Standard Tray (Face Down)"},
+        {STR_TRAY_FACEUP, "Face-Up Tray"},
+        {STR_TRAY_MAILBOX, "Mailbox"},
+        {STR_TRAY_SORTER, "Sorter"},
+        {STR_TRAY_COLLATOR, "Collator"},
+        {STR_TRAY_STACKER, "Stacker"},
+        {STR_TRAY_STAPLE, "Staple Tray"},
+        {STR_UNIT_MAILBOX10, "10-Bin Mailbox"},
+        {STR_UNIT_MAILBOX5, "5-Bin Mailbox"},
+        {STR_UNIT_FINISHER, "Staple Finisher"},
+        {3000, "Plain Paper"},
+        {3001, "Thick Paper"},
+        {3002, "Labels"},
+        {3003, "Envelopes"},
+        {3004, "Transparencies"},
+        {STR_PKIND_BASE + 0, "Plain"},
+        {STR_PKIND_BASE + 1, "Thick"},
+        {STR_PKIND_BASE + 2, "Letterhead"},
+        {STR_PKIND_BASE + 3, "Envelope"},
+        {STR_PKIND_BASE + 4, "Recycled"},
+        {STR_PKIND_BASE + 5, "Colour"},
+        {STR_PKIND_BASE + 6, "Transparency"},
+        {STR_PKIND_BASE + 7, "Labels"},
+        {STR_PKIND_BASE + 8, "Preprinted"},
+        {STR_PKIND_BASE + 9, "Extra Thick"},
+        {'P', "Plain Paper"},
+        {'Q', "Thick Paper"},
+        {'R', "Extra Thick Paper"},
+        {'3', "Transparency"},
+        {':', "Labels"},
+        {'9', "Envelope"},
+        {'V', "Recycled Paper"},
+        {'W', "Letterhead"},
+    };
+    for (const auto &n : names) {
+        pw->AddString((uint16_t)n.first, n.second);
+        pw->AddString((uint16_t)(n.first + ZV_STRING_SECOND), n.second);
+    }
+
     // The family names of the barcode fonts, one per barcode type 300..325.
     static const char *const kBarcodeFamilies[] = {
         "ZORVA JAN8",     "ZORVA JAN8 S",   "ZORVA JAN13",     "ZORVA JAN13 S", "ZORVA CODE39",

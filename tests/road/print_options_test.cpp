@@ -248,6 +248,11 @@ TEST_F(PrintOptions, SettingsReachTheStreamSetup)
         {{"upside-down=true"}, "poE", "2"},
         {{"printer-resolution=300dpi"}, "drE", "2;300;300"},
         {{"resolution=600x600dpi"}, "drE", "2;600;600"},
+        // The paper table's size code and the model's paper kind texts.
+        {{}, "psE", "A4"},
+        {{"media=Letter"}, "psE", "LT"},
+        {{}, "ptE", "PLN"},
+        {{"paper-kind=2"}, "ptE", "THK"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.empty() ? "defaults" : c.options.front());
@@ -297,7 +302,7 @@ TEST_F(PrintOptions, RefusalsNameTheOptionAndWhatItTakes)
         {kOffice, {"outputorder=backwards"}, {"outputorder=backwards", "normal, reverse"}},
         {kOffice, {"printer-resolution=1200dpi"}, {"printer-resolution=1200dpi", "600dpi, 300dpi"}},
         {kDesk, {"staple=1"}, {"staple=1", "does not offer staple"}},
-        {kOffice, {"paper-kind=4"}, {"paper-kind=4", "does not offer paper-kind"}},
+        {kDesk, {"paper-kind=4"}, {"paper-kind=4", "does not offer paper-kind"}},
         {kOffice, {"output-bin=6"}, {"output-bin=6", "output-bin=1, 2"}},
         {kOffice, {"booklet=on", "sides=one-sided"}, {"sides=one-sided", "booklet"}},
         {kOffice, {"number-up=2", "number-up-layout=4"}, {"number-up=2 number-up-layout=4"}},

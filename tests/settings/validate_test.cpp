@@ -452,7 +452,7 @@ TEST_F(SettingsTest, MailboxTrayLimitsTheCopies)
     DRIVERDEVMODE dm = m_def;
     dm.ex.sOutputTray = OUTTRAY_MAILBOX;
     dm.dm.dmCopies = 20;
-    EXPECT_EQ(Validated(dm).dm.dmCopies, 5); // unit 371: mailboxes 1..5
+    EXPECT_EQ(Validated(dm).dm.dmCopies, 5); // unit 373: mailboxes 1..5
     EXPECT_EQ(ZVGetMailboxRange(m_pmi, &m_prop, FALSE), 1);
     DEVICEPROPERTY dp = m_prop;
     dp.awUnits[0] = 999; // no row for that unit

@@ -94,7 +94,7 @@ std::vector<BYTE> TestPaperTable()
         PAPERINFO r{};
         r.sPaperId = kRows[i].id;
         r.wNameId = (WORD)(1000 + kRows[i].id);
-        strcpy(r.szCode2, kRows[i].code);
+        strcpy(r.szCode1, kRows[i].code);
         memcpy(b.data() + PAPERTABLE_HEAD + i * sizeof(PAPERINFO), &r, sizeof r);
     }
     return b;
@@ -224,6 +224,26 @@ TEST_F(BidiTest, ApiInfoDataReadsHexDigitsWithStrangersAsSixteen)
     EXPECT_EQ(_GetApiInfoData("09C4", 2), 2500u);
     EXPECT_EQ(_GetApiInfoData("0g", 1), 16u);
     EXPECT_EQ(_GetApiInfoData("ff", 1), 16u * 16 + 16);
+}
+
+// The shipped Desk 1200 and paper table: the printer's paper codes are the
+// first code texts, and the sources are found by their name strings.
+TEST_F(BidiTest, ShippedDataPlacesTheReportedPapers)
+{
+    m_p->pModelInfo = m_pOwnModel;
+    m_p->pPaperTable = m_pOwnPapers;
+    Status st(0x21);
+    st.Put(70, 1, 2).Put(80, 1, 1); // slot 2, tray 1: code 1
+    st.Put(74, 1, 2).Put(82, 2, 1); // slot 3, the lower cassette: code 2
+    DEVICEPROPERTY dp;
+    ASSERT_EQ(Decode(st, &dp), 1);
+    EXPECT_EQ(Row(dp, 1), std::make_pair((WORD)257, (WORD)9));
+    EXPECT_EQ(Row(dp, 2), std::make_pair((WORD)259, (WORD)1));
+    EXPECT_EQ(Ids(dp.awOptSrc, dp.wOptSrcCount), (std::vector<WORD>{259}));
+    WCHAR szName[32], szLetter[32];
+    memcpy(szName, dp.aTray[2].szForm, sizeof szName);
+    ZVLoadString(m_p->hResource, 1001, szLetter, 32, m_p->dwLangFlag == 0);
+    EXPECT_EQ(std::u16string(szName), std::u16string(szLetter));
 }
 
 TEST_F(BidiTest, Selector21FillsEveryField)

@@ -104,13 +104,14 @@ TEST_F(DDTest, SimpleIdsPerModel)
     {
         const char *pszModel;
         WORD wMaxCopies;
-        LONG lMediaRange; // 0 or -3
+        LONG lMediaRange;            // 0 or -3
+        LONG lStapleRange, lKindSet; // stapling and paper kinds offered: 0, else -3
         WORD wOverlayRange, wTTSubstRange;
     } models[] = {
-        {"ZV Desk 1200", 999, DD_UNSUPPORTED, 0, 1},
-        {"ZV Desk 1200J", 99, DD_UNSUPPORTED, 0, 1},
-        {"ZV Office 5500C", 999, DD_OK, 5, 1},
-        {"ZV Office 6600C", 999, DD_UNSUPPORTED, 0, 1},
+        {"ZV Desk 1200", 999, DD_UNSUPPORTED, DD_UNSUPPORTED, DD_UNSUPPORTED, 0, 1},
+        {"ZV Desk 1200J", 99, DD_UNSUPPORTED, DD_UNSUPPORTED, DD_UNSUPPORTED, 0, 1},
+        {"ZV Office 5500C", 999, DD_OK, DD_OK, DD_OK, 5, 1},
+        {"ZV Office 6600C", 999, DD_UNSUPPORTED, DD_UNSUPPORTED, DD_UNSUPPORTED, 0, 1},
     };
     for (const Model &m : models) {
         SCOPED_TRACE(m.pszModel);
@@ -126,7 +127,7 @@ TEST_F(DDTest, SimpleIdsPerModel)
         EXPECT_EQ(Range(DDID_TTSUBST, &w), DD_OK);
         EXPECT_EQ(w, m.wTTSubstRange);
         EXPECT_EQ(Range(DDID_FORMMEMORY, &w), DD_UNSUPPORTED);
-        EXPECT_EQ(Range(DDID_STAPLE, &w), DD_UNSUPPORTED);
+        EXPECT_EQ(Range(DDID_STAPLE, &w), m.lStapleRange);
         EXPECT_EQ(Range(DDID_SHIFT, &w), DD_UNSUPPORTED);
 
         // Resolutions: the base resolution shifted by each entry.
@@ -162,14 +163,21 @@ TEST_F(DDTest, SimpleIdsPerModel)
             ULONG_PTR uValue;
             LONG lResult;
         } bad[] = {
-            {DDID_ORIENTATION, 0, DD_INVALID},   {DDID_ORIENTATION, 3, DD_INVALID},
-            {DDID_SOURCE, 999, DD_INVALID},      {DDID_TTSUBST, 2, DD_INVALID},
-            {DDID_UPSIDEDOWN, 2, DD_INVALID},    {DDID_RESOLUTION, 1200, DD_INVALID},
-            {DDID_RESOLUTION, 150, DD_INVALID},  {DDID_SHIFT, 5, DD_INVALID},
-            {DDID_PAPERKIND, 2, DD_UNSUPPORTED},
+            {DDID_ORIENTATION, 0, DD_INVALID},  {DDID_ORIENTATION, 3, DD_INVALID},
+            {DDID_SOURCE, 999, DD_INVALID},     {DDID_TTSUBST, 2, DD_INVALID},
+            {DDID_UPSIDEDOWN, 2, DD_INVALID},   {DDID_RESOLUTION, 1200, DD_INVALID},
+            {DDID_RESOLUTION, 150, DD_INVALID}, {DDID_SHIFT, 5, DD_INVALID},
         };
         for (const Bad &b : bad)
             ExpectRefused(b.lId, (PVOID)b.uValue, b.lResult);
+        // Paper kinds: kind number 2 (kind 1) where the model offers them.
+        if (m.lKindSet == DD_OK) {
+            EXPECT_EQ(SetValue(DDID_PAPERKIND, 2), DD_OK);
+            EXPECT_EQ(GetWord(DDID_PAPERKIND), 2);
+            ExpectRefused(DDID_PAPERKIND, (PVOID)11, DD_INVALID);
+        } else {
+            ExpectRefused(DDID_PAPERKIND, (PVOID)2, DD_UNSUPPORTED);
+        }
         Reinstall();
     }
 }
@@ -203,10 +211,12 @@ TEST_F(DDTest, MediaAndSourcesOfTheOfficeModel)
     ASSERT_EQ(Range(DDID_MEDIA, &l), DD_OK);
     ASSERT_EQ(l.cValues, 5);
     EXPECT_EQ(std::vector<WORD>(aw, aw + 5), (std::vector<WORD>{1, 1000, 1002, 1001, 2}));
-    // Kinds are listed though the model does not offer them for setting.
-    DDLIST k = {0, 0, aw};
+    // The printer's kinds 0..9 as kind numbers, in table order.
+    WORD awKinds[12] = {0};
+    DDLIST k = {0, 0, awKinds};
     ASSERT_EQ(Range(DDID_PAPERKIND, &k), DD_OK);
-    EXPECT_EQ(std::vector<WORD>(aw, aw + k.cValues), (std::vector<WORD>{2, 4, 6}));
+    EXPECT_EQ(std::vector<WORD>(awKinds, awKinds + k.cValues),
+              (std::vector<WORD>{1, 2, 4, 6, 7, 8, 9, 10, 3, 5}));
 
     DRIVERDEVMODE dm = Devmode();
     dm.ex.wLayout |= LAYOUT_DUPLEX;
@@ -509,14 +519,15 @@ TEST_F(DDTest, OutputTrayAndTheUsersMailbox)
     DDTRAYRANGE r = {0, 0, aw};
     ASSERT_EQ(Range(DDID_OUTPUTTRAY, &r), DD_OK);
     EXPECT_EQ(r.wLastMailbox, 5); // the installed mailbox unit's last mailbox
-    ASSERT_EQ(r.cTrays, 2);
+    ASSERT_EQ(r.cTrays, 3);
     EXPECT_EQ(aw[0], 1);
     EXPECT_EQ(aw[1], 2);
+    EXPECT_EQ(aw[2], 3); // its mailbox tray
 
     DDTRAY t = {2, 0};
     EXPECT_EQ(Set(DDID_OUTPUTTRAY, &t), DD_OK);
     EXPECT_EQ(Devmode().ex.sOutputTray, 301);
-    DDTRAY bad[] = {{3, 1}, {4, 0}, {6, 0}, {7, 0}, {0, 0}};
+    DDTRAY bad[] = {{5, 1}, {4, 0}, {6, 0}, {7, 0}, {0, 0}};
     for (DDTRAY &b : bad)
         ExpectRefused(DDID_OUTPUTTRAY, &b, DD_INVALID); // trays not offered
 
@@ -567,7 +578,8 @@ TEST_F(DDTest, StaplingRules)
 {
     ASSERT_TRUE(Install(UI_OFFICE));
     WORD w;
-    EXPECT_EQ(Range(DDID_STAPLE, &w), DD_UNSUPPORTED); // no stapler in this model's record
+    EXPECT_EQ(Range(DDID_STAPLE, &w), DD_OK); // the model offers stapling
+    EXPECT_EQ(w, 1);
     struct Case
     {
         SHORT sOrientation, sPaper;
@@ -657,13 +669,15 @@ TEST_F(DDTest, MailboxesOfTheInstalledUnit)
     EXPECT_EQ(r.wLastMailbox, 5);
     ASSERT_EQ(r.cTrays, 4);
     EXPECT_EQ(std::vector<WORD>(aw, aw + 4), (std::vector<WORD>{1, 2, 3, 4}));
-    DDTRAY g = {0, 0};
-    EXPECT_EQ(Get(DDID_MAILBOX, &g), DD_INVALID); // no mailbox tray installed
-
     DEVICEPROPERTY dp;
     HANDLE hRes = ZVLoadResDLL(m_hPrinter);
     ASSERT_TRUE(ZVGetDefProperty(hRes, &dp, ZVGetPrinterID(hRes, UI_OFFICE)));
     ZVFreeResDLL(hRes);
+    dp.wTrayCount = 0;
+    PutPrinterData(ZV_DEVPROP_VALUE, &dp, sizeof dp);
+    DDTRAY g = {0, 0};
+    EXPECT_EQ(Get(DDID_MAILBOX, &g), DD_INVALID); // no mailbox tray installed
+
     dp.wTrayCount = 1;
     dp.awTrays[0] = 303;
     PutPrinterData(ZV_DEVPROP_VALUE, &dp, sizeof dp);

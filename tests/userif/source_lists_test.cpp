@@ -111,9 +111,13 @@ TEST_F(UnitListTest, SourceListPerModelAndInstalledUnits)
         ASSERT_NE(Open(pszModel), nullptr);
         ASSERT_NE(MakeDialog(), nullptr);
         std::vector<BYTE> rec = ModelBytes();
-        // The models' own records have no list behaviour: nothing is filled.
-        EXPECT_EQ(ZVMakeOptionSourceList(m_hDlg, m_pData), 0);
-        EXPECT_EQ(SendMessageW(List(), LB_GETCOUNT, 0, 0), 0);
+        // The models' own records: a list of their units where they have
+        // units, nothing on the model without any.
+        PCMODELINFO pmiOwn = m_pData->pModelInfo;
+        bool bUnits = MIWord(pmiOwn, MI_OPTGROUP_COUNT) != 0;
+        EXPECT_EQ(ZVMakeOptionSourceList(m_hDlg, m_pData), bUnits ? 1 : 0);
+        EXPECT_EQ(SendMessageW(List(), LB_GETCOUNT, 0, 0),
+                  bUnits ? MIWord(pmiOwn, MI_OPTGROUP_COUNT) + 1 : 0);
         for (unsigned uKind : {1u, 2u, 3u}) {
             PutU16(&rec, MI_SOURCELIST_KIND, uKind);
             UseModel(rec);
@@ -279,6 +283,8 @@ class OutputListTest : public UnitListTest
         AppendUnits(&rec, MI_DEST2_COUNT, MI_DEST2_OFF,
                     {{371, {308}}, {372, {302, 303, 304, 305}}, {380, {309, 310}}});
         UseModel(rec);
+        m_pData->pDevProp->wUnitCount = 1;
+        m_pData->pDevProp->awUnits[0] = 371;
         ASSERT_NE(MakeDialog(), nullptr);
         ASSERT_EQ(ZVMakeOptionOutputTrayList(m_hDlg, m_pData), 1);
     }
@@ -373,4 +379,43 @@ TEST_F(UnitListTest, ListsChangeTheDialogsWorkingCopy)
     m_pData->pBidiProperty = NULL;
     EXPECT_EQ(work.wOptCount, 2);
     EXPECT_EQ(std::memcmp(m_pData->pDevProp, &committed, sizeof committed), 0);
+}
+
+// The shipped records as they stand: each model's own list kind, its units
+// named, and a rebuild that keeps the rows of the standard sources (the
+// sources before the special-media feeder, which takes no row).
+TEST_F(UnitListTest, ShippedModelsKeepTheirStandardRowsAcrossARebuild)
+{
+    const struct
+    {
+        const char *model;
+        std::vector<unsigned> rowsBefore, rowsOff, rowsOn;
+    } cases[] = {
+        {UI_OFFICE, {257, 258, 261, 259}, {257, 258, 261}, {257, 258, 261, 259}},
+        {UI_OFFICE6600, {257, 258, 261, 259}, {257, 258, 261}, {257, 258, 261, 259}},
+        {UI_DESK, {257}, {257}, {257, 259}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        ASSERT_NE(Open(c.model), nullptr);
+        ASSERT_NE(MakeDialog(), nullptr);
+        ASSERT_EQ(ZVMakeOptionSourceList(m_hDlg, m_pData), 1);
+        for (int i = 0; i < (int)SendMessageW(List(), LB_GETCOUNT, 0, 0); i++) {
+            WCHAR sz[80] = {0};
+            EXPECT_GT(SendMessageW(List(), LB_GETTEXT, (WPARAM)i, (LPARAM)sz), 0) << i;
+        }
+        EXPECT_EQ(TrayRows(), c.rowsBefore);
+        if (!Units().empty())
+            Click(1); // the lower cassette off
+        EXPECT_EQ(TrayRows(), c.rowsOff);
+        Click(1); // and on
+        EXPECT_EQ(Units(), std::vector<unsigned>{516});
+        EXPECT_EQ(TrayRows(), c.rowsOn);
+        TRAYFORM t;
+        std::memcpy(&t, &m_pData->pDevProp->aTray[c.rowsOn.size() - 1], sizeof t);
+        EXPECT_EQ(t.wPaper, 9);
+        EXPECT_NE(t.szForm[0], 0); // string 7 of the UI module
+        TearDown();
+        SetUp();
+    }
 }

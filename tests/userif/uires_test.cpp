@@ -119,3 +119,33 @@ TEST_F(UiTest, UiResourceBitmapsHaveTheirSizes)
     }
     FreeLibrary(h);
 }
+
+// The strings the document pages, the paper checks and the equipment lists
+// load: each in English at its id and in both languages at id + 10000, in
+// both keys' modules, so that no question of theirs counts as no.
+TEST_F(UiTest, UiResourceModulesHoldThePagesMessagesAndListStrings)
+{
+    ASSERT_TRUE(InstallModel());
+    std::vector<UINT> ids = {7, 258, 1003, 1015, 9006};
+    for (UINT id = 9023; id <= 9062; id++)
+        if (id != 9025 && id != 9026 && id != 9028 && id != 9030 && id != 9037 && id != 9039 &&
+            id != 9044)
+            ids.push_back(id);
+    for (UINT id : {9502, 9503, 9504, 9505, 9506, 9509, 9510, 9511, 9514, 9515})
+        ids.push_back(id);
+    for (const char *pszFile : {"zvuires.rsc", "zvuireshe.rsc"}) {
+        SCOPED_TRACE(pszFile);
+        HMODULE h = LoadLibraryExA((std::string(ZV_DRIVER_FOLDER) + pszFile).c_str(), NULL,
+                                   LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(h, nullptr);
+        for (LANGID lang : {0x0409, 0x0411}) {
+            zvplat::SetUserDefaultLanguage(lang);
+            for (UINT id : ids) {
+                EXPECT_FALSE(String(h, id).empty()) << id;
+                EXPECT_FALSE(String(h, id + 10000).empty()) << id + 10000;
+            }
+        }
+        EXPECT_NE(String(h, 11003), String(h, 1003)); // Japanese under a Japanese user
+        FreeLibrary(h);
+    }
+}
