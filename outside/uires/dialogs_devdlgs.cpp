@@ -232,7 +232,6 @@ const DialogString kStrings[] = {
     {1117, "On", "オン"},
     {1118, "Automatic", "自動"},
     {1119, "On", "オン"},
-    {9503, "A long paper is printed at 300 dpi.", "長尺用紙は300dpiで印刷されます。"},
 };
 
 void AddTemplate(zvres::ContainerWriter *pw, unsigned id, const zvres::DialogTemplate &d)

@@ -27,8 +27,6 @@ struct DevPageString
 // option lists.
 const DevPageString kStrings[] = {
     {1002, "No option font", "オプションフォントなし"},
-    {1003, "No paper source unit", "給紙ユニットなし"},
-    {1015, "No output unit", "排紙ユニットなし"},
     {1017, "Memory", "メモリ"},
     {1018, " MB", " MB"},
     {1019, "Option fonts", "オプションフォント"},

@@ -151,15 +151,7 @@ const DocString kStrings[] = {
     {184, "Page number", "ページ番号"},
     {185, "Copy number", "部数番号"},
     // The equipment list texts 1002..1037 are the device pages' (dialogs_devpages.cpp).
-    {9047, "Printing upside down is switched off for the overlay form.",
-     "オーバーレイフォームのため180度回転を解除しました。"},
-    {9057, "The overlay form needs the graphics print path: it is switched on.",
-     "オーバーレイフォームのためグラフィックス印刷に切り替えました。"},
     // 9503, the long paper's resolution, is with the device dialogs' texts.
-    {9514, "The form cannot print with the document while the header is on.",
-     "ヘッダー印刷中はフォームを文書と重ねて印刷できません。"},
-    {9515, "The header cannot be printed with this overlay form mode.",
-     "このオーバーレイフォームのモードではヘッダーを印刷できません。"},
 };
 
 void AddTemplate(zvres::ContainerWriter *pw, unsigned id, const zvres::DialogTemplate &d)

@@ -275,7 +275,8 @@ TEST_F(GraphicsDlgTest, LongPaperKeeps300Dpi)
         std::vector<ui::MessageBoxCall> boxes = ui::MessageBoxes();
         ASSERT_EQ(boxes.size(), sSource == 261 ? 0u : 1u);
         if (!boxes.empty()) {
-            EXPECT_EQ(boxes[0].text, u"A long paper is printed at 300 dpi.");
+            EXPECT_EQ(boxes[0].text,
+                      u"A long paper is fed from the multi-purpose tray at 300 dpi only.");
         }
     }
 }

@@ -272,8 +272,8 @@ TEST_F(DecorPageTest, HeaderAndFormModeTwoRefuseEachOther)
     EXPECT_NE(out.ex.dwHeaderFlags & HEADER_ON, 0u);
     std::vector<ui::MessageBoxCall> boxes = ui::MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, u"The header cannot be printed with this overlay form mode.");
-    EXPECT_EQ(boxes[1].text, u"The form cannot print with the document while the header is on.");
+    EXPECT_EQ(boxes[0].text, u"This is not possible with an overlay form chosen by its number.");
+    EXPECT_EQ(boxes[1].text, u"This mode is not possible while the header is on.");
     EXPECT_EQ(boxes[0].caption, u"User-defined size"); // the UI module's string 9500
     ExpectValid(out);
 }
@@ -308,8 +308,8 @@ TEST_F(DecorPageTest, FormFromPathZeroSwitchesToTheGraphicsPath)
     EXPECT_EQ(seen.wLayout & LAYOUT_UPSIDEDOWN, 0);
     std::vector<ui::MessageBoxCall> boxes = ui::MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, u"Printing upside down is switched off for the overlay form.");
-    EXPECT_EQ(boxes[1].text, u"The overlay form needs the graphics print path: it is switched on.");
+    EXPECT_EQ(boxes[0].text, u"Printing upside down is switched off.");
+    EXPECT_EQ(boxes[1].text, u"The print mode is set back to its standard.");
     EXPECT_EQ(boxes[1].caption, u"Printer Properties");
 }
 

@@ -38,12 +38,12 @@ TEST_F(EquipPageTest, EquipmentListOfEveryModel)
         // Unit 371 has no row in the output unit table, so nothing is listed.
         {UI_OFFICE,
          {u"Memory", u"\t32 MB", u"Option fonts", u"\tNo option font", u"Paper source units",
-          u"\tNo Paper", u"Output units", u"Duplex unit", u"\tInstalled", u"Hard disk",
-          u"\tInstalled"}},
+          u"\tLower Cassette Unit", u"Output units", u"\t5-Bin Mailbox", u"Duplex unit",
+          u"\tInstalled", u"Hard disk", u"\tInstalled"}},
         {"ZV Office 6600C",
          {u"Memory", u"\t64 MB", u"Option fonts", u"\tNo Paper", u"\tNo Paper",
-          u"Paper source units", u"\tNo Paper", u"Duplex unit", u"\tInstalled", u"Hard disk",
-          u"\tNot installed"}},
+          u"Paper source units", u"\tLower Cassette Unit", u"Duplex unit", u"\tInstalled",
+          u"Hard disk", u"\tNot installed"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszModel);
@@ -177,15 +177,16 @@ TEST_F(EquipPageTest, FormsOfThePaperSourcesAreStoredOnOk)
         HWND page = ui::Script::CurrentPage(sheet);
         std::vector<std::u16string> now = ListLines(GetDlgItem(page, 11001));
         ASSERT_EQ(now.size(), 4u);
-        EXPECT_EQ(now[1], u"\tA5");
-        EXPECT_EQ(now[2], u"\tNo Paper");
+        EXPECT_EQ(now[1], u"Tray 2\tA5");
+        EXPECT_EQ(now[2], u"Multi-Purpose Tray\tNo Paper");
         EXPECT_EQ(SendDlgItemMessageW(page, 11001, LB_GETCURSEL, 0, 0), 2);
     }));
     ui::Script s;
     s.Page(u"Paper sources").Ok();
     EXPECT_TRUE(DeviceSheet(s));
-    // The source names are strings the resource module lacks: left empty.
-    EXPECT_EQ(rows, (std::vector<std::u16string>{u"\tA4", u"\tLetter", u"\tA4", u"\tA4"}));
+    EXPECT_EQ(rows,
+              (std::vector<std::u16string>{u"Tray 1\tA4", u"Tray 2\tLetter",
+                                           u"Multi-Purpose Tray\tA4", u"Lower Cassette\tA4"}));
     ASSERT_GT(forms.size(), 3u);
     EXPECT_EQ(forms[0], u"No Paper");
     for (const std::u16string &f : forms)
