@@ -23,7 +23,7 @@ struct PAGEKIND
 };
 
 const PAGEKIND s_Basic = {TRUE, DOCPAGE_BASIC, DOCAPPLY_BASIC, TTKIND_DPSBASIC, HELPIDS_BASICPAGE,
-                          1000, NULL};
+                          1000, BasePageOwn};
 const PAGEKIND s_Layout = {
     TRUE, DOCPAGE_LAYOUT, DOCAPPLY_LAYOUT, TTKIND_DPSLAYOUT, HELPIDS_LAYOUTPAGE, 1001, NULL};
 const PAGEKIND s_Option = {
