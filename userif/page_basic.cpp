@@ -126,7 +126,8 @@ void Warn(HWND hDlg, PUIDATA p, UINT uCaption, UINT uText)
 
 // Groups of sources or trays: an 8-byte head (+4 entries, +6 offset of their
 // 16-byte rows) and one word per entry.
-template <typename Fn> void EachGroup(PCMODELINFO pmi, int cGroups, size_t offField, Fn fn)
+template <typename Fn>
+void EachGroup(PCMODELINFO pmi, int cGroups, size_t offField, Fn fn)
 {
     if (MIWord(pmi, offField) == 0)
         return;
@@ -157,7 +158,8 @@ WORD TrayNameInGroup(PCMODELINFO pmi, PCMODELINFO g, SHORT sTray)
 }
 
 // Every tray of a list of groups, in group order, with its name string id.
-template <typename Fn> void EachTray(PCMODELINFO pmi, size_t offCount, size_t offTable, Fn fn)
+template <typename Fn>
+void EachTray(PCMODELINFO pmi, size_t offCount, size_t offTable, Fn fn)
 {
     EachGroup(pmi, MIWord(pmi, offCount), offTable, [&](PCMODELINFO g) {
         for (int k = 0; k < MIWord(g, 4); k++) {
@@ -379,9 +381,6 @@ void OnOrientation(HWND hDlg, PUIDATA p, SHORT sNew)
         p->wRefreshBits |= UIREFRESH_LAYOUT;
     }
     BOOL bPortrait = sNew == DMORIENT_PORTRAIT;
-    BOOL bTop = pdm->ex.sBindEdge == 1;
-    if (pdm->ex.wLayout & LAYOUT_DUPLEX)
-        pdm->dm.dmDuplex = bPortrait ? (bTop ? 3 : 2) : (bTop ? 2 : 3);
     if ((pdm->ex.wLayout & LAYOUT_MERGE) && (pdm->ex.wLayout & LAYOUT_DUPLEX) &&
         pdm->ex.sMergeKind == 2) {
         WORD &wOrder = pdm->ex.wMergeOrder;
@@ -391,6 +390,10 @@ void OnOrientation(HWND hDlg, PUIDATA p, SHORT sNew)
             wOrder = 3;
         pdm->ex.sBindEdge = wOrder == 0 ? 2 : wOrder == 1 ? 0 : 1;
     }
+    // Duplex follows the binding as the booklet has just settled it.
+    BOOL bTop = pdm->ex.sBindEdge == 1;
+    if (pdm->ex.wLayout & LAYOUT_DUPLEX)
+        pdm->dm.dmDuplex = bPortrait ? (bTop ? 3 : 2) : (bTop ? 2 : 3);
     p->wRefreshBits |= UIREFRESH_LAYOUT;
     Rebuild(hDlg, p, REBUILD_PREVIEW);
 }
@@ -526,7 +529,8 @@ void SetPrinterCollate(PUIDATA p)
     DRIVEREXTRA &ex = p->pDevmode->ex;
     BOOL bPrinter = (ex.dwJobFlags & JOB_COLLATE) && (HasHardDisk(p) || EnoughMemory(p)) &&
                     !HeaderHasCopyItem(ex);
-    ex.wLayout = (WORD)(bPrinter ? (ex.wLayout | LAYOUT_PRNCOLLATE) : (ex.wLayout & ~LAYOUT_PRNCOLLATE));
+    ex.wLayout =
+        (WORD)(bPrinter ? (ex.wLayout | LAYOUT_PRNCOLLATE) : (ex.wLayout & ~LAYOUT_PRNCOLLATE));
 }
 
 void OnCollateCheck(HWND hDlg, PUIDATA p)
@@ -545,8 +549,8 @@ void OnCollateCheck(HWND hDlg, PUIDATA p)
     BOOL bBooklet =
         (ex.wLayout & LAYOUT_MERGE) && (ex.wLayout & LAYOUT_DUPLEX) && ex.sMergeKind == 2;
     if (bBooklet) {
-        if (ThrowMessage(hDlg, p, BaseIds(p), CAPTION_PAGE, 9058, MB_OKCANCEL | MB_ICONEXCLAMATION) !=
-            IDOK) {
+        if (ThrowMessage(hDlg, p, BaseIds(p), CAPTION_PAGE, 9058,
+                         MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
             CheckDlgButton(hDlg, IDC_BASE_COLLATE, BST_CHECKED);
             return;
         }
@@ -777,8 +781,8 @@ void MakeTrayCombo(HWND hDlg, PUIDATA p)
 
 BOOL ZVCheck_CoatPapertype(PCMODELINFO pmi)
 {
-    return pmi != NULL && MITableHas(pmi, MI_PTYPE_COUNT, MI_PTYPE_OFF, MI_PTYPE_ROW,
-                                     PAPERTYPE_COATED);
+    return pmi != NULL &&
+           MITableHas(pmi, MI_PTYPE_COUNT, MI_PTYPE_OFF, MI_PTYPE_ROW, PAPERTYPE_COATED);
 }
 
 void MakePaperKindCombo(HWND hDlg, PUIDATA p)
@@ -830,8 +834,8 @@ void MakeDestTrayCombo(HWND hDlg, PUIDATA p)
         return;
     SendMessageW(h, CB_RESETCONTENT, 0, 0);
     WCHAR sz[NAME_CCH + 16];
-    BOOL bMultibinName = (MIByte(pmi, MI_CAPS79) & MI79_MULTIBINSTD) &&
-                         GetEquipMultibinID(pmi, p->pDevProp) != 0;
+    BOOL bMultibinName =
+        (MIByte(pmi, MI_CAPS79) & MI79_MULTIBINSTD) && GetEquipMultibinID(pmi, p->pDevProp) != 0;
     EachTray(pmi, MI_DEST1_COUNT, MI_DEST1_OFF, [&](SHORT sTray, WORD wName) {
         if (bMultibinName && sTray == TRAY_STANDARD)
             LoadName(p->hUIResource, p, STR_MULTIBIN_STANDARD, sz, 65);
@@ -989,7 +993,7 @@ void OnChangeResCombo(HWND hDlg, PUIDATA p)
     PDRIVERDEVMODE pdm = p->pDevmode;
     WORD &wFlags = pdm->ex.wGraphicsFlags;
     if (data & VEQ_ITEM) {
-        wFlags &= (WORD)~(GFX_HALFTONE | GFX_FINE);
+        wFlags &= (WORD) ~(GFX_HALFTONE | GFX_FINE);
         wFlags |= GFX_VEQ;
     } else {
         wFlags &= (WORD)~GFX_FINE;
@@ -1012,13 +1016,11 @@ BOOL BasePageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, 
         return FALSE;
     switch (uMsg) {
     case WM_INITDIALOG: InitBasePage(hDlg, p); return FALSE;
-    case WM_COMMAND:
-        *pResult = TRUE;
-        return OnCommand(hDlg, p, LOWORD(wParam), HIWORD(wParam));
+    case WM_COMMAND: *pResult = TRUE; return OnCommand(hDlg, p, LOWORD(wParam), HIWORD(wParam));
     case WM_HSCROLL:
     case WM_VSCROLL:
-        if ((HWND)lParam != GetDlgItem(hDlg, IDC_BASE_RESTRACK) || LOWORD(wParam) == TB_THUMBPOSITION ||
-            LOWORD(wParam) == TB_ENDTRACK)
+        if ((HWND)lParam != GetDlgItem(hDlg, IDC_BASE_RESTRACK) ||
+            LOWORD(wParam) == TB_THUMBPOSITION || LOWORD(wParam) == TB_ENDTRACK)
             return FALSE;
         OnChangeResTrackbar(hDlg, p);
         *pResult = TRUE;
