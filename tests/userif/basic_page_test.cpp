@@ -113,8 +113,8 @@ class BasicPageTest : public RulesTest
     void UseMessages()
     {
         zvres::ContainerWriter w;
-        for (int iId : {258,  9000, 9500, 9023, 9024, 9027, 9029, 9033, 9035, 9036, 9041,
-                        9042, 9049, 9058, 9059, 9060, 9061, 9062, 9503, 9510}) {
+        for (int iId : {258,  9000, 9500, 9023, 9024, 9027, 9029, 9033, 9035, 9036,
+                        9041, 9042, 9049, 9058, 9059, 9060, 9061, 9062, 9503, 9510}) {
             std::string s = "msg " + std::to_string(iId);
             w.AddString((uint16_t)iId, s);
             w.AddString((uint16_t)(iId + 10000), s);
@@ -227,9 +227,8 @@ TEST_F(BasicPageTest, KindListOffersCoatedAndSpecialTypesOnlyWhenAllowed)
         ASSERT_NE(OpenPage(), (HWND)NULL);
         EXPECT_EQ(ListData(IDC_BASE_KIND), c.listed);
         LRESULT iSel = SendMessageW(Item(IDC_BASE_KIND), CB_GETCURSEL, 0, 0);
-        EXPECT_EQ(ListData(IDC_BASE_KIND)[(size_t)iSel], c.coatedInJob && c.coatedInModel
-                                                             ? Code('C')
-                                                             : Code('P'));
+        EXPECT_EQ(ListData(IDC_BASE_KIND)[(size_t)iSel],
+                  c.coatedInJob && c.coatedInModel ? Code('C') : Code('P'));
         TearDown();
         SetUp();
     }
