@@ -264,6 +264,17 @@ void ResTrackbar(HWND hDlg, PUIDATA p, BOOL bSpecial)
             SetWindowPos(hMiddle, NULL, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
             DestroyWindow(hFirst);
         }
+        // The labels name the resolutions at the ends (and the middle one of
+        // three): the left end is the last list entry, the right the first.
+        HWND hLeft = GetDlgItem(hDlg, IDC_BASE_RESLABEL1) ? GetDlgItem(hDlg, IDC_BASE_RESLABEL1)
+                                                          : GetDlgItem(hDlg, IDC_BASE_RESLABEL2);
+        if (hLeft != NULL)
+            SetDlgItemInt(hDlg, GetDlgCtrlID(hLeft), (UINT)ResOf(pmi, c - 1), FALSE);
+        if (hLeft != GetDlgItem(hDlg, IDC_BASE_RESLABEL2) && c == 3)
+            SetDlgItemInt(hDlg, IDC_BASE_RESLABEL2, (UINT)ResOf(pmi, 1), FALSE);
+        else if (hLeft != GetDlgItem(hDlg, IDC_BASE_RESLABEL2))
+            Destroy(hDlg, IDC_BASE_RESLABEL2);
+        SetDlgItemInt(hDlg, IDC_BASE_RESLABEL3, (UINT)ResOf(pmi, 0), FALSE);
     }
     HWND hTrack = GetDlgItem(hDlg, IDC_BASE_RESTRACK);
     if (hTrack == NULL)
