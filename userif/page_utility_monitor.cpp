@@ -193,8 +193,8 @@ int MonitorButton(HWND hDlg, PUIDATA p, WORD wKind)
     LPSTR pszPort = SpoolerName(p->hPrinter, SPL_PORTNAME);
     int iResult = 0;
     if (pszPrinter && pszDriver && pszPort)
-        iResult = ZVBIDIExecute(p->hPrinter, pszPrinter, pszDriver, pszPort, NULL, NULL, NULL, 0,
-                                wKind);
+        iResult =
+            ZVBIDIExecute(p->hPrinter, pszPrinter, pszDriver, pszPort, NULL, NULL, NULL, 0, wKind);
     ZVMemFree(pszPrinter);
     ZVMemFree(pszDriver);
     ZVMemFree(pszPort);
@@ -252,8 +252,7 @@ int ZVBIDIExecute(HANDLE hPrinter, LPCSTR pszPrinterName, LPCSTR pszDriver, LPCS
     int iResult = 0;
     CHAR szFile[MAX_PATH] = "";
     if (pszProgram == NULL || pszText == NULL || pszLine == NULL ||
-        !_GetZVWName(hPrinter, pszPrinterName, 0, pszProgram, wKind) ||
-        !IsPlainValue(pszProgram)) {
+        !_GetZVWName(hPrinter, pszPrinterName, 0, pszProgram, wKind) || !IsPlainValue(pszProgram)) {
     } else if (wKind == ZVW_UPDATE) {
         LPSTR pszName = SpoolerName(hPrinter, SPL_PRINTERNAME);
         int n = pszName && IsPlainValue(pszName)
@@ -264,9 +263,9 @@ int ZVBIDIExecute(HANDLE hPrinter, LPCSTR pszPrinterName, LPCSTR pszDriver, LPCS
     } else if (CommandText(hPrinter, pszPrinterName, pszDriver, pszPort, pszHost, pszUser,
                            pszDocument, dwJobId, wKind, pszText) &&
                WriteCommandFile(pszText, szFile)) {
-        int n = snprintf(pszLine, CMD_CCH,
-                         wKind <= ZVW_JOB ? "\"%s\" /F \"%s\"" : "\"%s\" /F:\"%s\"", pszProgram,
-                         szFile);
+        int n =
+            snprintf(pszLine, CMD_CCH, wKind <= ZVW_JOB ? "\"%s\" /F \"%s\"" : "\"%s\" /F:\"%s\"",
+                     pszProgram, szFile);
         iResult = n > 0 && n < CMD_CCH && StartProgram(pszProgram, pszLine);
         // The started program owns the file; without one it goes.
         if (!iResult)
@@ -303,8 +302,8 @@ BOOL WriteMoniterMode(PUIDATA p)
                         NULL) != ERROR_SUCCESS)
         return FALSE;
     DWORD dwCall = (p->pDevmode->ex.wPaperFlags & PAPERF_NOMONITOR) ? 0 : 1;
-    LONG l = RegSetValueExA(hKey, kMonitorValue, 0, REG_BINARY, (const BYTE *)&dwCall,
-                            sizeof dwCall);
+    LONG l =
+        RegSetValueExA(hKey, kMonitorValue, 0, REG_BINARY, (const BYTE *)&dwCall, sizeof dwCall);
     RegCloseKey(hKey);
     return l == ERROR_SUCCESS;
 }

@@ -92,11 +92,16 @@ TEST_F(MonitorStartTest, ProgramsOfEachKind)
         std::string path; // "" when the kind names nothing
     };
     const Case cases[] = {
-        {ZVW_DISPLAY, folder + "zvstmon"},     {ZVW_SETTINGS, folder + "zvstmon"},
-        {ZVW_JOB, folder + "zvstmon"},         {ZVW_INIT, folder + "zvstmon"},
-        {ZVW_CONNECT, folder + "zvstmon"},     {ZVW_UPDATE, folder + "zvupdate.exe"},
-        {ZVW_INSTANCE, "ZVMON:" UI_PRINTER},   {ZVW_SIXTH, "zvstmon"}, // the string as it stands
-        {ZVW_BIDLIBRARY, std::string(szSystem) + "\\DOVER.DLL"}, {0, ""},
+        {ZVW_DISPLAY, folder + "zvstmon"},
+        {ZVW_SETTINGS, folder + "zvstmon"},
+        {ZVW_JOB, folder + "zvstmon"},
+        {ZVW_INIT, folder + "zvstmon"},
+        {ZVW_CONNECT, folder + "zvstmon"},
+        {ZVW_UPDATE, folder + "zvupdate.exe"},
+        {ZVW_INSTANCE, "ZVMON:" UI_PRINTER},
+        {ZVW_SIXTH, "zvstmon"}, // the string as it stands
+        {ZVW_BIDLIBRARY, std::string(szSystem) + "\\DOVER.DLL"},
+        {0, ""},
         {10, ""},
     };
     for (const Case &c : cases) {
@@ -218,8 +223,8 @@ class UtilitySheetTest : public MonitorStartTest
     static LONG CallMode()
     {
         HKEY hKey = NULL;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZV Desk 1200", 0,
-                          KEY_READ, &hKey) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZV Desk 1200", 0, KEY_READ,
+                          &hKey) != ERROR_SUCCESS)
             return -1;
         DWORD dw = 0, cb = sizeof dw, dwType = 0;
         LONG l = RegQueryValueExA(hKey, "MONITER_CALL_MODE", NULL, &dwType, (LPBYTE)&dw, &cb);
@@ -294,8 +299,8 @@ TEST_F(UtilitySheetTest, WithoutTheMonitorTheButtonsAreOff)
     s.Start();
     ui::Push(ui::RunAction("look", [&](HWND sheet) {
         HWND page = ui::Script::CurrentPage(sheet);
-        enabled = IsWindowEnabled(GetDlgItem(page, 11304)) ||
-                  IsWindowEnabled(GetDlgItem(page, 11305));
+        enabled =
+            IsWindowEnabled(GetDlgItem(page, 11304)) || IsWindowEnabled(GetDlgItem(page, 11305));
     }));
     ui::Script cancel;
     cancel.Cancel();
