@@ -3,6 +3,7 @@
 // handlers of the source, kind and output tray lists. The handlers change the
 // record's device mode, tell the user, and answer which controls the page
 // must rebuild from the device mode.
+#include "page_helpers.h"
 #include "papertable.h"
 #include "settings.h"
 #include "paper_rules.h"
@@ -16,16 +17,9 @@
 
 #define FONTF_BOOKLETOFF 0x0004 // font switch set again when booklet goes off
 
-#define MSG_CCH 260
-
 int ZVRulesMessage(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText, UINT uStyle)
 {
-    WCHAR szCaption[MSG_CCH], szText[MSG_CCH];
-    BOOL bBase = pData->dwLangFlag == 0;
-    if (ZVLoadString(pData->hUIResource, uCaption, szCaption, MSG_CCH, bBase) <= 0 ||
-        ZVLoadString(pData->hUIResource, uText, szText, MSG_CCH, bBase) <= 0)
-        return -1;
-    return MessageBoxW(hwnd, szText, szCaption, uStyle);
+    return ThrowMessage(hwnd, pData, pData->dwLangFlag == 0, uCaption, uText, uStyle);
 }
 
 void ZVRulesWarn(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText)

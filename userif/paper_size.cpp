@@ -3,6 +3,7 @@
 // device mode and the form base and commit or discard them at the end.
 #include <cstring>
 
+#include "frame.h"
 #include "papertable.h"
 #include "settings.h"
 #include "paper_rules.h"
@@ -22,24 +23,7 @@
 // when a copy cannot be made.
 static BOOL BackupPaperData(PUIDATA pData)
 {
-    if (pData->pDevmode == NULL || pData->pFormBase == NULL || pData->pSavedDevmode != NULL ||
-        pData->pSavedFormBase != NULL)
-        return FALSE;
-    size_t cbForms = FORMBASE_SIZE(pData->pFormBase->cEntries);
-    PDRIVERDEVMODE pdm = (PDRIVERDEVMODE)ZVMemAlloc(ZV_DEVMODE_SIZE);
-    PFORMBASE pfb = (PFORMBASE)ZVMemAlloc(cbForms);
-    if (pdm == NULL || pfb == NULL) {
-        ZVMemFree(pdm);
-        ZVMemFree(pfb);
-        return FALSE;
-    }
-    memcpy(pdm, pData->pDevmode, ZV_DEVMODE_SIZE);
-    memcpy(pfb, pData->pFormBase, cbForms);
-    pData->pSavedDevmode = pData->pDevmode;
-    pData->pSavedFormBase = pData->pFormBase;
-    pData->pDevmode = pdm;
-    pData->pFormBase = pfb;
-    return TRUE;
+    return BackupPrivateData(pData, NULL, NULL);
 }
 
 // Ends the backup: accepted, the working copies are written over the saved
@@ -47,32 +31,7 @@ static BOOL BackupPaperData(PUIDATA pData)
 // are freed.
 static void RestorePaperData(PUIDATA pData, BOOL bAccept)
 {
-    PDRIVERDEVMODE pdmWork = pData->pDevmode;
-    PFORMBASE pfbWork = pData->pFormBase;
-    PFORMBASE pfbSaved = pData->pSavedFormBase;
-    if (bAccept) {
-        memcpy(pData->pSavedDevmode, pdmWork, ZV_DEVMODE_SIZE);
-        size_t cbWork = FORMBASE_SIZE(pfbWork->cEntries);
-        BOOL bFits = pfbSaved->cEntries >= pfbWork->cEntries;
-        if (pfbWork->cEntries != pfbSaved->cEntries) {
-            // The saved block is replaced only when the new one was obtained;
-            // without it a larger form base cannot be kept.
-            PFORMBASE pNew = (PFORMBASE)ZVMemAlloc(cbWork);
-            if (pNew != NULL) {
-                ZVMemFree(pfbSaved);
-                pfbSaved = pNew;
-                bFits = TRUE;
-            }
-        }
-        if (bFits)
-            memcpy(pfbSaved, pfbWork, cbWork);
-    }
-    pData->pDevmode = pData->pSavedDevmode;
-    pData->pFormBase = pfbSaved;
-    pData->pSavedDevmode = NULL;
-    pData->pSavedFormBase = NULL;
-    ZVMemFree(pdmWork);
-    ZVMemFree(pfbWork);
+    RestorePrivateData(pData, NULL, NULL, bAccept);
 }
 
 static int RunAutoFitPage(HWND hDlg, PUIDATA pData, const PAPERDIALOGS *pDialogs, BOOL bMayCancel)

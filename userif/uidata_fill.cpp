@@ -9,6 +9,7 @@
 #include "user_registry.h"
 #include "userif.h"
 #include "win/loader.h"
+#include "zvcmsg.h"
 
 namespace {
 
@@ -241,8 +242,9 @@ BOOL FillSteps(PUIDATA p, const DEVMODEW *pdmIn)
     p->hUIResource = GetUIResource(p->hPrinter, p->pModelInfo);
     if (p->hUIResource == NULL)
         return FALSE;
-    // The status-monitor probe sets UIF_STATUSMON once the status-monitor
-    // library is served; until then the flag stays clear.
+    DWORD dwPresent = 0;
+    if (IsExistStatusMonitor(p->hPrinter, NULL, 0, &dwPresent, NULL, NULL) && dwPresent == 1)
+        p->dwFlags |= UIF_STATUSMON;
     if (p->wMode == UIMODE_DEVICE)
         return TRUE;
     if (!BindTagLibrary(p) || !BindFormModule(p))

@@ -2,7 +2,10 @@
 // drives them: the equipment list of every model, the choice of reading the
 // options from the printer, the apply's per-user writes, and the forms of the
 // paper sources stored in the device property record on OK only.
+#include <fstream>
+
 #include "devsheet_fixture.h"
+#include "zvplat/machine.h"
 #include "user_registry.h"
 
 namespace ui = zvplat::ui;
@@ -74,6 +77,8 @@ TEST_F(EquipPageTest, EquipmentListOfEveryModel)
 TEST_F(EquipPageTest, ReadingFromThePrinterNeedsTheStatusMonitor)
 {
     ASSERT_TRUE(InstallModel(UI_OFFICE));
+    // The status-monitor library answers without its information: no monitor.
+    std::ofstream(zvplat::RootFolder() + "/statusmon.answer") << "nosize";
     ToEquipment();
     ui::Push(ui::RunAction("without monitor", [&](HWND sheet) {
         HWND page = ui::Script::CurrentPage(sheet);

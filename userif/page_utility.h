@@ -1,0 +1,43 @@
+// The status monitor's start and the two utility pages: the monitor programs
+// that the status-monitor library names, started with a command file, and
+// the machine-wide switch of the per-job monitor call.
+#pragma once
+
+#include "uidata.h"
+#include "win/user.h"
+
+// Program kinds of _GetZVWName and ZVBIDIExecute.
+#define ZVW_DISPLAY    1 // the monitor
+#define ZVW_SETTINGS   2 // the monitor's settings
+#define ZVW_JOB        3 // the monitor for one print job
+#define ZVW_INIT       4 // the printer was initialised
+#define ZVW_CONNECT    5 // a connection was added
+#define ZVW_UPDATE     6 // the driver's updater, zvupdate.exe
+#define ZVW_INSTANCE   7 // the monitor's instance string
+#define ZVW_SIXTH      8
+#define ZVW_BIDLIBRARY 9 // the bidirectional library, in the system folder
+
+#define ZVW_PATH_CCH 260
+
+// Device mode paper flag: no monitor call for the job.
+#define PAPERF_NOMONITOR 0x0400
+
+// The program or string of a kind for the printer (its name, else the
+// spooler's); 1 with it in pszPath (ZVW_PATH_CCH bytes), 0 when the library,
+// its block, the entry or the folder is not available.
+int _GetZVWName(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwReserved, LPSTR pszPath,
+                WORD wKind);
+
+// Starts the program of a kind with its command file; 1 when the process was
+// started, 0 otherwise (nothing is shown). Host, user and document are
+// used by kind 3 only, and only when all three are given.
+int ZVBIDIExecute(HANDLE hPrinter, LPCSTR pszPrinterName, LPCSTR pszDriver, LPCSTR pszPort,
+                  LPCSTR pszHost, LPCSTR pszUser, LPCSTR pszDocument, DWORD dwJobId, WORD wKind);
+
+// The utility pages' monitor buttons: kinds 1 and 2 for the record's printer.
+int OnZVWDisplay(HWND hDlg, PUIDATA pData);
+int OnPushSetMonitor(HWND hDlg, PUIDATA pData);
+
+// Stores the per-job monitor call of the record's device mode as the
+// machine's "MONITER_CALL_MODE" of the model; FALSE when it was not written.
+BOOL WriteMoniterMode(PUIDATA pData);
