@@ -4,6 +4,7 @@
 // zvprops7).
 #pragma once
 
+#include "win/compstui.h"
 #include "win/spooler.h"
 
 // Mode bits of the document-properties calls.
@@ -104,7 +105,7 @@ typedef LONG (*PFN_DrvDocumentProperties)(HWND hwnd, HANDLE hPrinter, LPWSTR psz
                                           DEVMODEW *pdmOut, DEVMODEW *pdmIn, DWORD fMode);
 typedef LONG (*PFN_DrvAdvancedDocumentProperties)(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName,
                                                   DEVMODEW *pdmOut, DEVMODEW *pdmIn);
-typedef LONG (*PFN_DrvPropertySheets)(PVOID pSheetInfo, LPARAM lParam);
+typedef LONG (*PFN_DrvPropertySheets)(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam);
 typedef int (*PFN_DrvDocumentEvent)(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn,
                                     ULONG cbOut, PVOID pvOut);
 typedef BOOL (*PFN_PrinterProperties)(HWND hwnd, HANDLE hPrinter);

@@ -2,6 +2,8 @@
 // values. It edits the document's header items on the document sheet and
 // the device settings' items on the device sheet, in place; the caller puts
 // the old values back unless it ends with OK.
+#include <cstring>
+
 #include "docdlg_frame.h"
 #include "docpages.h"
 #include "frame.h"
@@ -19,15 +21,18 @@ namespace {
 
 const DOCDLGKIND s_Kind = {21, HELPIDS_HEADERDLG, IDD_HEADER};
 
-DWORD *Items(PUIDATA p)
+// The header items of the sheet's record. Both records are packed, so the
+// word is read and written where it lies.
+BYTE *Items(PUIDATA p)
 {
-    return p->wSheetKind == UISHEET_DOCUMENT ? &p->pDevmode->ex.dwHeaderItems
-                                             : &p->pDevProp->dwHeaderItems;
+    return p->wSheetKind == UISHEET_DOCUMENT ? (BYTE *)&p->pDevmode->ex.dwHeaderItems
+                                             : (BYTE *)&p->pDevProp->dwHeaderItems;
 }
 
 void OnInit(HWND hDlg, PUIDATA p)
 {
-    DWORD dwItems = *Items(p);
+    DWORD dwItems;
+    memcpy(&dwItems, Items(p), sizeof dwItems);
     BOOL bEnable =
         p->wSheetKind == UISHEET_DEVICE ||
         (p->wSheetKind == UISHEET_DOCUMENT && !(p->pDevProp->dwPrinterSettings & DPS_HEADERFIXED));
@@ -54,8 +59,10 @@ void OnHeaderComboChange(HWND hDlg, PUIDATA p, int iSlot)
     if (iSel < 0)
         return;
     DWORD dwValue = (DWORD)SendMessageW(hCombo, CB_GETITEMDATA, (WPARAM)iSel, 0) & 0x0F;
-    DWORD *pdw = Items(p);
-    *pdw = (*pdw & ~(0x0Fu << (4 * iSlot))) | (dwValue << (4 * iSlot));
+    DWORD dwItems;
+    memcpy(&dwItems, Items(p), sizeof dwItems);
+    dwItems = (dwItems & ~(0x0Fu << (4 * iSlot))) | (dwValue << (4 * iSlot));
+    memcpy(Items(p), &dwItems, sizeof dwItems);
     if (dwValue == ITEM_COLLATE && p->wSheetKind == UISHEET_DOCUMENT) {
         DRIVERDEVMODE *pdm = p->pDevmode;
         pdm->ex.dwJobFlags |= JOB_COLLATE;

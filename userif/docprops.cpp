@@ -5,10 +5,7 @@
 #include "userif.h"
 #include "win/loader.h"
 
-LONG DrvDocumentPropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
-
-typedef LONG (*PFN_CommonPropertySheetUIW)(HWND hwnd, PFN_DrvPropertySheets pfnSheet, LPARAM lParam,
-                                           LPDWORD pdwResult);
+LONG DrvDocumentPropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam);
 
 LONG CallComPstUI(HWND hwnd, PFN_DrvPropertySheets pfnSheet, LPARAM lParam, LONG *plResult)
 {

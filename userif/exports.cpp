@@ -11,8 +11,8 @@ LONG DrvDocumentPropertiesImpl(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName,
                                DEVMODEW *pdmIn, DWORD fMode);
 LONG DrvAdvancedDocumentPropertiesImpl(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName,
                                        DEVMODEW *pdmOut, DEVMODEW *pdmIn);
-LONG DrvDocumentPropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
-LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
+LONG DrvDocumentPropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam);
+LONG DrvDevicePropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam);
 int DrvDocumentEventImpl(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
                          PVOID pvOut);
 BOOL PrinterPropertiesImpl(HWND hwnd, HANDLE hPrinter);
@@ -61,7 +61,7 @@ ZVEXPORT DWORD DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pszDeviceName, WORD
     return DrvDeviceCapabilitiesImpl(hPrinter, pszDeviceName, wIndex, pOut, pdmIn);
 }
 
-ZVEXPORT LONG DrvDevicePropertySheets(PVOID pSheetInfo, LPARAM lParam)
+ZVEXPORT LONG DrvDevicePropertySheets(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam)
 {
     return DrvDevicePropertySheetsImpl(pSheetInfo, lParam);
 }
@@ -78,7 +78,7 @@ ZVEXPORT LONG DrvDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDevice
     return DrvDocumentPropertiesImpl(hwnd, hPrinter, pszDeviceName, pdmOut, pdmIn, fMode);
 }
 
-ZVEXPORT LONG DrvDocumentPropertySheets(PVOID pSheetInfo, LPARAM lParam)
+ZVEXPORT LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam)
 {
     return DrvDocumentPropertySheetsImpl(pSheetInfo, lParam);
 }

@@ -124,6 +124,15 @@ void AddString(LINES *pl, HANDLE hModule, UINT uId, BOOL bEntry, int cch = TEXT_
     AddLine(pl, sz, bEntry);
 }
 
+// An id of a list in the device property record, which is packed: read
+// where it lies.
+WORD IdAt(const WORD *pwIds, WORD i)
+{
+    WORD w;
+    memcpy(&w, (const BYTE *)pwIds + 2 * (size_t)i, sizeof w);
+    return w;
+}
+
 // Installed option fonts of one group, named from the model's slot table.
 int AddFonts(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t offCount,
              size_t offTable)
@@ -134,7 +143,7 @@ int AddFonts(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t of
     int n = 0;
     for (WORD i = 0; i < cInstalled && i < cMax; i++)
         for (WORD r = 0; r < cRows; r++)
-            if (MIWord(pRows + (size_t)r * MI_SLOT_ROW, 0) == pwIds[i]) {
+            if (MIWord(pRows + (size_t)r * MI_SLOT_ROW, 0) == IdAt(pwIds, i)) {
                 AddString(pl, pl->p->hResource, MIWord(pRows + (size_t)r * MI_SLOT_ROW, 4), TRUE,
                           80);
                 n++;
@@ -153,7 +162,7 @@ void AddUnits(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t o
     for (WORD i = 0; i < cInstalled && i < cMax; i++) {
         PCMODELINFO pRow = MITable(pmi, offTable);
         for (WORD r = 0; r < cRows; r++) {
-            if (MIWord(pRow, 0) == pwIds[i]) {
+            if (MIWord(pRow, 0) == IdAt(pwIds, i)) {
                 AddString(pl, pl->p->hResource, MIWord(pRow, 2), TRUE, 260);
                 n++;
             }

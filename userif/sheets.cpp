@@ -141,7 +141,7 @@ PROPSHEETPAGEW *PrepareDataForCommonUi(PUIDATA p, WORD wPage)
     return psp;
 }
 
-LONG DrvDocumentPropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam)
+LONG DrvDocumentPropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam)
 {
     PPROPSHEETUI_INFO pInfo = (PPROPSHEETUI_INFO)pSheetInfo;
     if (pInfo == NULL)
@@ -174,7 +174,7 @@ LONG DrvDocumentPropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam)
     return -1;
 }
 
-LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam)
+LONG DrvDevicePropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam)
 {
     PPROPSHEETUI_INFO pInfo = (PPROPSHEETUI_INFO)pSheetInfo;
     PDEVICEPROPERTYHEADER pHeader = pInfo ? (PDEVICEPROPERTYHEADER)pInfo->lParamInit : NULL;

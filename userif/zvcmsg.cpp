@@ -192,13 +192,13 @@ BOOL ZVQueryStatusMonitor(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwSelect
     BOOL bResult = FALSE;
     DWORD cbNeeded = 0;
     if (pfn != NULL && pszPrinterName != NULL) {
-        pfn(pszPrinterName, dwSelector, 2, NULL, 0, &cbNeeded);
+        pfn(pszPrinterName, (LPCSTR)(ULONG_PTR)dwSelector, 2, NULL, 0, &cbNeeded);
         if (cbNeeded != 0) {
             bResult = TRUE;
             PBYTE pBlock = cbNeeded <= kMaxBlock ? (PBYTE)ZVMemAlloc(cbNeeded) : NULL;
             DWORD cbGot = cbNeeded;
-            if (pBlock != NULL &&
-                pfn(pszPrinterName, dwSelector, 2, pBlock, cbNeeded, &cbGot) == 1) {
+            if (pBlock != NULL && pfn(pszPrinterName, (LPCSTR)(ULONG_PTR)dwSelector, 2, pBlock,
+                                      cbNeeded, &cbGot) == 1) {
                 *pdwPresent = 1;
                 if (ppBlock != NULL) {
                     *ppBlock = pBlock;

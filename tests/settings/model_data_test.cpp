@@ -7,6 +7,7 @@
 #include <set>
 
 #include "settings_fixture.h"
+#include "packed_values.h"
 
 namespace {
 
@@ -135,12 +136,12 @@ TEST_F(ModelData, EachModelsUnitsTraysAndKindsAsTheRulesReadThem)
             int iLast = std[0].entries.back().id;
             EXPECT_TRUE(iLast == 263 || iLast == 264) << iLast;
             size_t cStdRows = std[0].entries.size() - 1;
-            ASSERT_GE(m_prop.wValidRows, cStdRows);
+            ASSERT_GE(Val(m_prop.wValidRows), cStdRows);
             for (size_t i = 0; i < cStdRows; i++)
                 EXPECT_EQ((int)m_prop.aTray[i].wSource, std[0].entries[i].id) << "row " << i;
+            std::vector<unsigned> optSrc = PackedWords(m_prop.awOptSrc, m_prop.wOptSrcCount);
             for (size_t i = cStdRows; i < m_prop.wValidRows; i++)
-                EXPECT_TRUE(std::count(m_prop.awOptSrc, m_prop.awOptSrc + m_prop.wOptSrcCount,
-                                       m_prop.aTray[i].wSource))
+                EXPECT_TRUE(std::count(optSrc.begin(), optSrc.end(), Val(m_prop.aTray[i].wSource)))
                     << "row " << i;
         }
 

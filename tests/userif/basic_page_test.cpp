@@ -101,10 +101,12 @@ class BasicPageTest : public RulesTest
         PDEVICEPROPERTY pdp = m_pData->pDevProp;
         WORD c = (WORD)units.size();
         memcpy(&pdp->wUnitCount, &c, 2);
-        memcpy(pdp->awUnits, units.data(), 2 * units.size());
+        if (!units.empty())
+            memcpy(pdp->awUnits, units.data(), 2 * units.size());
         c = (WORD)trays.size();
         memcpy(&pdp->wTrayCount, &c, 2);
-        memcpy(pdp->awTrays, trays.data(), 2 * trays.size());
+        if (!trays.empty())
+            memcpy(pdp->awTrays, trays.data(), 2 * trays.size());
         memcpy(&pdp->lMemory, &lMemory, sizeof lMemory);
         DWORD dw = bDisk ? DPU_HARDDISK : 0;
         memcpy(&pdp->dwUnitFlags, &dw, sizeof dw);

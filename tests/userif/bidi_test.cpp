@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings.h"
+#include "packed_values.h"
 #include "bidi.h"
 #include "zvcmsg.h"
 #include "userif_fixture.h"
@@ -120,10 +121,11 @@ struct Status
     }
 };
 
-WORD W(const WORD &w)
+// A word of a packed record, read where it lies.
+WORD W(const void *pw)
 {
     WORD v;
-    memcpy(&v, &w, sizeof v);
+    memcpy(&v, pw, sizeof v);
     return v;
 }
 
@@ -131,13 +133,14 @@ std::vector<WORD> Ids(const WORD *pw, WORD c)
 {
     std::vector<WORD> v;
     for (WORD i = 0; i < c; i++)
-        v.push_back(W(pw[i]));
+        v.push_back(W(pw + i));
     return v;
 }
 
 std::pair<WORD, WORD> Row(const DEVICEPROPERTY &dp, int i)
 {
-    return {W(dp.aTray[i].wSource), W(dp.aTray[i].wPaper)};
+    const BYTE *pRow = (const BYTE *)&dp + offsetof(DEVICEPROPERTY, aTray) + i * sizeof dp.aTray[0];
+    return {W(pRow + offsetof(TRAYFORM, wSource)), W(pRow + offsetof(TRAYFORM, wPaper))};
 }
 
 class BidiTest : public UiTest
@@ -254,9 +257,9 @@ TEST_F(BidiTest, Selector21FillsEveryField)
     st.Put(84, 1, 1).Put(48, 1, 1).Put(50, 2, 1).Put(52, 2, 1);
     DEVICEPROPERTY dp;
     ASSERT_EQ(Decode(st, &dp), 1);
-    EXPECT_EQ(dp.lMemory, 64 * 1024);
+    EXPECT_EQ(Val(dp.lMemory), 64 * 1024);
     EXPECT_EQ(Ids(dp.awFontIds, dp.wFontCount), (std::vector<WORD>{11}));
-    EXPECT_EQ(dp.wTrayRows, 3);
+    EXPECT_EQ(Val(dp.wTrayRows), 3);
     EXPECT_EQ(Row(dp, 0), std::make_pair((WORD)257, (WORD)9));
     EXPECT_EQ(Row(dp, 1), std::make_pair((WORD)258, (WORD)5));
     EXPECT_EQ(Row(dp, 2), std::make_pair((WORD)260, (WORD)1));
@@ -270,7 +273,7 @@ TEST_F(BidiTest, Selector21FillsEveryField)
     EXPECT_EQ(Ids(dp.awTrays, dp.wTrayCount), (std::vector<WORD>{301, 306}));
     EXPECT_EQ(Ids(dp.awUnits, dp.wUnitCount), (std::vector<WORD>{371, 374}));
     EXPECT_TRUE(dp.dwUnitFlags & DPU_DUPLEX);
-    EXPECT_EQ(dp.wMultibin, 4);
+    EXPECT_EQ(Val(dp.wMultibin), 4);
 }
 
 TEST_F(BidiTest, SlotAndPackedRulesPlaceAMissingFirstSourceDifferently)
@@ -279,15 +282,15 @@ TEST_F(BidiTest, SlotAndPackedRulesPlaceAMissingFirstSourceDifferently)
     Status early(0x01);
     early.Put(92, 0x10, 1).Put(70, 1, 2).Put(80, 1, 1);
     ASSERT_EQ(Decode(early, &dp), 1);
-    EXPECT_EQ(dp.lMemory, 16 * 1024);
-    EXPECT_EQ(dp.wTrayRows, 1);
+    EXPECT_EQ(Val(dp.lMemory), 16 * 1024);
+    EXPECT_EQ(Val(dp.wTrayRows), 1);
     EXPECT_EQ(Row(dp, 0), std::make_pair((WORD)0, (WORD)0));
     EXPECT_EQ(Row(dp, 1), std::make_pair((WORD)258, (WORD)9));
 
     Status packed(0x41);
     packed.Put(70, 1, 2).Put(80, 1, 1).Put(86, 0xFF, 1).Put(88, 7, 1).Put(92, 1, 1);
     ASSERT_EQ(Decode(packed, &dp), 1);
-    EXPECT_EQ(dp.wTrayRows, 1);
+    EXPECT_EQ(Val(dp.wTrayRows), 1);
     EXPECT_EQ(Row(dp, 0), std::make_pair((WORD)258, (WORD)9));
     EXPECT_EQ(Ids(dp.awFontIds, dp.wFontCount), (std::vector<WORD>{12}));
     EXPECT_TRUE(dp.dwUnitFlags & DPU_HARDDISK);
@@ -319,7 +322,7 @@ TEST_F(BidiTest, AllPaperCodesZeroKeepTheRows)
     st.Put(66, 1, 2).Put(70, 1, 2);
     DEVICEPROPERTY dp;
     ASSERT_EQ(Decode(st, &dp), 1);
-    EXPECT_EQ(dp.wTrayRows, m_p->pDevProp->wTrayRows);
+    EXPECT_EQ(Val(dp.wTrayRows), Val(m_p->pDevProp->wTrayRows));
     EXPECT_EQ(memcmp(dp.aTray, m_p->pDevProp->aTray, sizeof dp.aTray), 0);
 }
 
@@ -373,7 +376,7 @@ TEST_F(BidiTest, OutputTraysByTypeAndKind)
         ASSERT_EQ(Decode(st, &dp), 1);
         EXPECT_EQ(Ids(dp.awTrays, dp.wTrayCount), c.trays);
         EXPECT_EQ(Ids(dp.awUnits, dp.wUnitCount), c.units);
-        EXPECT_EQ(dp.wMultibin, c.multibin);
+        EXPECT_EQ(Val(dp.wMultibin), c.multibin);
     }
 }
 
@@ -432,7 +435,7 @@ TEST_F(BidiTest, MonitorRecordFormats)
     memcpy(&dp, m_p->pDevProp, sizeof dp);
     std::vector<BYTE> f2 = Format2Record();
     ASSERT_EQ(ZVDecodeMonitorRecord(m_p, f2.data(), (DWORD)f2.size(), &dp), 1);
-    EXPECT_EQ(dp.lMemory, 32 * 1024);
+    EXPECT_EQ(Val(dp.lMemory), 32 * 1024);
     EXPECT_EQ(Row(dp, 0), std::make_pair((WORD)257, (WORD)9));
     EXPECT_EQ(Ids(dp.awFontIds, dp.wFontCount), (std::vector<WORD>{12}));
     EXPECT_TRUE(dp.dwUnitFlags & DPU_DUPLEX);
@@ -443,8 +446,8 @@ TEST_F(BidiTest, MonitorRecordFormats)
     f1[48] = 0, f1[52] = 2;
     memcpy(&dp, m_p->pDevProp, sizeof dp);
     ASSERT_EQ(ZVDecodeMonitorRecord(m_p, f1.data(), (DWORD)f1.size(), &dp), 1);
-    EXPECT_EQ(dp.lMemory, 8 * 1024);
-    EXPECT_EQ(dp.wTrayRows, 2);
+    EXPECT_EQ(Val(dp.lMemory), 8 * 1024);
+    EXPECT_EQ(Val(dp.wTrayRows), 2);
     EXPECT_EQ(Row(dp, 0), std::make_pair((WORD)257, (WORD)9));
     EXPECT_EQ(Row(dp, 1), std::make_pair((WORD)258, (WORD)5));
     EXPECT_FALSE(dp.dwUnitFlags & DPU_DUPLEX);
@@ -480,7 +483,7 @@ TEST_F(BidiTest, ReadingStoresTheOptionsAndWritesThePrinterData)
     Answers(kDeviceId, GoodStatus());
     ArmGeneration3();
     ASSERT_EQ(ZVBIDIModify(m_p), BIDI_DONE);
-    EXPECT_EQ(m_p->pDevProp->lMemory, 64 * 1024);
+    EXPECT_EQ(Val(m_p->pDevProp->lMemory), 64 * 1024);
     std::vector<BYTE> stored = PrinterData(ZV_DEVPROP_VALUE);
     ASSERT_EQ(stored.size(), (size_t)ZV_DEVPROP_SIZE);
     EXPECT_EQ(memcmp(stored.data(), m_p->pDevProp, ZV_DEVPROP_SIZE), 0);
@@ -570,7 +573,7 @@ TEST_F(BidiTest, OlderMonitorRecordIsReadFromTheUsersRegistry)
               ERROR_SUCCESS);
     RegCloseKey(hKey);
     ASSERT_EQ(ZVBIDIModify(m_p), BIDI_DONE);
-    EXPECT_EQ(m_p->pDevProp->lMemory, 32 * 1024);
+    EXPECT_EQ(Val(m_p->pDevProp->lMemory), 32 * 1024);
     EXPECT_EQ(Row(*m_p->pDevProp, 0), std::make_pair((WORD)257, (WORD)9));
     // The sheet writes the printer data later.
     EXPECT_TRUE(PrinterData(ZV_DEVPROP_VALUE).empty());

@@ -13,8 +13,6 @@
 
 namespace {
 
-typedef LONG (*PFN_CommonPropertySheetUIW)(HWND, PFNPROPSHEETUI, LPARAM, LPDWORD);
-
 struct Probe
 {
     std::vector<std::string> log;

@@ -16,7 +16,7 @@
 #include "zvplat/ui.h"
 #include "zvplat/ui_script.h"
 
-LONG DrvDevicePropertySheetsImpl(PVOID pSheetInfo, LPARAM lParam);
+LONG DrvDevicePropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam);
 
 class DevSheetTest : public UiTest
 {

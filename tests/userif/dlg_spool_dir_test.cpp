@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devprop.h"
+#include "packed_values.h"
 #include "modelinfo.h"
 #include "device_dialogs.h"
 #include "settings_dialogs.h"
@@ -312,7 +313,7 @@ TEST_F(SpoolDirDlgTest, PcSettingsAndCancel)
     ui::Push(ui::ClickAction(16611));
     ui::Push(ui::RunAction("all on", [p](HWND dlg) {
         EXPECT_TRUE(Enabled(dlg, 16610));
-        EXPECT_EQ(p->pDevProp->dwPrinterSettings,
+        EXPECT_EQ(Val(p->pDevProp->dwPrinterSettings),
                   (DWORD)(DPS_HEADER_PRINTER | DPS_HEADER_ON | DPS_NO_RESERVE));
     }));
     ui::Push(ui::ClickAction(16610)); // header dialog not confirmed: items stay
@@ -323,8 +324,8 @@ TEST_F(SpoolDirDlgTest, PcSettingsAndCancel)
     auto calls = ui::HelpCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].data, 1217u);
-    EXPECT_EQ(m_p->pDevProp->dwPrinterSettings, 0u);
-    EXPECT_EQ(m_p->pDevProp->dwHeaderItems, 0x1234u);
+    EXPECT_EQ(Val(m_p->pDevProp->dwPrinterSettings), 0u);
+    EXPECT_EQ(Val(m_p->pDevProp->dwHeaderItems), 0x1234u);
     EXPECT_STREQ(m_p->szSpoolDir, "c:\\spool");
     EXPECT_EQ(StoredValue(), "<none>");
 
@@ -332,7 +333,7 @@ TEST_F(SpoolDirDlgTest, PcSettingsAndCancel)
     ui::Push(ui::ClickAction(16611));
     ui::Push(ui::OkAction());
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(m_p->pDevProp->dwPrinterSettings, (DWORD)DPS_NO_RESERVE);
+    EXPECT_EQ(Val(m_p->pDevProp->dwPrinterSettings), (DWORD)DPS_NO_RESERVE);
 }
 
 // Which controls exist and may be used, by sheet kind and model.

@@ -59,7 +59,7 @@ TEST_F(UiTest, SheetEntriesRefuseBadSheetInformation)
     auto pfnProps = (PFN_PrinterProperties)Entry("PrinterProperties");
     ASSERT_TRUE(pfnDevSheets && pfnDocSheets && pfnProps);
     // Sheet information without its header: nothing to build a sheet for.
-    BYTE abSheetInfo[64] = {0};
+    PROPSHEETUI_INFO abSheetInfo[1] = {};
     DEVICEPROPERTYHEADER dev = {DEVICEPROPERTYHEADER_SIZE, 0, m_hPrinter, NULL};
     SetLastError(0);
     EXPECT_EQ(pfnDevSheets(NULL, (LPARAM)&dev), -1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "watermark.h"
+#include "packed_values.h"
 #include "install.h"
 #include "docpages.h"
 #include "frame.h"
@@ -403,7 +404,7 @@ TEST_F(DecorPageTest, HeaderDialogForTheDeviceSettings)
                                   (LPARAM)p),
                   1);
     }
-    EXPECT_EQ(p->pDevProp->dwHeaderItems, 0x521u);
+    EXPECT_EQ(Val(p->pDevProp->dwHeaderItems), 0x521u);
     EXPECT_EQ(p->pDevmode->ex.dwJobFlags & JOB_COLLATE, 0u) << "device settings: no collate";
     FreeUiData(p);
 }

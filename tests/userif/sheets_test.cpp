@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "install.h"
+#include "packed_values.h"
 #include "uires.h"
 #include "frame.h"
 #include "userif.h"
@@ -177,7 +178,7 @@ TEST_F(SheetTest, DeviceSheetWritesTheDevicePropertyRecordOnOk)
         ASSERT_EQ(stored.size(), (size_t)ZV_DEVPROP_SIZE);
         DEVICEPROPERTY dp;
         memcpy(&dp, stored.data(), sizeof(dp));
-        EXPECT_EQ(dp.dwMailboxFlags, dwMarked);
+        EXPECT_EQ(Val(dp.dwMailboxFlags), dwMarked);
     }
 }
 

@@ -2,6 +2,7 @@
 // their contents per model and installed units, each list behaviour's rebuild
 // of the working property record, and the record's array limits.
 #include "rules_fixture.h"
+#include "packed_values.h"
 
 namespace {
 
@@ -78,12 +79,12 @@ class UnitListTest : public RulesTest
     std::vector<unsigned> Units()
     {
         const DEVICEPROPERTY *p = m_pData->pDevProp;
-        return std::vector<unsigned>(p->awOptIds, p->awOptIds + p->wOptCount);
+        return PackedWords(p->awOptIds, p->wOptCount);
     }
     std::vector<unsigned> Sources()
     {
         const DEVICEPROPERTY *p = m_pData->pDevProp;
-        return std::vector<unsigned>(p->awOptSrc, p->awOptSrc + p->wOptSrcCount);
+        return PackedWords(p->awOptSrc, p->wOptSrcCount);
     }
     // Source ids of the tray-to-form rows in use.
     std::vector<unsigned> TrayRows()
@@ -260,12 +261,12 @@ TEST_F(UnitListTest, RebuildStaysInsideTheRecordsArrays)
     ZVOnOptionSourceListChange(m_hDlg, m_pData);
     EXPECT_EQ(Units(), V({601, 602, 603}));
     EXPECT_EQ(Sources(), V({701, 702, 703, 704, 705, 706}));
-    EXPECT_EQ(m_pData->pDevProp->wValidRows, 9);
+    EXPECT_EQ(Val(m_pData->pDevProp->wValidRows), 9);
     EXPECT_EQ(Selected(), S({1, 2, 3}));
     const DEVICEPROPERTY *p = m_pData->pDevProp;
-    EXPECT_EQ(p->wTrayCount, before.wTrayCount);
+    EXPECT_EQ(Val(p->wTrayCount), Val(before.wTrayCount));
     EXPECT_EQ(std::memcmp(p->awTrays, before.awTrays, sizeof p->awTrays), 0);
-    EXPECT_EQ(p->dwUnitFlags, before.dwUnitFlags);
+    EXPECT_EQ(Val(p->dwUnitFlags), Val(before.dwUnitFlags));
 }
 
 namespace {
@@ -291,12 +292,12 @@ class OutputListTest : public UnitListTest
     V Trays()
     {
         const DEVICEPROPERTY *p = m_pData->pDevProp;
-        return V(p->awTrays, p->awTrays + p->wTrayCount);
+        return PackedWords(p->awTrays, p->wTrayCount);
     }
     V OutUnits()
     {
         const DEVICEPROPERTY *p = m_pData->pDevProp;
-        return V(p->awUnits, p->awUnits + p->wUnitCount);
+        return PackedWords(p->awUnits, p->wUnitCount);
     }
 };
 
@@ -344,7 +345,7 @@ TEST_F(OutputListTest, OneUnitAtATimeExceptUnit371)
     m_pData->pDevProp->wMultibin = 9;
     ZVOnOptionOutputTrayListChange(m_hDlg, m_pData);
     EXPECT_EQ(Trays(), V({308, 302}));
-    EXPECT_EQ(m_pData->pDevProp->wMultibin, 1);
+    EXPECT_EQ(Val(m_pData->pDevProp->wMultibin), 1);
     // Item 0 removes every unit.
     Click(0, IDC_OPTOUTPUT_LIST);
     EXPECT_EQ(OutUnits(), V());
@@ -377,7 +378,7 @@ TEST_F(UnitListTest, ListsChangeTheDialogsWorkingCopy)
     m_pData->pBidiProperty = &work;
     Click(2);
     m_pData->pBidiProperty = NULL;
-    EXPECT_EQ(work.wOptCount, 2);
+    EXPECT_EQ(Val(work.wOptCount), 2);
     EXPECT_EQ(std::memcmp(m_pData->pDevProp, &committed, sizeof committed), 0);
 }
 

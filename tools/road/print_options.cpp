@@ -709,24 +709,21 @@ void OverlayValues(DataInterface &di, Values *pv)
 }
 LONG OverlaySet(Context &ctx, const Values &v, const std::string &value)
 {
-    BYTE ab[4 + MAX_PATH] = {0};
-    WORD wMode = 0, wNumber = 0;
-    long l = 0;
+    DDFORM form = {};
     if (Same(value, "none")) {
-        wMode = 0;
-    } else if (ParseNumber(value, 1, 512, &l) && v.words.find("1..512") != std::string::npos) {
-        wMode = 2;
-        wNumber = (WORD)l;
+        form.wMode = 0;
+    } else if (long l = 0;
+               ParseNumber(value, 1, 512, &l) && v.words.find("1..512") != std::string::npos) {
+        form.wMode = 2;
+        form.sNumber = (SHORT)l;
     } else if (v.words.find("NAME") != std::string::npos && !value.empty() &&
-               value.size() < MAX_PATH) {
-        wMode = 1;
-        memcpy(ab + 4, value.c_str(), value.size());
+               value.size() < sizeof form.szName) {
+        form.wMode = 1;
+        memcpy(form.szName, value.c_str(), value.size());
     } else {
         return OPT_NOT_TAKEN;
     }
-    memcpy(ab, &wMode, sizeof wMode);
-    memcpy(ab + 2, &wNumber, sizeof wNumber);
-    return ctx.di.Set(DDID_OVERLAY, ab);
+    return ctx.di.Set(DDID_OVERLAY, &form);
 }
 
 // ---- The rest, by the device mode's names ----------------------------------------

@@ -25,6 +25,9 @@ struct PROPSHEETUI_INFO
 typedef PROPSHEETUI_INFO *PPROPSHEETUI_INFO;
 
 typedef LONG (*PFNPROPSHEETUI)(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
+// The host's one entry, as a caller binds it by name.
+typedef LONG (*PFN_CommonPropertySheetUIW)(HWND hwndOwner, PFNPROPSHEETUI pfnPropSheetUI,
+                                           LPARAM lParam, LPDWORD pResult) noexcept;
 
 // Reasons.
 #define PROPSHEETUI_REASON_INIT            0
