@@ -47,12 +47,7 @@ BOOL RunBlt(BltJob &job)
     std::vector<RECTL> rects = VisibleRects(job.pco, rclVisible);
     if (rects.empty())
         return TRUE;
-    RECTL bounds = rects.front();
-    for (const RECTL &r : rects) {
-        bounds.left = std::min(bounds.left, r.left), bounds.top = std::min(bounds.top, r.top);
-        bounds.right = std::max(bounds.right, r.right),
-        bounds.bottom = std::max(bounds.bottom, r.bottom);
-    }
+    RECTL bounds = BoundsOf(rects);
     if (Area(bounds) > kMaxPixels) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;

@@ -73,12 +73,7 @@ BOOL PaintMask(SURFOBJ *pso, CLIPOBJ *pco, const Mask &mask, BRUSHOBJ *pbo, POIN
     std::vector<RECTL> rects = VisibleRects(pco, mask.area);
     if (rects.empty())
         return TRUE;
-    RECTL bounds = rects.front();
-    for (const RECTL &r : rects) {
-        bounds.left = std::min(bounds.left, r.left), bounds.top = std::min(bounds.top, r.top);
-        bounds.right = std::max(bounds.right, r.right),
-        bounds.bottom = std::max(bounds.bottom, r.bottom);
-    }
+    RECTL bounds = BoundsOf(rects);
     Target trg;
     if (!trg.Open(pso, bounds))
         return FALSE;
@@ -98,12 +93,7 @@ BOOL PaintMask(SURFOBJ *pso, CLIPOBJ *pco, const Mask &mask, BRUSHOBJ *pbo, POIN
     // Only the painted pixels go back to the device: the rest of the box is
     // what the read-back gave, which need not be what the device holds.
     std::vector<RECTL> painted;
-    for (const RECTL &m : MaskRects(mask))
-        for (const RECTL &r : rects) {
-            RECTL i;
-            if (Intersect(m, r, i))
-                painted.push_back(i);
-        }
+    AppendOverlaps(MaskRects(mask), rects, painted);
     if (painted.empty())
         return TRUE;
     CLIPOBJ *pcoPainted = zvplat::CreateRegionClipObj(painted);
@@ -276,12 +266,7 @@ static BOOL FillByRegion(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo
                 SetLastError(ERROR_NOT_ENOUGH_MEMORY);
                 return FALSE;
             }
-            for (RECTL span : MaskRects(mask))
-                for (const RECTL &v : visible) {
-                    RECTL r;
-                    if (Intersect(span, v, r))
-                        covered.push_back(r);
-                }
+            AppendOverlaps(MaskRects(mask), visible, covered);
         }
         if (covered.empty())
             return TRUE;
