@@ -66,3 +66,14 @@ void DrawEnd(DRAWOUT *po, LPCSTR pszMnemonic)
     Append(po, pszMnemonic);
     FlushText(po);
 }
+
+void DrawMoveTo(PDSPLCONTEXT pc, LONG x, LONG y)
+{
+    DRAWOUT o;
+    DrawOpen(&o, pc, TRUE);
+    DrawBegin(&o, FALSE);
+    DrawNum(&o, 0);
+    DrawNum(&o, x);
+    DrawNum(&o, y);
+    DrawEnd(&o, "mvpG");
+}

@@ -558,23 +558,12 @@ static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, co
 
 // ---- Paths -------------------------------------------------------------------------
 
-static void MoveTo(PDSPLCONTEXT pc, LONG x, LONG y)
-{
-    DRAWOUT o;
-    DrawOpen(&o, pc, TRUE);
-    DrawBegin(&o, FALSE);
-    DrawNum(&o, 0);
-    DrawNum(&o, x);
-    DrawNum(&o, y);
-    DrawEnd(&o, "mvpG");
-}
-
 // Starts a figure at (x, y) when one is due; gives the current point.
 static BOOL FigureStart(PDSPLCONTEXT pc, BYTE bFlags, LONG x, LONG y, LONG *px, LONG *py)
 {
     PDSPLSTATE ps = pc->pState;
     if ((ps->dwPathFlags & PF_FIGURE) || (bFlags & JNL_PTS_STARTFIGURE)) {
-        MoveTo(pc, x, y);
+        DrawMoveTo(pc, x, y);
         ps->dwPathFlags &= ~(DWORD)PF_FIGURE;
         *px = x;
         *py = y;
@@ -685,7 +674,7 @@ static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, c
             (wKind != JNL_KIND_POLYLINE || a == 1) && RectangleCorners(pp, a, ax, ay)) {
             // The figure moves to the adjusted first corner; the list carries all four corners.
             FigureStart(pc, bFlags, X(pp, 0), Y(pp, 0), &x, &y);
-            MoveTo(pc, ax[0], ay[0]);
+            DrawMoveTo(pc, ax[0], ay[0]);
             SegmentList(pc, ax, ay, 4, ax[0], ay[0], pszMnemonic);
             SetLastPoint(ps, ax[3], ay[3]);
             return TRUE;
@@ -797,7 +786,7 @@ void DsplClipRectangleToPath(PDSPLCONTEXT pc)
     DrawBegin(&o, FALSE);
     DrawNum(&o, 1);
     DrawEnd(&o, "bgpG");
-    MoveTo(pc, al[0], al[1]);
+    DrawMoveTo(pc, al[0], al[1]);
     RoundRectSegment(pc, al[0], al[1], r, b, 0, 0);
     DrawOpen(&o, pc, TRUE);
     DrawBegin(&o, FALSE);

@@ -93,13 +93,9 @@ static void WriteRun(PDSPLCONTEXT pc, const RUN *pr)
     LONG lLast = ps[2 * (m - 1)], rLast = ps[2 * (m - 1) + 1];
 
     LONG xStart = r0 - a, yStart = y0;
+    DrawMoveTo(pc, xStart, yStart);
     DRAWOUT o;
     DrawOpen(&o, pc, TRUE);
-    DrawBegin(&o, FALSE);
-    DrawNum(&o, 0);
-    DrawNum(&o, xStart);
-    DrawNum(&o, yStart);
-    DrawEnd(&o, "mvpG");
 
     // The points go out as they are made: relative to the point before (the
     // first to the start), or absolute in recording mode.
