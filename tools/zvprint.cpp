@@ -382,6 +382,16 @@ std::string JobMessages(const std::string &log, size_t cSeen)
     return out;
 }
 
+// The spooler's record of the document's job of cPages pages.
+static zvplat::SpoolJobRecord JobRecord(const Options &o, int cPages)
+{
+    zvplat::SpoolJobRecord job;
+    job.printerName = o.printer;
+    job.document = o.document;
+    job.totalPages = (DWORD)cPages;
+    return job;
+}
+
 // The message programs the despooler starts are not waited for by it. Each
 // inherits the write end of this pipe; once every one has ended, reading
 // sees the end, and the messages of the job are all logged.
@@ -757,10 +767,7 @@ int main(int argc, char **argv)
         // The Windows 2000 road: the job is the spooler's from the start; the
         // graphics DLL hands the journal stream to the despooler in this
         // process, whose replay writes the printer stream.
-        zvplat::SpoolJobRecord job;
-        job.printerName = o.printer;
-        job.document = o.document;
-        job.totalPages = (DWORD)parsed.pages;
+        zvplat::SpoolJobRecord job = JobRecord(o, parsed.pages);
         DWORD dwJob = zvplat::AddSpoolJob(job);
         if (dwJob == 0)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
@@ -800,11 +807,7 @@ int main(int argc, char **argv)
     // other than one job of that many pages, it is despooled again below.
     OverlappedJob overlap;
     {
-        zvplat::SpoolJobRecord job;
-        job.printerName = o.printer;
-        job.document = o.document;
-        job.totalPages = (DWORD)parsed.pages;
-        overlap.Start(job, spoolPath, o.printer);
+        overlap.Start(JobRecord(o, parsed.pages), spoolPath, o.printer);
         zvplat::EngineSession session;
         if (!session.Open(o.printer))
             return Fail("cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) +
@@ -840,11 +843,7 @@ int main(int argc, char **argv)
         return Fail(error);
     std::string messages;
     for (const ZVRoadJobSpan &spooled : jobs) {
-        zvplat::SpoolJobRecord job;
-        job.printerName = o.printer;
-        job.document = o.document;
-        job.totalPages = (DWORD)spooled.cPages;
-        DWORD dwJob = zvplat::AddSpoolJob(job);
+        DWORD dwJob = zvplat::AddSpoolJob(JobRecord(o, spooled.cPages));
         if (dwJob == 0)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
         MessageWait wait;
