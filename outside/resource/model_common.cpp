@@ -8,8 +8,7 @@ void PutResolutions(ModelBuilder *m, const std::vector<int> &shifts)
     Bytes b;
     for (int s : shifts)
         b.s16(s);
-    m->U16(MI_RES_COUNT, (unsigned)shifts.size());
-    m->Table(MI_RES_OFF, b.b);
+    m->Rows(MI_RES_COUNT, MI_RES_OFF, shifts.size(), b.b);
 }
 
 void PutFontLists(ModelBuilder *m, const std::vector<unsigned> &ids)
@@ -17,8 +16,7 @@ void PutFontLists(ModelBuilder *m, const std::vector<unsigned> &ids)
     Bytes b;
     for (unsigned id : ids)
         b.u16(id);
-    m->U16(MI_FONTLIST_COUNT, (unsigned)ids.size());
-    m->Table(MI_FONTLIST_OFF, b.b);
+    m->Rows(MI_FONTLIST_COUNT, MI_FONTLIST_OFF, ids.size(), b.b);
 }
 
 void PutSlotTable(ModelBuilder *m, size_t offCount, size_t offTable,
@@ -27,8 +25,7 @@ void PutSlotTable(ModelBuilder *m, size_t offCount, size_t offTable,
     Bytes b;
     for (unsigned id : ids)
         b.u16(id).zeros(MI_SLOT_ROW - 2);
-    m->U16(offCount, (unsigned)ids.size());
-    m->Table(offTable, b.b);
+    m->Rows(offCount, offTable, ids.size(), b.b);
 }
 
 void PutPapers(ModelBuilder *m, const std::vector<PaperRow> &rows)
@@ -36,8 +33,7 @@ void PutPapers(ModelBuilder *m, const std::vector<PaperRow> &rows)
     Bytes b;
     for (const PaperRow &r : rows)
         b.s16(r.id).u16(r.code).s32(r.duplex ? 1 : 0);
-    m->U16(MI_PAPER_COUNT, (unsigned)rows.size());
-    m->Table(MI_PAPER_OFF, b.b);
+    m->Rows(MI_PAPER_COUNT, MI_PAPER_OFF, rows.size(), b.b);
 }
 
 void PutLimits(ModelBuilder *m, unsigned minW, unsigned minL, unsigned maxW, unsigned maxL)
@@ -50,8 +46,7 @@ void PutPaperTypes(ModelBuilder *m, const std::vector<int> &ids)
     Bytes b;
     for (int id : ids)
         b.s16(id).u16(3000 + (unsigned)id); // type id, name string id
-    m->U16(MI_PTYPE_COUNT, (unsigned)ids.size());
-    m->Table(MI_PTYPE_OFF, b.b);
+    m->Rows(MI_PTYPE_COUNT, MI_PTYPE_OFF, ids.size(), b.b);
 }
 
 void PutPaperKinds(ModelBuilder *m, const std::vector<int> &ids)
@@ -60,23 +55,27 @@ void PutPaperKinds(ModelBuilder *m, const std::vector<int> &ids)
     Bytes b;
     for (int id : ids)
         b.s16(id).u16(3100 + (unsigned)id).zeros(6);
-    m->U16(MI_PKIND_COUNT, (unsigned)ids.size());
-    m->Table(MI_PKIND_OFF, b.b);
+    m->Rows(MI_PKIND_COUNT, MI_PKIND_OFF, ids.size(), b.b);
     // The basic page reads its kind list as 8-byte rows at 232 with the count
     // at 172: the same ids, so both readers offer the same kinds.
     Bytes k;
     for (int id : ids)
         k.s16(id).u16(3100 + (unsigned)id).zeros(4);
-    m->U16(172, (unsigned)ids.size());
-    m->Table(232, k.b);
+    m->Rows(172, 232, ids.size(), k.b);
 }
 
-void PutSources(ModelBuilder *m, const std::vector<int> &ids)
+// Source rows of 16 bytes: the source id and its name string id.
+static std::vector<uint8_t> SourceRows(const std::vector<int> &ids)
 {
     Bytes rows;
     for (int id : ids)
         rows.s16(id).u16(4000 + (unsigned)id).zeros(12);
-    uint16_t offRows = m->Table(0, rows.b);
+    return rows.b;
+}
+
+void PutSources(ModelBuilder *m, const std::vector<int> &ids)
+{
+    uint16_t offRows = m->Table(0, SourceRows(ids));
     m->Table(MI_SOURCE_OFF, Bytes().u16(0).u16(0).u16((unsigned)ids.size()).u16(offRows).b);
 }
 
@@ -84,10 +83,7 @@ void PutOptionGroups(ModelBuilder *m, const std::vector<OptionGroup> &groups)
 {
     std::vector<uint16_t> offRows;
     for (const OptionGroup &g : groups) {
-        Bytes rows;
-        for (int s : g.sources)
-            rows.s16(s).u16(4000 + (unsigned)s).zeros(12);
-        offRows.push_back(m->Table(0, rows.b));
+        offRows.push_back(m->Table(0, SourceRows(g.sources)));
     }
     Bytes b;
     for (size_t i = 0; i < groups.size(); i++) {
@@ -95,8 +91,7 @@ void PutOptionGroups(ModelBuilder *m, const std::vector<OptionGroup> &groups)
         for (int s : groups[i].sources)
             b.s16(s);
     }
-    m->U16(MI_OPTGROUP_COUNT, (unsigned)groups.size());
-    m->Table(MI_OPTGROUP_OFF, b.b);
+    m->Rows(MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF, groups.size(), b.b);
 }
 
 void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable,
@@ -109,8 +104,7 @@ void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable,
         for (int t : g)
             b.s16(t);
     }
-    m->U16(offCount, (unsigned)groups.size());
-    m->Table(offTable, b.b);
+    m->Rows(offCount, offTable, groups.size(), b.b);
 }
 
 void PutMailboxes(ModelBuilder *m, const std::vector<MailboxRow> &rows)
@@ -118,8 +112,7 @@ void PutMailboxes(ModelBuilder *m, const std::vector<MailboxRow> &rows)
     Bytes b;
     for (const MailboxRow &r : rows)
         b.u16(r.unit).u16(r.first).u16(r.last).u16(0);
-    m->U16(MI_MAILBOX_COUNT, (unsigned)rows.size());
-    m->Table(MI_MAILBOX_OFF, b.b);
+    m->Rows(MI_MAILBOX_COUNT, MI_MAILBOX_OFF, rows.size(), b.b);
 }
 
 void PutPositionLimits(ModelBuilder *m, int minX, int maxX, int minY, int maxY)
@@ -132,8 +125,7 @@ void PutMemory(ModelBuilder *m, const std::vector<long> &values)
     Bytes b;
     for (long v : values)
         b.s32(v);
-    m->U16(MI_MEMORY_COUNT, (unsigned)values.size());
-    m->Table(MI_MEMORY_OFF, b.b);
+    m->Rows(MI_MEMORY_COUNT, MI_MEMORY_OFF, values.size(), b.b);
 }
 
 std::vector<uint8_t> SubstTable(const std::vector<std::pair<std::string, std::string>> &rows)
