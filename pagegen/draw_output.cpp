@@ -77,3 +77,13 @@ void DrawMoveTo(PDSPLCONTEXT pc, LONG x, LONG y)
     DrawNum(&o, y);
     DrawEnd(&o, "mvpG");
 }
+
+void DrawSpan(DRAWOUT *po, LONG xl, LONG xr, LONG y, LONG a, BOOL fRec)
+{
+    DrawBegin(po, FALSE);
+    DrawNum(po, xl);
+    DrawNum(po, y);
+    DrawNum(po, fRec ? xr - a : xr - a - xl);
+    DrawNum(po, fRec ? y : 0);
+    DrawEnd(po, "lG");
+}

@@ -249,12 +249,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
         DrawOpen(&o, pc, TRUE);
         for (DWORD i = 1; i < pp->c; i++) {
             LONG xl = X(pp, i), xr = Y(pp, i);
-            DrawBegin(&o, FALSE);
-            DrawNum(&o, xl);
-            DrawNum(&o, y);
-            DrawNum(&o, fRec ? xr - a : xr - a - xl);
-            DrawNum(&o, fRec ? y : 0);
-            DrawEnd(&o, "lG");
+            DrawSpan(&o, xl, xr, y, a, fRec);
         }
         return;
     }

@@ -55,12 +55,7 @@ void DsplRegionSpans(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
             for (DWORD i = 0; i < row.cPairs; i++) {
                 LONG xl, xr;
                 Pair(&row, i, &xl, &xr);
-                DrawBegin(&o, FALSE);
-                DrawNum(&o, xl);
-                DrawNum(&o, y);
-                DrawNum(&o, fRec ? xr - a : xr - a - xl);
-                DrawNum(&o, fRec ? y : 0);
-                DrawEnd(&o, "lG");
+                DrawSpan(&o, xl, xr, y, a, fRec);
             }
         }
     }

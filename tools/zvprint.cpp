@@ -231,8 +231,9 @@ bool JobDevmode(const Options &o, DRIVERDEVMODE *pdm)
 }
 
 // Print commands on one machine root take turns: the lock is held until the
-// command ends, and the system drops it with the process.
-bool LockRoot(const std::string &root, std::string *pError)
+// command ends (or the descriptor returned is closed), and the system drops
+// it with the process. -1 when the lock cannot be taken.
+int LockRoot(const std::string &root, std::string *pError)
 {
     std::string path = root + "/zvprint.lock";
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -242,9 +243,9 @@ bool LockRoot(const std::string &root, std::string *pError)
         *pError = "cannot lock the machine root " + root + ": " + strerror(errno);
         if (fd >= 0)
             close(fd);
-        return false;
+        return -1;
     }
-    return true; // the descriptor stays open: it holds the lock
+    return fd; // the descriptor stays open: it holds the lock
 }
 
 // The driver name of an installed printer; "" when it cannot be read.
@@ -602,17 +603,11 @@ static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t
     fs::create_directories(root, ec);
     if (!fs::is_directory(root, ec))
         return Fail("cannot make the machine root " + root);
-    std::string lockPath = root + "/zvprint.lock";
-    int fdLock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    int rc = fdLock < 0 ? -1 : 0;
-    while (fdLock >= 0 && (rc = flock(fdLock, LOCK_EX)) != 0 && errno == EINTR) {}
-    if (rc != 0) {
-        if (fdLock >= 0)
-            close(fdLock);
-        return Fail("cannot lock the machine root " + root + ": " + strerror(errno));
-    }
-    zvplat::SetRootFolder(root);
     std::string error;
+    int fdLock = LockRoot(root, &error);
+    if (fdLock < 0)
+        return Fail(error);
+    zvplat::SetRootFolder(root);
     if (!EnsurePrinter(o, &error))
         return Fail(error);
     DRIVERDEVMODE dm;
@@ -672,7 +667,7 @@ static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t
         fs::remove(outputHost, ec);
         return Fail("the job despooled nothing into its output file " + output);
     }
-    rc = Finish(o, outputHost, result.cPages, t0);
+    int rc = Finish(o, outputHost, result.cPages, t0);
     fs::remove(outputHost, ec);
     return rc;
 }
@@ -697,7 +692,7 @@ static int ListOptions(Options &o)
     std::string error, listing;
     if (!fs::is_directory(root, ec))
         return Fail("cannot make the machine root " + root);
-    if (!LockRoot(root, &error))
+    if (LockRoot(root, &error) < 0)
         return Fail(error);
     zvplat::SetRootFolder(root);
     DRIVERDEVMODE dm;
@@ -744,7 +739,7 @@ int main(int argc, char **argv)
     if (!fs::is_directory(root, ec))
         return Fail("cannot make the machine root " + root);
     std::string error;
-    if (!LockRoot(root, &error))
+    if (LockRoot(root, &error) < 0)
         return Fail(error);
     zvplat::SetRootFolder(root);
     if (!EnsurePrinter(o, &error))

@@ -128,19 +128,29 @@ ROP4 RopOfMix(MIX mix)
     return (ROP4)((r << 8) | r);
 }
 
+// The path of a fill; nullptr with last error set when the surface or the
+// path is missing or the fill mode is neither alternate nor winding.
+Path *CheckedFillPath(SURFOBJ *pso, PATHOBJ *ppo, FLONG flOptions)
+{
+    Path *path = CheckedPath(pso, ppo);
+    if (path == nullptr)
+        return nullptr;
+    if (flOptions != FP_ALTERNATEMODE && flOptions != FP_WINDINGMODE) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return nullptr;
+    }
+    return path;
+}
+
 } // namespace
 
 ZVAPI BOOL APIENTRY EngFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
                                 POINTL *pptlBrushOrg, MIX mix, FLONG flOptions) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        Path *path = CheckedPath(pso, ppo);
+        Path *path = CheckedFillPath(pso, ppo, flOptions);
         if (path == nullptr)
             return FALSE;
-        if (flOptions != FP_ALTERNATEMODE && flOptions != FP_WINDINGMODE) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
         RECTL area;
         if (path->figures.empty() || !PathArea(ppo, pso, pco, 1, area))
             return TRUE;
@@ -240,13 +250,9 @@ static BOOL FillByRegion(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo
                          POINTL *pptlBrushOrg, MIX mix, FLONG flOptions)
 {
     try {
-        Path *path = CheckedPath(pso, ppo);
+        Path *path = CheckedFillPath(pso, ppo, flOptions);
         if (path == nullptr)
             return FALSE;
-        if (flOptions != FP_ALTERNATEMODE && flOptions != FP_WINDINGMODE) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
         BYTE fore, back;
         if (!CheckMix(mix, fore, back))
             return FALSE;
