@@ -464,18 +464,30 @@ static BOOL PenSolid(const BYTE *pPen)
     return pPen != NULL && (PenStyle(pPen) & DSPL_PEN_NIBBLE) == 0;
 }
 
+// The selected pen and brush records, each only when the record draws with
+// it (fPen, fBrush); NULL and 0 otherwise.
+static void SelectedBlocks(PDSPLSTATE ps, BOOL fPen, BOOL fBrush, const BYTE **ppPen, DWORD *pcbPen,
+                           const BYTE **ppBrush, DWORD *pcbBrush)
+{
+    *ppPen = *ppBrush = NULL;
+    *pcbPen = *pcbBrush = 0;
+    if (fPen)
+        Block(ps, DSPL_BLOCK_PEN, ppPen, pcbPen);
+    if (fBrush)
+        Block(ps, DSPL_BLOCK_BRUSH, ppBrush, pcbBrush);
+}
+
 static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, const POINTS *pp)
 {
     PDSPLSTATE ps = pc->pState;
     JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pRecord);
     BYTE bFlags = head.bFlags;
     WORD wKind = head.wKind;
-    const BYTE *pPen = NULL, *pBrush = NULL;
-    DWORD cbPen = 0, cbBrush = 0;
-    if (bFlags & JNL_PTS_SOLIDPEN)
-        Block(ps, DSPL_BLOCK_PEN, &pPen, &cbPen);
-    if (bFlags & (JNL_PTS_RECTANGLES | JNL_PTS_PATTERNPEN))
-        Block(ps, DSPL_BLOCK_BRUSH, &pBrush, &cbBrush);
+    const BYTE *pPen, *pBrush;
+    DWORD cbPen, cbBrush;
+    SelectedBlocks(ps, (bFlags & JNL_PTS_SOLIDPEN) != 0,
+                   (bFlags & (JNL_PTS_RECTANGLES | JNL_PTS_PATTERNPEN)) != 0, &pPen, &cbPen,
+                   &pBrush, &cbBrush);
     WORD wMix = CurrentMix(ps);
     BOOL fFill = (bFlags & JNL_PTS_RECTANGLES) != 0;
     // A region with a brush or a solid pen is filled as traced outlines, a
@@ -810,12 +822,11 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
         return TRUE;
     BYTE bFlags = pRecord[offsetof(JNLHEAD, bFlags)];
     BOOL fWinding = (bFlags & JNL_END_WINDING) != 0 && (bFlags & JNL_END_ALTERNATE) == 0;
-    const BYTE *pPen = NULL, *pBrush = NULL;
-    DWORD cbPen = 0, cbBrush = 0;
-    if (bFlags & JNL_END_STROKE)
-        Block(ps, DSPL_BLOCK_PEN, &pPen, &cbPen);
-    if (bFlags & (JNL_END_FILL | JNL_END_PATTERNSTROKE))
-        Block(ps, DSPL_BLOCK_BRUSH, &pBrush, &cbBrush);
+    const BYTE *pPen, *pBrush;
+    DWORD cbPen, cbBrush;
+    SelectedBlocks(ps, (bFlags & JNL_END_STROKE) != 0,
+                   (bFlags & (JNL_END_FILL | JNL_END_PATTERNSTROKE)) != 0, &pPen, &cbPen, &pBrush,
+                   &cbBrush);
     WORD wMix = CurrentMix(ps);
     PASSES passes;
     MakePasses(&passes, pPen, cbPen, pBrush, cbBrush, (bFlags & JNL_END_FILL) != 0, wMix);

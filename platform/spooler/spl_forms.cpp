@@ -308,19 +308,30 @@ BOOL deliverForms(const std::vector<const Form *> &list, LPBYTE pForm, DWORD cbB
     return TRUE;
 }
 
-template <typename INFO, typename CharT>
-BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-               LPDWORD pcReturned)
+// The checks a form query starts with, in order: the printer handle, the
+// other arguments (bArgs) and the size out-pointer, then the level (1 only),
+// the out-counts zeroed before it. FALSE with last error set on a failure.
+BOOL startQuery(HANDLE hPrinter, bool bArgs, DWORD Level, LPDWORD pcbNeeded, LPDWORD pcReturned)
 {
     PrinterHandle h;
     if (!checkHandle(hPrinter, &h))
         return FALSE;
-    if (pcbNeeded == NULL || pcReturned == NULL)
+    if (!bArgs || pcbNeeded == NULL)
         return fail(ERROR_INVALID_PARAMETER);
-    *pcReturned = 0;
+    if (pcReturned)
+        *pcReturned = 0;
     *pcbNeeded = 0;
     if (Level != 1)
         return fail(ERROR_INVALID_LEVEL);
+    return TRUE;
+}
+
+template <typename INFO, typename CharT>
+BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+               LPDWORD pcReturned)
+{
+    if (!startQuery(hPrinter, pcReturned != NULL, Level, pcbNeeded, pcReturned))
+        return FALSE;
     std::vector<Form> forms = readForms();
     std::vector<const Form *> all;
     for (const Form &f : forms)
@@ -335,14 +346,8 @@ template <typename INFO, typename CharT>
 BOOL getForm(HANDLE hPrinter, const std::string *name, DWORD Level, LPBYTE pForm, DWORD cbBuf,
              LPDWORD pcbNeeded)
 {
-    PrinterHandle h;
-    if (!checkHandle(hPrinter, &h))
+    if (!startQuery(hPrinter, name != nullptr, Level, pcbNeeded, nullptr))
         return FALSE;
-    if (name == nullptr || pcbNeeded == NULL)
-        return fail(ERROR_INVALID_PARAMETER);
-    *pcbNeeded = 0;
-    if (Level != 1)
-        return fail(ERROR_INVALID_LEVEL);
     std::vector<Form> forms = readForms();
     int i = findForm(forms, *name);
     if (i < 0)
