@@ -588,6 +588,33 @@ int Finish(const Options &o, const std::string &portPath, int cPages,
     return 0;
 }
 
+// The machine a print runs on: its root folder made and locked (the lock's
+// descriptor is the result, -1 with *pError on a failure), the printer
+// installed when it is not, and the job's device mode for the model.
+static int OpenMachine(const Options &o, std::string *pRoot, DRIVERDEVMODE *pdm,
+                       std::string *pError)
+{
+    std::error_code ec;
+    *pRoot = fs::absolute(o.root).string();
+    fs::create_directories(*pRoot, ec);
+    if (!fs::is_directory(*pRoot, ec)) {
+        *pError = "cannot make the machine root " + *pRoot;
+        return -1;
+    }
+    int fdLock = LockRoot(*pRoot, pError);
+    if (fdLock < 0)
+        return -1;
+    zvplat::SetRootFolder(*pRoot);
+    if (!EnsurePrinter(o, pError))
+        return -1;
+    memset(pdm, 0, sizeof(*pdm));
+    if (!JobDevmode(o, pdm)) {
+        *pError = "no model \"" + o.model + "\" in the driver's resource module";
+        return -1;
+    }
+    return fdLock;
+}
+
 // The Windows 95/98 road. The document is played through the graphics DLL
 // and the journal module into the printer's spool file, taking turns with
 // the machine's other print commands (the lock is held for the printer's
@@ -599,21 +626,11 @@ int Finish(const Options &o, const std::string &portPath, int cPages,
 static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t0)
 {
     std::error_code ec;
-    std::string root = fs::absolute(o.root).string();
-    fs::create_directories(root, ec);
-    if (!fs::is_directory(root, ec))
-        return Fail("cannot make the machine root " + root);
-    std::string error;
-    int fdLock = LockRoot(root, &error);
+    std::string root, error;
+    DRIVERDEVMODE dm;
+    int fdLock = OpenMachine(o, &root, &dm, &error);
     if (fdLock < 0)
         return Fail(error);
-    zvplat::SetRootFolder(root);
-    if (!EnsurePrinter(o, &error))
-        return Fail(error);
-    DRIVERDEVMODE dm;
-    memset(&dm, 0, sizeof(dm));
-    if (!JobDevmode(o, &dm))
-        return Fail("no model \"" + o.model + "\" in the driver's resource module");
     std::string spoolPath = zvplat::PrinterSpoolHostPath(o.printer);
     if (!Empty(spoolPath, &error))
         return Fail(error);
@@ -684,23 +701,12 @@ static int UsageWithPreview()
 // the options its printer interface DLL's data interface answers.
 static int ListOptions(Options &o)
 {
-    std::error_code ec;
     if (o.root.empty())
         o.root = (fs::path(o.output).parent_path() / "zvprint-root").string();
-    std::string root = fs::absolute(o.root).string();
-    fs::create_directories(root, ec);
-    std::string error, listing;
-    if (!fs::is_directory(root, ec))
-        return Fail("cannot make the machine root " + root);
-    if (LockRoot(root, &error) < 0)
-        return Fail(error);
-    zvplat::SetRootFolder(root);
+    std::string root, error, listing;
     DRIVERDEVMODE dm;
-    memset(&dm, 0, sizeof(dm));
-    if (!EnsurePrinter(o, &error))
+    if (OpenMachine(o, &root, &dm, &error) < 0)
         return Fail(error);
-    if (!JobDevmode(o, &dm))
-        return Fail("no model \"" + o.model + "\" in the driver's resource module");
     if (!ZVListPrintOptions(o.printer, dm, &listing, &error))
         return Fail(error);
     fputs(listing.c_str(), stdout);
@@ -734,20 +740,10 @@ int main(int argc, char **argv)
 
     // The machine: kept from run to run, one job on it at a time.
     std::error_code ec;
-    std::string root = fs::absolute(o.root).string();
-    fs::create_directories(root, ec);
-    if (!fs::is_directory(root, ec))
-        return Fail("cannot make the machine root " + root);
-    std::string error;
-    if (LockRoot(root, &error) < 0)
-        return Fail(error);
-    zvplat::SetRootFolder(root);
-    if (!EnsurePrinter(o, &error))
-        return Fail(error);
+    std::string root, error;
     DRIVERDEVMODE dm;
-    memset(&dm, 0, sizeof(dm));
-    if (!JobDevmode(o, &dm))
-        return Fail("no model \"" + o.model + "\" in the driver's resource module");
+    if (OpenMachine(o, &root, &dm, &error) < 0)
+        return Fail(error);
     if (!ZVApplyPrintOptions(o.printer, o.printOptions, &dm, &error))
         return Fail(error);
     // The printer's spool file and port hold this job only.

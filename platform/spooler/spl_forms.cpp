@@ -446,6 +446,21 @@ BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm)
     });
 }
 
+// The index of a form the user may change or delete; -1 with last error set
+// when there is no such form or it is a built-in one.
+int userForm(const std::vector<Form> &forms, const std::string &name)
+{
+    int i = findForm(forms, name);
+    if (i < 0) {
+        SetLastError(ERROR_INVALID_FORM_NAME);
+        return -1;
+    }
+    if (forms[i].builtin) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    return i;
+}
 BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE pForm)
 {
     if (!checkAdmin(hPrinter))
@@ -456,11 +471,9 @@ BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE p
     if (!readInfo(Level, pForm, &f))
         return FALSE;
     return changeForms([&](std::vector<Form> &forms) {
-        int i = findForm(forms, *formName);
+        int i = userForm(forms, *formName);
         if (i < 0)
-            return fail(ERROR_INVALID_FORM_NAME);
-        if (forms[i].builtin)
-            return fail(ERROR_INVALID_PARAMETER);
+            return FALSE;
         int j = findForm(forms, f.name);
         if (j >= 0 && j != i)
             return fail(ERROR_FILE_EXISTS);
@@ -476,11 +489,9 @@ BOOL deleteForm(HANDLE hPrinter, const std::string *formName)
     if (formName == nullptr)
         return fail(ERROR_INVALID_PARAMETER);
     return changeForms([&](std::vector<Form> &forms) {
-        int i = findForm(forms, *formName);
+        int i = userForm(forms, *formName);
         if (i < 0)
-            return fail(ERROR_INVALID_FORM_NAME);
-        if (forms[i].builtin)
-            return fail(ERROR_INVALID_PARAMETER);
+            return FALSE;
         forms.erase(forms.begin() + i);
         return TRUE;
     });
