@@ -600,6 +600,19 @@ static void SegmentList(PDSPLCONTEXT pc, const LONG *ax, const LONG *ay, DWORD c
     DrawEnd(&o, pszMnemonic);
 }
 
+// The same for the record's points iFirst up to iEnd.
+static void PointsSegments(PDSPLCONTEXT pc, const POINTS *pp, DWORD iFirst, DWORD iEnd, LONG x0,
+                           LONG y0, LPCSTR pszMnemonic)
+{
+    DRAWOUT o;
+    DrawOpen(&o, pc, TRUE);
+    DrawBegin(&o, TRUE);
+    DrawNum(&o, DsplRecording(pc) ? 0 : 1);
+    DrawNum(&o, (LONG)(iEnd - iFirst));
+    PointListOf(&o, pp, iFirst, iEnd, x0, y0);
+    DrawEnd(&o, pszMnemonic);
+}
+
 static void RoundRectSegment(PDSPLCONTEXT pc, LONG l, LONG t, LONG r, LONG b, LONG rx, LONG ry)
 {
     DRAWOUT o;
@@ -643,15 +656,8 @@ static void PolygonSegments(PDSPLCONTEXT pc, BYTE bFlags, const BYTE *pRecord, D
         DWORD iFirst =
             iPoint + (FigureStart(pc, bFlags, X(pp, iPoint), Y(pp, iPoint), &x, &y) ? 1 : 0);
         DWORD iEnd = iPoint + c;
-        if (iEnd > iFirst) {
-            DRAWOUT o;
-            DrawOpen(&o, pc, TRUE);
-            DrawBegin(&o, TRUE);
-            DrawNum(&o, DsplRecording(pc) ? 0 : 1);
-            DrawNum(&o, (LONG)(iEnd - iFirst));
-            PointListOf(&o, pp, iFirst, iEnd, x, y);
-            DrawEnd(&o, "lnpG");
-        }
+        if (iEnd > iFirst)
+            PointsSegments(pc, pp, iFirst, iEnd, x, y, "lnpG");
         SetLastPoint(ps, X(pp, iEnd - 1), Y(pp, iEnd - 1));
         iPoint = iEnd;
     }
@@ -689,15 +695,8 @@ static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, c
         // A record that starts a figure begins with the point moved to; one that
         // continues a figure holds segment points only.
         DWORD iFirst = FigureStart(pc, bFlags, X(pp, 0), Y(pp, 0), &x, &y) ? 1 : 0;
-        if (c > iFirst) {
-            DRAWOUT o;
-            DrawOpen(&o, pc, TRUE);
-            DrawBegin(&o, TRUE);
-            DrawNum(&o, DsplRecording(pc) ? 0 : 1);
-            DrawNum(&o, (LONG)(c - iFirst));
-            PointListOf(&o, pp, iFirst, c, x, y);
-            DrawEnd(&o, pszMnemonic);
-        }
+        if (c > iFirst)
+            PointsSegments(pc, pp, iFirst, c, x, y, pszMnemonic);
         SetLastPoint(ps, X(pp, c - 1), Y(pp, c - 1));
         return TRUE;
     }
