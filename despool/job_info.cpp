@@ -17,6 +17,41 @@
 #define SYSTEM_NAME "Windows NT4.0"
 #endif
 
+// A spooler record by a query: a call for the size, a call for the data,
+// into a global allocation the caller frees.
+template <typename Query>
+static PBYTE SpoolerRecord(Query query)
+{
+    DWORD cbNeeded = 0;
+    query((LPBYTE)NULL, (DWORD)0, &cbNeeded);
+    if (cbNeeded == 0)
+        return NULL;
+    PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
+    if (pb != NULL && !query(pb, cbNeeded, &cbNeeded)) {
+        GlobalFree(pb);
+        pb = NULL;
+    }
+    return pb;
+}
+
+// An ANSI spooler string into a field of cchField bytes, cut to fit (never in
+// the middle of a double-byte character) and always terminated.
+static void AnsiToField(LPCSTR psz, LPSTR pszField, int cchField)
+{
+    pszField[0] = 0;
+    if (psz == NULL)
+        return;
+    int cch = 0;
+    while (psz[cch] != 0) {
+        int cchChar = IsDBCSLeadByte((BYTE)psz[cch]) && psz[cch + 1] != 0 ? 2 : 1;
+        if (cch + cchChar > cchField - 1)
+            break;
+        cch += cchChar;
+    }
+    memcpy(pszField, psz, (size_t)cch);
+    pszField[cch] = 0;
+}
+
 #ifndef ZV_DESPOOLER_W9X
 // A wide spooler string into an ANSI field of cchField bytes, cut to fit
 // (never in the middle of a double-byte character) and always terminated.
@@ -31,62 +66,30 @@ static void WideToField(LPCWSTR pwsz, LPSTR pszField, int cchField)
     LPSTR psz = (LPSTR)GlobalAlloc(GPTR, (SIZE_T)cb);
     if (psz == NULL)
         return;
-    if (WideCharToMultiByte(CP_ACP, 0, pwsz, -1, psz, cb, NULL, NULL) > 0) {
-        int cch = 0;
-        while (psz[cch] != 0) {
-            int cchChar = IsDBCSLeadByte((BYTE)psz[cch]) && psz[cch + 1] != 0 ? 2 : 1;
-            if (cch + cchChar > cchField - 1)
-                break;
-            cch += cchChar;
-        }
-        memcpy(pszField, psz, (size_t)cch);
-        pszField[cch] = 0;
-    }
+    if (WideCharToMultiByte(CP_ACP, 0, pwsz, -1, psz, cb, NULL, NULL) > 0)
+        AnsiToField(psz, pszField, cchField);
     GlobalFree(psz);
 }
 
-// The spooler's record at a level, in a global allocation the caller frees:
-// one call for the size, one for the data, each inside the page lock.
+// The spooler's records at level 2, each query inside the page lock.
 static PBYTE GetPrinterRecord(PDESPOOLJOB pJob)
 {
-    DWORD cbNeeded = 0;
-    DspEnterQueryLock(pJob);
-    GetPrinterW(pJob->hPrinter, 2, NULL, 0, &cbNeeded);
-    DspLeaveQueryLock(pJob);
-    if (cbNeeded == 0)
-        return NULL;
-    PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
-    if (pb == NULL)
-        return NULL;
-    DspEnterQueryLock(pJob);
-    BOOL bOk = GetPrinterW(pJob->hPrinter, 2, pb, cbNeeded, &cbNeeded);
-    DspLeaveQueryLock(pJob);
-    if (!bOk) {
-        GlobalFree(pb);
-        pb = NULL;
-    }
-    return pb;
+    return SpoolerRecord([pJob](LPBYTE pb, DWORD cb, LPDWORD pcbNeeded) {
+        DspEnterQueryLock(pJob);
+        BOOL bOk = GetPrinterW(pJob->hPrinter, 2, pb, cb, pcbNeeded);
+        DspLeaveQueryLock(pJob);
+        return bOk;
+    });
 }
 
 static PBYTE GetJobRecord(PDESPOOLJOB pJob)
 {
-    DWORD cbNeeded = 0;
-    DspEnterQueryLock(pJob);
-    GetJobW(pJob->hPrinter, pJob->dwJobId, 2, NULL, 0, &cbNeeded);
-    DspLeaveQueryLock(pJob);
-    if (cbNeeded == 0)
-        return NULL;
-    PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
-    if (pb == NULL)
-        return NULL;
-    DspEnterQueryLock(pJob);
-    BOOL bOk = GetJobW(pJob->hPrinter, pJob->dwJobId, 2, pb, cbNeeded, &cbNeeded);
-    DspLeaveQueryLock(pJob);
-    if (!bOk) {
-        GlobalFree(pb);
-        pb = NULL;
-    }
-    return pb;
+    return SpoolerRecord([pJob](LPBYTE pb, DWORD cb, LPDWORD pcbNeeded) {
+        DspEnterQueryLock(pJob);
+        BOOL bOk = GetJobW(pJob->hPrinter, pJob->dwJobId, 2, pb, cb, pcbNeeded);
+        DspLeaveQueryLock(pJob);
+        return bOk;
+    });
 }
 
 #endif
@@ -119,40 +122,6 @@ static void UtcToLocal(const SYSTEMTIME *pstUtc, SYSTEMTIME *pstLocal)
 }
 
 #ifdef ZV_DESPOOLER_W9X
-// An ANSI spooler string into a field of cchField bytes, cut to fit (never in
-// the middle of a double-byte character) and always terminated.
-static void AnsiToField(LPCSTR psz, LPSTR pszField, int cchField)
-{
-    pszField[0] = 0;
-    if (psz == NULL)
-        return;
-    int cch = 0;
-    while (psz[cch] != 0) {
-        int cchChar = IsDBCSLeadByte((BYTE)psz[cch]) && psz[cch + 1] != 0 ? 2 : 1;
-        if (cch + cchChar > cchField - 1)
-            break;
-        cch += cchChar;
-    }
-    memcpy(pszField, psz, (size_t)cch);
-    pszField[cch] = 0;
-}
-
-// One spooler record through an ANSI call: a call for the size, a call for
-// the data, into a global allocation the caller frees.
-template <typename Query>
-static PBYTE AnsiRecord(Query query)
-{
-    DWORD cbNeeded = 0;
-    query((LPBYTE)NULL, (DWORD)0, &cbNeeded);
-    if (cbNeeded == 0)
-        return NULL;
-    PBYTE pb = (PBYTE)GlobalAlloc(GPTR, cbNeeded);
-    if (pb != NULL && !query(pb, cbNeeded, &cbNeeded)) {
-        GlobalFree(pb);
-        pb = NULL;
-    }
-    return pb;
-}
 
 // The host's spool mutex, held while this build queries the spooler, so
 // that the host's other job threads do not use the spooler meanwhile. NULL
@@ -179,7 +148,7 @@ void InitInfo(PDESPOOLJOB pJob)
         return;
     HANDLE hPrinter = pJob->hPrinter;
 
-    PBYTE pbPrinter = AnsiRecord(
+    PBYTE pbPrinter = SpoolerRecord(
         [&](LPBYTE pb, DWORD cb, LPDWORD pcb) { return GetPrinterA(hPrinter, 2, pb, cb, pcb); });
     const PRINTER_INFO_2A *ppi = (const PRINTER_INFO_2A *)pbPrinter;
     if (ppi) {
@@ -188,7 +157,7 @@ void InitInfo(PDESPOOLJOB pJob)
     }
     strcpy(pji->szSystem, SYSTEM_NAME);
 
-    PBYTE pbJob = AnsiRecord([&](LPBYTE pb, DWORD cb, LPDWORD pcb) {
+    PBYTE pbJob = SpoolerRecord([&](LPBYTE pb, DWORD cb, LPDWORD pcb) {
         return GetJobA(hPrinter, pJob->dwJobId, 2, pb, cb, pcb);
     });
     if (pbJob) {
@@ -219,7 +188,7 @@ void InitInfo(PDESPOOLJOB pJob)
 
     // The driver's folder, with its trailing backslash: the status monitor's
     // library and program are found there.
-    PBYTE pbDriver = AnsiRecord([&](LPBYTE pb, DWORD cb, LPDWORD pcb) {
+    PBYTE pbDriver = SpoolerRecord([&](LPBYTE pb, DWORD cb, LPDWORD pcb) {
         return GetPrinterDriverA(hPrinter, NULL, 2, pb, cb, pcb);
     });
     const DRIVER_INFO_2A *pdi = (const DRIVER_INFO_2A *)pbDriver;

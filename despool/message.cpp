@@ -20,6 +20,24 @@ static BOOL AppendItem(LPSTR pszLine, size_t cchLine, LPCSTR pszItem)
     return cch >= 0 && (size_t)cch < cchLine - cchUsed;
 }
 
+// Starts a program, not waited for, its window shown as wShow. FALSE with
+// the last error of the start when it did not start.
+BOOL DspStartProgram(LPCSTR pszProgram, LPSTR pszLine, WORD wShow)
+{
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = wShow;
+    PROCESS_INFORMATION pi;
+    memset(&pi, 0, sizeof pi);
+    if (!CreateProcessA(pszProgram, pszLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return FALSE;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return TRUE;
+}
+
 // Starts the message program of the data file with a code. Its result is
 // that of the start (above 31 started); 0 when there is no data file or the
 // data file names no program.
@@ -44,16 +62,7 @@ int DispMessage(LPCSTR pszDataFile, DWORD dwCode)
         !AppendItem(szLine, sizeof szLine, DspFileName(pszDataFile)))
         return 0;
 
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION pi;
-    memset(&pi, 0, sizeof pi);
-    if (!CreateProcessA(szProgram, szLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    if (!DspStartProgram(szProgram, szLine, SW_SHOWNORMAL))
         return GetLastError() == ERROR_FILE_NOT_FOUND ? 2 : 0;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
     return 33;
 }

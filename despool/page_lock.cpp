@@ -23,6 +23,20 @@ BOOL DspCreatePageLock(PDESPOOLJOB pJob)
     return TRUE;
 }
 
+// The critical section entered or left around one use, when the job has it:
+// the Windows 95/98 build's tag lock, the Windows 2000 build's query lock.
+static void EnterSection(PDESPOOLJOB pJob)
+{
+    if (pJob->pPageLock != NULL)
+        EnterCriticalSection(pJob->pPageLock);
+}
+
+static void LeaveSection(PDESPOOLJOB pJob)
+{
+    if (pJob->pPageLock != NULL)
+        LeaveCriticalSection(pJob->pPageLock);
+}
+
 #ifdef ZV_DESPOOLER_W9X
 void DspTakePageLock(PDESPOOLJOB) {}
 void DspReleasePageLock(PDESPOOLJOB) {}
@@ -31,14 +45,12 @@ void DspLeaveQueryLock(PDESPOOLJOB) {}
 
 void DspEnterTagLock(PDESPOOLJOB pJob)
 {
-    if (pJob->pPageLock != NULL)
-        EnterCriticalSection(pJob->pPageLock);
+    EnterSection(pJob);
 }
 
 void DspLeaveTagLock(PDESPOOLJOB pJob)
 {
-    if (pJob->pPageLock != NULL)
-        LeaveCriticalSection(pJob->pPageLock);
+    LeaveSection(pJob);
 }
 #else
 void DspEnterTagLock(PDESPOOLJOB) {}
@@ -61,6 +73,15 @@ void DspReleasePageLock(PDESPOOLJOB pJob)
     LeaveCriticalSection(pJob->pPageLock);
 }
 
+void DspEnterQueryLock(PDESPOOLJOB pJob)
+{
+    EnterSection(pJob);
+}
+
+void DspLeaveQueryLock(PDESPOOLJOB pJob)
+{
+    LeaveSection(pJob);
+}
 #endif
 
 void DspDeletePageLock(PDESPOOLJOB pJob)
@@ -73,19 +94,6 @@ void DspDeletePageLock(PDESPOOLJOB pJob)
     pJob->pPageLock = NULL;
 }
 
-#ifndef ZV_DESPOOLER_W9X
-void DspEnterQueryLock(PDESPOOLJOB pJob)
-{
-    if (pJob->pPageLock != NULL)
-        EnterCriticalSection(pJob->pPageLock);
-}
-
-void DspLeaveQueryLock(PDESPOOLJOB pJob)
-{
-    if (pJob->pPageLock != NULL)
-        LeaveCriticalSection(pJob->pPageLock);
-}
-#endif
 #else
 void DspEnterTagLock(PDESPOOLJOB) {}
 void DspLeaveTagLock(PDESPOOLJOB) {}

@@ -113,19 +113,8 @@ void DspStartStatusMonitor(PDESPOOLJOB pJob)
     CHAR szLine[2 * MAX_PATH + 8];
     BOOL bStarted = FALSE;
     if (bWritten &&
-        snprintf(szLine, sizeof szLine, "%s /F \"%s\"", szProgram, szParams) < (int)sizeof szLine) {
-        STARTUPINFOA si;
-        memset(&si, 0, sizeof si);
-        si.cb = sizeof si;
-        si.dwFlags = STARTF_USESHOWWINDOW;
-        si.wShowWindow = SW_SHOW_MONITOR;
-        PROCESS_INFORMATION pi;
-        if (CreateProcessA(NULL, szLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-            bStarted = TRUE;
-        }
-    }
+        snprintf(szLine, sizeof szLine, "%s /F \"%s\"", szProgram, szParams) < (int)sizeof szLine)
+        bStarted = DspStartProgram(NULL, szLine, SW_SHOW_MONITOR);
     // The program owns the file once it runs; otherwise nobody would delete it.
     if (!bStarted)
         DeleteFileA(szParams);

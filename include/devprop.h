@@ -5,6 +5,8 @@
 // out with memcpy instead of taking their address.
 #pragma once
 
+#include <cstring>
+
 #include "win/base.h"
 
 #define ZV_DEVPROP_SIZE  885
@@ -93,7 +95,7 @@ static_assert(offsetof(DEVICEPROPERTY, abPanel) == 797);
 static_assert(offsetof(DEVICEPROPERTY, dwHeaderItems) == 865);
 static_assert(offsetof(DEVICEPROPERTY, dwPrinterSettings) == 869);
 
-// The counts of the installed fonts and units, held to the room of their
+// The counts of the installed fonts, units and trays, held to the room of their
 // lists (a count read from a stored record may be anything); none without a
 // record.
 inline WORD DPFontCount(const DEVICEPROPERTY *pdp)
@@ -106,4 +108,24 @@ inline WORD DPUnitCount(const DEVICEPROPERTY *pdp)
 {
     WORD c = pdp ? pdp->wUnitCount : 0;
     return c > DP_MAX_UNITS ? DP_MAX_UNITS : c;
+}
+
+inline WORD DPTrayCount(const DEVICEPROPERTY *pdp)
+{
+    WORD c = pdp ? pdp->wTrayCount : 0;
+    return c > DP_MAX_TRAYS ? DP_MAX_TRAYS : c;
+}
+
+// Whether the installed trays list the tray id (the list is unaligned in the
+// packed record, so each id is copied out).
+inline BOOL DPTrayInstalled(const DEVICEPROPERTY *pdp, WORD wTray)
+{
+    WORD cTrays = DPTrayCount(pdp);
+    for (WORD i = 0; i < cTrays; i++) {
+        WORD w;
+        memcpy(&w, &pdp->awTrays[i], sizeof w);
+        if (w == wTray)
+            return TRUE;
+    }
+    return FALSE;
 }

@@ -115,9 +115,11 @@ bool Nw7TwoWide(BYTE v)
     return v <= 11; // digits, '-' and '$'
 }
 
-LONG BarWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
+// The entry widths the JAN and UPC types share between their bars and their
+// human-readable characters: the guards and the margins beside them are
+// wider than the unit.
+LONG JanWidth(UINT t, UINT i, bool bFirst, bool bLast, ULONG U)
 {
-    bool bFirst = i == 0, bLast = i + 1 == s.cBar;
     switch (t) {
     case 300:
     case 320: return (LONG)(bFirst || bLast ? u(44 * U, 103) : i == 5 ? u(74 * U, 103) : U);
@@ -133,6 +135,20 @@ LONG BarWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
                       : i == 1 || bLast ? u(64 * U, 149)
                       : i == 8          ? u(106 * U, 149)
                                         : U);
+    default: return (LONG)U;
+    }
+}
+
+LONG BarWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
+{
+    bool bFirst = i == 0, bLast = i + 1 == s.cBar;
+    switch (t) {
+    case 300:
+    case 320:
+    case 301:
+    case 302:
+    case 321:
+    case 303: return JanWidth(t, i, bFirst, bLast, U);
     case 308: return (LONG)(bLast ? u(13 * U, 11) : U);
     case 309:
     case 311: return (LONG)(bFirst ? u(112 * U, 228) : bLast ? u(128 * U, 228) : 2 * U);
@@ -164,19 +180,11 @@ LONG TextWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
     bool bFirst = i == 0, bLast = i + 1 == s.cText;
     switch (t) {
     case 300:
-    case 320: return (LONG)(bFirst || bLast ? u(44 * U, 103) : i == 5 ? u(74 * U, 103) : U);
-    case 301: return (LONG)(bFirst || bLast ? u(64 * U, 149) : i == 5 ? u(106 * U, 149) : U);
+    case 320:
+    case 301:
     case 302:
     case 321:
-        return (LONG)(bFirst            ? u(11 * U, 7)
-                      : i == 1 || bLast ? u(38 * U, 89)
-                      : i == 8          ? u(64 * U, 89)
-                                        : U);
-    case 303:
-        return (LONG)(bFirst            ? u(11 * U, 7)
-                      : i == 1 || bLast ? u(64 * U, 149)
-                      : i == 8          ? u(106 * U, 149)
-                                        : U);
+    case 303: return JanWidth(t, i, bFirst, bLast, U);
     case 318:
         return (LONG)(bFirst             ? u(9 * U, 7)
                       : bLast            ? u(4 * U, 7)
@@ -334,39 +342,29 @@ LONG TextOffset(UINT t, LONG E, LONG G, UINT i, UINT cText, LONG lEsc)
 
 // ---- Records --------------------------------------------------------------------
 
-BOOL OutGlyph(PDEV *pPDev, BRUSHOBJ *pboFore, FONTOBJ *pfo, POINTL ptl, HGLYPH hg)
+// A glyph's bitmap from the font, NULL when the font has none for it.
+GLYPHBITS *GlyphBits(FONTOBJ *pfo, HGLYPH hg)
 {
     GLYPHDATA *pgd = NULL;
-    if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID *)&pgd) != 1 || pgd == NULL ||
-        pgd->gdf.pgb == NULL)
+    if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID *)&pgd) != 1 || pgd == NULL)
+        return NULL;
+    return pgd->gdf.pgb;
+}
+
+BOOL OutGlyph(PDEV *pPDev, BRUSHOBJ *pboFore, FONTOBJ *pfo, POINTL ptl, HGLYPH hg)
+{
+    GLYPHBITS *pgb = GlyphBits(pfo, hg);
+    if (pgb == NULL)
         return FALSE;
-    ptl.x += pgd->gdf.pgb->ptlOrigin.x;
-    ptl.y += pgd->gdf.pgb->ptlOrigin.y;
+    ptl.x += pgb->ptlOrigin.x;
+    ptl.y += pgb->ptlOrigin.y;
     return SendDrawGlyphBmp(pPDev, ptl, pboFore, pfo, hg);
 }
 
 POINTL GlyphOrigin(FONTOBJ *pfo, HGLYPH hg)
 {
-    GLYPHDATA *pgd = NULL;
-    if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID *)&pgd) != 1 || pgd == NULL ||
-        pgd->gdf.pgb == NULL)
-        return POINTL{0, 0};
-    return pgd->gdf.pgb->ptlOrigin;
-}
-
-RECTL Normal(RECTL r)
-{
-    if (r.left > r.right) {
-        LONG l = r.left;
-        r.left = r.right;
-        r.right = l;
-    }
-    if (r.top > r.bottom) {
-        LONG t = r.top;
-        r.top = r.bottom;
-        r.bottom = t;
-    }
-    return r;
+    GLYPHBITS *pgb = GlyphBits(pfo, hg);
+    return pgb == NULL ? POINTL{0, 0} : pgb->ptlOrigin;
 }
 
 void SendRectClip(PDEV *pPDev, const RECTL &rcl)
@@ -386,7 +384,7 @@ bool SendSymbolClip(PDEV *pPDev, const Run &r, RECTL rcl)
     if (r.bAppPath)
         return false;
     if (r.bAppRect) {
-        RECTL a = Normal(r.rclApp);
+        RECTL a = JnlOrderedRect(r.rclApp);
         rcl.left = rcl.left > a.left ? rcl.left : a.left;
         rcl.top = rcl.top > a.top ? rcl.top : a.top;
         rcl.right = rcl.right < a.right ? rcl.right : a.right;
@@ -444,7 +442,7 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
             rcBlank = RECTL{X - L, Y, X + T, Y + H + D};
             break;
         }
-        if (SendSymbolClip(pPDev, r, Normal(rcClip)))
+        if (SendSymbolClip(pPDev, r, JnlOrderedRect(rcClip)))
             *pbClipped = true;
         if (bBlank) {
             BRUSHOBJ white = {0xFFFFFF, NULL, 0};

@@ -59,6 +59,8 @@ inline BOOL JnlNeedsLong(LONG l)
     return l > JNL_SHORT_MAX || l < -JNL_SHORT_MAX;
 }
 BOOL JnlRectNeedsLong(const RECTL *prcl);
+// The rectangle with left <= right and top <= bottom.
+RECTL JnlOrderedRect(RECTL rcl);
 // Writes a rectangle (or count points) in the short or long form.
 BOOL JnlWriteRect(PDEV *pPDev, const RECTL *prcl, BOOL bLong);
 BOOL JnlWritePoints(PDEV *pPDev, const POINTL *pptl, DWORD c, BOOL bLong);

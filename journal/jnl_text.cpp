@@ -326,6 +326,16 @@ DWORD JnlTextColor(PDEV *pPDev, BRUSHOBJ *pboFore)
 
 // ---- The string's glyphs ---------------------------------------------------------
 
+// The next batch of the string's glyph positions, *pbMore as the enumeration
+// answers; FALSE when it fails or gives glyphs without their positions.
+static BOOL NextGlyphs(STROBJ *pstro, ULONG *pc, GLYPHPOS **ppgp, BOOL *pbMore)
+{
+    *pc = 0;
+    *ppgp = NULL;
+    *pbMore = STROBJ_bEnum(pstro, pc, ppgp);
+    return *pbMore != (BOOL)DDI_ERROR && (*pc == 0 || *ppgp != NULL);
+}
+
 // Every glyph position of the string in one array (ZVMemFree); NULL when the
 // string cannot give them.
 static GLYPHPOS *AllGlyphs(STROBJ *pstro)
@@ -342,10 +352,9 @@ static GLYPHPOS *AllGlyphs(STROBJ *pstro)
     STROBJ_vEnumStart(pstro);
     BOOL bMore;
     do {
-        ULONG c = 0;
-        GLYPHPOS *pgp = NULL;
-        bMore = STROBJ_bEnum(pstro, &c, &pgp);
-        if (bMore == (BOOL)DDI_ERROR || (c != 0 && pgp == NULL) || c > cAll - cDone) {
+        ULONG c;
+        GLYPHPOS *pgp;
+        if (!NextGlyphs(pstro, &c, &pgp, &bMore) || c > cAll - cDone) {
             ZVMemFree(pgpAll);
             return NULL;
         }
@@ -688,10 +697,9 @@ BOOL JnlTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *
         STROBJ_vEnumStart(pstro);
         BOOL bMore;
         do {
-            ULONG c = 0;
-            GLYPHPOS *pgp = NULL;
-            bMore = STROBJ_bEnum(pstro, &c, &pgp);
-            if (bMore == (BOOL)DDI_ERROR || (c != 0 && pgp == NULL)) {
+            ULONG c;
+            GLYPHPOS *pgp;
+            if (!NextGlyphs(pstro, &c, &pgp, &bMore)) {
                 bOk = FALSE;
                 break;
             }

@@ -31,6 +31,21 @@ BOOL JnlRectNeedsLong(const RECTL *prcl)
            JnlNeedsLong(prcl->bottom);
 }
 
+RECTL JnlOrderedRect(RECTL rcl)
+{
+    if (rcl.left > rcl.right) {
+        LONG l = rcl.left;
+        rcl.left = rcl.right;
+        rcl.right = l;
+    }
+    if (rcl.top > rcl.bottom) {
+        LONG l = rcl.top;
+        rcl.top = rcl.bottom;
+        rcl.bottom = l;
+    }
+    return rcl;
+}
+
 BOOL JnlWriteRect(PDEV *pPDev, const RECTL *prcl, BOOL bLong)
 {
     POINTL apt[2] = {{prcl->left, prcl->top}, {prcl->right, prcl->bottom}};

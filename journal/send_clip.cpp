@@ -24,17 +24,7 @@ void SendClip(PDEV *pPDev, CLIPOBJ *pco)
         if ((pJnl->dwFlags & JNLF_CLIPPATH) || !NoRectClip(pJnl->rclLastClip))
             SendResetClip(pPDev);
     } else if (pco->iDComplexity == DC_RECT) {
-        RECTL rcl = pco->rclBounds;
-        if (rcl.left > rcl.right) {
-            LONG l = rcl.left;
-            rcl.left = rcl.right;
-            rcl.right = l;
-        }
-        if (rcl.top > rcl.bottom) {
-            LONG l = rcl.top;
-            rcl.top = rcl.bottom;
-            rcl.bottom = l;
-        }
+        RECTL rcl = JnlOrderedRect(pco->rclBounds);
         const RECTL &last = pJnl->rclLastClip;
         BOOL bSame = rcl.left == last.left && rcl.top == last.top && rcl.right == last.right &&
                      rcl.bottom == last.bottom;

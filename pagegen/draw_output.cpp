@@ -66,3 +66,24 @@ void DrawEnd(DRAWOUT *po, LPCSTR pszMnemonic)
     Append(po, pszMnemonic);
     FlushText(po);
 }
+
+void DrawMoveTo(PDSPLCONTEXT pc, LONG x, LONG y)
+{
+    DRAWOUT o;
+    DrawOpen(&o, pc, TRUE);
+    DrawBegin(&o, FALSE);
+    DrawNum(&o, 0);
+    DrawNum(&o, x);
+    DrawNum(&o, y);
+    DrawEnd(&o, "mvpG");
+}
+
+void DrawSpan(DRAWOUT *po, LONG xl, LONG xr, LONG y, LONG a, BOOL fRec)
+{
+    DrawBegin(po, FALSE);
+    DrawNum(po, xl);
+    DrawNum(po, y);
+    DrawNum(po, fRec ? xr - a : xr - a - xl);
+    DrawNum(po, fRec ? y : 0);
+    DrawEnd(po, "lG");
+}

@@ -249,12 +249,7 @@ static void DirectFigure(PDSPLCONTEXT pc, WORD wKind, const POINTS *pp, const BY
         DrawOpen(&o, pc, TRUE);
         for (DWORD i = 1; i < pp->c; i++) {
             LONG xl = X(pp, i), xr = Y(pp, i);
-            DrawBegin(&o, FALSE);
-            DrawNum(&o, xl);
-            DrawNum(&o, y);
-            DrawNum(&o, fRec ? xr - a : xr - a - xl);
-            DrawNum(&o, fRec ? y : 0);
-            DrawEnd(&o, "lG");
+            DrawSpan(&o, xl, xr, y, a, fRec);
         }
         return;
     }
@@ -469,18 +464,30 @@ static BOOL PenSolid(const BYTE *pPen)
     return pPen != NULL && (PenStyle(pPen) & DSPL_PEN_NIBBLE) == 0;
 }
 
+// The selected pen and brush records, each only when the record draws with
+// it (fPen, fBrush); NULL and 0 otherwise.
+static void SelectedBlocks(PDSPLSTATE ps, BOOL fPen, BOOL fBrush, const BYTE **ppPen, DWORD *pcbPen,
+                           const BYTE **ppBrush, DWORD *pcbBrush)
+{
+    *ppPen = *ppBrush = NULL;
+    *pcbPen = *pcbBrush = 0;
+    if (fPen)
+        Block(ps, DSPL_BLOCK_PEN, ppPen, pcbPen);
+    if (fBrush)
+        Block(ps, DSPL_BLOCK_BRUSH, ppBrush, pcbBrush);
+}
+
 static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, const POINTS *pp)
 {
     PDSPLSTATE ps = pc->pState;
     JNLPOINTSHEAD head = JnlRead<JNLPOINTSHEAD>(pRecord);
     BYTE bFlags = head.bFlags;
     WORD wKind = head.wKind;
-    const BYTE *pPen = NULL, *pBrush = NULL;
-    DWORD cbPen = 0, cbBrush = 0;
-    if (bFlags & JNL_PTS_SOLIDPEN)
-        Block(ps, DSPL_BLOCK_PEN, &pPen, &cbPen);
-    if (bFlags & (JNL_PTS_RECTANGLES | JNL_PTS_PATTERNPEN))
-        Block(ps, DSPL_BLOCK_BRUSH, &pBrush, &cbBrush);
+    const BYTE *pPen, *pBrush;
+    DWORD cbPen, cbBrush;
+    SelectedBlocks(ps, (bFlags & JNL_PTS_SOLIDPEN) != 0,
+                   (bFlags & (JNL_PTS_RECTANGLES | JNL_PTS_PATTERNPEN)) != 0, &pPen, &cbPen,
+                   &pBrush, &cbBrush);
     WORD wMix = CurrentMix(ps);
     BOOL fFill = (bFlags & JNL_PTS_RECTANGLES) != 0;
     // A region with a brush or a solid pen is filled as traced outlines, a
@@ -558,23 +565,12 @@ static void PaintFigure(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, co
 
 // ---- Paths -------------------------------------------------------------------------
 
-static void MoveTo(PDSPLCONTEXT pc, LONG x, LONG y)
-{
-    DRAWOUT o;
-    DrawOpen(&o, pc, TRUE);
-    DrawBegin(&o, FALSE);
-    DrawNum(&o, 0);
-    DrawNum(&o, x);
-    DrawNum(&o, y);
-    DrawEnd(&o, "mvpG");
-}
-
 // Starts a figure at (x, y) when one is due; gives the current point.
 static BOOL FigureStart(PDSPLCONTEXT pc, BYTE bFlags, LONG x, LONG y, LONG *px, LONG *py)
 {
     PDSPLSTATE ps = pc->pState;
     if ((ps->dwPathFlags & PF_FIGURE) || (bFlags & JNL_PTS_STARTFIGURE)) {
-        MoveTo(pc, x, y);
+        DrawMoveTo(pc, x, y);
         ps->dwPathFlags &= ~(DWORD)PF_FIGURE;
         *px = x;
         *py = y;
@@ -601,6 +597,19 @@ static void SegmentList(PDSPLCONTEXT pc, const LONG *ax, const LONG *ay, DWORD c
     DrawNum(&o, DsplRecording(pc) ? 0 : 1);
     DrawNum(&o, (LONG)c);
     PointList(&o, ax, ay, c, x0, y0);
+    DrawEnd(&o, pszMnemonic);
+}
+
+// The same for the record's points iFirst up to iEnd.
+static void PointsSegments(PDSPLCONTEXT pc, const POINTS *pp, DWORD iFirst, DWORD iEnd, LONG x0,
+                           LONG y0, LPCSTR pszMnemonic)
+{
+    DRAWOUT o;
+    DrawOpen(&o, pc, TRUE);
+    DrawBegin(&o, TRUE);
+    DrawNum(&o, DsplRecording(pc) ? 0 : 1);
+    DrawNum(&o, (LONG)(iEnd - iFirst));
+    PointListOf(&o, pp, iFirst, iEnd, x0, y0);
     DrawEnd(&o, pszMnemonic);
 }
 
@@ -647,15 +656,8 @@ static void PolygonSegments(PDSPLCONTEXT pc, BYTE bFlags, const BYTE *pRecord, D
         DWORD iFirst =
             iPoint + (FigureStart(pc, bFlags, X(pp, iPoint), Y(pp, iPoint), &x, &y) ? 1 : 0);
         DWORD iEnd = iPoint + c;
-        if (iEnd > iFirst) {
-            DRAWOUT o;
-            DrawOpen(&o, pc, TRUE);
-            DrawBegin(&o, TRUE);
-            DrawNum(&o, DsplRecording(pc) ? 0 : 1);
-            DrawNum(&o, (LONG)(iEnd - iFirst));
-            PointListOf(&o, pp, iFirst, iEnd, x, y);
-            DrawEnd(&o, "lnpG");
-        }
+        if (iEnd > iFirst)
+            PointsSegments(pc, pp, iFirst, iEnd, x, y, "lnpG");
         SetLastPoint(ps, X(pp, iEnd - 1), Y(pp, iEnd - 1));
         iPoint = iEnd;
     }
@@ -685,7 +687,7 @@ static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, c
             (wKind != JNL_KIND_POLYLINE || a == 1) && RectangleCorners(pp, a, ax, ay)) {
             // The figure moves to the adjusted first corner; the list carries all four corners.
             FigureStart(pc, bFlags, X(pp, 0), Y(pp, 0), &x, &y);
-            MoveTo(pc, ax[0], ay[0]);
+            DrawMoveTo(pc, ax[0], ay[0]);
             SegmentList(pc, ax, ay, 4, ax[0], ay[0], pszMnemonic);
             SetLastPoint(ps, ax[3], ay[3]);
             return TRUE;
@@ -693,15 +695,8 @@ static BOOL PathSegments(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord, c
         // A record that starts a figure begins with the point moved to; one that
         // continues a figure holds segment points only.
         DWORD iFirst = FigureStart(pc, bFlags, X(pp, 0), Y(pp, 0), &x, &y) ? 1 : 0;
-        if (c > iFirst) {
-            DRAWOUT o;
-            DrawOpen(&o, pc, TRUE);
-            DrawBegin(&o, TRUE);
-            DrawNum(&o, DsplRecording(pc) ? 0 : 1);
-            DrawNum(&o, (LONG)(c - iFirst));
-            PointListOf(&o, pp, iFirst, c, x, y);
-            DrawEnd(&o, pszMnemonic);
-        }
+        if (c > iFirst)
+            PointsSegments(pc, pp, iFirst, c, x, y, pszMnemonic);
         SetLastPoint(ps, X(pp, c - 1), Y(pp, c - 1));
         return TRUE;
     }
@@ -797,7 +792,7 @@ void DsplClipRectangleToPath(PDSPLCONTEXT pc)
     DrawBegin(&o, FALSE);
     DrawNum(&o, 1);
     DrawEnd(&o, "bgpG");
-    MoveTo(pc, al[0], al[1]);
+    DrawMoveTo(pc, al[0], al[1]);
     RoundRectSegment(pc, al[0], al[1], r, b, 0, 0);
     DrawOpen(&o, pc, TRUE);
     DrawBegin(&o, FALSE);
@@ -826,12 +821,11 @@ BOOL DsplEndPath(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
         return TRUE;
     BYTE bFlags = pRecord[offsetof(JNLHEAD, bFlags)];
     BOOL fWinding = (bFlags & JNL_END_WINDING) != 0 && (bFlags & JNL_END_ALTERNATE) == 0;
-    const BYTE *pPen = NULL, *pBrush = NULL;
-    DWORD cbPen = 0, cbBrush = 0;
-    if (bFlags & JNL_END_STROKE)
-        Block(ps, DSPL_BLOCK_PEN, &pPen, &cbPen);
-    if (bFlags & (JNL_END_FILL | JNL_END_PATTERNSTROKE))
-        Block(ps, DSPL_BLOCK_BRUSH, &pBrush, &cbBrush);
+    const BYTE *pPen, *pBrush;
+    DWORD cbPen, cbBrush;
+    SelectedBlocks(ps, (bFlags & JNL_END_STROKE) != 0,
+                   (bFlags & (JNL_END_FILL | JNL_END_PATTERNSTROKE)) != 0, &pPen, &cbPen, &pBrush,
+                   &cbBrush);
     WORD wMix = CurrentMix(ps);
     PASSES passes;
     MakePasses(&passes, pPen, cbPen, pBrush, cbBrush, (bFlags & JNL_END_FILL) != 0, wMix);

@@ -55,12 +55,7 @@ void DsplRegionSpans(PDSPLCONTEXT pc, const BYTE *pRecord, DWORD cbRecord)
             for (DWORD i = 0; i < row.cPairs; i++) {
                 LONG xl, xr;
                 Pair(&row, i, &xl, &xr);
-                DrawBegin(&o, FALSE);
-                DrawNum(&o, xl);
-                DrawNum(&o, y);
-                DrawNum(&o, fRec ? xr - a : xr - a - xl);
-                DrawNum(&o, fRec ? y : 0);
-                DrawEnd(&o, "lG");
+                DrawSpan(&o, xl, xr, y, a, fRec);
             }
         }
     }
@@ -93,13 +88,9 @@ static void WriteRun(PDSPLCONTEXT pc, const RUN *pr)
     LONG lLast = ps[2 * (m - 1)], rLast = ps[2 * (m - 1) + 1];
 
     LONG xStart = r0 - a, yStart = y0;
+    DrawMoveTo(pc, xStart, yStart);
     DRAWOUT o;
     DrawOpen(&o, pc, TRUE);
-    DrawBegin(&o, FALSE);
-    DrawNum(&o, 0);
-    DrawNum(&o, xStart);
-    DrawNum(&o, yStart);
-    DrawEnd(&o, "mvpG");
 
     // The points go out as they are made: relative to the point before (the
     // first to the start), or absolute in recording mode.

@@ -253,6 +253,11 @@ void DrawOpen(DRAWOUT *po, PDSPLCONTEXT pc, BOOL fPackable);
 void DrawBegin(DRAWOUT *po, BOOL fSpace);
 void DrawNum(DRAWOUT *po, LONG l);
 void DrawEnd(DRAWOUT *po, LPCSTR pszMnemonic);
+// A move of the current point to (x, y), one command of its own.
+void DrawMoveTo(PDSPLCONTEXT pc, LONG x, LONG y);
+// A horizontal line over one dot row from xl to xr, less the edge adjustment
+// a: relative to its start, or absolute in recording mode (fRec).
+void DrawSpan(DRAWOUT *po, LONG xl, LONG xr, LONG y, LONG a, BOOL fRec);
 
 // A region record (point kind 5, framed by the journal reader): its outlines
 // traced and filled as one path with the selected brush, or every dot row's

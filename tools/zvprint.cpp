@@ -231,8 +231,9 @@ bool JobDevmode(const Options &o, DRIVERDEVMODE *pdm)
 }
 
 // Print commands on one machine root take turns: the lock is held until the
-// command ends, and the system drops it with the process.
-bool LockRoot(const std::string &root, std::string *pError)
+// command ends (or the descriptor returned is closed), and the system drops
+// it with the process. -1 when the lock cannot be taken.
+int LockRoot(const std::string &root, std::string *pError)
 {
     std::string path = root + "/zvprint.lock";
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -242,9 +243,9 @@ bool LockRoot(const std::string &root, std::string *pError)
         *pError = "cannot lock the machine root " + root + ": " + strerror(errno);
         if (fd >= 0)
             close(fd);
-        return false;
+        return -1;
     }
-    return true; // the descriptor stays open: it holds the lock
+    return fd; // the descriptor stays open: it holds the lock
 }
 
 // The driver name of an installed printer; "" when it cannot be read.
@@ -380,6 +381,16 @@ std::string JobMessages(const std::string &log, size_t cSeen)
         pos = next == std::string::npos ? next : next + 2;
     }
     return out;
+}
+
+// The spooler's record of the document's job of cPages pages.
+static zvplat::SpoolJobRecord JobRecord(const Options &o, int cPages)
+{
+    zvplat::SpoolJobRecord job;
+    job.printerName = o.printer;
+    job.document = o.document;
+    job.totalPages = (DWORD)cPages;
+    return job;
 }
 
 // The message programs the despooler starts are not waited for by it. Each
@@ -577,6 +588,33 @@ int Finish(const Options &o, const std::string &portPath, int cPages,
     return 0;
 }
 
+// The machine a print runs on: its root folder made and locked (the lock's
+// descriptor is the result, -1 with *pError on a failure), the printer
+// installed when it is not, and the job's device mode for the model.
+static int OpenMachine(const Options &o, std::string *pRoot, DRIVERDEVMODE *pdm,
+                       std::string *pError)
+{
+    std::error_code ec;
+    *pRoot = fs::absolute(o.root).string();
+    fs::create_directories(*pRoot, ec);
+    if (!fs::is_directory(*pRoot, ec)) {
+        *pError = "cannot make the machine root " + *pRoot;
+        return -1;
+    }
+    int fdLock = LockRoot(*pRoot, pError);
+    if (fdLock < 0)
+        return -1;
+    zvplat::SetRootFolder(*pRoot);
+    if (!EnsurePrinter(o, pError))
+        return -1;
+    memset(pdm, 0, sizeof(*pdm));
+    if (!JobDevmode(o, pdm)) {
+        *pError = "no model \"" + o.model + "\" in the driver's resource module";
+        return -1;
+    }
+    return fdLock;
+}
+
 // The Windows 95/98 road. The document is played through the graphics DLL
 // and the journal module into the printer's spool file, taking turns with
 // the machine's other print commands (the lock is held for the printer's
@@ -588,27 +626,11 @@ int Finish(const Options &o, const std::string &portPath, int cPages,
 static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t0)
 {
     std::error_code ec;
-    std::string root = fs::absolute(o.root).string();
-    fs::create_directories(root, ec);
-    if (!fs::is_directory(root, ec))
-        return Fail("cannot make the machine root " + root);
-    std::string lockPath = root + "/zvprint.lock";
-    int fdLock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    int rc = fdLock < 0 ? -1 : 0;
-    while (fdLock >= 0 && (rc = flock(fdLock, LOCK_EX)) != 0 && errno == EINTR) {}
-    if (rc != 0) {
-        if (fdLock >= 0)
-            close(fdLock);
-        return Fail("cannot lock the machine root " + root + ": " + strerror(errno));
-    }
-    zvplat::SetRootFolder(root);
-    std::string error;
-    if (!EnsurePrinter(o, &error))
-        return Fail(error);
+    std::string root, error;
     DRIVERDEVMODE dm;
-    memset(&dm, 0, sizeof(dm));
-    if (!JobDevmode(o, &dm))
-        return Fail("no model \"" + o.model + "\" in the driver's resource module");
+    int fdLock = OpenMachine(o, &root, &dm, &error);
+    if (fdLock < 0)
+        return Fail(error);
     std::string spoolPath = zvplat::PrinterSpoolHostPath(o.printer);
     if (!Empty(spoolPath, &error))
         return Fail(error);
@@ -662,7 +684,7 @@ static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t
         fs::remove(outputHost, ec);
         return Fail("the job despooled nothing into its output file " + output);
     }
-    rc = Finish(o, outputHost, result.cPages, t0);
+    int rc = Finish(o, outputHost, result.cPages, t0);
     fs::remove(outputHost, ec);
     return rc;
 }
@@ -679,23 +701,12 @@ static int UsageWithPreview()
 // the options its printer interface DLL's data interface answers.
 static int ListOptions(Options &o)
 {
-    std::error_code ec;
     if (o.root.empty())
         o.root = (fs::path(o.output).parent_path() / "zvprint-root").string();
-    std::string root = fs::absolute(o.root).string();
-    fs::create_directories(root, ec);
-    std::string error, listing;
-    if (!fs::is_directory(root, ec))
-        return Fail("cannot make the machine root " + root);
-    if (!LockRoot(root, &error))
-        return Fail(error);
-    zvplat::SetRootFolder(root);
+    std::string root, error, listing;
     DRIVERDEVMODE dm;
-    memset(&dm, 0, sizeof(dm));
-    if (!EnsurePrinter(o, &error))
+    if (OpenMachine(o, &root, &dm, &error) < 0)
         return Fail(error);
-    if (!JobDevmode(o, &dm))
-        return Fail("no model \"" + o.model + "\" in the driver's resource module");
     if (!ZVListPrintOptions(o.printer, dm, &listing, &error))
         return Fail(error);
     fputs(listing.c_str(), stdout);
@@ -729,20 +740,10 @@ int main(int argc, char **argv)
 
     // The machine: kept from run to run, one job on it at a time.
     std::error_code ec;
-    std::string root = fs::absolute(o.root).string();
-    fs::create_directories(root, ec);
-    if (!fs::is_directory(root, ec))
-        return Fail("cannot make the machine root " + root);
-    std::string error;
-    if (!LockRoot(root, &error))
-        return Fail(error);
-    zvplat::SetRootFolder(root);
-    if (!EnsurePrinter(o, &error))
-        return Fail(error);
+    std::string root, error;
     DRIVERDEVMODE dm;
-    memset(&dm, 0, sizeof(dm));
-    if (!JobDevmode(o, &dm))
-        return Fail("no model \"" + o.model + "\" in the driver's resource module");
+    if (OpenMachine(o, &root, &dm, &error) < 0)
+        return Fail(error);
     if (!ZVApplyPrintOptions(o.printer, o.printOptions, &dm, &error))
         return Fail(error);
     // The printer's spool file and port hold this job only.
@@ -757,10 +758,7 @@ int main(int argc, char **argv)
         // The Windows 2000 road: the job is the spooler's from the start; the
         // graphics DLL hands the journal stream to the despooler in this
         // process, whose replay writes the printer stream.
-        zvplat::SpoolJobRecord job;
-        job.printerName = o.printer;
-        job.document = o.document;
-        job.totalPages = (DWORD)parsed.pages;
+        zvplat::SpoolJobRecord job = JobRecord(o, parsed.pages);
         DWORD dwJob = zvplat::AddSpoolJob(job);
         if (dwJob == 0)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
@@ -800,11 +798,7 @@ int main(int argc, char **argv)
     // other than one job of that many pages, it is despooled again below.
     OverlappedJob overlap;
     {
-        zvplat::SpoolJobRecord job;
-        job.printerName = o.printer;
-        job.document = o.document;
-        job.totalPages = (DWORD)parsed.pages;
-        overlap.Start(job, spoolPath, o.printer);
+        overlap.Start(JobRecord(o, parsed.pages), spoolPath, o.printer);
         zvplat::EngineSession session;
         if (!session.Open(o.printer))
             return Fail("cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) +
@@ -840,11 +834,7 @@ int main(int argc, char **argv)
         return Fail(error);
     std::string messages;
     for (const ZVRoadJobSpan &spooled : jobs) {
-        zvplat::SpoolJobRecord job;
-        job.printerName = o.printer;
-        job.document = o.document;
-        job.totalPages = (DWORD)spooled.cPages;
-        DWORD dwJob = zvplat::AddSpoolJob(job);
+        DWORD dwJob = zvplat::AddSpoolJob(JobRecord(o, spooled.cPages));
         if (dwJob == 0)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
         MessageWait wait;

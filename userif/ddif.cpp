@@ -165,16 +165,6 @@ LONG Source(DDCALL *c)
     return DD_OK;
 }
 
-BOOL InTable(PCMODELINFO pmi, size_t offCount, size_t offTable, size_t cbRow, SHORT sId)
-{
-    WORD n = MIWord(pmi, offCount);
-    PCMODELINFO p = MITable(pmi, offTable);
-    for (WORD i = 0; i < n; i++)
-        if (MIShort(p, (size_t)i * cbRow) == sId)
-            return TRUE;
-    return FALSE;
-}
-
 template <size_t N>
 LONG TypeList(DDCALL *c, const SHORT (&t)[N][2], size_t offCount, size_t offTable, size_t cbRow)
 {
@@ -205,7 +195,7 @@ LONG Media(DDCALL *c)
     }
     SHORT sType;
     if (c->uValue > 0xFFFF || !ToId(kMedia, (WORD)c->uValue, &sType) ||
-        !InTable(c->pmi, MI_PTYPE_COUNT, MI_PTYPE_OFF, MI_PTYPE_ROW, sType))
+        !MITableHas(c->pmi, MI_PTYPE_COUNT, MI_PTYPE_OFF, MI_PTYPE_ROW, (WORD)sType))
         return DD_INVALID;
     c->dm.ex.sPaperType = sType;
     if (sType != 0)
@@ -227,7 +217,7 @@ LONG PaperKind(DDCALL *c)
     }
     SHORT sKind;
     if (c->uValue > 0xFFFF || !ToId(kKinds, (WORD)c->uValue, &sKind) ||
-        !InTable(c->pmi, MI_PKIND_COUNT, MI_PKIND_OFF, MI_PKIND_ROW, sKind))
+        !MITableHas(c->pmi, MI_PKIND_COUNT, MI_PKIND_OFF, MI_PKIND_ROW, (WORD)sKind))
         return DD_INVALID;
     c->dm.ex.sPaperKind = sKind;
     return DD_OK;
@@ -399,14 +389,7 @@ BOOL CheckBlock(const BYTE *pBlock, WORD *poffPublic, WORD *poffExtra)
 
 BOOL LoadModel(DDCALL *c)
 {
-    WCHAR szDriver[64];
-    DWORD cb = 0;
-    if (!ZVGetSplData(c->hPrinter, NULL, SPL_DRIVERNAME, &cb) || cb > sizeof(szDriver) ||
-        !ZVGetSplData(c->hPrinter, szDriver, SPL_DRIVERNAME, &cb))
-        return FALSE;
-    LPSTR pszModel = ZVUnicodeToMultiByte(szDriver);
-    int iModel = pszModel ? ZVGetPrinterID(c->hResource, pszModel) : -1;
-    ZVMemFree(pszModel);
+    int iModel = ZVGetPrinterModelID(c->hPrinter, c->hResource);
     if (iModel <= 0 || iModel > 0xFFFF)
         return FALSE;
     c->pmi = (PMODELINFO)ZVGetResource(c->hResource, (WORD)iModel, RES_MODELINFO);
@@ -468,7 +451,7 @@ WORD DDPaperNumber(const DDCALL *c, SHORT sPaper)
 {
     if (sPaper == ZV_PAPER_USER)
         return ZV_PAPER_USER;
-    if (!InTable(c->pmi, MI_PAPER_COUNT, MI_PAPER_OFF, MI_PAPER_ROW, sPaper))
+    if (!MITableHas(c->pmi, MI_PAPER_COUNT, MI_PAPER_OFF, MI_PAPER_ROW, (WORD)sPaper))
         return 0;
     return (WORD)ZVGetPaperInfo(c->pTable, sPaper, PI_DATANUMBER, 0);
 }

@@ -15,7 +15,7 @@ int MailboxRow(const DDCALL *c, WORD *pwUnit)
 {
     WORD cRows = MIWord(c->pmi, MI_MAILBOX_COUNT);
     PCMODELINFO pRows = MITable(c->pmi, MI_MAILBOX_OFF);
-    WORD cUnits = c->dp.wUnitCount > DP_MAX_UNITS ? DP_MAX_UNITS : c->dp.wUnitCount;
+    WORD cUnits = DPUnitCount(&c->dp);
     for (WORD u = 0; u < cUnits; u++) {
         WORD w;
         memcpy(&w, &c->dp.awUnits[u], sizeof w);
@@ -47,13 +47,9 @@ PCMODELINFO UnitGroup(const DDCALL *c, WORD wUnit, int iRow)
 
 BOOL MailboxTrayInstalled(const DDCALL *c)
 {
-    WORD cTrays = c->dp.wTrayCount > DP_MAX_TRAYS ? DP_MAX_TRAYS : c->dp.wTrayCount;
-    for (WORD i = 0; i < cTrays; i++) {
-        WORD w;
-        memcpy(&w, &c->dp.awTrays[i], sizeof w);
-        if (w >= 302 && w <= 305)
+    for (WORD w = 302; w <= 305; w++)
+        if (DPTrayInstalled(&c->dp, w))
             return TRUE;
-    }
     return FALSE;
 }
 

@@ -19,29 +19,14 @@ WORD TrayNumber(SHORT sTray)
 // TRUE when the tray is in a group of destination list 1 or installed.
 BOOL TrayOffered(const DDCALL *c, SHORT sTray)
 {
-    WORD cGroups = MIWord(c->pmi, MI_DEST1_COUNT);
-    PCMODELINFO p = MITable(c->pmi, MI_DEST1_OFF);
-    for (WORD g = 0; g < cGroups; g++) {
-        WORD n = MIWord(p, 4);
-        for (WORD i = 0; i < n; i++)
-            if (MIShort(p, 8 + 2 * (size_t)i) == sTray)
-                return TRUE;
-        p += 8 + 2 * (size_t)n;
-    }
-    WORD cTrays = c->dp.wTrayCount > DP_MAX_TRAYS ? DP_MAX_TRAYS : c->dp.wTrayCount;
-    for (WORD i = 0; i < cTrays; i++) {
-        WORD w;
-        memcpy(&w, &c->dp.awTrays[i], sizeof w);
-        if ((SHORT)w == sTray)
-            return TRUE;
-    }
-    return FALSE;
+    return MIDestinationsHave(c->pmi, MI_DEST1_COUNT, MI_DEST1_OFF, sTray) ||
+           DPTrayInstalled(&c->dp, (WORD)sTray);
 }
 
 // The finisher tray the first installed finishing unit gives.
 SHORT FinisherTray(const DDCALL *c)
 {
-    WORD cUnits = c->dp.wUnitCount > DP_MAX_UNITS ? DP_MAX_UNITS : c->dp.wUnitCount;
+    WORD cUnits = DPUnitCount(&c->dp);
     for (WORD i = 0; i < cUnits; i++) {
         WORD w;
         memcpy(&w, &c->dp.awUnits[i], sizeof w);
@@ -75,7 +60,7 @@ LONG OutputTray(DDCALL *c)
             }
             p += 8 + 2 * (size_t)n;
         }
-        WORD cTrays = c->dp.wTrayCount > DP_MAX_TRAYS ? DP_MAX_TRAYS : c->dp.wTrayCount;
+        WORD cTrays = DPTrayCount(&c->dp);
         for (WORD i = 0; i < cTrays; i++, k++) {
             WORD t;
             memcpy(&t, &c->dp.awTrays[i], sizeof t);

@@ -64,14 +64,7 @@ DWORD Staple(PCMODELINFO pmi, const DEVICEPROPERTY *pdp)
 {
     if (!(MIByte(pmi, MI_CAPS80) & MI80_STAPLE))
         return 0;
-    WORD cTrays = pdp->wTrayCount > DP_MAX_TRAYS ? DP_MAX_TRAYS : pdp->wTrayCount;
-    for (WORD i = 0; i < cTrays; i++) {
-        WORD w;
-        memcpy(&w, &pdp->awTrays[i], sizeof w);
-        if (w == DC_STAPLER_TRAY)
-            return 1;
-    }
-    return 0;
+    return DPTrayInstalled(pdp, DC_STAPLER_TRAY) ? 1 : 0;
 }
 #endif
 

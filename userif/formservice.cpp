@@ -90,16 +90,8 @@ BOOL OpenPrinterModel(LPSTR pszPrinter, int iModel, FORMPRINTER *pfp)
         return FALSE;
     }
     pfp->hRes = ZVLoadResDLL(pfp->hPrinter);
-    if (pfp->hRes != NULL && iModel == 0) {
-        WCHAR szDriver[64];
-        DWORD cb = 0;
-        if (ZVGetSplData(pfp->hPrinter, NULL, SPL_DRIVERNAME, &cb) && cb <= sizeof(szDriver) &&
-            ZVGetSplData(pfp->hPrinter, szDriver, SPL_DRIVERNAME, &cb)) {
-            LPSTR pszModel = ZVUnicodeToMultiByte(szDriver);
-            iModel = pszModel ? ZVGetPrinterID(pfp->hRes, pszModel) : -1;
-            ZVMemFree(pszModel);
-        }
-    }
+    if (pfp->hRes != NULL && iModel == 0)
+        iModel = ZVGetPrinterModelID(pfp->hPrinter, pfp->hRes);
     if (pfp->hRes != NULL && iModel > 0 && iModel <= 0xFFFF)
         pfp->pmi = (PCMODELINFO)ZVGetResource(pfp->hRes, (WORD)iModel, RES_MODELINFO);
     if (pfp->pmi == NULL) {

@@ -122,6 +122,16 @@ LONG DeviceSheetInit(PPROPSHEETUI_INFO pInfo, PDEVICEPROPERTYHEADER pHeader)
     return 1;
 }
 
+// The sheet closed: the pages are gone, so the thread's tool-tip row is free
+// again, and the UI data goes with them.
+LONG SheetDestroy(PPROPSHEETUI_INFO pInfo, PUIDATA p)
+{
+    SetTTInstanceIndex(TTKIND_ALL);
+    FreeUiData(p);
+    pInfo->UserData = 0;
+    return 1;
+}
+
 } // namespace
 
 PROPSHEETPAGEW *PrepareDataForCommonUi(PUIDATA p, WORD wPage)
@@ -152,12 +162,7 @@ LONG DrvDocumentPropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam)
     case PROPSHEETUI_REASON_INIT: return DocumentSheetInit(pInfo, pHeader);
     case PROPSHEETUI_REASON_GET_INFO_HEADER:
         return SheetHeader(lParam, pHeader ? pHeader->pszPrinterName : NULL);
-    case PROPSHEETUI_REASON_DESTROY:
-        // The pages are gone: the thread's tool-tip row is free again.
-        SetTTInstanceIndex(TTKIND_ALL);
-        FreeUiData(p);
-        pInfo->UserData = 0;
-        return 1;
+    case PROPSHEETUI_REASON_DESTROY: return SheetDestroy(pInfo, p);
     case PROPSHEETUI_REASON_SET_RESULT: {
         PSETRESULT_INFO pResult = (PSETRESULT_INFO)lParam;
         if (pResult == NULL)
@@ -186,12 +191,7 @@ LONG DrvDevicePropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam)
     switch (pInfo->Reason) {
     case PROPSHEETUI_REASON_INIT: return DeviceSheetInit(pInfo, pHeader);
     case PROPSHEETUI_REASON_GET_INFO_HEADER: return SheetHeader(lParam, pHeader->pszPrinterName);
-    case PROPSHEETUI_REASON_DESTROY:
-        // The pages are gone: the thread's tool-tip row is free again.
-        SetTTInstanceIndex(TTKIND_ALL);
-        FreeUiData(p);
-        pInfo->UserData = 0;
-        return 1;
+    case PROPSHEETUI_REASON_DESTROY: return SheetDestroy(pInfo, p);
     case PROPSHEETUI_REASON_SET_RESULT: {
         PSETRESULT_INFO pResult = (PSETRESULT_INFO)lParam;
         if (pResult == NULL)

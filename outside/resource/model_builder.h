@@ -25,6 +25,13 @@ class ModelBuilder
     // Appends a sub-table and stores its offset at the head field offField
     // (0 = store nowhere); returns the sub-table's offset.
     uint16_t Table(size_t offField, const std::vector<uint8_t> &bytes);
+    // A table of cRows rows: the count at the head field offCount, the rows
+    // appended as a sub-table whose offset goes to offTable.
+    void Rows(size_t offCount, size_t offTable, size_t cRows, const std::vector<uint8_t> &bytes)
+    {
+        U16(offCount, (unsigned)cRows);
+        Table(offTable, bytes);
+    }
     const std::vector<uint8_t> &Bytes() const { return m_rec; }
 
   private:

@@ -16,6 +16,13 @@ constexpr uint64_t kMaxPixels = 64u << 20; // the largest area one call composes
 
 struct BltJob
 {
+    // The surfaces, clip and colour translation of a call, and its target
+    // rectangle in order.
+    BltJob(SURFOBJ *psoT, SURFOBJ *psoS, SURFOBJ *psoM, CLIPOBJ *pcoIn, XLATEOBJ *pxloIn,
+           const RECTL &rcl)
+        : psoTrg(psoT), psoSrc(psoS), psoMask(psoM), pco(pcoIn), pxlo(pxloIn),
+          rclTrg(Normalized(rcl))
+    {}
     SURFOBJ *psoTrg = nullptr;
     SURFOBJ *psoSrc = nullptr;
     SURFOBJ *psoMask = nullptr;
@@ -47,12 +54,7 @@ BOOL RunBlt(BltJob &job)
     std::vector<RECTL> rects = VisibleRects(job.pco, rclVisible);
     if (rects.empty())
         return TRUE;
-    RECTL bounds = rects.front();
-    for (const RECTL &r : rects) {
-        bounds.left = std::min(bounds.left, r.left), bounds.top = std::min(bounds.top, r.top);
-        bounds.right = std::max(bounds.right, r.right),
-        bounds.bottom = std::max(bounds.bottom, r.bottom);
-    }
+    RECTL bounds = BoundsOf(rects);
     if (Area(bounds) > kMaxPixels) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
@@ -246,13 +248,7 @@ ZVAPI BOOL APIENTRY EngBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        BltJob job;
-        job.psoTrg = psoTrg;
-        job.psoSrc = psoSrc;
-        job.psoMask = psoMask;
-        job.pco = pco;
-        job.pxlo = pxlo;
-        job.rclTrg = Normalized(*prclTrg);
+        BltJob job(psoTrg, psoSrc, psoMask, pco, pxlo, *prclTrg);
         if (!SetupRop(job, rop4, psoSrc, pptlSrc != NULL, pbo, pptlBrush))
             return FALSE;
         POINTL ptlSrc = pptlSrc ? *pptlSrc : POINTL{0, 0};
@@ -307,13 +303,7 @@ BOOL StretchWithRop(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ
         if (iMode == HALFTONE && psoDest->iType == STYPE_DEVICE && psoMask == NULL &&
             rop4 == 0xCCCC)
             return HalftoneToDevice(psoDest, psoSrc, pco, pxlo, pptlHTOrg, d, s);
-        BltJob job;
-        job.psoTrg = psoDest;
-        job.psoSrc = psoSrc;
-        job.psoMask = psoMask;
-        job.pco = pco;
-        job.pxlo = pxlo;
-        job.rclTrg = Normalized(d);
+        BltJob job(psoDest, psoSrc, psoMask, pco, pxlo, d);
         job.rclSrcArea = Normalized(s);
         POINTL ptlBrush = {0, 0};
         if (!SetupRop(job, rop4, psoSrc, true, pbo, pbo ? &ptlBrush : NULL))

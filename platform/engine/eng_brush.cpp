@@ -77,14 +77,22 @@ bool BrushPaintOf(BRUSHOBJ *pbo, const POINTL *pptlOrg, BrushPaint &paint)
     return true;
 }
 
+// The lowest bit of a channel's mask (not 0), and the channel's largest value.
+static int MaskShift(ULONG mask, ULONG *pMax)
+{
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        shift++;
+    *pMax = mask >> shift;
+    return shift;
+}
+
 static ULONG Expand(ULONG v, ULONG mask)
 {
     if (mask == 0)
         return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1))
-        shift++;
-    ULONG max = mask >> shift;
+    ULONG max;
+    int shift = MaskShift(mask, &max);
     return (((v & mask) >> shift) * 255 + max / 2) / max;
 }
 
@@ -92,10 +100,8 @@ static ULONG Pack(ULONG c8, ULONG mask)
 {
     if (mask == 0)
         return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1))
-        shift++;
-    ULONG max = mask >> shift;
+    ULONG max;
+    int shift = MaskShift(mask, &max);
     return ((c8 * max + 127) / 255) << shift;
 }
 

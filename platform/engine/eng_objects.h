@@ -201,6 +201,12 @@ bool RopUsesSource(BYTE rop3);
 bool RopUsesPattern(BYTE rop3);
 
 bool Intersect(const RECTL &a, const RECTL &b, RECTL &out);
+// The box around a list of rectangles that is not empty.
+RECTL BoundsOf(const std::vector<RECTL> &rects);
+// Appends to out every overlap of a rectangle of a with one of b, in a's
+// order and, within one of a's, in b's.
+void AppendOverlaps(const std::vector<RECTL> &a, const std::vector<RECTL> &b,
+                    std::vector<RECTL> &out);
 RECTL Normalized(const RECTL &r);
 
 // A coverage mask over an area: 1 where a pixel is inside.

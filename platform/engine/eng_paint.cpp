@@ -73,12 +73,7 @@ BOOL PaintMask(SURFOBJ *pso, CLIPOBJ *pco, const Mask &mask, BRUSHOBJ *pbo, POIN
     std::vector<RECTL> rects = VisibleRects(pco, mask.area);
     if (rects.empty())
         return TRUE;
-    RECTL bounds = rects.front();
-    for (const RECTL &r : rects) {
-        bounds.left = std::min(bounds.left, r.left), bounds.top = std::min(bounds.top, r.top);
-        bounds.right = std::max(bounds.right, r.right),
-        bounds.bottom = std::max(bounds.bottom, r.bottom);
-    }
+    RECTL bounds = BoundsOf(rects);
     Target trg;
     if (!trg.Open(pso, bounds))
         return FALSE;
@@ -98,12 +93,7 @@ BOOL PaintMask(SURFOBJ *pso, CLIPOBJ *pco, const Mask &mask, BRUSHOBJ *pbo, POIN
     // Only the painted pixels go back to the device: the rest of the box is
     // what the read-back gave, which need not be what the device holds.
     std::vector<RECTL> painted;
-    for (const RECTL &m : MaskRects(mask))
-        for (const RECTL &r : rects) {
-            RECTL i;
-            if (Intersect(m, r, i))
-                painted.push_back(i);
-        }
+    AppendOverlaps(MaskRects(mask), rects, painted);
     if (painted.empty())
         return TRUE;
     CLIPOBJ *pcoPainted = zvplat::CreateRegionClipObj(painted);
@@ -138,19 +128,29 @@ ROP4 RopOfMix(MIX mix)
     return (ROP4)((r << 8) | r);
 }
 
+// The path of a fill; nullptr with last error set when the surface or the
+// path is missing or the fill mode is neither alternate nor winding.
+Path *CheckedFillPath(SURFOBJ *pso, PATHOBJ *ppo, FLONG flOptions)
+{
+    Path *path = CheckedPath(pso, ppo);
+    if (path == nullptr)
+        return nullptr;
+    if (flOptions != FP_ALTERNATEMODE && flOptions != FP_WINDINGMODE) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return nullptr;
+    }
+    return path;
+}
+
 } // namespace
 
 ZVAPI BOOL APIENTRY EngFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo,
                                 POINTL *pptlBrushOrg, MIX mix, FLONG flOptions) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        Path *path = CheckedPath(pso, ppo);
+        Path *path = CheckedFillPath(pso, ppo, flOptions);
         if (path == nullptr)
             return FALSE;
-        if (flOptions != FP_ALTERNATEMODE && flOptions != FP_WINDINGMODE) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
         RECTL area;
         if (path->figures.empty() || !PathArea(ppo, pso, pco, 1, area))
             return TRUE;
@@ -250,13 +250,9 @@ static BOOL FillByRegion(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo
                          POINTL *pptlBrushOrg, MIX mix, FLONG flOptions)
 {
     try {
-        Path *path = CheckedPath(pso, ppo);
+        Path *path = CheckedFillPath(pso, ppo, flOptions);
         if (path == nullptr)
             return FALSE;
-        if (flOptions != FP_ALTERNATEMODE && flOptions != FP_WINDINGMODE) {
-            SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-            return FALSE;
-        }
         BYTE fore, back;
         if (!CheckMix(mix, fore, back))
             return FALSE;
@@ -276,12 +272,7 @@ static BOOL FillByRegion(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo
                 SetLastError(ERROR_NOT_ENOUGH_MEMORY);
                 return FALSE;
             }
-            for (RECTL span : MaskRects(mask))
-                for (const RECTL &v : visible) {
-                    RECTL r;
-                    if (Intersect(span, v, r))
-                        covered.push_back(r);
-                }
+            AppendOverlaps(MaskRects(mask), visible, covered);
         }
         if (covered.empty())
             return TRUE;

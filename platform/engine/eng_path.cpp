@@ -107,15 +107,18 @@ ZVAPI BOOL APIENTRY PATHOBJ_bMoveTo(PATHOBJ *ppo, POINTFIX ptfx) noexcept
     });
 }
 
-ZVAPI BOOL APIENTRY PATHOBJ_bPolyLineTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG cptfx) noexcept
+// Line or Bezier points (whole curves of three) appended to the current
+// figure, behind the wall of the entry named pszEntry.
+static BOOL PolyTo(const char *pszEntry, PATHOBJ *ppo, POINTFIX *pptfx, ULONG cptfx,
+                   bool bBezier) noexcept
 {
     Path *path = PathOf(ppo);
-    if (path == nullptr || (pptfx == NULL && cptfx != 0)) {
+    if (path == nullptr || (bBezier && cptfx % 3 != 0) || (pptfx == NULL && cptfx != 0)) {
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        if (cptfx != 0 && !AddPoints(path, pptfx, cptfx, false)) {
+    return zvplat::Entry(pszEntry, FALSE, [&]() -> BOOL {
+        if (cptfx != 0 && !AddPoints(path, pptfx, cptfx, bBezier)) {
             EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return FALSE;
         }
@@ -123,20 +126,14 @@ ZVAPI BOOL APIENTRY PATHOBJ_bPolyLineTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG cpt
     });
 }
 
+ZVAPI BOOL APIENTRY PATHOBJ_bPolyLineTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG cptfx) noexcept
+{
+    return PolyTo(__func__, ppo, pptfx, cptfx, false);
+}
+
 ZVAPI BOOL APIENTRY PATHOBJ_bPolyBezierTo(PATHOBJ *ppo, POINTFIX *pptfx, ULONG cptfx) noexcept
 {
-    Path *path = PathOf(ppo);
-    if (path == nullptr || cptfx % 3 != 0 || (pptfx == NULL && cptfx != 0)) {
-        EngSetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        if (cptfx != 0 && !AddPoints(path, pptfx, cptfx, true)) {
-            EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return FALSE;
-        }
-        return TRUE;
-    });
+    return PolyTo(__func__, ppo, pptfx, cptfx, true);
 }
 
 ZVAPI BOOL APIENTRY PATHOBJ_bCloseFigure(PATHOBJ *ppo) noexcept

@@ -126,6 +126,28 @@ bool Intersect(const RECTL &a, const RECTL &b, RECTL &out)
     return out.left < out.right && out.top < out.bottom;
 }
 
+RECTL BoundsOf(const std::vector<RECTL> &rects)
+{
+    RECTL bounds = rects.front();
+    for (const RECTL &r : rects) {
+        bounds.left = std::min(bounds.left, r.left), bounds.top = std::min(bounds.top, r.top);
+        bounds.right = std::max(bounds.right, r.right),
+        bounds.bottom = std::max(bounds.bottom, r.bottom);
+    }
+    return bounds;
+}
+
+void AppendOverlaps(const std::vector<RECTL> &a, const std::vector<RECTL> &b,
+                    std::vector<RECTL> &out)
+{
+    for (const RECTL &ra : a)
+        for (const RECTL &rb : b) {
+            RECTL r;
+            if (Intersect(ra, rb, r))
+                out.push_back(r);
+        }
+}
+
 RECTL Normalized(const RECTL &r)
 {
     return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),

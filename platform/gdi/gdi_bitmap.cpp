@@ -149,6 +149,22 @@ ZVAPI HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO *pbmi, UINT usage, v
     });
 }
 
+// Scan lines start.. (counted from the bottom of the picture) copied between
+// two bitmaps of one width, as many as both hold; the count copied.
+static int copyScanLines(Bitmap &dst, const Bitmap &src, UINT start, UINT cLines)
+{
+    int done = 0;
+    for (UINT line = start; line < start + cLines; line++, done++) {
+        int y = dst.height - 1 - (int)line;
+        int sy = src.height - 1 - (int)line;
+        if (y < 0 || sy < 0)
+            break;
+        for (int x = 0; x < dst.width; x++)
+            dst.Set(x, y, src.Get(x, sy));
+    }
+    return done;
+}
+
 ZVAPI int WINAPI SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void *lpBits,
                            const BITMAPINFO *lpbmi, UINT ColorUse) noexcept
 {
@@ -162,16 +178,7 @@ ZVAPI int WINAPI SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void
         }
         std::memcpy(src->bits, lpBits, src->store.size());
         // Scan lines count from the bottom of the picture.
-        int done = 0;
-        for (UINT line = start; line < start + cLines && (int)line < dst->height; line++, done++) {
-            int y = dst->height - 1 - (int)line;
-            int sy = src->height - 1 - (int)line;
-            if (sy < 0)
-                break;
-            for (int x = 0; x < dst->width; x++)
-                dst->Set(x, y, src->Get(x, sy));
-        }
-        return done;
+        return copyScanLines(*dst, *src, start, cLines);
     });
 }
 
@@ -225,15 +232,7 @@ ZVAPI int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpv
         }
         if (dst->bpp <= 8 && src->bpp == dst->bpp && !src->colors.empty())
             dst->colors = src->colors;
-        int done = 0;
-        for (UINT line = start; line < start + cLines && (int)line < src->height; line++, done++) {
-            int sy = src->height - 1 - (int)line;
-            int dy = dst->height - 1 - (int)line;
-            if (dy < 0)
-                break;
-            for (int x = 0; x < src->width; x++)
-                dst->Set(x, dy, src->Get(x, sy));
-        }
+        int done = copyScanLines(*dst, *src, start, cLines);
         std::memcpy(lpvBits, dst->bits, dst->store.size());
         for (size_t i = 0; i < dst->colors.size(); i++)
             lpbmi->bmiColors[i] = dst->colors[i];

@@ -51,6 +51,14 @@ uint32_t BrushPixel(const Brush *b, int x, int y)
 
 namespace {
 
+// The source step (0..n-1) that target step j of nd falls on, counted from
+// the far end when the picture is mirrored.
+int sourceStep(int j, int n, int nd, bool flip)
+{
+    int k = (int)((int64_t)j * n / nd);
+    return flip ? n - 1 - k : k;
+}
+
 bool stretch(Dc &dst, int xd, int yd, int wd, int hd, Dc *src, int xs, int ys, int ws, int hs,
              DWORD rop)
 {
@@ -114,18 +122,15 @@ bool stretch(Dc &dst, int xd, int yd, int wd, int hd, Dc *src, int xs, int ys, i
         if (y < clip.top || y >= clip.bottom)
             continue;
         int sy = 0;
-        if (useSrc) {
-            int k = (int)((int64_t)j * hs / hd);
-            sy = ys + (flipY ? hs - 1 - k : k);
-        }
+        if (useSrc)
+            sy = ys + sourceStep(j, hs, hd, flipY);
         for (int i = 0; i < wd; i++) {
             int x = xd + i;
             if (x < clip.left || x >= clip.right)
                 continue;
             uint32_t s = 0;
             if (useSrc) {
-                int k = (int)((int64_t)i * ws / wd);
-                int sx = xs + (flipX ? ws - 1 - k : k);
+                int sx = xs + sourceStep(i, ws, wd, flipX);
                 if (sx < 0 || sy < 0 || sx >= sw || sy >= sh)
                     continue; // outside the source: left alone
                 s = srcCopy[(size_t)sy * sw + sx] & 0xFFFFFF;

@@ -34,6 +34,16 @@ void fill(Dc &dc, RECT r, const Brush *brush, uint32_t rgb, bool invert = false)
         }
 }
 
+// A frame w pixels wide just inside logical rectangle r: top, bottom, left
+// and right edges, with a brush or a colour as fill() takes them.
+void frame(Dc &dc, const RECT &r, int w, const Brush *brush, uint32_t rgb)
+{
+    fill(dc, RECT{r.left, r.top, r.right, r.top + w}, brush, rgb);
+    fill(dc, RECT{r.left, r.bottom - w, r.right, r.bottom}, brush, rgb);
+    fill(dc, RECT{r.left, r.top, r.left + w, r.bottom}, brush, rgb);
+    fill(dc, RECT{r.right - w, r.top, r.right, r.bottom}, brush, rgb);
+}
+
 void setSource(cairo_t *cr, COLORREF c)
 {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
@@ -123,10 +133,7 @@ ZVAPI int WINAPI FrameRect(HDC hDC, const RECT *lprc, HBRUSH hbr) noexcept
         const RECT &r = *lprc;
         if (r.right <= r.left || r.bottom <= r.top)
             return 1;
-        fill(*dc, RECT{r.left, r.top, r.right, r.top + 1}, b.get(), 0);
-        fill(*dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, b.get(), 0);
-        fill(*dc, RECT{r.left, r.top, r.left + 1, r.bottom}, b.get(), 0);
-        fill(*dc, RECT{r.right - 1, r.top, r.right, r.bottom}, b.get(), 0);
+        frame(*dc, r, 1, b.get(), 0);
         return 1;
     });
 }
@@ -207,12 +214,7 @@ ZVAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) n
         if (auto b = brushOf(*dc))
             fill(*dc, RECT{left + 1, top + 1, right - 1, bottom - 1}, b.get(), 0);
         if (auto p = penOf(*dc)) {
-            uint32_t c = ToRgb(p->color);
-            int w = p->width;
-            fill(*dc, RECT{left, top, right, top + w}, nullptr, c);
-            fill(*dc, RECT{left, bottom - w, right, bottom}, nullptr, c);
-            fill(*dc, RECT{left, top, left + w, bottom}, nullptr, c);
-            fill(*dc, RECT{right - w, top, right, bottom}, nullptr, c);
+            frame(*dc, RECT{left, top, right, bottom}, p->width, nullptr, ToRgb(p->color));
         } else if (auto b = brushOf(*dc))
             fill(*dc, RECT{left, top, right, bottom}, b.get(), 0);
         return TRUE;

@@ -67,18 +67,8 @@ BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDri
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return FALSE;
     }
-    size_t cbNeeded = layoutInfo2<INFO>(conf, nullptr, conv);
-    *pcbNeeded = (DWORD)cbNeeded;
-    if (cbBuf < cbNeeded) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    if (pDriverInfo == NULL) {
-        SetLastError(ERROR_INVALID_USER_BUFFER);
-        return FALSE;
-    }
-    layoutInfo2<INFO>(conf, pDriverInfo, conv);
-    return TRUE;
+    return Deliver([&](BYTE *pBuf) { return layoutInfo2<INFO>(conf, pBuf, conv); }, pDriverInfo,
+                   cbBuf, pcbNeeded);
 }
 
 } // namespace

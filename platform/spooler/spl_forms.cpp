@@ -308,19 +308,30 @@ BOOL deliverForms(const std::vector<const Form *> &list, LPBYTE pForm, DWORD cbB
     return TRUE;
 }
 
-template <typename INFO, typename CharT>
-BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-               LPDWORD pcReturned)
+// The checks a form query starts with, in order: the printer handle, the
+// other arguments (bArgs) and the size out-pointer, then the level (1 only),
+// the out-counts zeroed before it. FALSE with last error set on a failure.
+BOOL startQuery(HANDLE hPrinter, bool bArgs, DWORD Level, LPDWORD pcbNeeded, LPDWORD pcReturned)
 {
     PrinterHandle h;
     if (!checkHandle(hPrinter, &h))
         return FALSE;
-    if (pcbNeeded == NULL || pcReturned == NULL)
+    if (!bArgs || pcbNeeded == NULL)
         return fail(ERROR_INVALID_PARAMETER);
-    *pcReturned = 0;
+    if (pcReturned)
+        *pcReturned = 0;
     *pcbNeeded = 0;
     if (Level != 1)
         return fail(ERROR_INVALID_LEVEL);
+    return TRUE;
+}
+
+template <typename INFO, typename CharT>
+BOOL enumForms(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+               LPDWORD pcReturned)
+{
+    if (!startQuery(hPrinter, pcReturned != NULL, Level, pcbNeeded, pcReturned))
+        return FALSE;
     std::vector<Form> forms = readForms();
     std::vector<const Form *> all;
     for (const Form &f : forms)
@@ -335,14 +346,8 @@ template <typename INFO, typename CharT>
 BOOL getForm(HANDLE hPrinter, const std::string *name, DWORD Level, LPBYTE pForm, DWORD cbBuf,
              LPDWORD pcbNeeded)
 {
-    PrinterHandle h;
-    if (!checkHandle(hPrinter, &h))
+    if (!startQuery(hPrinter, name != nullptr, Level, pcbNeeded, nullptr))
         return FALSE;
-    if (name == nullptr || pcbNeeded == NULL)
-        return fail(ERROR_INVALID_PARAMETER);
-    *pcbNeeded = 0;
-    if (Level != 1)
-        return fail(ERROR_INVALID_LEVEL);
     std::vector<Form> forms = readForms();
     int i = findForm(forms, *name);
     if (i < 0)
@@ -441,6 +446,21 @@ BOOL addForm(HANDLE hPrinter, DWORD Level, LPBYTE pForm)
     });
 }
 
+// The index of a form the user may change or delete; -1 with last error set
+// when there is no such form or it is a built-in one.
+int userForm(const std::vector<Form> &forms, const std::string &name)
+{
+    int i = findForm(forms, name);
+    if (i < 0) {
+        SetLastError(ERROR_INVALID_FORM_NAME);
+        return -1;
+    }
+    if (forms[i].builtin) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    return i;
+}
 BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE pForm)
 {
     if (!checkAdmin(hPrinter))
@@ -451,11 +471,9 @@ BOOL setForm(HANDLE hPrinter, const std::string *formName, DWORD Level, LPBYTE p
     if (!readInfo(Level, pForm, &f))
         return FALSE;
     return changeForms([&](std::vector<Form> &forms) {
-        int i = findForm(forms, *formName);
+        int i = userForm(forms, *formName);
         if (i < 0)
-            return fail(ERROR_INVALID_FORM_NAME);
-        if (forms[i].builtin)
-            return fail(ERROR_INVALID_PARAMETER);
+            return FALSE;
         int j = findForm(forms, f.name);
         if (j >= 0 && j != i)
             return fail(ERROR_FILE_EXISTS);
@@ -471,11 +489,9 @@ BOOL deleteForm(HANDLE hPrinter, const std::string *formName)
     if (formName == nullptr)
         return fail(ERROR_INVALID_PARAMETER);
     return changeForms([&](std::vector<Form> &forms) {
-        int i = findForm(forms, *formName);
+        int i = userForm(forms, *formName);
         if (i < 0)
-            return fail(ERROR_INVALID_FORM_NAME);
-        if (forms[i].builtin)
-            return fail(ERROR_INVALID_PARAMETER);
+            return FALSE;
         forms.erase(forms.begin() + i);
         return TRUE;
     });

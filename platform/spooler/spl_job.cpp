@@ -121,18 +121,7 @@ BOOL getJob(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
             std::memcpy(pBuf, &info, sizeof info);
         return pack.Used();
     };
-    size_t cbNeeded = layout(nullptr);
-    *pcbNeeded = (DWORD)cbNeeded;
-    if (cbBuf < cbNeeded) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    if (pJob == NULL) {
-        SetLastError(ERROR_INVALID_USER_BUFFER);
-        return FALSE;
-    }
-    layout(pJob);
-    return TRUE;
+    return Deliver(layout, pJob, cbBuf, pcbNeeded);
 }
 
 } // namespace

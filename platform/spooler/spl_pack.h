@@ -49,4 +49,25 @@ class Packer
     size_t m_used;
 };
 
+// A record laid out by one layout (size_t layout(BYTE *pBuf), a null buffer
+// only counting): counted for *pcbNeeded, then written to the caller's
+// buffer. Too small a buffer fails with ERROR_INSUFFICIENT_BUFFER, a missing
+// one with ERROR_INVALID_USER_BUFFER.
+template <typename Layout>
+BOOL Deliver(Layout layout, LPBYTE pBuf, DWORD cbBuf, LPDWORD pcbNeeded)
+{
+    size_t cbNeeded = layout(nullptr);
+    *pcbNeeded = (DWORD)cbNeeded;
+    if (cbBuf < cbNeeded) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    if (pBuf == NULL) {
+        SetLastError(ERROR_INVALID_USER_BUFFER);
+        return FALSE;
+    }
+    layout(pBuf);
+    return TRUE;
+}
+
 } // namespace zvplat::spooler

@@ -115,18 +115,9 @@ BOOL getPrinter(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDW
     } else {
         devMode.clear();
     }
-    size_t cbNeeded = layoutInfo2<INFO, CharT, DEVMODE>(conf, devMode, nullptr, conv);
-    *pcbNeeded = (DWORD)cbNeeded;
-    if (cbBuf < cbNeeded) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    if (pPrinter == NULL) {
-        SetLastError(ERROR_INVALID_USER_BUFFER);
-        return FALSE;
-    }
-    layoutInfo2<INFO, CharT, DEVMODE>(conf, devMode, pPrinter, conv);
-    return TRUE;
+    return Deliver(
+        [&](BYTE *pBuf) { return layoutInfo2<INFO, CharT, DEVMODE>(conf, devMode, pBuf, conv); },
+        pPrinter, cbBuf, pcbNeeded);
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 #include <vector>
 
 // A copy of a packed field's value: `EXPECT_EQ(Val(dp.wTrayRows), 3)`.
-template <class T> T Val(T value)
+template <class T>
+T Val(T value)
 {
     return value;
 }
