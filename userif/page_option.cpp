@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "device_dialogs.h"
+#include "dlg_device_set.h"
 #include "docdlg_frame.h"
 #include "docpages.h"
 #include "frame.h"
@@ -27,45 +29,12 @@ enum
     IDC_SUMMARY_STATE = 10001,
 };
 
-#define IDD_DEVICESET 1204
-#define IDD_EXTOPTION 1205
-#define IDD_SPOOLDIR  1217
-
 #define REFRESH_OPTION     0x04
 #define MI84_MEMORYASIS    0x0100
 #define MI79_NOHARDDISK    0x80
 #define MI_STATUSMON_KIND3 3
 #define LIST_MAX           64
 #define TEXT_CCH           100
-
-// Stand-ins for the device settings dialogs that other sources build; each
-// ends at once, leaving the device mode as it was.
-// Waits for fnDeviceSetDlg (the equipment settings dialog).
-INT_PTR fnDeviceSetDlg(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
-{
-    if (uMsg == WM_INITDIALOG)
-        EndDialog(hDlg, IDCANCEL);
-    return uMsg == WM_INITDIALOG;
-}
-// Waits for fnExtOptSetDlg (the extended settings dialog).
-INT_PTR fnExtOptSetDlg(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
-{
-    if (uMsg == WM_INITDIALOG)
-        EndDialog(hDlg, IDCANCEL);
-    return uMsg == WM_INITDIALOG;
-}
-// Waits for fnSpoolDirDlg (the spool folder dialog), and with it for the
-// spool folder text it leaves in the record.
-INT_PTR fnSpoolDirDlg(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
-{
-    if (uMsg == WM_INITDIALOG)
-        EndDialog(hDlg, IDCANCEL);
-    return uMsg == WM_INITDIALOG;
-}
-LPCWSTR SpoolFolderText(PUIDATA)
-{
-    return NULL;
-}
 
 void RedrawSummary(HWND hDlg)
 {
@@ -213,10 +182,7 @@ BOOL OnCommand(HWND hDlg, PUIDATA p, int id)
         ValidatePrnMode(p->pDevmode);
         RedrawSummary(hDlg);
         return TRUE;
-    case IDC_SPOOLDIR:
-        RunDialog(hDlg, p, IDD_SPOOLDIR, fnSpoolDirDlg);
-        InvalidateRect(GetDlgItem(hDlg, IDC_SUMMARY_STATE), NULL, TRUE);
-        return TRUE;
+    case IDC_SPOOLDIR: OnPushSpoolDirBtn(hDlg, p); return TRUE;
     case IDC_RESERVE: OnPushReserveJobBtn(hDlg, p); return TRUE;
     case IDC_STATUSSHEET: OnPushStatusSheetBtn(hDlg, p); return TRUE;
     }
@@ -273,9 +239,19 @@ int ZVEquipmentLines(PUIDATA p, WCHAR (*a)[128], int cMax)
     return l.n;
 }
 
-BOOL WriteSpoolDirText(PUIDATA p, LPCWSTR pszFolder)
+INT_PTR OnPushSpoolDirBtn(HWND hDlg, PUIDATA p)
 {
-    if (p == NULL || pszFolder == NULL || pszFolder[0] == 0)
+    INT_PTR iResult = RunDialog(hDlg, p, IDD_SPOOLDIR, fnSpoolDirDlg);
+    // The settings summary of the document sheet shows the folder; the
+    // equipment page has none.
+    if (HWND hState = GetDlgItem(hDlg, IDC_SUMMARY_STATE))
+        InvalidateRect(hState, NULL, TRUE);
+    return iResult;
+}
+
+BOOL WriteSpoolDir(PUIDATA p)
+{
+    if (p == NULL || p->szSpoolDir[0] == 0)
         return TRUE;
     CHAR szKey[MAX_PATH];
     CHAR szModel[MI_NAME_SIZE + 1] = {0};
@@ -286,21 +262,14 @@ BOOL WriteSpoolDirText(PUIDATA p, LPCWSTR pszFolder)
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, NULL, 0,
                         KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, NULL, &hKey,
                         &dwDisposition) != ERROR_SUCCESS)
-        return FALSE;
-    // Written in ANSI, as the despooler reads it.
-    LPSTR pszValue = ZVUnicodeToMultiByte(pszFolder);
-    LONG lResult = ERROR_NOT_ENOUGH_MEMORY;
-    if (pszValue != NULL)
-        lResult = RegSetValueExA(hKey, "TempFilePath", 0, REG_SZ, (const BYTE *)pszValue,
-                                 (DWORD)strlen(pszValue) + 1);
-    ZVMemFree(pszValue);
+        return TRUE;
+    // The record holds the folder in ANSI, as the despooler reads it.
+    CHAR szFolder[MAX_PATH];
+    memcpy(szFolder, p->szSpoolDir, MAX_PATH);
+    szFolder[MAX_PATH - 1] = 0;
+    RegSetValueExA(hKey, "TempFilePath", 0, REG_SZ, (const BYTE *)szFolder,
+                   (DWORD)strlen(szFolder) + 1);
     RegCloseKey(hKey);
-    return lResult == ERROR_SUCCESS;
-}
-
-BOOL WriteSpoolDir(PUIDATA p)
-{
-    WriteSpoolDirText(p, SpoolFolderText(p));
     return TRUE;
 }
 

@@ -264,18 +264,20 @@ TEST_F(OptionPageTest, StatusSheetParameterFileAndProgram)
     EXPECT_EQ(TempFiles("ZVS").size(), cBefore + 1);
 }
 
-// The spool folder goes to the model's key as an ANSI string with its NUL;
-// an empty text writes nothing.
+// The spool folder the dialog left in the record goes to the model's key as
+// an ANSI string with its NUL; an empty text writes nothing.
 TEST_F(OptionPageTest, SpoolFolderIsWrittenToTheModelsKey)
 {
     ASSERT_TRUE(InstallModel(UI_OFFICE));
     m_p = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
     ASSERT_NE(m_p, nullptr);
     const char *pszKey = "SOFTWARE\\ZORVA\\PRINTER\\ZV Office 5500C";
-    EXPECT_TRUE(WriteSpoolDirText(m_p, u""));
+    EXPECT_EQ(m_p->szSpoolDir[0], 0);
+    EXPECT_TRUE(WriteSpoolDir(m_p)); // no folder chosen: nothing written
     HKEY hKey = NULL;
     EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_READ, &hKey), ERROR_SUCCESS);
-    EXPECT_TRUE(WriteSpoolDirText(m_p, u"D:\\Spool"));
+    strcpy(m_p->szSpoolDir, "D:\\Spool");
+    EXPECT_TRUE(WriteSpoolDir(m_p));
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_READ, &hKey), ERROR_SUCCESS);
     CHAR sz[64] = {0};
     DWORD cb = sizeof sz, dwType = 0;
@@ -285,5 +287,4 @@ TEST_F(OptionPageTest, SpoolFolderIsWrittenToTheModelsKey)
     EXPECT_EQ(dwType, (DWORD)REG_SZ);
     EXPECT_EQ(cb, 9u);
     EXPECT_STREQ(sz, "D:\\Spool");
-    EXPECT_TRUE(WriteSpoolDir(m_p)); // no text in the record yet: nothing changes
 }
