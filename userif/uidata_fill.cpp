@@ -9,6 +9,7 @@
 #include "user_registry.h"
 #include "userif.h"
 #include "win/loader.h"
+#include "zvcmsg.h"
 
 namespace {
 
@@ -241,8 +242,12 @@ BOOL FillSteps(PUIDATA p, const DEVMODEW *pdmIn)
     p->hUIResource = GetUIResource(p->hPrinter, p->pModelInfo);
     if (p->hUIResource == NULL)
         return FALSE;
-    // The status-monitor probe sets UIF_STATUSMON once the status-monitor
-    // library is served; until then the flag stays clear.
+    // The flag says whether the status monitor answers for this printer:
+    // the installed options can be read from the printer only then.
+    DWORD dwPresent = 0;
+    IsExistStatusMonitor(p->hPrinter, NULL, 0, &dwPresent, NULL, NULL);
+    if (dwPresent)
+        p->dwFlags |= UIF_STATUSMON;
     if (p->wMode == UIMODE_DEVICE)
         return TRUE;
     if (!BindTagLibrary(p) || !BindFormModule(p))

@@ -2,6 +2,9 @@
 // drives them: the equipment list of every model, the choice of reading the
 // options from the printer, the apply's per-user writes, and the forms of the
 // paper sources stored in the device property record on OK only.
+#include <cstdio>
+#include <fstream>
+
 #include "devsheet_fixture.h"
 #include "user_registry.h"
 
@@ -74,6 +77,7 @@ TEST_F(EquipPageTest, EquipmentListOfEveryModel)
 TEST_F(EquipPageTest, ReadingFromThePrinterNeedsTheStatusMonitor)
 {
     ASSERT_TRUE(InstallModel(UI_OFFICE));
+    std::ofstream(m_root + "/statusmon.answer") << "nosize"; // the monitor does not answer
     ToEquipment();
     ui::Push(ui::RunAction("without monitor", [&](HWND sheet) {
         HWND page = ui::Script::CurrentPage(sheet);
@@ -106,6 +110,23 @@ TEST_F(EquipPageTest, ReadingFromThePrinterNeedsTheStatusMonitor)
     DEVICEPROPERTY dp;
     ASSERT_TRUE(Stored(&dp));
     EXPECT_EQ(+dp.dwUnitFlags, (DWORD)(DPU_DUPLEX | DPU_HARDDISK | DPU_BIDI));
+
+    // The monitor answers again: the sheet's record says so from the start,
+    // and the stored choice is in force.
+    std::remove((m_root + "/statusmon.answer").c_str());
+    ToEquipment();
+    ui::Push(ui::RunAction("with monitor", [&](HWND sheet) {
+        HWND page = ui::Script::CurrentPage(sheet);
+        PUIDATA p = PageRecord(sheet);
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(p->dwFlags & UIF_STATUSMON, 0u);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 11101)));
+        EXPECT_EQ(IsDlgButtonChecked(page, 11101), (UINT)BST_CHECKED);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 11103)));
+    }));
+    ui::Script s2;
+    s2.Cancel();
+    DeviceSheet(s2);
 }
 
 // Apply stores a changed mailbox choice for the user, and switches the
