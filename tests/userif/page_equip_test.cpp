@@ -7,6 +7,7 @@
 
 #include "devsheet_fixture.h"
 #include "user_registry.h"
+#include "win/registry.h"
 
 namespace ui = zvplat::ui;
 
@@ -127,6 +128,48 @@ TEST_F(EquipPageTest, ReadingFromThePrinterNeedsTheStatusMonitor)
     ui::Script s2;
     s2.Cancel();
     DeviceSheet(s2);
+}
+
+// The spool folder button opens the spool folder dialog: Cancel leaves no
+// folder, OK leaves the one shown in the record, and the page's apply writes
+// it to the model's key.
+TEST_F(EquipPageTest, SpoolFolderChosenInTheDialogIsWrittenOnApply)
+{
+    ASSERT_TRUE(InstallModel(UI_OFFICE));
+    std::string chosen;
+    ToEquipment();
+    ui::Push(ui::ClickAction(11109));
+    ui::Push(ui::RunAction("spool folder dialog",
+                           [](HWND dlg) { EXPECT_NE(GetDlgItem(dlg, 16603), (HWND)NULL); }));
+    ui::Push(ui::CancelAction());
+    ui::Push(ui::RunAction("nothing chosen", [&](HWND sheet) {
+        PUIDATA p = PageRecord(sheet);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->szSpoolDir[0], 0);
+    }));
+    ui::Push(ui::ClickAction(11109));
+    ui::Push(ui::OkAction());
+    ui::Push(ui::RunAction("chosen", [&](HWND sheet) {
+        PUIDATA p = PageRecord(sheet);
+        ASSERT_NE(p, nullptr);
+        chosen = p->szSpoolDir;
+    }));
+    ui::Script s;
+    s.Ok();
+    EXPECT_TRUE(DeviceSheet(s));
+    EXPECT_EQ(ui::CancelledLoops(), 0);
+    ASSERT_FALSE(chosen.empty());
+    HKEY hKey = NULL;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZV Office 5500C", 0,
+                            KEY_READ, &hKey),
+              ERROR_SUCCESS);
+    CHAR sz[MAX_PATH + 1] = {0};
+    DWORD cb = MAX_PATH, dwType = 0;
+    ASSERT_EQ(RegQueryValueExA(hKey, "TempFilePath", NULL, &dwType, (LPBYTE)sz, &cb),
+              ERROR_SUCCESS);
+    RegCloseKey(hKey);
+    EXPECT_EQ(dwType, (DWORD)REG_SZ);
+    EXPECT_EQ(std::string(sz), chosen);
 }
 
 // Apply stores a changed mailbox choice for the user, and switches the

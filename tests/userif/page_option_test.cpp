@@ -222,6 +222,39 @@ TEST_F(OptionPageTest, ReserveJobDialogCancelRestoresTheBlock)
     ExpectValid(out);
 }
 
+// The equipment, extended and spool folder buttons open their dialogs; the
+// extended settings dialog's OK comes back in the sheet's device mode, the
+// others' Cancel changes nothing.
+TEST_F(OptionPageTest, ButtonsOpenTheirDialogs)
+{
+    ASSERT_TRUE(InstallModel(UI_OFFICE));
+    WORD wFlagsBefore = 0;
+    DRIVERDEVMODE out{};
+    std::vector<ui::Action> a = {
+        ui::RunAction("before",
+                      [&](HWND sheet) { wFlagsBefore = Record(sheet)->pDevmode->ex.wPaperFlags; }),
+        ToEnvironment(),
+        ui::ClickAction(10403),
+        ui::RunAction("equipment settings",
+                      [](HWND dlg) { EXPECT_NE(GetDlgItem(dlg, 15402), (HWND)NULL); }),
+        ui::CancelAction(),
+        ui::ClickAction(10410),
+        ui::RunAction("spool folder",
+                      [](HWND dlg) { EXPECT_NE(GetDlgItem(dlg, 16603), (HWND)NULL); }),
+        ui::CancelAction(),
+        ui::ClickAction(10408),
+        ui::RunAction("extended settings",
+                      [](HWND dlg) { EXPECT_NE(GetDlgItem(dlg, 15505), (HWND)NULL); }),
+        ui::ClickAction(15519), // skip blank pages
+        OkButton(),
+        OkButton(),
+    };
+    ASSERT_EQ(Sheet(a, &out), IDOK);
+    EXPECT_EQ(ui::CancelledLoops(), 0);
+    EXPECT_EQ(out.ex.wPaperFlags, (WORD)(wFlagsBefore ^ 0x0100));
+    ExpectValid(out);
+}
+
 // The parameter file: 524 bytes, the data file's path, the printer's name,
 // four zero bytes; the program named by the model, both paths quoted; the
 // file is left for the program.
