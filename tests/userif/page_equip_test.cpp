@@ -4,6 +4,7 @@
 // paper sources stored in the device property record on OK only.
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "devsheet_fixture.h"
 #include "user_registry.h"
@@ -128,6 +129,57 @@ TEST_F(EquipPageTest, ReadingFromThePrinterNeedsTheStatusMonitor)
     ui::Script s2;
     s2.Cancel();
     DeviceSheet(s2);
+}
+
+// The sheet's start reads the installed options from the printer: always for
+// the older status monitor's models, for the current monitor's only while it
+// answers. The reading shows its message 501 (and 502 when it fails, as it
+// does here without the monitor's record or library).
+TEST_F(EquipPageTest, SheetStartReadsTheOptionsFromThePrinter)
+{
+    struct Case
+    {
+        WORD wGeneration;
+        bool bMonitor, bRead;
+    } cases[] = {{2, false, true}, {3, false, false}, {0, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wGeneration);
+        Reinstall(UI_OFFICE);
+        // The model's status-monitor generation (model record +130) in the
+        // machine's copy of the resource module.
+        std::string rsc = zvplat::HostPath(ZV_DRIVER_FOLDER "zvres.rsc");
+        std::string bytes;
+        {
+            std::ifstream in(rsc, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        size_t at = bytes.find("ZV Office 5500C");
+        ASSERT_NE(at, std::string::npos);
+        bytes[at - 10 + 130] = (char)c.wGeneration;
+        std::remove(rsc.c_str());
+        std::ofstream(rsc, std::ios::binary) << bytes;
+        std::remove((m_root + "/dispmsg.log").c_str());
+        std::ofstream(m_root + "/dispmsg.user") << 0;
+        if (c.bMonitor)
+            std::remove((m_root + "/statusmon.answer").c_str());
+        else
+            std::ofstream(m_root + "/statusmon.answer") << "nosize";
+        WORD wGenSeen = 0xFFFF;
+        ToEquipment();
+        ui::Push(ui::RunAction("look", [&](HWND sheet) {
+            PUIDATA p = PageRecord(sheet);
+            ASSERT_NE(p, nullptr);
+            wGenSeen = MIWord(p->pModelInfo, MI_STATUSMON_GEN);
+        }));
+        ui::Script s;
+        s.Cancel();
+        DeviceSheet(s);
+        EXPECT_EQ(wGenSeen, c.wGeneration);
+        std::ifstream in(m_root + "/dispmsg.log");
+        std::string log(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(log.find("\t501\t1\t") != std::string::npos, c.bRead) << log;
+        EXPECT_EQ(log.find("\t502\t0\t") != std::string::npos, c.bRead) << log;
+    }
 }
 
 // The spool folder button opens the spool folder dialog: Cancel leaves no
