@@ -2,6 +2,9 @@
 // values. It edits the document's header items on the document sheet and
 // the device settings' items on the device sheet, in place; the caller puts
 // the old values back unless it ends with OK.
+#include <cstddef>
+#include <cstring>
+
 #include "docdlg_frame.h"
 #include "docpages.h"
 #include "frame.h"
@@ -19,15 +22,28 @@ namespace {
 
 const DOCDLGKIND s_Kind = {21, HELPIDS_HEADERDLG, IDD_HEADER};
 
-DWORD *Items(PUIDATA p)
+// The items field: the device mode's, or the device property record's, which
+// lies at an odd offset and is therefore read and written as bytes.
+BYTE *Items(PUIDATA p)
 {
-    return p->wSheetKind == UISHEET_DOCUMENT ? &p->pDevmode->ex.dwHeaderItems
-                                             : &p->pDevProp->dwHeaderItems;
+    return p->wSheetKind == UISHEET_DOCUMENT
+               ? (BYTE *)&p->pDevmode->ex.dwHeaderItems
+               : (BYTE *)p->pDevProp + offsetof(DEVICEPROPERTY, dwHeaderItems);
+}
+DWORD GetItems(PUIDATA p)
+{
+    DWORD dw;
+    memcpy(&dw, Items(p), sizeof dw);
+    return dw;
+}
+void SetItems(PUIDATA p, DWORD dw)
+{
+    memcpy(Items(p), &dw, sizeof dw);
 }
 
 void OnInit(HWND hDlg, PUIDATA p)
 {
-    DWORD dwItems = *Items(p);
+    DWORD dwItems = GetItems(p);
     BOOL bEnable =
         p->wSheetKind == UISHEET_DEVICE ||
         (p->wSheetKind == UISHEET_DOCUMENT && !(p->pDevProp->dwPrinterSettings & DPS_HEADERFIXED));
@@ -54,8 +70,7 @@ void OnHeaderComboChange(HWND hDlg, PUIDATA p, int iSlot)
     if (iSel < 0)
         return;
     DWORD dwValue = (DWORD)SendMessageW(hCombo, CB_GETITEMDATA, (WPARAM)iSel, 0) & 0x0F;
-    DWORD *pdw = Items(p);
-    *pdw = (*pdw & ~(0x0Fu << (4 * iSlot))) | (dwValue << (4 * iSlot));
+    SetItems(p, (GetItems(p) & ~(0x0Fu << (4 * iSlot))) | (dwValue << (4 * iSlot)));
     if (dwValue == ITEM_COLLATE && p->wSheetKind == UISHEET_DOCUMENT) {
         DRIVERDEVMODE *pdm = p->pDevmode;
         pdm->ex.dwJobFlags |= JOB_COLLATE;

@@ -93,8 +93,15 @@ void AddString(LINES *pl, HANDLE hModule, UINT uId, BOOL bEntry, int cch = TEXT_
     AddLine(pl, sz, bEntry);
 }
 
+// The id arrays of the device property record lie at odd offsets: they are
+// read as bytes.
+const BYTE *IdsAt(const DEVICEPROPERTY *pdp, size_t off)
+{
+    return (const BYTE *)pdp + off;
+}
+
 // Installed option fonts of one group, named from the model's slot table.
-int AddFonts(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t offCount,
+int AddFonts(LINES *pl, WORD cInstalled, const BYTE *pbIds, WORD cMax, size_t offCount,
              size_t offTable)
 {
     PCMODELINFO pmi = pl->p->pModelInfo;
@@ -103,7 +110,7 @@ int AddFonts(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t of
     int n = 0;
     for (WORD i = 0; i < cInstalled && i < cMax; i++)
         for (WORD r = 0; r < cRows; r++)
-            if (MIWord(pRows + (size_t)r * MI_SLOT_ROW, 0) == pwIds[i]) {
+            if (MIWord(pRows + (size_t)r * MI_SLOT_ROW, 0) == LeGet16(pbIds + 2 * (size_t)i)) {
                 AddString(pl, pl->p->hResource, MIWord(pRows + (size_t)r * MI_SLOT_ROW, 4), TRUE,
                           80);
                 n++;
@@ -113,7 +120,7 @@ int AddFonts(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t of
 }
 
 // Installed units, each named by every model unit row of its id.
-void AddUnits(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t offCount,
+void AddUnits(LINES *pl, WORD cInstalled, const BYTE *pbIds, WORD cMax, size_t offCount,
               size_t offTable, UINT uNone)
 {
     PCMODELINFO pmi = pl->p->pModelInfo;
@@ -122,7 +129,7 @@ void AddUnits(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t o
     for (WORD i = 0; i < cInstalled && i < cMax; i++) {
         PCMODELINFO pRow = MITable(pmi, offTable);
         for (WORD r = 0; r < cRows; r++) {
-            if (MIWord(pRow, 0) == pwIds[i]) {
+            if (MIWord(pRow, 0) == LeGet16(pbIds + 2 * (size_t)i)) {
                 AddString(pl, pl->p->hResource, MIWord(pRow, 2), TRUE, 260);
                 n++;
             }
@@ -212,21 +219,21 @@ int ZVEquipmentLines(PUIDATA p, WCHAR (*a)[128], int cMax)
     AddLine(&l, szMemory, TRUE);
     if (MIWord(pmi, MI_SLOT1_COUNT) != 0 || MIWord(pmi, MI_SLOT2_COUNT) != 0) {
         AddString(&l, hUi, 1019, FALSE);
-        int n = AddFonts(&l, pdp->wFontCount, pdp->awFontIds, DP_MAX_FONTS, MI_SLOT1_COUNT,
-                         MI_SLOT1_OFF);
-        n += AddFonts(&l, pdp->wSlot2Count, pdp->awSlot2Ids, DP_MAX_SLOT2, MI_SLOT2_COUNT,
-                      MI_SLOT2_OFF);
+        int n = AddFonts(&l, pdp->wFontCount, IdsAt(pdp, offsetof(DEVICEPROPERTY, awFontIds)),
+                         DP_MAX_FONTS, MI_SLOT1_COUNT, MI_SLOT1_OFF);
+        n += AddFonts(&l, pdp->wSlot2Count, IdsAt(pdp, offsetof(DEVICEPROPERTY, awSlot2Ids)),
+                      DP_MAX_SLOT2, MI_SLOT2_COUNT, MI_SLOT2_OFF);
         if (pdp->wFontCount == 0 && pdp->wSlot2Count == 0)
             AddString(&l, hUi, 1002, TRUE);
         (void)n;
     }
     AddString(&l, hUi, 1023, FALSE, 260);
-    AddUnits(&l, pdp->wOptCount, pdp->awOptIds, DP_MAX_OPTIONS, MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF,
-             1003);
+    AddUnits(&l, pdp->wOptCount, IdsAt(pdp, offsetof(DEVICEPROPERTY, awOptIds)), DP_MAX_OPTIONS,
+             MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF, 1003);
     if (MIWord(pmi, MI_DEST2_COUNT) != 0) {
         AddString(&l, hUi, 1025, FALSE);
-        AddUnits(&l, pdp->wUnitCount, pdp->awUnits, DP_MAX_UNITS, MI_DEST2_COUNT, MI_DEST2_OFF,
-                 1015);
+        AddUnits(&l, pdp->wUnitCount, IdsAt(pdp, offsetof(DEVICEPROPERTY, awUnits)), DP_MAX_UNITS,
+                 MI_DEST2_COUNT, MI_DEST2_OFF, 1015);
     }
     if (MIByte(pmi, MI_CAPS78) & MI78_DUPLEX) {
         AddString(&l, hUi, 1035, FALSE);

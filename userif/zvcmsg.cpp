@@ -142,14 +142,15 @@ BOOL ZVQueryStatusMonitor(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwSelect
         pszPrinterName = pszOwnName = ZVGetFriendlyNameA(hPrinter);
     BOOL bResult = FALSE;
     DWORD cbNeeded = 0;
+    LPCSTR pszSelector = (LPCSTR)(DWORD_PTR)dwSelector;
     if (pfn != NULL && pszPrinterName != NULL) {
-        pfn(pszPrinterName, dwSelector, 2, NULL, 0, &cbNeeded);
+        pfn(pszPrinterName, pszSelector, 2, NULL, 0, &cbNeeded);
         if (cbNeeded != 0) {
             bResult = TRUE;
             PBYTE pBlock = cbNeeded <= kMaxBlock ? (PBYTE)ZVMemAlloc(cbNeeded) : NULL;
             DWORD cbGot = cbNeeded;
             if (pBlock != NULL &&
-                pfn(pszPrinterName, dwSelector, 2, pBlock, cbNeeded, &cbGot) == 1) {
+                pfn(pszPrinterName, pszSelector, 2, pBlock, cbNeeded, &cbGot) == 1) {
                 *pdwPresent = 1;
                 if (ppBlock != NULL) {
                     *ppBlock = pBlock;

@@ -33,6 +33,8 @@ BOOL ZVQueryStatusMonitor(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwSelect
                           PDWORD pdwPresent, PBYTE *ppBlock, PDWORD pcbBlock);
 
 // The status-monitor library's entry: printer name, selector, level, buffer
-// or NULL, its size, the size needed; 1 when the buffer was filled.
-typedef DWORD (*PFN_ZSM_GetInfo)(LPCSTR pszPrinter, DWORD_PTR dwSelector, DWORD dwLevel,
+// or NULL, its size, the size needed; 1 when the buffer was filled. The
+// library's second parameter is a string pointer, which the despooler fills
+// with the driver name; this DLL passes a small selector in its place.
+typedef DWORD (*PFN_ZSM_GetInfo)(LPCSTR pszPrinter, LPCSTR pszSelector, DWORD dwLevel,
                                  LPBYTE pbInfo, DWORD cbInfo, LPDWORD pcbNeeded);

@@ -296,7 +296,7 @@ void ToggleItem(HWND dlg, int id, int i)
 TEST_F(DeviceSetDlgTest, SourceUnitListEditsTheWorkingCopy)
 {
     ASSERT_TRUE(Open(UI_OFFICE));
-    ASSERT_EQ(m_p->pDevProp->wOptCount, 1);
+    ASSERT_EQ(+m_p->pDevProp->wOptCount, 1);
     PUIDATA p = m_p;
     for (bool bOk : {false, true}) {
         SCOPED_TRACE(bOk ? "OK" : "Cancel");
@@ -307,13 +307,13 @@ TEST_F(DeviceSetDlgTest, SourceUnitListEditsTheWorkingCopy)
             ASSERT_EQ(SendMessageW(list, LB_GETSELITEMS, 8, (LPARAM)ai), 1);
             ToggleItem(dlg, 15408, ai[0]);
             ASSERT_NE(p->pBidiProperty, p->pDevProp);
-            EXPECT_EQ(p->pBidiProperty->wOptCount, 0);
-            EXPECT_EQ(p->pDevProp->wOptCount, 1) << "the record waits for OK";
+            EXPECT_EQ(+p->pBidiProperty->wOptCount, 0);
+            EXPECT_EQ(+p->pDevProp->wOptCount, 1) << "the record waits for OK";
         }));
         ui::Push(bOk ? ui::OkAction() : ui::CancelAction());
         EXPECT_EQ(Run(), bOk ? 1 : 2);
         EXPECT_EQ(ui::CancelledLoops(), 0);
-        EXPECT_EQ(m_p->pDevProp->wOptCount, bOk ? 0 : 1);
+        EXPECT_EQ(+m_p->pDevProp->wOptCount, bOk ? 0 : 1);
         EXPECT_EQ(m_p->pBidiProperty, nullptr) << "the slot is given back";
     }
 }
