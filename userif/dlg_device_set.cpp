@@ -8,6 +8,7 @@
 #include "frame.h"
 #include "uires.h"
 #include "page_helpers.h"
+#include "paper_rules.h"
 #include "userif.h"
 #include "win/comctl.h"
 #include "win/strings.h"
@@ -94,31 +95,6 @@ int Slot2Count(const DEVICEPROPERTY *pdp)
 BOOL DeviceKind(PUIDATA p) // sheet kinds that store the device's own mode and mask
 {
     return p->wSheetKind == 1 || p->wSheetKind == UISHEET_DEVICE;
-}
-
-// ---- Stand-ins for the paper source and output unit lists; each waits for
-// the function it names.
-
-// Waits for ZVMakeOptionSourceList (paper source unit list).
-int ZVMakeOptionSourceList(HWND, PUIDATA)
-{
-    return 0;
-}
-// Waits for ZVOnOptionSourceListChange.
-int ZVOnOptionSourceListChange(HWND, PUIDATA)
-{
-    return 0;
-}
-// Waits for ZVMakeOptionOutputTrayList (output unit list).
-int ZVMakeOptionOutputTrayList(HWND, PUIDATA)
-{
-    return 0;
-}
-// Waits for ZVOnOptionOutputTrayListChange (output unit list and the
-// document's output tray check).
-int ZVOnOptionOutputTrayListChange(HWND, PUIDATA)
-{
-    return 0;
 }
 
 } // namespace

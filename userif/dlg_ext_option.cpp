@@ -12,6 +12,7 @@
 #include "resource_types.h"
 #include "settings.h"
 #include "page_helpers.h"
+#include "page_subst.h"
 #include "settings_dialogs.h"
 #include "userif.h"
 #include "win/comctl.h"
@@ -199,18 +200,11 @@ static void OnFontSubsRadioCheckClick(HWND hDlg, PUIDATA p, int id)
     InitializeFontSubsRadio(hDlg, p);
 }
 
-// Waits for fnShowSubstDlg of the font substitution page's source: until it
-// joins, the table button opens nothing.
-static INT_PTR fnShowSubstDlg(HWND /*hDlg*/, UINT /*uMsg*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
-{
-    return FALSE;
-}
-
+// The printer's substitution table, shown read-only.
 static void OnShowTableBtnPushed(HWND hDlg, PUIDATA p)
 {
-    (void)fnShowSubstDlg;
-    (void)hDlg;
-    (void)p;
+    DialogBoxParamW(p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(p, IDD_SHOWSUBST)), hDlg,
+                    fnShowSubstDlg, (LPARAM)p);
 }
 
 // ---- Print offsets -----------------------------------------------------------

@@ -2,6 +2,7 @@
 // values. It edits the document's header items on the document sheet and
 // the device settings' items on the device sheet, in place; the caller puts
 // the old values back unless it ends with OK.
+#include <cstddef>
 #include <cstring>
 
 #include "docdlg_frame.h"
@@ -21,18 +22,28 @@ namespace {
 
 const DOCDLGKIND s_Kind = {21, HELPIDS_HEADERDLG, IDD_HEADER};
 
-// The header items of the sheet's record. Both records are packed, so the
-// word is read and written where it lies.
+// The items field: the device mode's, or the device property record's, which
+// lies at an odd offset and is therefore read and written as bytes.
 BYTE *Items(PUIDATA p)
 {
-    return p->wSheetKind == UISHEET_DOCUMENT ? (BYTE *)&p->pDevmode->ex.dwHeaderItems
-                                             : (BYTE *)&p->pDevProp->dwHeaderItems;
+    return p->wSheetKind == UISHEET_DOCUMENT
+               ? (BYTE *)&p->pDevmode->ex.dwHeaderItems
+               : (BYTE *)p->pDevProp + offsetof(DEVICEPROPERTY, dwHeaderItems);
+}
+DWORD GetItems(PUIDATA p)
+{
+    DWORD dw;
+    memcpy(&dw, Items(p), sizeof dw);
+    return dw;
+}
+void SetItems(PUIDATA p, DWORD dw)
+{
+    memcpy(Items(p), &dw, sizeof dw);
 }
 
 void OnInit(HWND hDlg, PUIDATA p)
 {
-    DWORD dwItems;
-    memcpy(&dwItems, Items(p), sizeof dwItems);
+    DWORD dwItems = GetItems(p);
     BOOL bEnable =
         p->wSheetKind == UISHEET_DEVICE ||
         (p->wSheetKind == UISHEET_DOCUMENT && !(p->pDevProp->dwPrinterSettings & DPS_HEADERFIXED));
@@ -59,10 +70,7 @@ void OnHeaderComboChange(HWND hDlg, PUIDATA p, int iSlot)
     if (iSel < 0)
         return;
     DWORD dwValue = (DWORD)SendMessageW(hCombo, CB_GETITEMDATA, (WPARAM)iSel, 0) & 0x0F;
-    DWORD dwItems;
-    memcpy(&dwItems, Items(p), sizeof dwItems);
-    dwItems = (dwItems & ~(0x0Fu << (4 * iSlot))) | (dwValue << (4 * iSlot));
-    memcpy(Items(p), &dwItems, sizeof dwItems);
+    SetItems(p, (GetItems(p) & ~(0x0Fu << (4 * iSlot))) | (dwValue << (4 * iSlot)));
     if (dwValue == ITEM_COLLATE && p->wSheetKind == UISHEET_DOCUMENT) {
         DRIVERDEVMODE *pdm = p->pDevmode;
         pdm->ex.dwJobFlags |= JOB_COLLATE;

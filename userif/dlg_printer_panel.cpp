@@ -416,9 +416,12 @@ DWORD ZVMakePanelCommand(const PAPERTABLE *pTable, const BYTE *pBlock, LPSTR psz
     default: Append(pszBuf, &cb, " ST=300"); break;
     }
     Append(pszBuf, &cb, ZJL_SET_MS);
+    // The paper's name in the job language is its size code in letters
+    // ("A4", "LT"), the paper table's second code text; the first holds the
+    // printer's numeric paper code.
     CHAR szCode[8] = {0};
     DWORD cch = 0;
-    if (!ZVGetPaperSelectCommand((SHORT)Get(pBlock, PB_PAPER), pTable, szCode, &cch, TRUE) ||
+    if (!ZVGetPaperSelectCommand((SHORT)Get(pBlock, PB_PAPER), pTable, szCode, &cch, FALSE) ||
         cch == 0)
         strcpy(szCode, "e");
     Append(pszBuf, &cb, szCode);

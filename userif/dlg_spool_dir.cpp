@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "device_dialogs.h"
+#include "docpages.h"
 #include "frame.h"
 #include "settings.h"
 #include "page_helpers.h"
@@ -593,17 +594,13 @@ static void OnDisableReserveJobCheck(HWND hDlg, PUIDATA p)
     ToggleSetting(hDlg, p, IDC_SD_NORESERVE, DPS_NO_RESERVE);
 }
 
-// Waits for fnHeaderDlg of the decoration page's header dialog: until it
-// joins, the dialog is not shown and answers as cancelled.
-static INT_PTR fnHeaderDlgStandIn(HWND /*hwndOwner*/, PUIDATA /*p*/)
-{
-    return 2;
-}
-
+// The header dialog edits the device settings' header items in place; unless
+// it ends with OK they are put back.
 static void OnHeaderStdSettingBtn(HWND hDlg, PUIDATA p)
 {
     DWORD dwBefore = p->pDevProp->dwHeaderItems;
-    if (fnHeaderDlgStandIn(hDlg, p) != 1)
+    if (DialogBoxParamW(p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(p, IDD_HEADER)), hDlg,
+                        fnHeaderDlg, (LPARAM)p) != 1)
         p->pDevProp->dwHeaderItems = dwBefore;
 }
 

@@ -50,6 +50,9 @@ BOOL StatusCommandLine(HANDLE hPrinter, PCMODELINFO pmi, LPCSTR pszPath, LPSTR p
                        LPSTR pszCommand, size_t cch);
 // The environment page's list of installed options, one line each.
 int ZVEquipmentLines(PUIDATA pData, WCHAR (*aszLines)[128], int cMax);
-// The record's spool folder into the model's registry key.
+// The spool folder dialog over a page (the environment page or the
+// equipment page); its result.
+INT_PTR OnPushSpoolDirBtn(HWND hDlg, PUIDATA pData);
+// The spool folder the spool folder dialog left in the record, into the
+// model's registry key; nothing when it is empty. Returns 1.
 BOOL WriteSpoolDir(PUIDATA pData);
-BOOL WriteSpoolDirText(PUIDATA pData, LPCWSTR pszFolder);

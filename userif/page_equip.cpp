@@ -2,7 +2,9 @@
 // whether that is read from the printer or taken from the settings, and the
 // buttons to the equipment settings, printer panel, status sheet and spool
 // folder dialogs.
+#include "device_dialogs.h"
 #include "dlg_device_set.h"
+#include "docpages.h"
 #include "frame.h"
 #include "page_helpers.h"
 #include "user_registry.h"
@@ -20,8 +22,6 @@
 #define CHANGE_EQUIP 0x02 // the equipment list must be built again
 
 // Model record bits read here.
-#define MI80_PANEL       0x04   // printer panel settings offered
-#define MI81_STATUSSHEET 0x02   // status sheet offered
 #define MI79_NOHARDDISK  0x80   // the model has no hard disk
 #define MI84W_MEMORY_RAW 0x0100 // u16 at 84: memory values listed as stored
 #define MI_UNIT_NAMELEN  80
@@ -44,50 +44,6 @@
 #define STR_EQ_DUPLEX_NO 1037
 
 namespace {
-
-// ---- Stand-ins for the functions of the environment page and the printer
-// panel dialog that this page shares; each waits for the function it names.
-
-// Waits for InitializePrtSettingBtn (environment page): the printer panel
-// button is shown on the device sheet when the model offers panel settings.
-void InitializePrtSettingBtn(HWND hDlg, PUIDATA p)
-{
-    BOOL bShow = (p->wSheetKind == UISHEET_DEVICE || p->wSheetKind == UISHEET_DEVICE_NOCHG) &&
-                 (MIByte(p->pModelInfo, MI_CAPS80) & MI80_PANEL);
-    ShowWindow(GetDlgItem(hDlg, IDC_PRT_SETTING), bShow ? SW_SHOW : SW_HIDE);
-}
-
-// Waits for InitStatusSheetBtn (environment page): no status sheet button
-// for a model that offers none.
-void InitStatusSheetBtn(HWND hDlg, PUIDATA p)
-{
-    if (!(MIByte(p->pModelInfo, MI_CAPS81) & MI81_STATUSSHEET))
-        DestroyWindow(GetDlgItem(hDlg, IDC_STATUS_SHEET));
-}
-
-// Waits for OnPushStatusSheetBtn (environment page).
-int OnPushStatusSheetBtn(HWND, PUIDATA)
-{
-    return 0;
-}
-
-// Waits for OnPushSpoolDirBtn (environment page, spool folder dialog).
-int OnPushSpoolDirBtn(HWND, PUIDATA)
-{
-    return 0;
-}
-
-// Waits for WriteSpoolDir (environment page): nothing chosen, nothing written.
-int WriteSpoolDir(PUIDATA)
-{
-    return 1;
-}
-
-// Waits for ZVPrinterSettingDialog (printer panel settings dialog).
-INT_PTR ZVPrinterSettingDialog(HWND, PUIDATA)
-{
-    return IDCANCEL;
-}
 
 // ---- The page's own functions.
 

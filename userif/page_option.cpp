@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "device_dialogs.h"
+#include "dlg_device_set.h"
 #include "docdlg_frame.h"
 #include "docpages.h"
 #include "frame.h"
@@ -27,45 +29,12 @@ enum
     IDC_SUMMARY_STATE = 10001,
 };
 
-#define IDD_DEVICESET 1204
-#define IDD_EXTOPTION 1205
-#define IDD_SPOOLDIR  1217
-
 #define REFRESH_OPTION     0x04
 #define MI84_MEMORYASIS    0x0100
 #define MI79_NOHARDDISK    0x80
 #define MI_STATUSMON_KIND3 3
 #define LIST_MAX           64
 #define TEXT_CCH           100
-
-// Stand-ins for the device settings dialogs that other sources build; each
-// ends at once, leaving the device mode as it was.
-// Waits for fnDeviceSetDlg (the equipment settings dialog).
-INT_PTR fnDeviceSetDlg(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
-{
-    if (uMsg == WM_INITDIALOG)
-        EndDialog(hDlg, IDCANCEL);
-    return uMsg == WM_INITDIALOG;
-}
-// Waits for fnExtOptSetDlg (the extended settings dialog).
-INT_PTR fnExtOptSetDlg(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
-{
-    if (uMsg == WM_INITDIALOG)
-        EndDialog(hDlg, IDCANCEL);
-    return uMsg == WM_INITDIALOG;
-}
-// Waits for fnSpoolDirDlg (the spool folder dialog), and with it for the
-// spool folder text it leaves in the record.
-INT_PTR fnSpoolDirDlg(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
-{
-    if (uMsg == WM_INITDIALOG)
-        EndDialog(hDlg, IDCANCEL);
-    return uMsg == WM_INITDIALOG;
-}
-LPCWSTR SpoolFolderText(PUIDATA)
-{
-    return NULL;
-}
 
 void RedrawSummary(HWND hDlg)
 {
@@ -124,17 +93,15 @@ void AddString(LINES *pl, HANDLE hModule, UINT uId, BOOL bEntry, int cch = TEXT_
     AddLine(pl, sz, bEntry);
 }
 
-// An id of a list in the device property record, which is packed: read
-// where it lies.
-WORD IdAt(const WORD *pwIds, WORD i)
+// The id arrays of the device property record lie at odd offsets: they are
+// read as bytes.
+const BYTE *IdsAt(const DEVICEPROPERTY *pdp, size_t off)
 {
-    WORD w;
-    memcpy(&w, (const BYTE *)pwIds + 2 * (size_t)i, sizeof w);
-    return w;
+    return (const BYTE *)pdp + off;
 }
 
 // Installed option fonts of one group, named from the model's slot table.
-int AddFonts(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t offCount,
+int AddFonts(LINES *pl, WORD cInstalled, const BYTE *pbIds, WORD cMax, size_t offCount,
              size_t offTable)
 {
     PCMODELINFO pmi = pl->p->pModelInfo;
@@ -143,7 +110,7 @@ int AddFonts(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t of
     int n = 0;
     for (WORD i = 0; i < cInstalled && i < cMax; i++)
         for (WORD r = 0; r < cRows; r++)
-            if (MIWord(pRows + (size_t)r * MI_SLOT_ROW, 0) == IdAt(pwIds, i)) {
+            if (MIWord(pRows + (size_t)r * MI_SLOT_ROW, 0) == LeGet16(pbIds + 2 * (size_t)i)) {
                 AddString(pl, pl->p->hResource, MIWord(pRows + (size_t)r * MI_SLOT_ROW, 4), TRUE,
                           80);
                 n++;
@@ -153,7 +120,7 @@ int AddFonts(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t of
 }
 
 // Installed units, each named by every model unit row of its id.
-void AddUnits(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t offCount,
+void AddUnits(LINES *pl, WORD cInstalled, const BYTE *pbIds, WORD cMax, size_t offCount,
               size_t offTable, UINT uNone)
 {
     PCMODELINFO pmi = pl->p->pModelInfo;
@@ -162,7 +129,7 @@ void AddUnits(LINES *pl, WORD cInstalled, const WORD *pwIds, WORD cMax, size_t o
     for (WORD i = 0; i < cInstalled && i < cMax; i++) {
         PCMODELINFO pRow = MITable(pmi, offTable);
         for (WORD r = 0; r < cRows; r++) {
-            if (MIWord(pRow, 0) == IdAt(pwIds, i)) {
+            if (MIWord(pRow, 0) == LeGet16(pbIds + 2 * (size_t)i)) {
                 AddString(pl, pl->p->hResource, MIWord(pRow, 2), TRUE, 260);
                 n++;
             }
@@ -222,10 +189,7 @@ BOOL OnCommand(HWND hDlg, PUIDATA p, int id)
         ValidatePrnMode(p->pDevmode);
         RedrawSummary(hDlg);
         return TRUE;
-    case IDC_SPOOLDIR:
-        RunDialog(hDlg, p, IDD_SPOOLDIR, fnSpoolDirDlg);
-        InvalidateRect(GetDlgItem(hDlg, IDC_SUMMARY_STATE), NULL, TRUE);
-        return TRUE;
+    case IDC_SPOOLDIR: OnPushSpoolDirBtn(hDlg, p); return TRUE;
     case IDC_RESERVE: OnPushReserveJobBtn(hDlg, p); return TRUE;
     case IDC_STATUSSHEET: OnPushStatusSheetBtn(hDlg, p); return TRUE;
     }
@@ -255,21 +219,21 @@ int ZVEquipmentLines(PUIDATA p, WCHAR (*a)[128], int cMax)
     AddLine(&l, szMemory, TRUE);
     if (MIWord(pmi, MI_SLOT1_COUNT) != 0 || MIWord(pmi, MI_SLOT2_COUNT) != 0) {
         AddString(&l, hUi, 1019, FALSE);
-        int n = AddFonts(&l, pdp->wFontCount, pdp->awFontIds, DP_MAX_FONTS, MI_SLOT1_COUNT,
-                         MI_SLOT1_OFF);
-        n += AddFonts(&l, pdp->wSlot2Count, pdp->awSlot2Ids, DP_MAX_SLOT2, MI_SLOT2_COUNT,
-                      MI_SLOT2_OFF);
+        int n = AddFonts(&l, pdp->wFontCount, IdsAt(pdp, offsetof(DEVICEPROPERTY, awFontIds)),
+                         DP_MAX_FONTS, MI_SLOT1_COUNT, MI_SLOT1_OFF);
+        n += AddFonts(&l, pdp->wSlot2Count, IdsAt(pdp, offsetof(DEVICEPROPERTY, awSlot2Ids)),
+                      DP_MAX_SLOT2, MI_SLOT2_COUNT, MI_SLOT2_OFF);
         if (pdp->wFontCount == 0 && pdp->wSlot2Count == 0)
             AddString(&l, hUi, 1002, TRUE);
         (void)n;
     }
     AddString(&l, hUi, 1023, FALSE, 260);
-    AddUnits(&l, pdp->wOptCount, pdp->awOptIds, DP_MAX_OPTIONS, MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF,
-             1003);
+    AddUnits(&l, pdp->wOptCount, IdsAt(pdp, offsetof(DEVICEPROPERTY, awOptIds)), DP_MAX_OPTIONS,
+             MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF, 1003);
     if (MIWord(pmi, MI_DEST2_COUNT) != 0) {
         AddString(&l, hUi, 1025, FALSE);
-        AddUnits(&l, pdp->wUnitCount, pdp->awUnits, DP_MAX_UNITS, MI_DEST2_COUNT, MI_DEST2_OFF,
-                 1015);
+        AddUnits(&l, pdp->wUnitCount, IdsAt(pdp, offsetof(DEVICEPROPERTY, awUnits)), DP_MAX_UNITS,
+                 MI_DEST2_COUNT, MI_DEST2_OFF, 1015);
     }
     if (MIByte(pmi, MI_CAPS78) & MI78_DUPLEX) {
         AddString(&l, hUi, 1035, FALSE);
@@ -282,9 +246,19 @@ int ZVEquipmentLines(PUIDATA p, WCHAR (*a)[128], int cMax)
     return l.n;
 }
 
-BOOL WriteSpoolDirText(PUIDATA p, LPCWSTR pszFolder)
+INT_PTR OnPushSpoolDirBtn(HWND hDlg, PUIDATA p)
 {
-    if (p == NULL || pszFolder == NULL || pszFolder[0] == 0)
+    INT_PTR iResult = RunDialog(hDlg, p, IDD_SPOOLDIR, fnSpoolDirDlg);
+    // The settings summary of the document sheet shows the folder; the
+    // equipment page has none.
+    if (HWND hState = GetDlgItem(hDlg, IDC_SUMMARY_STATE))
+        InvalidateRect(hState, NULL, TRUE);
+    return iResult;
+}
+
+BOOL WriteSpoolDir(PUIDATA p)
+{
+    if (p == NULL || p->szSpoolDir[0] == 0)
         return TRUE;
     CHAR szKey[MAX_PATH];
     CHAR szModel[MI_NAME_SIZE + 1] = {0};
@@ -295,21 +269,14 @@ BOOL WriteSpoolDirText(PUIDATA p, LPCWSTR pszFolder)
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, NULL, 0,
                         KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, NULL, &hKey,
                         &dwDisposition) != ERROR_SUCCESS)
-        return FALSE;
-    // Written in ANSI, as the despooler reads it.
-    LPSTR pszValue = ZVUnicodeToMultiByte(pszFolder);
-    LONG lResult = ERROR_NOT_ENOUGH_MEMORY;
-    if (pszValue != NULL)
-        lResult = RegSetValueExA(hKey, "TempFilePath", 0, REG_SZ, (const BYTE *)pszValue,
-                                 (DWORD)strlen(pszValue) + 1);
-    ZVMemFree(pszValue);
+        return TRUE;
+    // The record holds the folder in ANSI, as the despooler reads it.
+    CHAR szFolder[MAX_PATH];
+    memcpy(szFolder, p->szSpoolDir, MAX_PATH);
+    szFolder[MAX_PATH - 1] = 0;
+    RegSetValueExA(hKey, "TempFilePath", 0, REG_SZ, (const BYTE *)szFolder,
+                   (DWORD)strlen(szFolder) + 1);
     RegCloseKey(hKey);
-    return lResult == ERROR_SUCCESS;
-}
-
-BOOL WriteSpoolDir(PUIDATA p)
-{
-    WriteSpoolDirText(p, SpoolFolderText(p));
     return TRUE;
 }
 

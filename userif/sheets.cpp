@@ -2,6 +2,7 @@
 // device-properties entry and the document events.
 #include <cstring>
 
+#include "bidi.h"
 #include "frame.h"
 #include "userif.h"
 #include "win/files.h"
@@ -117,8 +118,12 @@ LONG DeviceSheetInit(PPROPSHEETUI_INFO pInfo, PDEVICEPROPERTYHEADER pHeader)
     }
     pInfo->UserData = (ULONG_PTR)p;
     pInfo->Result = 0;
-    // Reading the installed options from the printer joins here with the
-    // bidirectional library.
+    // The installed options are read from the printer before the pages show
+    // them: always through the older status monitor's record, and through
+    // the bidirectional library when the status monitor answers.
+    WORD wGen = MIWord(p->pModelInfo, MI_STATUSMON_GEN);
+    if (wGen == ZV_MONITOR_GEN2 || (wGen == ZV_MONITOR_GEN3 && (p->dwFlags & UIF_STATUSMON)))
+        ZVBIDIModify(p);
     return 1;
 }
 

@@ -242,8 +242,11 @@ BOOL FillSteps(PUIDATA p, const DEVMODEW *pdmIn)
     p->hUIResource = GetUIResource(p->hPrinter, p->pModelInfo);
     if (p->hUIResource == NULL)
         return FALSE;
+    // The flag says whether the status monitor answers for this printer:
+    // the installed options can be read from the printer only then.
     DWORD dwPresent = 0;
-    if (IsExistStatusMonitor(p->hPrinter, NULL, 0, &dwPresent, NULL, NULL) && dwPresent == 1)
+    IsExistStatusMonitor(p->hPrinter, NULL, 0, &dwPresent, NULL, NULL);
+    if (dwPresent)
         p->dwFlags |= UIF_STATUSMON;
     if (p->wMode == UIMODE_DEVICE)
         return TRUE;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "despooljob.h"
-#include "modulekey.h"
+#include "page_helpers.h"
 #include "settings.h"
 #include "userif.h"
 #include "win/loader.h"
@@ -20,62 +20,6 @@ const DWORD kPollMs = 500;
 // A program that has not shown its window after this long never will.
 const DWORD kShowLimitMs = 60000;
 const DWORD kMaxBlock = 0x100000; // larger information blocks are refused
-
-// The driver's DRIVER_INFO_2A, in a new allocation (ZVMemFree); NULL on failure.
-DRIVER_INFO_2A *DriverInfo(HANDLE hPrinter)
-{
-    DWORD cbNeeded = 0;
-    GetPrinterDriverA(hPrinter, NULL, 2, NULL, 0, &cbNeeded);
-    if (cbNeeded < sizeof(DRIVER_INFO_2A))
-        return NULL;
-    DRIVER_INFO_2A *pInfo = (DRIVER_INFO_2A *)ZVMemAlloc(cbNeeded);
-    if (pInfo != NULL &&
-        !GetPrinterDriverA(hPrinter, NULL, 2, (LPBYTE)pInfo, cbNeeded, &cbNeeded)) {
-        ZVMemFree(pInfo);
-        pInfo = NULL;
-    }
-    return pInfo;
-}
-
-const char *FileNameOf(const char *pszPath)
-{
-    const char *psz = strrchr(pszPath, '\\');
-    return psz ? psz + 1 : pszPath;
-}
-
-// The file name, without its folder, of the driver's data file.
-BOOL DataFileName(HANDLE hPrinter, LPSTR pszOut, size_t cchOut)
-{
-    DRIVER_INFO_2A *pInfo = DriverInfo(hPrinter);
-    if (pInfo == NULL)
-        return FALSE;
-    BOOL bOk = FALSE;
-    if (pInfo->pDataFile != NULL) {
-        const char *pszName = FileNameOf(pInfo->pDataFile);
-        bOk = *pszName != 0 && snprintf(pszOut, cchOut, "%s", pszName) < (int)cchOut;
-    }
-    ZVMemFree(pInfo);
-    return bOk;
-}
-
-// The driver file's folder with its final backslash.
-BOOL DriverFolder(HANDLE hPrinter, LPSTR pszOut, size_t cchOut)
-{
-    DRIVER_INFO_2A *pInfo = DriverInfo(hPrinter);
-    if (pInfo == NULL)
-        return FALSE;
-    BOOL bOk = FALSE;
-    if (pInfo->pDriverPath != NULL) {
-        size_t cch = (size_t)(FileNameOf(pInfo->pDriverPath) - pInfo->pDriverPath);
-        if (cch > 0 && cch < cchOut) {
-            memcpy(pszOut, pInfo->pDriverPath, cch);
-            pszOut[cch] = 0;
-            bOk = TRUE;
-        }
-    }
-    ZVMemFree(pInfo);
-    return bOk;
-}
 
 // Appends one command-line item, quoted when it holds a blank, so that the
 // program receives it as one argument. An item with a quote is refused.
@@ -100,18 +44,9 @@ BOOL Ended(HANDLE hProcess)
     return WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
 }
 
-} // namespace
-
-BOOL ShowZVCMsg(PUIDATA pData, DWORD dwCode, DWORD dwMode)
+// Starts the message program with a message code and waits as the mode says.
+BOOL StartAndWait(LPCSTR pszProgram, LPCSTR pszDataFile, DWORD dwCode, DWORD dwMode)
 {
-    if (pData == NULL)
-        return FALSE;
-    CHAR szProgram[MAX_PATH];
-    CHAR szDataFile[MAX_PATH];
-    if (!ZVGetModuleName(pData->hPrinter, MK_DISPMSG, szProgram) ||
-        !DataFileName(pData->hPrinter, szDataFile, sizeof szDataFile))
-        return FALSE;
-
     // The program goes as the program to start and, quoted when it has a
     // blank, as the first item: a path with a blank cannot start another program.
     CHAR szCode[16], szMode[16];
@@ -119,11 +54,11 @@ BOOL ShowZVCMsg(PUIDATA pData, DWORD dwCode, DWORD dwMode)
     snprintf(szMode, sizeof szMode, "%lu", (unsigned long)dwMode);
     CHAR szLine[4 * MAX_PATH];
     szLine[0] = 0;
-    if (!AppendItem(szLine, sizeof szLine, szProgram) ||
+    if (!AppendItem(szLine, sizeof szLine, pszProgram) ||
         !AppendItem(szLine, sizeof szLine, DSPMSG_WORD) ||
         !AppendItem(szLine, sizeof szLine, ZVCMSG_WINDOW) ||
         !AppendItem(szLine, sizeof szLine, szCode) || !AppendItem(szLine, sizeof szLine, szMode) ||
-        !AppendItem(szLine, sizeof szLine, szDataFile))
+        !AppendItem(szLine, sizeof szLine, pszDataFile))
         return FALSE;
 
     STARTUPINFOA si;
@@ -133,7 +68,7 @@ BOOL ShowZVCMsg(PUIDATA pData, DWORD dwCode, DWORD dwMode)
     si.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION pi;
     memset(&pi, 0, sizeof pi);
-    if (!CreateProcessA(szProgram, szLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    if (!CreateProcessA(pszProgram, szLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
         return FALSE;
     CloseHandle(pi.hThread);
 
@@ -157,6 +92,21 @@ BOOL ShowZVCMsg(PUIDATA pData, DWORD dwCode, DWORD dwMode)
     return bShown;
 }
 
+} // namespace
+
+BOOL ShowZVCMsg(PUIDATA pData, DWORD dwCode, DWORD dwMode)
+{
+    if (pData == NULL)
+        return FALSE;
+    LPSTR pszProgram = GetDispMsgPath(pData->hPrinter);
+    LPSTR pszDataFile = NULL;
+    BOOL bOk = pszProgram != NULL && GetModuleDatName(pData->hPrinter, &pszDataFile) &&
+               pszDataFile[0] != 0 && StartAndWait(pszProgram, pszDataFile, dwCode, dwMode);
+    ZVMemFree(pszProgram);
+    ZVMemFree(pszDataFile);
+    return bOk;
+}
+
 BOOL DeleteZVCMsg(void)
 {
     HWND hwnd = MessageWindow();
@@ -178,10 +128,11 @@ BOOL ZVQueryStatusMonitor(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwSelect
     if (hPrinter == NULL || pdwPresent == NULL)
         return FALSE;
     CHAR szLibrary[MAX_PATH];
-    static const CHAR szName[] = "Z_QMON32.DLL";
-    if (!DriverFolder(hPrinter, szLibrary, sizeof szLibrary - sizeof szName))
+    LPSTR pszFolder = (LPSTR)ZVGetDriverDirectory(hPrinter, FALSE);
+    int cch = pszFolder ? snprintf(szLibrary, sizeof szLibrary, "%sZ_QMON32.DLL", pszFolder) : -1;
+    ZVMemFree(pszFolder);
+    if (cch < 0 || (size_t)cch >= sizeof szLibrary)
         return FALSE;
-    strcat(szLibrary, szName);
     HMODULE hLib = LoadLibraryA(szLibrary);
     if (hLib == NULL)
         return FALSE;
@@ -191,14 +142,15 @@ BOOL ZVQueryStatusMonitor(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwSelect
         pszPrinterName = pszOwnName = ZVGetFriendlyNameA(hPrinter);
     BOOL bResult = FALSE;
     DWORD cbNeeded = 0;
+    LPCSTR pszSelector = (LPCSTR)(DWORD_PTR)dwSelector;
     if (pfn != NULL && pszPrinterName != NULL) {
-        pfn(pszPrinterName, (LPCSTR)(ULONG_PTR)dwSelector, 2, NULL, 0, &cbNeeded);
+        pfn(pszPrinterName, pszSelector, 2, NULL, 0, &cbNeeded);
         if (cbNeeded != 0) {
             bResult = TRUE;
             PBYTE pBlock = cbNeeded <= kMaxBlock ? (PBYTE)ZVMemAlloc(cbNeeded) : NULL;
             DWORD cbGot = cbNeeded;
-            if (pBlock != NULL && pfn(pszPrinterName, (LPCSTR)(ULONG_PTR)dwSelector, 2, pBlock,
-                                      cbNeeded, &cbGot) == 1) {
+            if (pBlock != NULL &&
+                pfn(pszPrinterName, pszSelector, 2, pBlock, cbNeeded, &cbGot) == 1) {
                 *pdwPresent = 1;
                 if (ppBlock != NULL) {
                     *ppBlock = pBlock;

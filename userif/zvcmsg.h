@@ -32,9 +32,9 @@ BOOL IsExistStatusMonitor(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwSelect
 BOOL ZVQueryStatusMonitor(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwSelector,
                           PDWORD pdwPresent, PBYTE *ppBlock, PDWORD pcbBlock);
 
-// The status-monitor library's entry: printer name, selector (a number below
-// 0x10000 in the pointer's place, where the Windows 95/98 despooler passes
-// the driver name), level, buffer or NULL, its size, the size needed; 1 when
-// the buffer was filled.
+// The status-monitor library's entry: printer name, selector, level, buffer
+// or NULL, its size, the size needed; 1 when the buffer was filled. The
+// library's second parameter is a string pointer, which the despooler fills
+// with the driver name; this DLL passes a small selector in its place.
 typedef DWORD (*PFN_ZSM_GetInfo)(LPCSTR pszPrinter, LPCSTR pszSelector, DWORD dwLevel,
                                  LPBYTE pbInfo, DWORD cbInfo, LPDWORD pcbNeeded);

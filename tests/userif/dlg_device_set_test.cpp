@@ -274,3 +274,46 @@ TEST_F(DeviceSetDlgTest, EquipmentPageShowsAndStoresTheDialogsChanges)
 }
 
 } // namespace
+
+namespace {
+
+// A click on an item of a multiple-selection list of the dialog: it toggles,
+// takes the focus and the dialog hears of the change.
+void ToggleItem(HWND dlg, int id, int i)
+{
+    HWND h = GetDlgItem(dlg, id);
+    BOOL bOn = SendMessageW(h, LB_GETSEL, (WPARAM)i, 0) > 0;
+    SendMessageW(h, LB_SETSEL, (WPARAM)!bOn, (LPARAM)i);
+    SendMessageW(h, LB_SETCARETINDEX, (WPARAM)i, 0);
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)h);
+}
+
+} // namespace
+
+// The paper source unit list shows the model's units with the installed one
+// selected; taking it out edits the dialog's working copy, which only OK
+// commits.
+TEST_F(DeviceSetDlgTest, SourceUnitListEditsTheWorkingCopy)
+{
+    ASSERT_TRUE(Open(UI_OFFICE));
+    ASSERT_EQ(+m_p->pDevProp->wOptCount, 1);
+    PUIDATA p = m_p;
+    for (bool bOk : {false, true}) {
+        SCOPED_TRACE(bOk ? "OK" : "Cancel");
+        ui::Push(ui::RunAction("take the unit out", [p](HWND dlg) {
+            HWND list = GetDlgItem(dlg, 15408);
+            ASSERT_GT(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
+            int ai[8];
+            ASSERT_EQ(SendMessageW(list, LB_GETSELITEMS, 8, (LPARAM)ai), 1);
+            ToggleItem(dlg, 15408, ai[0]);
+            ASSERT_NE(p->pBidiProperty, p->pDevProp);
+            EXPECT_EQ(+p->pBidiProperty->wOptCount, 0);
+            EXPECT_EQ(+p->pDevProp->wOptCount, 1) << "the record waits for OK";
+        }));
+        ui::Push(bOk ? ui::OkAction() : ui::CancelAction());
+        EXPECT_EQ(Run(), bOk ? 1 : 2);
+        EXPECT_EQ(ui::CancelledLoops(), 0);
+        EXPECT_EQ(+m_p->pDevProp->wOptCount, bOk ? 0 : 1);
+        EXPECT_EQ(m_p->pBidiProperty, nullptr) << "the slot is given back";
+    }
+}

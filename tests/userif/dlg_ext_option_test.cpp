@@ -149,6 +149,14 @@ TEST_F(ExtOptDlgTest, UserChangesReachTheDeviceModeForEachModel)
         }));
         ui::Push(ui::ClickAction(15504));
         ui::Push(ui::RunAction("table on", [](HWND dlg) { EXPECT_TRUE(Enabled(dlg, 15505)); }));
+        // The table button shows the substitution table read-only.
+        ui::Push(ui::ClickAction(15505));
+        ui::Push(ui::RunAction("table view", [](HWND dlg) {
+            EXPECT_NE(GetDlgItem(dlg, 16301), (HWND)NULL);
+            EXPECT_EQ(GetDlgItem(dlg, 15505), (HWND)NULL);
+        }));
+        ui::Push(ui::OkAction());
+        ui::Push(ui::RunAction("back", [](HWND dlg) { EXPECT_TRUE(Enabled(dlg, 15505)); }));
         ui::Push(Drag(15510, -7));
         ui::Push(Drag(15514, 9));
         ui::Push(ui::RunAction("offset texts", [](HWND dlg) {

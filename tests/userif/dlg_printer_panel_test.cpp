@@ -83,7 +83,8 @@ void PutWord(BYTE *pBlock, size_t off, WORD w)
 } // namespace
 
 // The job text for a table of blocks: unknown power-save values send 300,
-// a time-out of 0 sends the digit 0, a paper without a code sends "e", the
+// a time-out of 0 sends the digit 0, a paper goes by its size code in letters
+// (A4 9, Letter 1, Legal 5) and one not in the table as "e", the
 // tray types map as the printer knows them and the switches go by bit.
 TEST_F(PanelDlgTest, PanelCommandBytes)
 {
@@ -99,13 +100,15 @@ TEST_F(PanelDlgTest, PanelCommandBytes)
          "@ZJL DE ST=300 MS=e CM=0 AK=SH BI=OFF PF=SD UB=SD AF=SD MT=PL 1T=PL 2T=PL 3T=PL TE=OFF "
          "AC=OFF SG=AUTO\n@ZJL PR EXEC\n"},
         {"power save 5", 5, 9, 600, 1, 1, 1, 2, 3, 2, 4, 5, 8, 0x07,
-         "@ZJL DE ST=300 MS=1 CM=600 AK=NM BI=NI PF=MAX UB=MIN AF=SD MT=LH 1T=RC 2T=CO 3T=PP TE=ON "
+         "@ZJL DE ST=300 MS=A4 CM=600 AK=NM BI=NI PF=MAX UB=MIN AF=SD MT=LH 1T=RC 2T=CO 3T=PP "
+         "TE=ON "
          "AC=ON SG=ON\n@ZJL PR EXEC\n"},
         {"power save 4", 4, 1, 20, 0, 2, 0, 0, 0, 6, 6, 7, 0, 0x18,
-         "@ZJL DE ST=3600 MS=2 CM=20 AK=SH BI=ECP PF=SD UB=SD AF=SD MT=TR 1T=PL 2T=PL 3T=PL TE=OFF "
+         "@ZJL DE ST=3600 MS=LT CM=20 AK=SH BI=ECP PF=SD UB=SD AF=SD MT=TR 1T=PL 2T=PL 3T=PL "
+         "TE=OFF "
          "AC=OFF SG=AUTO\n@ZJL PR EXEC\n"},
         {"power save 2, MT LA", 2, 5, 30, 0, 0, 0, 0, 0, 7, 2, 2, 2, 0x02,
-         "@ZJL DE ST=900 MS=3 CM=30 AK=SH BI=OFF PF=SD UB=SD AF=SD MT=LA 1T=LH 2T=LH 3T=LH TE=OFF "
+         "@ZJL DE ST=900 MS=LG CM=30 AK=SH BI=OFF PF=SD UB=SD AF=SD MT=LA 1T=LH 2T=LH 3T=LH TE=OFF "
          "AC=ON SG=AUTO\n@ZJL PR EXEC\n"},
         {"power save 3, MT PP", 3, 999, 100, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0x04,
          "@ZJL DE ST=1800 MS=e CM=100 AK=SH BI=OFF PF=SD UB=SD AF=SD MT=PP 1T=PL 2T=PL 3T=PL "
@@ -153,7 +156,7 @@ TEST_F(PanelDlgTest, UserChangesOkAndSendForEachModel)
         }));
         ui::Push(ui::ChooseAction(16001, 3)); // 15 minutes: value 4
         ui::Push(ui::ChooseAction(16005, 0)); // 20 s
-        ui::Push(ui::ChooseAction(16003, 0)); // the model's first paper
+        ui::Push(ui::ChooseAction(16003, 1)); // Letter, both models' second paper
         ui::Push(ui::ChooseAction(16009, 2)); // ECP
         ui::Push(ui::ChooseAction(16027, 1)); // UB maximum
         ui::Push(ui::ClickAction(16013));     // AC on
@@ -164,7 +167,7 @@ TEST_F(PanelDlgTest, UserChangesOkAndSendForEachModel)
         EXPECT_EQ(ZVPrinterSettingDialog(m_hParent, m_p), 1);
         EXPECT_EQ(ui::CancelledLoops(), 0);
         EXPECT_EQ(PanelWord(32), 4);
-        EXPECT_NE(PanelWord(34), 0);
+        EXPECT_EQ(PanelWord(34), 1);
         EXPECT_EQ(PanelWord(36), 20);
         EXPECT_EQ(PanelWord(40), 2);
         EXPECT_EQ(PanelWord(44), 1);
@@ -174,8 +177,8 @@ TEST_F(PanelDlgTest, UserChangesOkAndSendForEachModel)
         CHAR sz[ZJL_PANEL_CBMAX];
         DWORD cb = ZVMakePanelCommand(m_p->pPaperTable, Panel(), sz);
         EXPECT_EQ(PortBytes(), std::string(kTerm) + kVoltra + std::string(sz, cb));
-        EXPECT_NE(std::string(sz, cb).find(" ST=3600 MS="), std::string::npos);
-        EXPECT_EQ(std::string(sz, cb).find(" MS=e "), std::string::npos);
+        // The printer is sent the paper's size code in letters.
+        EXPECT_NE(PortBytes().find("@ZJL DE ST=3600 MS=LT CM=20 AK="), std::string::npos);
         EXPECT_NE(std::string(sz, cb).find(" CM=20 AK=SH BI=ECP PF=SD UB=MAX"), std::string::npos);
         FreeUiData(m_p);
         m_p = NULL;

@@ -313,10 +313,24 @@ TEST_F(SpoolDirDlgTest, PcSettingsAndCancel)
     ui::Push(ui::ClickAction(16611));
     ui::Push(ui::RunAction("all on", [p](HWND dlg) {
         EXPECT_TRUE(Enabled(dlg, 16610));
-        EXPECT_EQ(Val(p->pDevProp->dwPrinterSettings),
+        EXPECT_EQ(+p->pDevProp->dwPrinterSettings,
                   (DWORD)(DPS_HEADER_PRINTER | DPS_HEADER_ON | DPS_NO_RESERVE));
     }));
-    ui::Push(ui::ClickAction(16610)); // header dialog not confirmed: items stay
+    // The header dialog edits the device's header items; not confirmed, they
+    // are put back.
+    ui::Push(ui::ClickAction(16610));
+    ui::Push(ui::RunAction("header dialog", [](HWND dlg) {
+        EXPECT_NE(GetDlgItem(dlg, 17206), (HWND)NULL);
+        EXPECT_EQ(SendDlgItemMessageW(dlg, 17206, CB_GETCURSEL, 0, 0), 4);
+    }));
+    ui::Push(ui::ChooseAction(17206, 0));
+    ui::Push(ui::RunAction("item changed",
+                           [p](HWND) { EXPECT_EQ(+p->pDevProp->dwHeaderItems, 0x1230u); }));
+    ui::Push(ui::CancelAction());
+    ui::Push(ui::RunAction("items back", [p](HWND dlg) {
+        EXPECT_EQ(+p->pDevProp->dwHeaderItems, 0x1234u);
+        EXPECT_NE(GetDlgItem(dlg, 16605), (HWND)NULL) << "back in the spool folder dialog";
+    }));
     ui::Push(ui::ChooseAction(16605, 2));
     ui::Push(ui::ClickAction(10005));
     ui::Push(ui::CancelAction());
@@ -324,16 +338,23 @@ TEST_F(SpoolDirDlgTest, PcSettingsAndCancel)
     auto calls = ui::HelpCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].data, 1217u);
-    EXPECT_EQ(Val(m_p->pDevProp->dwPrinterSettings), 0u);
-    EXPECT_EQ(Val(m_p->pDevProp->dwHeaderItems), 0x1234u);
+    EXPECT_EQ(+m_p->pDevProp->dwPrinterSettings, 0u);
+    EXPECT_EQ(+m_p->pDevProp->dwHeaderItems, 0x1234u);
     EXPECT_STREQ(m_p->szSpoolDir, "c:\\spool");
     EXPECT_EQ(StoredValue(), "<none>");
 
-    // OK keeps the settings.
+    // OK keeps the settings, and the header items the header dialog's OK set.
     ui::Push(ui::ClickAction(16611));
+    ui::Push(ui::ClickAction(16608));
+    ui::Push(ui::ClickAction(16609));
+    ui::Push(ui::ClickAction(16610));
+    ui::Push(ui::ChooseAction(17206, 5));
+    ui::Push(ui::OkAction());
     ui::Push(ui::OkAction());
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(Val(m_p->pDevProp->dwPrinterSettings), (DWORD)DPS_NO_RESERVE);
+    EXPECT_EQ(+m_p->pDevProp->dwPrinterSettings,
+              (DWORD)(DPS_NO_RESERVE | DPS_HEADER_PRINTER | DPS_HEADER_ON));
+    EXPECT_EQ(+m_p->pDevProp->dwHeaderItems, 0x1235u);
 }
 
 // Which controls exist and may be used, by sheet kind and model.

@@ -2,11 +2,14 @@
 // drives them: the equipment list of every model, the choice of reading the
 // options from the printer, the apply's per-user writes, and the forms of the
 // paper sources stored in the device property record on OK only.
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "devsheet_fixture.h"
 #include "zvplat/machine.h"
 #include "user_registry.h"
+#include "win/registry.h"
 
 namespace ui = zvplat::ui;
 
@@ -77,8 +80,7 @@ TEST_F(EquipPageTest, EquipmentListOfEveryModel)
 TEST_F(EquipPageTest, ReadingFromThePrinterNeedsTheStatusMonitor)
 {
     ASSERT_TRUE(InstallModel(UI_OFFICE));
-    // The status-monitor library answers without its information: no monitor.
-    std::ofstream(zvplat::RootFolder() + "/statusmon.answer") << "nosize";
+    std::ofstream(m_root + "/statusmon.answer") << "nosize"; // the monitor does not answer
     ToEquipment();
     ui::Push(ui::RunAction("without monitor", [&](HWND sheet) {
         HWND page = ui::Script::CurrentPage(sheet);
@@ -111,6 +113,116 @@ TEST_F(EquipPageTest, ReadingFromThePrinterNeedsTheStatusMonitor)
     DEVICEPROPERTY dp;
     ASSERT_TRUE(Stored(&dp));
     EXPECT_EQ(+dp.dwUnitFlags, (DWORD)(DPU_DUPLEX | DPU_HARDDISK | DPU_BIDI));
+
+    // The monitor answers again: the sheet's record says so from the start,
+    // and the stored choice is in force.
+    std::remove((m_root + "/statusmon.answer").c_str());
+    ToEquipment();
+    ui::Push(ui::RunAction("with monitor", [&](HWND sheet) {
+        HWND page = ui::Script::CurrentPage(sheet);
+        PUIDATA p = PageRecord(sheet);
+        ASSERT_NE(p, nullptr);
+        EXPECT_NE(p->dwFlags & UIF_STATUSMON, 0u);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 11101)));
+        EXPECT_EQ(IsDlgButtonChecked(page, 11101), (UINT)BST_CHECKED);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 11103)));
+    }));
+    ui::Script s2;
+    s2.Cancel();
+    DeviceSheet(s2);
+}
+
+// The sheet's start reads the installed options from the printer: always for
+// the older status monitor's models, for the current monitor's only while it
+// answers. The reading shows its message 501 (and 502 when it fails, as it
+// does here without the monitor's record or library).
+TEST_F(EquipPageTest, SheetStartReadsTheOptionsFromThePrinter)
+{
+    struct Case
+    {
+        WORD wGeneration;
+        bool bMonitor, bRead;
+    } cases[] = {{2, false, true}, {3, false, false}, {0, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wGeneration);
+        Reinstall(UI_OFFICE);
+        // The model's status-monitor generation (model record +130) in the
+        // machine's copy of the resource module.
+        std::string rsc = zvplat::HostPath(ZV_DRIVER_FOLDER "zvres.rsc");
+        std::string bytes;
+        {
+            std::ifstream in(rsc, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        size_t at = bytes.find("ZV Office 5500C");
+        ASSERT_NE(at, std::string::npos);
+        bytes[at - 10 + 130] = (char)c.wGeneration;
+        std::remove(rsc.c_str());
+        std::ofstream(rsc, std::ios::binary) << bytes;
+        std::remove((m_root + "/dispmsg.log").c_str());
+        std::ofstream(m_root + "/dispmsg.user") << 0;
+        if (c.bMonitor)
+            std::remove((m_root + "/statusmon.answer").c_str());
+        else
+            std::ofstream(m_root + "/statusmon.answer") << "nosize";
+        WORD wGenSeen = 0xFFFF;
+        ToEquipment();
+        ui::Push(ui::RunAction("look", [&](HWND sheet) {
+            PUIDATA p = PageRecord(sheet);
+            ASSERT_NE(p, nullptr);
+            wGenSeen = MIWord(p->pModelInfo, MI_STATUSMON_GEN);
+        }));
+        ui::Script s;
+        s.Cancel();
+        DeviceSheet(s);
+        EXPECT_EQ(wGenSeen, c.wGeneration);
+        std::ifstream in(m_root + "/dispmsg.log");
+        std::string log(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(log.find("\t501\t1\t") != std::string::npos, c.bRead) << log;
+        EXPECT_EQ(log.find("\t502\t0\t") != std::string::npos, c.bRead) << log;
+    }
+}
+
+// The spool folder button opens the spool folder dialog: Cancel leaves no
+// folder, OK leaves the one shown in the record, and the page's apply writes
+// it to the model's key.
+TEST_F(EquipPageTest, SpoolFolderChosenInTheDialogIsWrittenOnApply)
+{
+    ASSERT_TRUE(InstallModel(UI_OFFICE));
+    std::string chosen;
+    ToEquipment();
+    ui::Push(ui::ClickAction(11109));
+    ui::Push(ui::RunAction("spool folder dialog",
+                           [](HWND dlg) { EXPECT_NE(GetDlgItem(dlg, 16603), (HWND)NULL); }));
+    ui::Push(ui::CancelAction());
+    ui::Push(ui::RunAction("nothing chosen", [&](HWND sheet) {
+        PUIDATA p = PageRecord(sheet);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->szSpoolDir[0], 0);
+    }));
+    ui::Push(ui::ClickAction(11109));
+    ui::Push(ui::OkAction());
+    ui::Push(ui::RunAction("chosen", [&](HWND sheet) {
+        PUIDATA p = PageRecord(sheet);
+        ASSERT_NE(p, nullptr);
+        chosen = p->szSpoolDir;
+    }));
+    ui::Script s;
+    s.Ok();
+    EXPECT_TRUE(DeviceSheet(s));
+    EXPECT_EQ(ui::CancelledLoops(), 0);
+    ASSERT_FALSE(chosen.empty());
+    HKEY hKey = NULL;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ZORVA\\PRINTER\\ZV Office 5500C", 0,
+                            KEY_READ, &hKey),
+              ERROR_SUCCESS);
+    CHAR sz[MAX_PATH + 1] = {0};
+    DWORD cb = MAX_PATH, dwType = 0;
+    ASSERT_EQ(RegQueryValueExA(hKey, "TempFilePath", NULL, &dwType, (LPBYTE)sz, &cb),
+              ERROR_SUCCESS);
+    RegCloseKey(hKey);
+    EXPECT_EQ(dwType, (DWORD)REG_SZ);
+    EXPECT_EQ(std::string(sz), chosen);
 }
 
 // Apply stores a changed mailbox choice for the user, and switches the

@@ -222,6 +222,39 @@ TEST_F(OptionPageTest, ReserveJobDialogCancelRestoresTheBlock)
     ExpectValid(out);
 }
 
+// The equipment, extended and spool folder buttons open their dialogs; the
+// extended settings dialog's OK comes back in the sheet's device mode, the
+// others' Cancel changes nothing.
+TEST_F(OptionPageTest, ButtonsOpenTheirDialogs)
+{
+    ASSERT_TRUE(InstallModel(UI_OFFICE));
+    WORD wFlagsBefore = 0;
+    DRIVERDEVMODE out{};
+    std::vector<ui::Action> a = {
+        ui::RunAction("before",
+                      [&](HWND sheet) { wFlagsBefore = Record(sheet)->pDevmode->ex.wPaperFlags; }),
+        ToEnvironment(),
+        ui::ClickAction(10403),
+        ui::RunAction("equipment settings",
+                      [](HWND dlg) { EXPECT_NE(GetDlgItem(dlg, 15402), (HWND)NULL); }),
+        ui::CancelAction(),
+        ui::ClickAction(10410),
+        ui::RunAction("spool folder",
+                      [](HWND dlg) { EXPECT_NE(GetDlgItem(dlg, 16603), (HWND)NULL); }),
+        ui::CancelAction(),
+        ui::ClickAction(10408),
+        ui::RunAction("extended settings",
+                      [](HWND dlg) { EXPECT_NE(GetDlgItem(dlg, 15505), (HWND)NULL); }),
+        ui::ClickAction(15519), // skip blank pages
+        OkButton(),
+        OkButton(),
+    };
+    ASSERT_EQ(Sheet(a, &out), IDOK);
+    EXPECT_EQ(ui::CancelledLoops(), 0);
+    EXPECT_EQ(out.ex.wPaperFlags, (WORD)(wFlagsBefore ^ 0x0100));
+    ExpectValid(out);
+}
+
 // The parameter file: 524 bytes, the data file's path, the printer's name,
 // four zero bytes; the program named by the model, both paths quoted; the
 // file is left for the program.
@@ -264,18 +297,20 @@ TEST_F(OptionPageTest, StatusSheetParameterFileAndProgram)
     EXPECT_EQ(TempFiles("ZVS").size(), cBefore + 1);
 }
 
-// The spool folder goes to the model's key as an ANSI string with its NUL;
-// an empty text writes nothing.
+// The spool folder the dialog left in the record goes to the model's key as
+// an ANSI string with its NUL; an empty text writes nothing.
 TEST_F(OptionPageTest, SpoolFolderIsWrittenToTheModelsKey)
 {
     ASSERT_TRUE(InstallModel(UI_OFFICE));
     m_p = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
     ASSERT_NE(m_p, nullptr);
     const char *pszKey = "SOFTWARE\\ZORVA\\PRINTER\\ZV Office 5500C";
-    EXPECT_TRUE(WriteSpoolDirText(m_p, u""));
+    EXPECT_EQ(m_p->szSpoolDir[0], 0);
+    EXPECT_TRUE(WriteSpoolDir(m_p)); // no folder chosen: nothing written
     HKEY hKey = NULL;
     EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_READ, &hKey), ERROR_SUCCESS);
-    EXPECT_TRUE(WriteSpoolDirText(m_p, u"D:\\Spool"));
+    strcpy(m_p->szSpoolDir, "D:\\Spool");
+    EXPECT_TRUE(WriteSpoolDir(m_p));
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_READ, &hKey), ERROR_SUCCESS);
     CHAR sz[64] = {0};
     DWORD cb = sizeof sz, dwType = 0;
@@ -285,5 +320,4 @@ TEST_F(OptionPageTest, SpoolFolderIsWrittenToTheModelsKey)
     EXPECT_EQ(dwType, (DWORD)REG_SZ);
     EXPECT_EQ(cb, 9u);
     EXPECT_STREQ(sz, "D:\\Spool");
-    EXPECT_TRUE(WriteSpoolDir(m_p)); // no text in the record yet: nothing changes
 }
