@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "dlg_layout.h"
+#include "docpages.h"
 #include "formovl.h"
 #include "frame.h"
 #include "page_basic.h"
@@ -292,21 +294,10 @@ void ResTrackbar(HWND hDlg, PUIDATA p, BOOL bSpecial)
     }
 }
 
-// ---- Stand-ins for dialogs that join later -------------------------------------
+// ---- The overlay form's record -------------------------------------------------
 
-// Stand-in for AutoFitPage, the fit-to-page dialog: until it joins, the
-// dialog counts as cancelled.
-int AutoFitPage(HWND, PUIDATA, BOOL)
-{
-    return 0;
-}
-
-// Stand-in for the graphics dialog's procedure (template 1200): until it
-// joins, the button opens nothing.
-void OpenGraphicsDialog(HWND, PUIDATA) {}
-
-// Stand-in for the decoration page's FRM builder: the job's paper, layout
-// and resolution as the overlay form module reads them.
+// The job's paper, layout and resolution as the overlay form module reads
+// them, for its confirmation at apply.
 void MakeFrmInfo(PUIDATA p, FRMINFO *pf)
 {
     memset(pf, 0, sizeof *pf);
@@ -717,7 +708,7 @@ BOOL OnCommand(HWND hDlg, PUIDATA p, int iId, int iCode)
     case IDC_BASE_SHIFT: OnShiftPrintCheck(hDlg, p); return TRUE;
     case IDC_BASE_COLLATE: OnCollateCheck(hDlg, p); return TRUE;
     case IDC_BASE_GRAPHICS:
-        OpenGraphicsDialog(hDlg, p);
+        OpenGraphicsDlg(hDlg, p);
         InitializeResCombo(hDlg, p);
         if (MIByte(p->pModelInfo, MI_CAPS80) & MI80_SPECIALRES)
             InitSpecialResTrackbar(hDlg, p);
