@@ -160,7 +160,7 @@ TEST_F(EquipPageTest, SheetStartReadsTheOptionsFromThePrinter)
         std::remove(rsc.c_str());
         std::ofstream(rsc, std::ios::binary) << bytes;
         std::remove((m_root + "/dispmsg.log").c_str());
-        std::ofstream(m_root + "/dispmsg.user") << 0;
+        std::ofstream(m_root + "/dispmsg.user") << 1; // the user closes message 502 at once
         if (c.bMonitor)
             std::remove((m_root + "/statusmon.answer").c_str());
         else
