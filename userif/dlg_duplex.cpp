@@ -58,18 +58,6 @@ PUIDATA RecordOf(HWND hDlg)
     return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
 }
 
-void Enable(HWND hDlg, int id, BOOL b)
-{
-    if (HWND h = GetDlgItem(hDlg, id))
-        EnableWindow(h, b);
-}
-
-void Show(HWND hDlg, int id, BOOL b)
-{
-    if (HWND h = GetDlgItem(hDlg, id))
-        ShowWindow(h, b ? SW_SHOW : SW_HIDE);
-}
-
 LONG Pos(HWND hDlg, int idSpin)
 {
     return (LONG)SendDlgItemMessageW(hDlg, idSpin, UDM_GETPOS32, 0, 0);
@@ -113,7 +101,7 @@ void DisplayBindCtrl(HWND hDlg, PUIDATA p)
     BOOL b = !IsBooklet(p->pDevmode);
     for (int id : {IDC_MARGIN1, IDC_MARGIN1SPIN, IDC_MARGIN2, IDC_MARGIN2SPIN, IDC_STARTFRONT,
                    IDC_STARTBACK})
-        Enable(hDlg, id, b);
+        ZVEnableDlgItem(hDlg, id, b);
 }
 
 void SetBookDivPageNumber(HWND hDlg, PUIDATA p)
@@ -131,30 +119,30 @@ void DisplayOpenDirGroup(HWND hDlg, PUIDATA p)
     int iChecked;
     if (pdm->dm.dmOrientation == DMORIENT_LANDSCAPE) {
         for (int id = IDC_DIR0; id <= IDC_DIR0 + 2; id++)
-            Show(hDlg, id, FALSE);
-        Show(hDlg, IDC_DIR3, TRUE);
+            ZVShowDlgItem(hDlg, id, FALSE);
+        ZVShowDlgItem(hDlg, IDC_DIR3, TRUE);
         iChecked = IDC_DIR3;
     } else {
-        Show(hDlg, IDC_DIR0, TRUE);
-        Show(hDlg, IDC_DIR0 + 1, TRUE);
-        Show(hDlg, IDC_DIR0 + 2, FALSE);
-        Show(hDlg, IDC_DIR3, FALSE);
+        ZVShowDlgItem(hDlg, IDC_DIR0, TRUE);
+        ZVShowDlgItem(hDlg, IDC_DIR0 + 1, TRUE);
+        ZVShowDlgItem(hDlg, IDC_DIR0 + 2, FALSE);
+        ZVShowDlgItem(hDlg, IDC_DIR3, FALSE);
         iChecked = pdm->ex.wMergeOrder == 0 ? IDC_DIR0 : IDC_DIR0 + 1;
     }
     CheckRadioButton(hDlg, IDC_DIR0, IDC_DIR3, iChecked);
     for (int id = IDC_DIRLABEL; id <= IDC_DIR3; id++)
-        Enable(hDlg, id, bBooklet);
+        ZVEnableDlgItem(hDlg, id, bBooklet);
 }
 
 void InitBookDivisionCtrl(HWND hDlg, PUIDATA p)
 {
     BOOL bBooklet = IsBooklet(p->pDevmode);
     BOOL bDivided = (p->pDevmode->ex.dwHeaderFlags & HDR_SECTIONS) != 0;
-    Enable(hDlg, IDC_WHOLE, bBooklet);
-    Enable(hDlg, IDC_DIVIDED, bBooklet);
+    ZVEnableDlgItem(hDlg, IDC_WHOLE, bBooklet);
+    ZVEnableDlgItem(hDlg, IDC_DIVIDED, bBooklet);
     CheckRadioButton(hDlg, IDC_WHOLE, IDC_DIVIDED, bDivided ? IDC_DIVIDED : IDC_WHOLE);
     for (int id : {IDC_SHEETS, IDC_SHEETSSPIN, IDC_SHEETSLABEL})
-        Enable(hDlg, id, bBooklet && bDivided);
+        ZVEnableDlgItem(hDlg, id, bBooklet && bDivided);
 }
 
 void InitializeBook(HWND hDlg, PUIDATA p)

@@ -83,13 +83,6 @@ PUIDATA RecordOf(HWND hDlg)
     return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
 }
 
-void Enable(HWND hDlg, int id, BOOL b)
-{
-    HWND h = GetDlgItem(hDlg, id);
-    if (h != NULL)
-        EnableWindow(h, b);
-}
-
 void Destroy(HWND hDlg, int id)
 {
     HWND h = GetDlgItem(hDlg, id);
@@ -156,10 +149,10 @@ static void InitializeFontSubsRadio(HWND hDlg, PUIDATA p)
     CheckDlgButton(hDlg, IDC_EO_SUBSTON, bOn ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(hDlg, IDC_EO_SUBSTOFF, bOn ? BST_UNCHECKED : BST_CHECKED);
     BOOL bImage = x.sColorPrintPath == PRINTPATH_IMAGE;
-    Enable(hDlg, IDC_EO_SUBSTLABEL, bImage);
-    Enable(hDlg, IDC_EO_SUBSTOFF, bImage);
-    Enable(hDlg, IDC_EO_SUBSTON, bImage && x.sPrintMode == 0);
-    Enable(hDlg, IDC_EO_SUBSTTABLE, bImage && x.sPrintMode == 0 && bOn);
+    ZVEnableDlgItem(hDlg, IDC_EO_SUBSTLABEL, bImage);
+    ZVEnableDlgItem(hDlg, IDC_EO_SUBSTOFF, bImage);
+    ZVEnableDlgItem(hDlg, IDC_EO_SUBSTON, bImage && x.sPrintMode == 0);
+    ZVEnableDlgItem(hDlg, IDC_EO_SUBSTTABLE, bImage && x.sPrintMode == 0 && bOn);
 }
 
 static void MakeBitimageCombo(HWND hDlg, PUIDATA p)
@@ -334,9 +327,9 @@ static void OnSizeFreeCheckClick(HWND hDlg, PUIDATA p)
 static void ZVControlDRVSettings(HWND hDlg, BOOL bEnable)
 {
     for (int id = 15506; id <= 15514; id++)
-        Enable(hDlg, id, bEnable);
+        ZVEnableDlgItem(hDlg, id, bEnable);
     for (int id = 15517; id <= 15520; id++)
-        Enable(hDlg, id, bEnable);
+        ZVEnableDlgItem(hDlg, id, bEnable);
 }
 
 static void InitializePRNDRVSettingsRadio(HWND hDlg, PUIDATA p)

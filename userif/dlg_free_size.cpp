@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "page_helpers.h"
 #include "resource_types.h"
 #include "settings_dialogs.h"
 #include "user_papers.h"
@@ -72,13 +73,6 @@ BOOL Inside(LONG lW, LONG lL, const PAPERLIMITS &l)
 BOOL UserData(PUIDATA p)
 {
     return (p->dwFlags & UIF_USERDATA) != 0;
-}
-
-void Enable(HWND hDlg, int id, BOOL b)
-{
-    HWND h = GetDlgItem(hDlg, id);
-    if (h != NULL)
-        EnableWindow(h, b);
 }
 
 // The selected row and its form id (256 for the user size); -1 and 0 when
@@ -195,17 +189,17 @@ BOOL SetFreePaperSizeCtrl(HWND hDlg, PUIDATA p)
             const FORMBASEENTRY *pe = FormEntry(p, wFormId);
             bSave = pe != NULL && Inside(pe->lWidth, pe->lLength, g_fs.mm);
         }
-        Enable(hDlg, IDC_FS_SAVE, bSave);
-        Enable(hDlg, IDC_FS_DELETE, bNamed);
+        ZVEnableDlgItem(hDlg, IDC_FS_SAVE, bSave);
+        ZVEnableDlgItem(hDlg, IDC_FS_DELETE, bNamed);
     } else {
         bSize = bUserSize;
-        Enable(hDlg, IDOK, bUserSize);
-        Enable(hDlg, IDCANCEL, bUserSize);
+        ZVEnableDlgItem(hDlg, IDOK, bUserSize);
+        ZVEnableDlgItem(hDlg, IDCANCEL, bUserSize);
     }
     static const int aSizeIds[] = {IDC_FS_WIDTH, IDC_FS_WSPIN, IDC_FS_LENGTH,
                                    IDC_FS_LSPIN, IDC_FS_MM,    IDC_FS_INCH};
     for (int id : aSizeIds)
-        Enable(hDlg, id, bSize);
+        ZVEnableDlgItem(hDlg, id, bSize);
     return bInside;
 }
 
@@ -220,7 +214,7 @@ void InitializeSaveDeleteBtn(HWND hDlg, PUIDATA p)
         if (h != NULL)
             DestroyWindow(h);
     }
-    Enable(hDlg, IDC_FS_NAME, FALSE);
+    ZVEnableDlgItem(hDlg, IDC_FS_NAME, FALSE);
 }
 
 void ShowAll(HWND hDlg, PUIDATA p)
@@ -279,16 +273,16 @@ int CheckEditBoxString(HWND hDlg, PUIDATA p)
     if (i < 0) {
         SendDlgItemMessageW(hDlg, IDC_FS_LIST, LB_SETCURSEL, (WPARAM)-1, 0);
         SetFreePaperSizeCtrl(hDlg, p);
-        Enable(hDlg, IDC_FS_SAVE, sz[0] != 0);
-        Enable(hDlg, IDC_FS_DELETE, FALSE);
-        Enable(hDlg, IDOK, FALSE);
+        ZVEnableDlgItem(hDlg, IDC_FS_SAVE, sz[0] != 0);
+        ZVEnableDlgItem(hDlg, IDC_FS_DELETE, FALSE);
+        ZVEnableDlgItem(hDlg, IDOK, FALSE);
         return 0;
     }
     SendDlgItemMessageW(hDlg, IDC_FS_LIST, LB_SETCURSEL, (WPARAM)i, 0);
     TakeRow(hDlg, p);
     ShowAll(hDlg, p);
     if (UserData(p))
-        Enable(hDlg, IDOK, TRUE);
+        ZVEnableDlgItem(hDlg, IDOK, TRUE);
     return 1;
 }
 
@@ -298,7 +292,7 @@ void OnPaperNameListBox(HWND hDlg, PUIDATA p)
     InitializePaperNameEditBox(hDlg);
     ShowAll(hDlg, p);
     if (UserData(p))
-        Enable(hDlg, IDOK, TRUE);
+        ZVEnableDlgItem(hDlg, IDOK, TRUE);
 }
 
 // Reads and checks the two values in the current unit: 0 when both are valid

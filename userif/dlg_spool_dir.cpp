@@ -510,20 +510,6 @@ static void DriveDirDrawItem(const DRAWITEMSTRUCT *pdis, BOOL bDrive, const HBIT
 
 // ---- PC settings -------------------------------------------------------------
 
-static void ShowItem(HWND hDlg, int id, BOOL bShow)
-{
-    HWND h = GetDlgItem(hDlg, id);
-    if (h != NULL)
-        ShowWindow(h, bShow ? SW_SHOW : SW_HIDE);
-}
-
-static void EnableItem(HWND hDlg, int id, BOOL bEnable)
-{
-    HWND h = GetDlgItem(hDlg, id);
-    if (h != NULL)
-        EnableWindow(h, bEnable);
-}
-
 static void DestroyItem(HWND hDlg, int id)
 {
     HWND h = GetDlgItem(hDlg, id);
@@ -545,15 +531,15 @@ static void DisplayPCSetCtrl(HWND hDlg, PUIDATA p)
                                IDC_SD_NORESERVE};
     if (p->wSheetKind == UISHEET_DEVICE || p->wSheetKind == UISHEET_DEVICE_NOCHG) {
         for (int id : aIds) {
-            ShowItem(hDlg, id, TRUE);
-            EnableItem(hDlg, id, p->wSheetKind == UISHEET_DEVICE);
+            ZVShowDlgItem(hDlg, id, TRUE);
+            ZVEnableDlgItem(hDlg, id, p->wSheetKind == UISHEET_DEVICE);
         }
         return;
     }
     for (int id : aIds)
-        ShowItem(hDlg, id, FALSE);
-    EnableItem(hDlg, IDC_SD_DRIVES, FALSE);
-    EnableItem(hDlg, IDC_SD_FOLDERS, FALSE);
+        ZVShowDlgItem(hDlg, id, FALSE);
+    ZVEnableDlgItem(hDlg, IDC_SD_DRIVES, FALSE);
+    ZVEnableDlgItem(hDlg, IDC_SD_FOLDERS, FALSE);
 }
 
 static void InitDocumentSetting(HWND hDlg, PUIDATA p)
@@ -565,9 +551,10 @@ static void InitDocumentSetting(HWND hDlg, PUIDATA p)
     CheckDlgButton(hDlg, IDC_SD_NORESERVE, (dw & DPS_NO_RESERVE) ? BST_CHECKED : BST_UNCHECKED);
     if (p->wSheetKind != UISHEET_DEVICE)
         return; // shown disabled, or hidden
-    EnableItem(hDlg, IDC_SD_HDRON, (dw & DPS_HEADER_PRINTER) != 0);
-    EnableItem(hDlg, IDC_SD_HDRSTD,
-               (dw & (DPS_HEADER_PRINTER | DPS_HEADER_ON)) == (DPS_HEADER_PRINTER | DPS_HEADER_ON));
+    ZVEnableDlgItem(hDlg, IDC_SD_HDRON, (dw & DPS_HEADER_PRINTER) != 0);
+    ZVEnableDlgItem(hDlg, IDC_SD_HDRSTD,
+                    (dw & (DPS_HEADER_PRINTER | DPS_HEADER_ON)) ==
+                        (DPS_HEADER_PRINTER | DPS_HEADER_ON));
 }
 
 static void ToggleSetting(HWND hDlg, PUIDATA p, int id, DWORD dwBit)

@@ -451,3 +451,15 @@ BOOL ZVGetPaperSelectCommand(SHORT sPaper, const PAPERTABLE *ppt, LPSTR pszBuf, 
     }
     return FALSE;
 }
+
+void ZVShowDlgItem(HWND hDlg, int iId, BOOL bShow)
+{
+    if (HWND h = GetDlgItem(hDlg, iId))
+        ShowWindow(h, bShow ? SW_SHOW : SW_HIDE);
+}
+
+void ZVEnableDlgItem(HWND hDlg, int iId, BOOL bEnable)
+{
+    if (HWND h = GetDlgItem(hDlg, iId))
+        EnableWindow(h, bEnable);
+}

@@ -38,6 +38,11 @@ BOOL ZVIsDuplexPaper(SHORT sPaper);
 BOOL ZVIsOverSizePaper(LONG lWidth, LONG lLength, PCMODELINFO pmi);
 BOOL ZVSetwFreeSizePhy(PUIDATA pData, const FORMBASE *pfb);
 // ZVStapleWarningCheck, the staple position check, is in paper_rules.h.
+
+// Shows or hides, enables or disables a dialog's control when the dialog has
+// it (pages and dialogs destroy the controls a model does not offer).
+void ZVShowDlgItem(HWND hDlg, int iId, BOOL bShow);
+void ZVEnableDlgItem(HWND hDlg, int iId, BOOL bEnable);
 LONG SetStampmark(LONG lSubId, PUIDATA pData);
 WORD TrayIdToNamestringId(PCMODELINFO pmi, SHORT sSource);
 PCMODELINFO ZVGetInputSourceLimit(PUIDATA pData);

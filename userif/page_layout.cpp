@@ -74,12 +74,6 @@ void SetCheck(HWND hDlg, int id, BOOL b)
     CheckDlgButton(hDlg, id, b ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void Enable(HWND hDlg, int id, BOOL b)
-{
-    if (HWND h = GetDlgItem(hDlg, id))
-        EnableWindow(h, b);
-}
-
 void Warn(HWND hDlg, PUIDATA p, UINT uText, UINT uCaption = CAP_PAGE)
 {
     LayoutMessage(hDlg, p, uCaption, uText, MB_OK | MB_ICONWARNING);
@@ -169,18 +163,18 @@ void InitZoom(HWND hDlg, PUIDATA p)
     SetCheck(hDlg, IDC_FIT, bFit);
     MakeSupportPaperCombo(hDlg, p, IDC_OUTPAPER);
     SetCheck(hDlg, IDC_FREEZOOM, bFree);
-    Enable(hDlg, IDC_FREEZOOM, bFit);
+    ZVEnableDlgItem(hDlg, IDC_FREEZOOM, bFit);
     SendDlgItemMessageW(hDlg, IDC_RATIO, EM_LIMITTEXT, 3, 0);
     SendDlgItemMessageW(hDlg, IDC_RATIOSPIN, UDM_SETRANGE32, ZOOM_MIN, ZOOM_MAX);
     WriteRatio(hDlg, ZVCheckZoomRatio(&ex));
     for (int id : {IDC_RATIO, IDC_RATIOSPIN, IDC_RATIOLABEL})
-        Enable(hDlg, id, bFit && bFree);
+        ZVEnableDlgItem(hDlg, id, bFit && bFree);
     BOOL bPath = ex.sColorPrintPath != 0;
     BOOL bSecond = (ex.wLayout & LAYOUT_ZOOMPOS2) != 0;
     SetCheck(hDlg, IDC_POS2, bSecond && bPath);
     SetCheck(hDlg, IDC_POS1, !bSecond);
     for (int id : {IDC_POSLABEL, IDC_POS1, IDC_POS2})
-        Enable(hDlg, id, bFit && !bFree && bPath);
+        ZVEnableDlgItem(hDlg, id, bFit && !bFree && bPath);
 }
 
 void InitMerge(HWND hDlg, PUIDATA p)
@@ -190,8 +184,8 @@ void InitMerge(HWND hDlg, PUIDATA p)
     BOOL bPath = ex.sColorPrintPath != 0;
     BOOL bOn = (ex.wLayout & LAYOUT_MERGE) && ex.sMergeKind != MERGE_KIND_BOOKLET;
     SetCheck(hDlg, IDC_MERGE, bOn);
-    Enable(hDlg, IDC_MERGE, bPath);
-    Enable(hDlg, IDC_MERGESET, bOn && bPath);
+    ZVEnableDlgItem(hDlg, IDC_MERGE, bPath);
+    ZVEnableDlgItem(hDlg, IDC_MERGESET, bOn && bPath);
     if (IsBooklet(p->pDevmode) && (ex.wLayout & LAYOUT_DUPLEX))
         ex.wFontFlags &= (WORD)~FONTF_BOOKLETOFF;
     else
@@ -203,8 +197,8 @@ void InitStamp(HWND hDlg, PUIDATA p)
     ValidatePrnMode(p->pDevmode);
     BOOL bPath = Ex(p).sColorPrintPath != 0, bOn = (Ex(p).wLayout & LAYOUT_WATERMARK) != 0;
     SetCheck(hDlg, IDC_STAMP, bOn);
-    Enable(hDlg, IDC_STAMP, bPath);
-    Enable(hDlg, IDC_STAMPSET, bOn && bPath);
+    ZVEnableDlgItem(hDlg, IDC_STAMP, bPath);
+    ZVEnableDlgItem(hDlg, IDC_STAMPSET, bOn && bPath);
 }
 
 void InitRevertOrientCheck(HWND hDlg, PUIDATA p)
@@ -212,11 +206,11 @@ void InitRevertOrientCheck(HWND hDlg, PUIDATA p)
     if (Ex(p).sOverlayMode != 0) {
         Ex(p).wLayout &= (WORD)~LAYOUT_UPSIDEDOWN;
         SetCheck(hDlg, IDC_REVERSE, FALSE);
-        Enable(hDlg, IDC_REVERSE, FALSE);
+        ZVEnableDlgItem(hDlg, IDC_REVERSE, FALSE);
         return;
     }
     SetCheck(hDlg, IDC_REVERSE, (Ex(p).wLayout & LAYOUT_UPSIDEDOWN) != 0);
-    Enable(hDlg, IDC_REVERSE, TRUE);
+    ZVEnableDlgItem(hDlg, IDC_REVERSE, TRUE);
 }
 
 void InitDuplex(HWND hDlg, PUIDATA p)
@@ -232,7 +226,7 @@ void InitDuplex(HWND hDlg, PUIDATA p)
     if (!(MIByte(pmi, MI_CAPS78) & MI78_DUPLEX_BUILTIN) &&
         !(p->pDevProp != NULL && (p->pDevProp->dwUnitFlags & DUPLEX_UNIT))) {
         for (int id = IDC_DUPLEX; id <= IDC_BIND2; id++)
-            Enable(hDlg, id, FALSE);
+            ZVEnableDlgItem(hDlg, id, FALSE);
         SetCheck(hDlg, IDC_DUPLEX, (ex.wLayout & LAYOUT_DUPLEX) != 0);
         return;
     }
@@ -251,12 +245,12 @@ void InitDuplex(HWND hDlg, PUIDATA p)
     if (ex.sBindEdge < BIND_LEFT || ex.sBindEdge > BIND_RIGHT)
         ex.sBindEdge = BIND_LEFT;
     p->pDevmode->dm.dmDuplex = ChangeDmDuplex(p->pDevmode);
-    Enable(hDlg, IDC_DUPLEX, TRUE);
+    ZVEnableDlgItem(hDlg, IDC_DUPLEX, TRUE);
     SetCheck(hDlg, IDC_DUPLEX, bOn);
     CheckRadioButton(hDlg, IDC_BIND0, IDC_BIND2, IDC_BIND0 + ex.sBindEdge);
-    Enable(hDlg, IDC_DUPLEXSET, bOn);
+    ZVEnableDlgItem(hDlg, IDC_DUPLEXSET, bOn);
     for (int id = IDC_BINDLABEL; id <= IDC_BIND2; id++)
-        Enable(hDlg, id, bOn && !bBooklet && !bForced);
+        ZVEnableDlgItem(hDlg, id, bOn && !bBooklet && !bForced);
 }
 
 // The sheet counts as upright when portrait without two pages per sheet or
@@ -276,7 +270,7 @@ void InitStaple(HWND hDlg, PUIDATA p)
     }
     const DRIVERDEVMODE *pdm = p->pDevmode;
     BOOL bOn = (pdm->ex.wPaperFlags & PAPERF_STAPLE) != 0;
-    Enable(hDlg, IDC_STAPLE, StaplerInstalled(p));
+    ZVEnableDlgItem(hDlg, IDC_STAPLE, StaplerInstalled(p));
     SetCheck(hDlg, IDC_STAPLE, bOn);
     SHORT sPos = pdm->ex.sStaplePos;
     if (sPos >= 0 && sPos <= 4)
@@ -288,16 +282,16 @@ void InitStaple(HWND hDlg, PUIDATA p)
         if (x == w)
             bAny = FALSE;
     for (int id = IDC_STAPLELABEL; id <= IDC_STAPLE4; id++)
-        Enable(hDlg, id, FALSE);
+        ZVEnableDlgItem(hDlg, id, FALSE);
     if (!bAny)
         return;
     for (int id : {(int)IDC_STAPLELABEL, (int)IDC_STAPLE0, IDC_STAPLE0 + 2})
-        Enable(hDlg, id, TRUE);
+        ZVEnableDlgItem(hDlg, id, TRUE);
     BOOL bSmall = w == 3 || w == 5 || w == 8 || w == 12 || w == 14;
     BOOL bOne = UprightSheet(pdm) ? bSmall : !bSmall;
-    Enable(hDlg, IDC_STAPLE0 + 1, bOne);
-    Enable(hDlg, IDC_STAPLE0 + 3, !bOne);
-    Enable(hDlg, IDC_STAPLE0 + 4, !bOne);
+    ZVEnableDlgItem(hDlg, IDC_STAPLE0 + 1, bOne);
+    ZVEnableDlgItem(hDlg, IDC_STAPLE0 + 3, !bOne);
+    ZVEnableDlgItem(hDlg, IDC_STAPLE0 + 4, !bOne);
 }
 
 void InitAll(HWND hDlg, PUIDATA p)

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "frame.h"
+#include "page_helpers.h"
 #include "page_basic.h"
 #include "page_utility.h"
 #include "summary.h"
@@ -21,18 +22,6 @@ namespace {
 
 #define BMP_UTILITY 30000
 
-void Show(HWND hDlg, int iId, BOOL bShow)
-{
-    if (HWND h = GetDlgItem(hDlg, iId))
-        ShowWindow(h, bShow ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(HWND hDlg, int iId, BOOL bOn)
-{
-    if (HWND h = GetDlgItem(hDlg, iId))
-        EnableWindow(h, bOn);
-}
-
 // The controls by the model's monitor generation and whether the monitor
 // answers.
 void InitZVWVersionCtrl(HWND hDlg, PUIDATA p)
@@ -41,16 +30,16 @@ void InitZVWVersionCtrl(HWND hDlg, PUIDATA p)
     BOOL bAnswers = (p->dwFlags & UIF_STATUSMON) != 0;
     if (wGen == 2) {
         for (int id : {IDC_UTIL_JOBMONITOR, IDC_UTIL_ABOUT, IDC_UTIL_SETTINGS})
-            Show(hDlg, id, FALSE);
+            ZVShowDlgItem(hDlg, id, FALSE);
         return;
     }
     if (wGen == 3) {
-        Show(hDlg, IDC_UTIL_OWNPROGRAM, FALSE);
+        ZVShowDlgItem(hDlg, IDC_UTIL_OWNPROGRAM, FALSE);
         for (int id = IDC_UTIL_ABOUT; id <= IDC_UTIL_SETTINGS; id++)
-            Enable(hDlg, id, bAnswers);
+            ZVEnableDlgItem(hDlg, id, bAnswers);
     }
     for (int id : {IDC_UTIL_JOBMONITOR, IDC_UTIL_OPENLABEL, IDC_UTIL_DISPLAY, IDC_UTIL_SETTINGS})
-        Enable(hDlg, id, bAnswers);
+        ZVEnableDlgItem(hDlg, id, bAnswers);
 }
 
 void InitMoniterCheck(HWND hDlg, PUIDATA p)

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "frame.h"
+#include "page_helpers.h"
 #include "page_utility.h"
 #include "summary.h"
 
@@ -20,34 +21,22 @@ namespace {
 #define BMP_DISPLAY_PRESSED  30003
 #define BMP_DISPLAY_DISABLED 30004
 
-void Show(HWND hDlg, int iId, BOOL bShow)
-{
-    if (HWND h = GetDlgItem(hDlg, iId))
-        ShowWindow(h, bShow ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(HWND hDlg, int iId, BOOL bOn)
-{
-    if (HWND h = GetDlgItem(hDlg, iId))
-        EnableWindow(h, bOn);
-}
-
 void InitZVWVersionCtrl(HWND hDlg, PUIDATA p)
 {
     WORD wGen = MIWord(p->pModelInfo, MI_STATUSMON_GEN);
     BOOL bAnswers = (p->dwFlags & UIF_STATUSMON) != 0;
     if (wGen == 2) {
-        Show(hDlg, IDC_UTILP_TEXT, FALSE);
-        Show(hDlg, IDC_UTILP_SETTINGS, FALSE);
+        ZVShowDlgItem(hDlg, IDC_UTILP_TEXT, FALSE);
+        ZVShowDlgItem(hDlg, IDC_UTILP_SETTINGS, FALSE);
         return;
     }
     if (wGen == 3) {
-        Show(hDlg, IDC_UTILP_GROUP, FALSE);
+        ZVShowDlgItem(hDlg, IDC_UTILP_GROUP, FALSE);
         for (int id = IDC_UTILP_TEXT; id <= IDC_UTILP_SETTINGS; id++)
-            Enable(hDlg, id, bAnswers);
+            ZVEnableDlgItem(hDlg, id, bAnswers);
     }
     for (int id : {IDC_UTILP_STATE, IDC_UTILP_DISPLAY, IDC_UTILP_SETTINGS})
-        Enable(hDlg, id, bAnswers);
+        ZVEnableDlgItem(hDlg, id, bAnswers);
 }
 
 WORD ButtonBitmap(UINT uState)
