@@ -9,34 +9,17 @@
 
 #include "resource_types.h"
 #include "res_dialog.h"
+#include "dialog_builder.h"
 #include "uires_data.h"
 #include "win/comctl.h"
 #include "win/user.h"
 
 namespace {
 
-constexpr uint16_t kDialogType = 5; // RT_DIALOG
-constexpr uint16_t kEnglish = 0x0409;
-constexpr uint16_t kJapanese = 0x0411;
-constexpr unsigned kSecondLanguage = 1000;
-const uint32_t kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CONTEXTHELP;
+using namespace uires;
+
 const uint32_t kTab = WS_TABSTOP;
 const uint32_t kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | kTab;
-
-zvres::DialogItem Item(uint16_t atom, uint16_t id, uint32_t style, const char *text, int16_t x,
-                       int16_t y, int16_t cx, int16_t cy)
-{
-    zvres::DialogItem it;
-    it.classAtom = atom;
-    it.id = id;
-    it.style = style;
-    it.text = text;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    return it;
-}
 
 zvres::DialogItem Label(uint16_t id, const char *text, int16_t x, int16_t y, int16_t cx)
 {
@@ -205,14 +188,7 @@ zvres::DialogTemplate SpoolDir()
     return d;
 }
 
-struct DialogString
-{
-    unsigned id;
-    const char *english;
-    const char *japanese;
-};
-
-const DialogString kStrings[] = {
+const TextRow kStrings[] = {
     {1052, "Print as a bit image", "ビットイメージで印刷する"},
     {1053, "Do not print as a bit image", "ビットイメージで印刷しない"},
     {1101, "1 minute", "1分"},
@@ -233,13 +209,6 @@ const DialogString kStrings[] = {
     {1118, "Automatic", "自動"},
     {1119, "On", "オン"},
 };
-
-void AddTemplate(zvres::ContainerWriter *pw, unsigned id, const zvres::DialogTemplate &d)
-{
-    std::vector<uint8_t> bytes = d.Build();
-    pw->AddRaw(kDialogType, (uint16_t)id, bytes);
-    pw->AddRaw(kDialogType, (uint16_t)(id + kSecondLanguage), bytes);
-}
 
 void Put16(std::vector<uint8_t> *pb, uint32_t v)
 {
@@ -311,11 +280,7 @@ void AddDeviceDialogs(zvres::ContainerWriter *pw)
         Confirm("Reset photoconductor counter", "Reset the printer's photoconductor counter?"));
     AddTemplate(pw, 1205, ExtOption());
     AddTemplate(pw, 1217, SpoolDir());
-    for (const DialogString &s : kStrings) {
-        pw->AddString((uint16_t)s.id, s.english);
-        pw->AddString((uint16_t)(s.id + ZV_STRING_SECOND), s.english, kEnglish);
-        pw->AddString((uint16_t)(s.id + ZV_STRING_SECOND), s.japanese, kJapanese);
-    }
+    AddStrings(pw, kStrings);
     for (unsigned i = 0; i < 5; i++)
         pw->AddRaw(zvres::RES_BITMAP, (uint16_t)(30600 + i), Picture(false, (int)i + 1));
     for (unsigned i = 0; i < 3; i++)

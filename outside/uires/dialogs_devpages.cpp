@@ -7,25 +7,18 @@
 
 #include "resource_types.h"
 #include "res_dialog.h"
+#include "dialog_builder.h"
 #include "uires_data.h"
 #include "win/comctl.h"
 #include "win/user.h"
 
 namespace {
 
-constexpr uint16_t kEnglish = 0x0409;
-constexpr uint16_t kJapanese = 0x0411;
-
-struct DevPageString
-{
-    unsigned id;
-    const char *english;
-    const char *japanese;
-};
+using namespace uires;
 
 // The equipment list's headings and entries, and the "none" items of the
 // option lists.
-const DevPageString kStrings[] = {
+const TextRow kStrings[] = {
     {1002, "No option font", "オプションフォントなし"},
     {1017, "Memory", "メモリ"},
     {1018, " MB", " MB"},
@@ -40,24 +33,6 @@ const DevPageString kStrings[] = {
     {1036, "Installed", "装着"},
     {1037, "Not installed", "未装着"},
 };
-
-constexpr uint16_t kDialogType = 5;        // RT_DIALOG
-constexpr unsigned kSecondLanguage = 1000; // template id of the second language
-
-zvres::DialogItem Item(uint16_t atom, uint16_t id, uint32_t style, const char *text, int16_t x,
-                       int16_t y, int16_t cx, int16_t cy)
-{
-    zvres::DialogItem it;
-    it.classAtom = atom;
-    it.id = id;
-    it.style = style;
-    it.text = text;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    return it;
-}
 
 // The equipment settings dialog: memory and option fonts on the left, the
 // paper source and output units in the middle, multibin, mailbox, duplex unit
@@ -128,15 +103,7 @@ zvres::DialogTemplate ShowSubst()
 
 void AddDevPageDialogs(zvres::ContainerWriter *pw)
 {
-    std::vector<uint8_t> bytes = DeviceSet().Build();
-    pw->AddRaw(kDialogType, 1204, bytes);
-    pw->AddRaw(kDialogType, (uint16_t)(1204 + kSecondLanguage), bytes);
-    std::vector<uint8_t> view = ShowSubst().Build();
-    pw->AddRaw(kDialogType, 1213, view);
-    pw->AddRaw(kDialogType, (uint16_t)(1213 + kSecondLanguage), view);
-    for (const DevPageString &s : kStrings) {
-        pw->AddString((uint16_t)s.id, s.english);
-        pw->AddString((uint16_t)(s.id + ZV_STRING_SECOND), s.english, kEnglish);
-        pw->AddString((uint16_t)(s.id + ZV_STRING_SECOND), s.japanese, kJapanese);
-    }
+    AddTemplate(pw, 1204, DeviceSet());
+    AddTemplate(pw, 1213, ShowSubst());
+    AddStrings(pw, kStrings);
 }

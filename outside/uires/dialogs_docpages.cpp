@@ -8,33 +8,16 @@
 
 #include "resource_types.h"
 #include "res_dialog.h"
+#include "dialog_builder.h"
 #include "uires_data.h"
 #include "win/comctl.h"
 #include "win/user.h"
 
 namespace {
 
-constexpr uint16_t kDialogType = 5; // RT_DIALOG
-constexpr uint16_t kEnglish = 0x0409;
-constexpr uint16_t kJapanese = 0x0411;
-constexpr unsigned kSecondLanguage = 1000;
-const uint32_t kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CONTEXTHELP;
-const uint32_t kTab = WS_TABSTOP;
+using namespace uires;
 
-zvres::DialogItem Item(uint16_t atom, uint16_t id, uint32_t style, const char *text, int16_t x,
-                       int16_t y, int16_t cx, int16_t cy)
-{
-    zvres::DialogItem it;
-    it.classAtom = atom;
-    it.id = id;
-    it.style = style;
-    it.text = text;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    return it;
-}
+const uint32_t kTab = WS_TABSTOP;
 
 zvres::DialogItem Trackbar(uint16_t id, int16_t x, int16_t y, int16_t cx)
 {
@@ -136,14 +119,7 @@ zvres::DialogTemplate Graphics()
     return d;
 }
 
-struct DocString
-{
-    unsigned id;
-    const char *english;
-    const char *japanese;
-};
-
-const DocString kStrings[] = {
+const TextRow kStrings[] = {
     {180, "None", "なし"},
     {181, "Date", "日付"},
     {182, "Time", "時刻"},
@@ -154,13 +130,6 @@ const DocString kStrings[] = {
     // 9503, the long paper's resolution, is with the device dialogs' texts.
 };
 
-void AddTemplate(zvres::ContainerWriter *pw, unsigned id, const zvres::DialogTemplate &d)
-{
-    std::vector<uint8_t> bytes = d.Build();
-    pw->AddRaw(kDialogType, (uint16_t)id, bytes);
-    pw->AddRaw(kDialogType, (uint16_t)(id + kSecondLanguage), bytes);
-}
-
 } // namespace
 
 void AddDocPageDialogs(zvres::ContainerWriter *pw)
@@ -168,9 +137,5 @@ void AddDocPageDialogs(zvres::ContainerWriter *pw)
     AddTemplate(pw, 1220, Header());
     AddTemplate(pw, 1221, Form());
     AddTemplate(pw, 1200, Graphics());
-    for (const DocString &s : kStrings) {
-        pw->AddString((uint16_t)s.id, s.english);
-        pw->AddString((uint16_t)(s.id + ZV_STRING_SECOND), s.english, kEnglish);
-        pw->AddString((uint16_t)(s.id + ZV_STRING_SECOND), s.japanese, kJapanese);
-    }
+    AddStrings(pw, kStrings);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_builder.h"
 #include "uires_data.h"
 #include "win/comctl.h"
 #include "win/user.h"
@@ -13,8 +14,6 @@ namespace {
 
 using zvres::DialogItem;
 using zvres::DialogTemplate;
-
-constexpr uint16_t kEnglish = 0x0409, kJapanese = 0x0411, kSecond = 10000;
 
 struct Text
 {
@@ -175,9 +174,7 @@ const Message kMessages[] = {};
 
 void AddBoth(zvres::ContainerWriter *pw, uint16_t id, std::vector<uint8_t> (*make)(bool))
 {
-    pw->AddRaw(zvres::RES_DIALOG, id, kEnglish, make(false));
-    pw->AddRaw(zvres::RES_DIALOG, id, kJapanese, make(true));
-    pw->AddRaw(zvres::RES_DIALOG, (uint16_t)(id + 1000), make(false));
+    uires::AddBothLanguages(pw, id, make(false), make(true));
 }
 
 } // namespace
@@ -187,9 +184,6 @@ void AddLayoutPageDialogs(zvres::ContainerWriter *pw)
     AddBoth(pw, 1201, PageMerge);
     AddBoth(pw, 1203, Duplex);
     AddBoth(pw, 1206, FitPage);
-    for (const Message &m : kMessages) {
-        pw->AddString((uint16_t)m.id, m.text.english);
-        pw->AddString((uint16_t)(m.id + kSecond), m.text.english, kEnglish);
-        pw->AddString((uint16_t)(m.id + kSecond), m.text.japanese, kJapanese);
-    }
+    for (const Message &m : kMessages)
+        uires::AddString(pw, m.id, m.text.english, m.text.japanese);
 }

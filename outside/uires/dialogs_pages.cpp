@@ -9,6 +9,7 @@
 // and at id + 1000 (English), as the language flag chooses.
 #include <stdexcept>
 
+#include "dialog_builder.h"
 #include "uires_data.h"
 #include "win/comctl.h"
 #include "win/user.h"
@@ -444,15 +445,10 @@ DialogTemplate About(bool japanese)
     return t;
 }
 
-constexpr uint16_t kEnglish = 0x0409;
-constexpr uint16_t kJapanese = 0x0411;
-
 void AddBoth(zvres::ContainerWriter *pw, unsigned id, const DialogTemplate &en,
              const DialogTemplate &ja)
 {
-    pw->AddRaw(zvres::RES_DIALOG, (uint16_t)id, kEnglish, en.Build());
-    pw->AddRaw(zvres::RES_DIALOG, (uint16_t)id, kJapanese, ja.Build());
-    pw->AddRaw(zvres::RES_DIALOG, (uint16_t)(id + 1000), en.Build());
+    uires::AddBothLanguages(pw, id, en.Build(), ja.Build());
 }
 
 } // namespace

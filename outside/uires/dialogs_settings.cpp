@@ -7,31 +7,14 @@
 
 #include "resource_types.h"
 #include "res_dialog.h"
+#include "dialog_builder.h"
 #include "uires_data.h"
 #include "win/comctl.h"
 #include "win/user.h"
 
 namespace {
 
-constexpr uint16_t kDialogType = 5; // RT_DIALOG
-constexpr uint16_t kEnglish = 0x0409;
-constexpr uint16_t kJapanese = 0x0411;
-constexpr unsigned kSecondLanguage = 1000; // template id of the second language
-
-zvres::DialogItem Item(uint16_t atom, uint16_t id, uint32_t style, const char *text, int16_t x,
-                       int16_t y, int16_t cx, int16_t cy)
-{
-    zvres::DialogItem it;
-    it.classAtom = atom;
-    it.id = id;
-    it.style = style;
-    it.text = text;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    return it;
-}
+using namespace uires;
 
 zvres::DialogItem UpDown(uint16_t id, int16_t x, int16_t y)
 {
@@ -40,8 +23,6 @@ zvres::DialogItem UpDown(uint16_t id, int16_t x, int16_t y)
     it.className = "msctls_updown32";
     return it;
 }
-
-const uint32_t kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CONTEXTHELP;
 
 zvres::DialogTemplate ReserveJob()
 {
@@ -112,15 +93,8 @@ zvres::DialogTemplate FreeSize()
     return d;
 }
 
-struct DialogString
-{
-    unsigned id;
-    const char *english;
-    const char *japanese;
-};
-
 // The texts the two dialogs show in message boxes.
-const DialogString kStrings[] = {
+const TextRow kStrings[] = {
     {9011, "No more papers can be saved: twenty user-defined papers are the most.",
      "これ以上用紙を保存できません。ユーザー定義用紙は20個までです。"},
     {9013, "Delete this paper?", "この用紙を削除しますか?"},
@@ -135,22 +109,11 @@ const DialogString kStrings[] = {
     {9507, "User-defined paper", "ユーザー定義用紙"},
 };
 
-void AddTemplate(zvres::ContainerWriter *pw, unsigned id, const zvres::DialogTemplate &d)
-{
-    std::vector<uint8_t> bytes = d.Build();
-    pw->AddRaw(kDialogType, (uint16_t)id, bytes);
-    pw->AddRaw(kDialogType, (uint16_t)(id + kSecondLanguage), bytes);
-}
-
 } // namespace
 
 void AddSettingsDialogs(zvres::ContainerWriter *pw)
 {
     AddTemplate(pw, 1222, ReserveJob());
     AddTemplate(pw, 1207, FreeSize());
-    for (const DialogString &s : kStrings) {
-        pw->AddString((uint16_t)s.id, s.english);
-        pw->AddString((uint16_t)(s.id + ZV_STRING_SECOND), s.english, kEnglish);
-        pw->AddString((uint16_t)(s.id + ZV_STRING_SECOND), s.japanese, kJapanese);
-    }
+    AddStrings(pw, kStrings);
 }

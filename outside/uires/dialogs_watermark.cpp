@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "res_dialog.h"
+#include "dialog_builder.h"
 #include "uires_data.h"
 
 namespace {
+
+using namespace uires;
 
 // Window styles, as the template stores them.
 constexpr uint32_t kChild = 0x40000000, kPopup = 0x80000000, kCaption = 0x00C00000,
@@ -21,23 +24,6 @@ constexpr uint32_t kAutoHScroll = 0x80, kStaticOwner = 0xD, kStaticSunken = 0x10
 constexpr uint32_t kDropDown = 2, kDropDownList = 3, kOwnerFixed = 0x10, kHasStrings = 0x200;
 constexpr uint32_t kLbNotify = 1, kLbMulti = 8;
 constexpr uint32_t kAutoTicks = 1;
-constexpr uint16_t kEnglish = 0x0409, kJapanese = 0x0411, kSecond = 10000;
-
-zvres::DialogItem Item(uint16_t atom, uint16_t id, uint32_t style, const std::string &text,
-                       int16_t x, int16_t y, int16_t cx, int16_t cy)
-{
-    zvres::DialogItem it;
-    it.classAtom = atom;
-    it.id = id;
-    it.style = style;
-    it.text = text;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    return it;
-}
-
 zvres::DialogItem Trackbar(uint16_t id, int16_t x, int16_t y, int16_t cx)
 {
     zvres::DialogItem it = Item(0, id, kAutoTicks | kTab, "", x, y, cx, 14);
@@ -149,14 +135,7 @@ std::vector<uint8_t> AddDeleteDialogTemplate(bool bJapanese)
     return d.Build();
 }
 
-struct Text
-{
-    unsigned id;
-    const char *english;
-    const char *japanese;
-};
-
-const Text kStrings[] = {
+const TextRow kStrings[] = {
     {9601, "Centre", "中央"},
     {9602, "Top left", "左上"},
     {9603, "Top right", "右上"},
@@ -276,17 +255,9 @@ std::vector<uint8_t> ButtonPicture(int mark)
 void AddWatermarkDialogs(zvres::ContainerWriter *pw)
 {
     // The model's-language templates in both languages, the others in English.
-    pw->AddRaw(zvres::RES_DIALOG, 1218, kEnglish, WatermarkDialogTemplate(false));
-    pw->AddRaw(zvres::RES_DIALOG, 1218, kJapanese, WatermarkDialogTemplate(true));
-    pw->AddRaw(zvres::RES_DIALOG, 2218, WatermarkDialogTemplate(false));
-    pw->AddRaw(zvres::RES_DIALOG, 1219, kEnglish, AddDeleteDialogTemplate(false));
-    pw->AddRaw(zvres::RES_DIALOG, 1219, kJapanese, AddDeleteDialogTemplate(true));
-    pw->AddRaw(zvres::RES_DIALOG, 2219, AddDeleteDialogTemplate(false));
-    for (const Text &t : kStrings) {
-        pw->AddString((uint16_t)t.id, t.english);
-        pw->AddString((uint16_t)(t.id + kSecond), t.english, kEnglish);
-        pw->AddString((uint16_t)(t.id + kSecond), t.japanese, kJapanese);
-    }
+    AddBothLanguages(pw, 1218, WatermarkDialogTemplate(false), WatermarkDialogTemplate(true));
+    AddBothLanguages(pw, 1219, AddDeleteDialogTemplate(false), AddDeleteDialogTemplate(true));
+    AddStrings(pw, kStrings);
     pw->AddRaw(zvres::RES_BITMAP, 16734, ButtonPicture(1));
     pw->AddRaw(zvres::RES_BITMAP, 16735, ButtonPicture(2));
     pw->AddRaw(zvres::RES_BITMAP, 16738, ButtonPicture(3));
