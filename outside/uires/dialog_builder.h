@@ -75,7 +75,8 @@ inline void AddString(zvres::ContainerWriter *pw, unsigned id, const char *engli
     pw->AddString((uint16_t)(id + ZV_STRING_SECOND), japanese, kJapanese);
 }
 
-template <std::size_t N> void AddStrings(zvres::ContainerWriter *pw, const TextRow (&rows)[N])
+template <std::size_t N>
+void AddStrings(zvres::ContainerWriter *pw, const TextRow (&rows)[N])
 {
     for (const TextRow &r : rows)
         AddString(pw, r.id, r.english, r.japanese);

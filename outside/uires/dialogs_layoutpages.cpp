@@ -1,6 +1,6 @@
 // The dialogs of the layout page and the fit-to-page dialog: page merge
 // (1201), duplex and booklet (1203), fit to page (1206), each also at id +
-// 1000 in English, and the messages of the layout page and these dialogs.
+// 1000 in English.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -164,14 +164,6 @@ std::vector<uint8_t> FitPage(bool ja)
     return d.Build();
 }
 
-struct Message
-{
-    unsigned id;
-    Text text;
-};
-
-const Message kMessages[] = {};
-
 void AddBoth(zvres::ContainerWriter *pw, uint16_t id, std::vector<uint8_t> (*make)(bool))
 {
     uires::AddBothLanguages(pw, id, make(false), make(true));
@@ -184,6 +176,5 @@ void AddLayoutPageDialogs(zvres::ContainerWriter *pw)
     AddBoth(pw, 1201, PageMerge);
     AddBoth(pw, 1203, Duplex);
     AddBoth(pw, 1206, FitPage);
-    for (const Message &m : kMessages)
-        uires::AddString(pw, m.id, m.text.english, m.text.japanese);
+    // The dialogs' messages are in the module's one string table (strings.cpp).
 }

@@ -42,7 +42,7 @@ void AddPageDialogs(zvres::ContainerWriter *pw);
 void AddWatermarkDialogs(zvres::ContainerWriter *pw);
 // The templates and texts of the reserve-job and user-defined size dialogs.
 void AddSettingsDialogs(zvres::ContainerWriter *pw);
-// The layout page's dialogs, the fit-to-page dialog and their messages.
+// The layout page's dialogs and the fit-to-page dialog.
 void AddLayoutPageDialogs(zvres::ContainerWriter *pw);
 // The device-side dialogs: printer panel, extended settings, spool folder.
 void AddDeviceDialogs(zvres::ContainerWriter *pw);
