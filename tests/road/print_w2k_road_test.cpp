@@ -4,6 +4,7 @@
 // a reset carries the job over or starts the next document's.
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -165,13 +166,19 @@ TEST_F(W2kSession, AJobAbortedMidDocumentLeavesNoReplayAndNoFiles)
     // helper thread at the first thread a process makes, which must not
     // count as the replay's.
     std::thread([] {}).join();
+    // Host threads that earlier steps let go may still be leaving: the
+    // fewest seen over a moment is the baseline.
     size_t cThreads = Threads();
+    for (int i = 0; i < 20; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cThreads = std::min(cThreads, Threads());
+    }
     ASSERT_TRUE(m_session.StartDoc(u"Aborted", m_dwJob));
     Pages(2);
     ASSERT_TRUE(m_session.StartPage());
     auto pfnEndDoc = m_session.Fn<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
     ASSERT_TRUE(pfnEndDoc(m_session.Surface(), ED_ABORTDOC));
-    EXPECT_EQ(ThreadsSettledAt(cThreads), cThreads);
+    EXPECT_LE(ThreadsSettledAt(cThreads), cThreads);
     EXPECT_EQ(JobFilesLeft(), std::vector<std::string>());
     // What reached the port is a closed job, never more than was sent.
     std::string port = Port();
