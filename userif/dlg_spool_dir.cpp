@@ -237,8 +237,10 @@ static void InitTempPath(HWND /*hDlg*/, PUIDATA p)
         if (cch == 0 || cch >= sizeof szValue)
             szValue[0] = 0;
     }
-    strncpy(p->szSpoolDir, szValue, MAX_PATH - 1);
-    p->szSpoolDir[MAX_PATH - 1] = 0;
+    // At most the field less its terminator; a longer value is cut.
+    size_t cch = strnlen(szValue, sizeof p->szSpoolDir - 1);
+    memcpy(p->szSpoolDir, szValue, cch);
+    p->szSpoolDir[cch] = 0;
 }
 
 static void InitPathText(HWND hDlg, PUIDATA p)
