@@ -210,7 +210,7 @@ WORD FindModelFace(const FORMPRINTER &fp, LPCSTR pszFace, BOOL bVertical, BYTE b
     return wFont;
 }
 
-// ---- Printer specification --------------------------------------------------
+// ---- What the printer offers the form module (ZVFormPrinterSpec) ----------
 
 // Bytes of a name in its wide form, without the terminator.
 WORD WideBytes(LPCSTR psz)
