@@ -28,11 +28,11 @@ BOOL DocDlgCommon(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
 
 inline void DocEnable(HWND hDlg, int id, BOOL bOn)
 {
-    EnableWindow(GetDlgItem(hDlg, id), bOn);
+    ZVEnableDlgItem(hDlg, id, bOn);
 }
 inline void DocShow(HWND hDlg, int id, BOOL bOn)
 {
-    ShowWindow(GetDlgItem(hDlg, id), bOn ? SW_SHOW : SW_HIDE);
+    ZVShowDlgItem(hDlg, id, bOn);
 }
 inline void DocCheck(HWND hDlg, int id, BOOL bOn)
 {
