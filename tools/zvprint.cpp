@@ -34,12 +34,15 @@
 #include <vector>
 
 #include "devmode.h"
+#include "modulekey.h"
+#include "printui.h"
 #include "settings.h"
 #include "render9x.h"
 #include "preview.h"
 #include "print_options.h"
 #include "road.h"
 #include "win/engine.h"
+#include "win/loader.h"
 #include "win/spooler.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_session.h"
@@ -294,6 +297,28 @@ bool InstalledGraphicsDll(const std::string &printer, const std::string &dll)
     return same;
 }
 
+// After the application's start document the job has its id, and the
+// printer interface DLL hears of it as GDI tells it (document event 13): it
+// starts the printer's status monitor for the job when the model has one.
+// Nothing here fails the print.
+void DocumentStarted(const std::string &printer, DWORD dwJob)
+{
+    std::string name = zvplat::Utf8ToAnsi(printer);
+    HANDLE hPrinter = NULL;
+    PRINTER_DEFAULTSA defaults = {NULL, NULL, PRINTER_ACCESS_USE};
+    if (dwJob == 0 || !OpenPrinterA(name.data(), &hPrinter, &defaults))
+        return;
+    CHAR szPath[MAX_PATH] = {0};
+    HMODULE hModule = ZVGetModuleName(hPrinter, MK_USERIF, szPath) ? LoadLibraryA(szPath) : NULL;
+    auto pfn =
+        hModule ? (PFN_DrvDocumentEvent)GetProcAddress(hModule, "DrvDocumentEvent") : nullptr;
+    if (pfn != nullptr)
+        pfn(hPrinter, NULL, DOCUMENTEVENT_STARTDOCPOST, sizeof dwJob, &dwJob, 0, NULL);
+    if (hModule != NULL)
+        FreeLibrary(hModule);
+    ClosePrinter(hPrinter);
+}
+
 // Whether the machine's driver files are those of the driver folder. Files
 // that are not links are taken as they are.
 bool DriverFilesFrom(const std::string &driverFolder)
@@ -546,6 +571,8 @@ class OverlappedJob
         if (m_bWait)
             m_wait.Wait(10000);
     }
+    // The spooler's id of the job, 0 when it was not made.
+    DWORD Job() const { return m_dwJob; }
     // Whether the despooler took the whole stream as one job.
     bool Printed() const
     {
@@ -772,10 +799,13 @@ int main(int argc, char **argv)
                     "cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) + ")";
             else if (!session.EnableDevice(&dm.dm))
                 error = "device setup failed for model \"" + o.model + "\"";
-            else if (!zvplat::PlayDocumentFile(session, o.document, baseFolder, dwJob, &error))
-                error = o.document + ": " + error;
-            else
-                ok = true;
+            else {
+                DocumentStarted(o.printer, dwJob);
+                if (!zvplat::PlayDocumentFile(session, o.document, baseFolder, dwJob, &error))
+                    error = o.document + ": " + error;
+                else
+                    ok = true;
+            }
             session.DisableDevice();
         }
         zvplat::RemoveSpoolJob(dwJob);
@@ -805,6 +835,7 @@ int main(int argc, char **argv)
                         ")");
         if (!session.EnableDevice(&dm.dm))
             return Fail("device setup failed for model \"" + o.model + "\"");
+        DocumentStarted(o.printer, overlap.Job());
         bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, 1, &error);
         session.DisableDevice();
         if (!ok)
