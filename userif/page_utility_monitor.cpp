@@ -290,14 +290,14 @@ int ZVBIDIExecute(HANDLE hPrinter, LPCSTR pszPrinterName, LPCSTR pszDriver, LPCS
                     ? snprintf(pszLine, CMD_CCH, "\"%s\" /P\"%s\" /S", pszProgram, pszName)
                     : -1;
         ZVMemFree(pszName);
-        iResult = n > 0 && n < CMD_CCH && ZVStartProgram(pszProgram, pszLine, NULL);
+        iResult = n > 0 && n < CMD_CCH && ZVStartProgram(pszProgram, pszLine, SW_SHOW, NULL);
     } else if (CommandText(hPrinter, pszPrinterName, pszDriver, pszPort, pszHost, pszUser,
                            pszDocument, dwJobId, wKind, pszText) &&
                WriteCommandFile(pszText, szFile)) {
         int n =
             snprintf(pszLine, CMD_CCH, wKind <= ZVW_JOB ? "\"%s\" /F \"%s\"" : "\"%s\" /F:\"%s\"",
                      pszProgram, szFile);
-        iResult = n > 0 && n < CMD_CCH && ZVStartProgram(pszProgram, pszLine, NULL);
+        iResult = n > 0 && n < CMD_CCH && ZVStartProgram(pszProgram, pszLine, SW_SHOW, NULL);
         // The started program owns the file; without one it goes.
         if (!iResult)
             DeleteFileA(szFile);

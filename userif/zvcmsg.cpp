@@ -1,6 +1,5 @@
-// The start of the driver's outside programs; the message program, started
-// with a message code and closed again; and the probe of the status-monitor
-// library.
+// The message program, started with a message code and closed again, and the
+// probe of the status-monitor library.
 #include "zvcmsg.h"
 
 #include <cstdio>
@@ -63,7 +62,7 @@ BOOL StartAndWait(LPCSTR pszProgram, LPCSTR pszDataFile, DWORD dwCode, DWORD dwM
         return FALSE;
 
     HANDLE hProcess = NULL;
-    if (!ZVStartProgram(pszProgram, szLine, &hProcess))
+    if (!ZVStartProgram(pszProgram, szLine, SW_SHOW, &hProcess))
         return FALSE;
 
     // Until the window is shown; a program that ends first, or takes too
@@ -87,27 +86,6 @@ BOOL StartAndWait(LPCSTR pszProgram, LPCSTR pszDataFile, DWORD dwCode, DWORD dwM
 }
 
 } // namespace
-
-BOOL ZVStartProgram(LPCSTR pszProgram, LPSTR pszLine, HANDLE *phProcess)
-{
-    if (phProcess != NULL)
-        *phProcess = NULL;
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOW;
-    PROCESS_INFORMATION pi;
-    memset(&pi, 0, sizeof pi);
-    if (!CreateProcessA(pszProgram, pszLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return FALSE;
-    CloseHandle(pi.hThread);
-    if (phProcess != NULL)
-        *phProcess = pi.hProcess;
-    else
-        CloseHandle(pi.hProcess);
-    return TRUE;
-}
 
 BOOL ShowZVCMsg(PUIDATA pData, DWORD dwCode, DWORD dwMode)
 {

@@ -1,5 +1,4 @@
-// The start of the driver's outside programs, the message program and the
-// status-monitor probe of the interface DLL.
+// The message program and the status-monitor probe of the interface DLL.
 #pragma once
 
 #include "uidata.h"
@@ -13,13 +12,6 @@
 // Messages of the installed-options reading.
 #define ZVCMSG_READING    501 // shown while the options are read
 #define ZVCMSG_READFAILED 502 // the reading failed
-
-// Starts a program with its window shown, not waited for: pszProgram is the
-// program to start, pszLine its whole command line (the program's path
-// first, quoted by the caller where it holds a blank). With phProcess the
-// process's handle is handed over (CloseHandle), else closed at once. FALSE
-// with the start's last error when the program did not start.
-BOOL ZVStartProgram(LPCSTR pszProgram, LPSTR pszLine, HANDLE *phProcess);
 
 // Starts the message program with a message code. Mode 1 returns once its
 // window is shown (DeleteZVCMsg closes it); mode 0 returns once the user has

@@ -85,8 +85,7 @@ TEST_F(PrintMonitorRoad, AJobStartsItsMonitorOnceWithItsDocumentAndId)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::string text = ReadFile(log);
         EXPECT_EQ(text.find("file="), text.rfind("file=")) << "one start: " << text;
-        EXPECT_NE(text.find("/P \"ZV Sample\"\n/D \"ZV Desk 1200\"\n"), std::string::npos)
-            << text;
+        EXPECT_NE(text.find("/P \"ZV Sample\"\n/D \"ZV Desk 1200\"\n"), std::string::npos) << text;
         EXPECT_NE(text.find("/BE\n"), std::string::npos) << text;
         EXPECT_NE(text.find("/BD \"" + document + "\"\n/BI \"" + id + "\"\n"), std::string::npos)
             << text;

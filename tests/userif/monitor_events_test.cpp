@@ -296,8 +296,8 @@ TEST_F(MonitorEventsTest, CommandLinesOfEveryKind)
         std::string line; // the arguments after the program, up to the file's name
     };
     const Case cases[] = {
-        {ZVW_DISPLAY, program + "[/F][" + file},  {ZVW_SETTINGS, program + "[/F][" + file},
-        {ZVW_JOB, program + "[/F][" + file},      {ZVW_INIT, program + "[/F:" + file},
+        {ZVW_DISPLAY, program + "[/F][" + file}, {ZVW_SETTINGS, program + "[/F][" + file},
+        {ZVW_JOB, program + "[/F][" + file},     {ZVW_INIT, program + "[/F:" + file},
         {ZVW_CONNECT, program + "[/F:" + file},
     };
     for (const Case &c : cases) {
