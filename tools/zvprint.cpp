@@ -297,10 +297,10 @@ bool InstalledGraphicsDll(const std::string &printer, const std::string &dll)
     return same;
 }
 
-// After the application's start document the job has its id, and the
-// printer interface DLL hears of it as GDI tells it (document event 13): it
-// starts the printer's status monitor for the job when the model has one.
-// Nothing here fails the print.
+// Once the spooler has made the job of the application's start document,
+// the printer interface DLL hears of it as GDI tells it, with document event
+// 13 and the job's id: it starts the printer's status monitor for the job
+// when the model has one. Nothing here fails the print.
 void DocumentStarted(const std::string &printer, DWORD dwJob)
 {
     std::string name = zvplat::Utf8ToAnsi(printer);
@@ -548,6 +548,7 @@ class OverlappedJob
         m_dwJob = zvplat::AddSpoolJob(job);
         if (m_dwJob == 0)
             return false;
+        DocumentStarted(printer, m_dwJob);
         m_bWait = m_wait.Open();
         m_reader = std::make_unique<ZVRoadSpoolReader>(spoolPath, &m_tail);
         m_thread = std::thread([this, printer]() {
@@ -571,8 +572,6 @@ class OverlappedJob
         if (m_bWait)
             m_wait.Wait(10000);
     }
-    // The spooler's id of the job, 0 when it was not made.
-    DWORD Job() const { return m_dwJob; }
     // Whether the despooler took the whole stream as one job.
     bool Printed() const
     {
@@ -789,6 +788,9 @@ int main(int argc, char **argv)
         DWORD dwJob = zvplat::AddSpoolJob(job);
         if (dwJob == 0)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
+        // Before the wait for the despooler's message programs opens: the
+        // status monitor started here is no message program to wait for.
+        DocumentStarted(o.printer, dwJob);
         MessageWait wait;
         bool bWait = wait.Open();
         bool ok = false;
@@ -799,13 +801,10 @@ int main(int argc, char **argv)
                     "cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) + ")";
             else if (!session.EnableDevice(&dm.dm))
                 error = "device setup failed for model \"" + o.model + "\"";
-            else {
-                DocumentStarted(o.printer, dwJob);
-                if (!zvplat::PlayDocumentFile(session, o.document, baseFolder, dwJob, &error))
-                    error = o.document + ": " + error;
-                else
-                    ok = true;
-            }
+            else if (!zvplat::PlayDocumentFile(session, o.document, baseFolder, dwJob, &error))
+                error = o.document + ": " + error;
+            else
+                ok = true;
             session.DisableDevice();
         }
         zvplat::RemoveSpoolJob(dwJob);
@@ -835,7 +834,6 @@ int main(int argc, char **argv)
                         ")");
         if (!session.EnableDevice(&dm.dm))
             return Fail("device setup failed for model \"" + o.model + "\"");
-        DocumentStarted(o.printer, overlap.Job());
         bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, 1, &error);
         session.DisableDevice();
         if (!ok)

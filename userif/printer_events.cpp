@@ -5,8 +5,8 @@
 // monitor, and the tag data merged after each event.
 #include <cstring>
 
-#include "frame.h"
 #include "bidi.h"
+#include "frame.h"
 #include "modulekey.h"
 #include "page_utility.h"
 #include "userif.h"
@@ -244,7 +244,7 @@ BOOL DrvPrinterEventImpl(LPWSTR pszPrinter, int iEvent, DWORD, LPARAM)
         if (GetZVWVersion(hPrinter) == ZV_MONITOR_GEN3) {
             ZVBIDIExecute(hPrinter, NULL, NULL, NULL, NULL, NULL, NULL, 0, ZVW_INIT);
 #if !defined(ZV_PROPS7)
-            // The 2000 build leaves the updater to the driver's installation.
+            // The updater is started by the NT 4.0 build only.
             LPSTR pszDriver = ZVGetSplNameA(hPrinter, SPL_DRIVERNAME);
             if (pszDriver == NULL) {
                 ClosePrinter(hPrinter);
