@@ -1,6 +1,8 @@
 // Starting the status monitor's programs: the program is named by the
 // status-monitor library's information block, its parameters go into a
-// temporary command file whose name is given on the command line.
+// temporary command file whose name is given on the command line. Also the
+// per-job start after a job's start document and the machine's per-job call
+// switch it reads and the document utility page writes.
 #include <initializer_list>
 
 #include <cstdio>
