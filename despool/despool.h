@@ -34,7 +34,6 @@ inline JOBINFO *DspJobInfo(PDESPOOLJOB pJob)
 
 // ---- Messages (message.cpp) ---------------------------------------------------
 int DispMessage(LPCSTR pszDataFile, DWORD dwCode);
-BOOL DspStartProgram(LPCSTR pszProgram, LPSTR pszLine, WORD wShow);
 inline void DspMessage(PDESPOOLJOB pJob, DWORD dwCode)
 {
     DispMessage(pJob->szDataFile, dwCode);

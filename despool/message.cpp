@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "despool.h"
+#include "settings.h"
 #include "win/process.h"
 
 // Appends one command-line item, in quotes when it holds a blank, so that
@@ -18,24 +19,6 @@ static BOOL AppendItem(LPSTR pszLine, size_t cchLine, LPCSTR pszItem)
     int cch = snprintf(pszLine + cchUsed, cchLine - cchUsed, bQuote ? "%s\"%s\"" : "%s%s",
                        cchUsed ? " " : "", pszItem);
     return cch >= 0 && (size_t)cch < cchLine - cchUsed;
-}
-
-// Starts a program, not waited for, its window shown as wShow. FALSE with
-// the last error of the start when it did not start.
-BOOL DspStartProgram(LPCSTR pszProgram, LPSTR pszLine, WORD wShow)
-{
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = wShow;
-    PROCESS_INFORMATION pi;
-    memset(&pi, 0, sizeof pi);
-    if (!CreateProcessA(pszProgram, pszLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return FALSE;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return TRUE;
 }
 
 // Starts the message program of the data file with a code. Its result is
@@ -62,7 +45,7 @@ int DispMessage(LPCSTR pszDataFile, DWORD dwCode)
         !AppendItem(szLine, sizeof szLine, DspFileName(pszDataFile)))
         return 0;
 
-    if (!DspStartProgram(szProgram, szLine, SW_SHOWNORMAL))
+    if (!ZVStartProgram(szProgram, szLine, SW_SHOWNORMAL, NULL))
         return GetLastError() == ERROR_FILE_NOT_FOUND ? 2 : 0;
     return 33;
 }

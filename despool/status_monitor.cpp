@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "despool.h"
+#include "settings.h"
 #include "win/process.h"
 
 #ifdef ZV_DESPOOLER_W9X
@@ -114,7 +115,7 @@ void DspStartStatusMonitor(PDESPOOLJOB pJob)
     BOOL bStarted = FALSE;
     if (bWritten &&
         snprintf(szLine, sizeof szLine, "%s /F \"%s\"", szProgram, szParams) < (int)sizeof szLine)
-        bStarted = DspStartProgram(NULL, szLine, SW_SHOW_MONITOR);
+        bStarted = ZVStartProgram(NULL, szLine, SW_SHOW_MONITOR, NULL);
     // The program owns the file once it runs; otherwise nobody would delete it.
     if (!bStarted)
         DeleteFileA(szParams);

@@ -47,6 +47,15 @@ LONG ZVHypot(LONG a, LONG b);
 BOOL ZVGetSplData(HANDLE hPrinter, PVOID pBuf, int iKind, PDWORD pcbData);
 UINT GETACP(void);
 
+#if !defined(ZV_KERNEL_MODE)
+// Starts a program, not waited for, its window shown as wShow (SW_...):
+// pszProgram is the program to start (NULL: the line's first item), pszLine
+// its whole command line, the program's path first and quoted by the caller
+// where it holds a blank. With phProcess the process's handle is handed over
+// (CloseHandle), else closed at once. FALSE with the start's last error.
+BOOL ZVStartProgram(LPCSTR pszProgram, LPSTR pszLine, WORD wShow, HANDLE *phProcess);
+#endif
+
 // ---- Resource module -------------------------------------------------------
 
 #if defined(ZV_KERNEL_MODE)

@@ -34,12 +34,15 @@
 #include <vector>
 
 #include "devmode.h"
+#include "modulekey.h"
+#include "printui.h"
 #include "settings.h"
 #include "render9x.h"
 #include "preview.h"
 #include "print_options.h"
 #include "road.h"
 #include "win/engine.h"
+#include "win/loader.h"
 #include "win/spooler.h"
 #include "zvplat/docplayer.h"
 #include "zvplat/engine_session.h"
@@ -294,6 +297,28 @@ bool InstalledGraphicsDll(const std::string &printer, const std::string &dll)
     return same;
 }
 
+// Once the spooler has made the job of the application's start document,
+// the printer interface DLL hears of it as GDI tells it, with document event
+// 13 and the job's id: it starts the printer's status monitor for the job
+// when the model has one. Nothing here fails the print.
+void DocumentStarted(const std::string &printer, DWORD dwJob)
+{
+    std::string name = zvplat::Utf8ToAnsi(printer);
+    HANDLE hPrinter = NULL;
+    PRINTER_DEFAULTSA defaults = {NULL, NULL, PRINTER_ACCESS_USE};
+    if (dwJob == 0 || !OpenPrinterA(name.data(), &hPrinter, &defaults))
+        return;
+    CHAR szPath[MAX_PATH] = {0};
+    HMODULE hModule = ZVGetModuleName(hPrinter, MK_USERIF, szPath) ? LoadLibraryA(szPath) : NULL;
+    auto pfn =
+        hModule ? (PFN_DrvDocumentEvent)GetProcAddress(hModule, "DrvDocumentEvent") : nullptr;
+    if (pfn != nullptr)
+        pfn(hPrinter, NULL, DOCUMENTEVENT_STARTDOCPOST, sizeof dwJob, &dwJob, 0, NULL);
+    if (hModule != NULL)
+        FreeLibrary(hModule);
+    ClosePrinter(hPrinter);
+}
+
 // Whether the machine's driver files are those of the driver folder. Files
 // that are not links are taken as they are.
 bool DriverFilesFrom(const std::string &driverFolder)
@@ -523,6 +548,7 @@ class OverlappedJob
         m_dwJob = zvplat::AddSpoolJob(job);
         if (m_dwJob == 0)
             return false;
+        DocumentStarted(printer, m_dwJob);
         m_bWait = m_wait.Open();
         m_reader = std::make_unique<ZVRoadSpoolReader>(spoolPath, &m_tail);
         m_thread = std::thread([this, printer]() {
@@ -762,6 +788,9 @@ int main(int argc, char **argv)
         DWORD dwJob = zvplat::AddSpoolJob(job);
         if (dwJob == 0)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
+        // Before the wait for the despooler's message programs opens: the
+        // status monitor started here is no message program to wait for.
+        DocumentStarted(o.printer, dwJob);
         MessageWait wait;
         bool bWait = wait.Open();
         bool ok = false;

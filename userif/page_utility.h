@@ -34,6 +34,11 @@ int _GetZVWName(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD dwReserved, LPSTR 
 int ZVBIDIExecute(HANDLE hPrinter, LPCSTR pszPrinterName, LPCSTR pszDriver, LPCSTR pszPort,
                   LPCSTR pszHost, LPCSTR pszUser, LPCSTR pszDocument, DWORD dwJobId, WORD wKind);
 
+// A name of the printer from the spooler (SPL_PRINTERNAME, SPL_DRIVERNAME,
+// SPL_PORTNAME), ANSI, in a new allocation (ZVMemFree); NULL when it cannot
+// be read.
+LPSTR ZVGetSplNameA(HANDLE hPrinter, int iKind);
+
 // The utility pages' monitor buttons: kinds 1 and 2 for the record's printer.
 int OnZVWDisplay(HWND hDlg, PUIDATA pData);
 int OnPushSetMonitor(HWND hDlg, PUIDATA pData);
@@ -41,3 +46,18 @@ int OnPushSetMonitor(HWND hDlg, PUIDATA pData);
 // Stores the per-job monitor call of the record's device mode as the
 // machine's "MONITER_CALL_MODE" of the model; FALSE when it was not written.
 BOOL WriteMoniterMode(PUIDATA pData);
+// The machine's per-job monitor call for the model: the stored value, 1
+// when the key or the value is missing or empty.
+DWORD ReadMoniterMode(PCMODELINFO pmi);
+
+// The model record of the printer's driver, with the resource module it came
+// from in *phResource (both freed by the caller); NULL when the driver name or
+// the model cannot be read.
+PMODELINFO GetLogPrinter(HANDLE hPrinter, HANDLE *phResource);
+// The model's status-monitor generation; 0 when the model cannot be read.
+WORD GetZVWVersion(HANDLE hPrinter);
+
+// Starts the monitor for one print job (kind 3) when the model has the
+// current monitor and the machine's per-job call is on. FALSE only when the
+// printer's record cannot be read; TRUE otherwise, started or not.
+BOOL ZVWCall(HANDLE hPrinter, DWORD dwJobId);

@@ -1,11 +1,15 @@
 // Starting the status monitor's programs: the program is named by the
 // status-monitor library's information block, its parameters go into a
-// temporary command file whose name is given on the command line.
+// temporary command file whose name is given on the command line. Also the
+// per-job start after a job's start document and the machine's per-job call
+// switch it reads and the document utility page writes.
 #include <initializer_list>
 
 #include <cstdio>
 #include <cstring>
 
+#include "bidi.h"
+#include "frame.h"
 #include "page_helpers.h"
 #include "page_utility.h"
 #include "settings.h"
@@ -13,6 +17,8 @@
 #include "win/files.h"
 #include "win/process.h"
 #include "win/registry.h"
+#include "win/spooljob.h"
+#include "win/spooler.h"
 
 namespace {
 
@@ -91,25 +97,6 @@ void ModelOfDriver(LPCSTR pszDriver, LPSTR pszModel, size_t cch)
     pszModel[n] = 0;
 }
 
-// A spooler name of the printer (SPL_), ANSI, in a new allocation; NULL when
-// it cannot be read.
-LPSTR SpoolerName(HANDLE hPrinter, int iKind)
-{
-    DWORD cb = 0;
-    if (!ZVGetSplData(hPrinter, NULL, iKind, &cb) || cb < sizeof(WCHAR))
-        return NULL;
-    LPWSTR pszWide = (LPWSTR)ZVMemAlloc(cb + sizeof(WCHAR));
-    if (pszWide == NULL)
-        return NULL;
-    LPSTR psz = NULL;
-    if (ZVGetSplData(hPrinter, pszWide, iKind, &cb)) {
-        pszWide[cb / sizeof(WCHAR)] = 0;
-        psz = ZVUnicodeToMultiByte(pszWide);
-    }
-    ZVMemFree(pszWide);
-    return psz;
-}
-
 BOOL WriteCommandFile(LPCSTR pszText, LPSTR pszFile)
 {
     HANDLE hFile = INVALID_HANDLE_VALUE;
@@ -121,24 +108,6 @@ BOOL WriteCommandFile(LPCSTR pszText, LPSTR pszFile)
     if (!bOk)
         DeleteFileA(pszFile);
     return bOk;
-}
-
-// The process with the program as the one to start and, quoted, as the
-// first item of its command line.
-BOOL StartProgram(LPCSTR pszProgram, LPSTR pszLine)
-{
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOW;
-    PROCESS_INFORMATION pi;
-    memset(&pi, 0, sizeof pi);
-    if (!CreateProcessA(pszProgram, pszLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return FALSE;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return TRUE;
 }
 
 // The command file's text of kinds 1 to 5; FALSE when a value cannot be put
@@ -184,13 +153,60 @@ BOOL CommandText(HANDLE hPrinter, LPCSTR pszPrinter, LPCSTR pszDriver, LPCSTR ps
     return m >= 0 && m < CMD_CCH - n;
 }
 
+// The machine's key of the model's monitor settings: the fixed part and the
+// model name (room for sizeof kMonitorKey + MI_NAME_SIZE).
+void MonitorKey(PCMODELINFO pmi, LPSTR pszKey)
+{
+    CHAR szModel[MI_NAME_SIZE + 1];
+    memcpy(szModel, pmi + MI_NAME, MI_NAME_SIZE);
+    szModel[MI_NAME_SIZE] = 0;
+    snprintf(pszKey, sizeof kMonitorKey + MI_NAME_SIZE, "%s%s", kMonitorKey, szModel);
+}
+
+// The printer's level-2 record (ANSI) in a new allocation, NULL when it
+// cannot be read.
+PRINTER_INFO_2A *PrinterInfoA(HANDLE hPrinter)
+{
+    DWORD cb = 0;
+    GetPrinterA(hPrinter, 2, NULL, 0, &cb);
+    if (cb < sizeof(PRINTER_INFO_2A))
+        return NULL;
+    PRINTER_INFO_2A *pInfo = (PRINTER_INFO_2A *)ZVMemAlloc(cb);
+    if (pInfo != NULL && !GetPrinterA(hPrinter, 2, (LPBYTE)pInfo, cb, &cb)) {
+        ZVMemFree(pInfo);
+        pInfo = NULL;
+    }
+    return pInfo;
+}
+
+// The job's level-2 record (ANSI) in a new allocation, NULL when the spooler
+// does not know the job.
+JOB_INFO_2A *JobInfoA(HANDLE hPrinter, DWORD dwJobId)
+{
+    DWORD cb = 0;
+    GetJobA(hPrinter, dwJobId, 2, NULL, 0, &cb);
+    if (cb < sizeof(JOB_INFO_2A))
+        return NULL;
+    JOB_INFO_2A *pJob = (JOB_INFO_2A *)ZVMemAlloc(cb);
+    if (pJob != NULL && !GetJobA(hPrinter, dwJobId, 2, (LPBYTE)pJob, cb, &cb)) {
+        ZVMemFree(pJob);
+        pJob = NULL;
+    }
+    return pJob;
+}
+
+LPCSTR NonEmpty(LPCSTR psz)
+{
+    return psz != NULL && *psz != 0 ? psz : NULL;
+}
+
 int MonitorButton(HWND hDlg, PUIDATA p, WORD wKind)
 {
     if (p == NULL)
         return 0;
-    LPSTR pszPrinter = SpoolerName(p->hPrinter, SPL_PRINTERNAME);
-    LPSTR pszDriver = SpoolerName(p->hPrinter, SPL_DRIVERNAME);
-    LPSTR pszPort = SpoolerName(p->hPrinter, SPL_PORTNAME);
+    LPSTR pszPrinter = ZVGetSplNameA(p->hPrinter, SPL_PRINTERNAME);
+    LPSTR pszDriver = ZVGetSplNameA(p->hPrinter, SPL_DRIVERNAME);
+    LPSTR pszPort = ZVGetSplNameA(p->hPrinter, SPL_PORTNAME);
     int iResult = 0;
     if (pszPrinter && pszDriver && pszPort)
         iResult =
@@ -202,6 +218,23 @@ int MonitorButton(HWND hDlg, PUIDATA p, WORD wKind)
 }
 
 } // namespace
+
+LPSTR ZVGetSplNameA(HANDLE hPrinter, int iKind)
+{
+    DWORD cb = 0;
+    if (!ZVGetSplData(hPrinter, NULL, iKind, &cb) || cb < sizeof(WCHAR))
+        return NULL;
+    LPWSTR pszWide = (LPWSTR)ZVMemAlloc(cb + sizeof(WCHAR));
+    if (pszWide == NULL)
+        return NULL;
+    LPSTR psz = NULL;
+    if (ZVGetSplData(hPrinter, pszWide, iKind, &cb)) {
+        pszWide[cb / sizeof(WCHAR)] = 0;
+        psz = ZVUnicodeToMultiByte(pszWide);
+    }
+    ZVMemFree(pszWide);
+    return psz;
+}
 
 int _GetZVWName(HANDLE hPrinter, LPCSTR pszPrinterName, DWORD, LPSTR pszPath, WORD wKind)
 {
@@ -254,19 +287,19 @@ int ZVBIDIExecute(HANDLE hPrinter, LPCSTR pszPrinterName, LPCSTR pszDriver, LPCS
     if (pszProgram == NULL || pszText == NULL || pszLine == NULL ||
         !_GetZVWName(hPrinter, pszPrinterName, 0, pszProgram, wKind) || !IsPlainValue(pszProgram)) {
     } else if (wKind == ZVW_UPDATE) {
-        LPSTR pszName = SpoolerName(hPrinter, SPL_PRINTERNAME);
+        LPSTR pszName = ZVGetSplNameA(hPrinter, SPL_PRINTERNAME);
         int n = pszName && IsPlainValue(pszName)
                     ? snprintf(pszLine, CMD_CCH, "\"%s\" /P\"%s\" /S", pszProgram, pszName)
                     : -1;
         ZVMemFree(pszName);
-        iResult = n > 0 && n < CMD_CCH && StartProgram(pszProgram, pszLine);
+        iResult = n > 0 && n < CMD_CCH && ZVStartProgram(pszProgram, pszLine, SW_SHOW, NULL);
     } else if (CommandText(hPrinter, pszPrinterName, pszDriver, pszPort, pszHost, pszUser,
                            pszDocument, dwJobId, wKind, pszText) &&
                WriteCommandFile(pszText, szFile)) {
         int n =
             snprintf(pszLine, CMD_CCH, wKind <= ZVW_JOB ? "\"%s\" /F \"%s\"" : "\"%s\" /F:\"%s\"",
                      pszProgram, szFile);
-        iResult = n > 0 && n < CMD_CCH && StartProgram(pszProgram, pszLine);
+        iResult = n > 0 && n < CMD_CCH && ZVStartProgram(pszProgram, pszLine, SW_SHOW, NULL);
         // The started program owns the file; without one it goes.
         if (!iResult)
             DeleteFileA(szFile);
@@ -291,11 +324,8 @@ BOOL WriteMoniterMode(PUIDATA p)
 {
     if (p == NULL || p->pModelInfo == NULL || p->pDevmode == NULL)
         return FALSE;
-    CHAR szModel[MI_NAME_SIZE + 1];
-    memcpy(szModel, p->pModelInfo + MI_NAME, MI_NAME_SIZE);
-    szModel[MI_NAME_SIZE] = 0;
     CHAR szKey[sizeof kMonitorKey + MI_NAME_SIZE];
-    snprintf(szKey, sizeof szKey, "%s%s", kMonitorKey, szModel);
+    MonitorKey(p->pModelInfo, szKey);
     HKEY hKey = NULL;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, NULL, 0,
                         KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, NULL, &hKey,
@@ -306,4 +336,58 @@ BOOL WriteMoniterMode(PUIDATA p)
         RegSetValueExA(hKey, kMonitorValue, 0, REG_BINARY, (const BYTE *)&dwCall, sizeof dwCall);
     RegCloseKey(hKey);
     return l == ERROR_SUCCESS;
+}
+
+DWORD ReadMoniterMode(PCMODELINFO pmi)
+{
+    if (pmi == NULL)
+        return 1;
+    CHAR szKey[sizeof kMonitorKey + MI_NAME_SIZE];
+    MonitorKey(pmi, szKey);
+    HKEY hKey = NULL;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return 1;
+    BYTE ab[sizeof(DWORD)] = {0};
+    DWORD dwType = 0, cb = sizeof ab;
+    LONG l = RegQueryValueExA(hKey, kMonitorValue, NULL, &dwType, ab, &cb);
+    RegCloseKey(hKey);
+    if (l != ERROR_SUCCESS || cb == 0)
+        return 1;
+    // A value shorter than four bytes counts with its bytes present.
+    DWORD dwMode = 0;
+    memcpy(&dwMode, ab, sizeof dwMode);
+    return dwMode;
+}
+
+BOOL ZVWCall(HANDLE hPrinter, DWORD dwJobId)
+{
+    HANDLE hResource = NULL;
+    PMODELINFO pmi = GetLogPrinter(hPrinter, &hResource);
+    if (pmi == NULL)
+        return TRUE;
+    BOOL bCall = MIWord(pmi, MI_STATUSMON_GEN) == ZV_MONITOR_GEN3 && ReadMoniterMode(pmi) != 0;
+    ZVFreeResource(pmi);
+    ZVFreeResDLL(hResource);
+    if (!bCall)
+        return TRUE;
+    PRINTER_INFO_2A *pInfo = PrinterInfoA(hPrinter);
+    if (pInfo == NULL)
+        return FALSE;
+    JOB_INFO_2A *pJob = JobInfoA(hPrinter, dwJobId);
+    // Who printed, from the job; else this machine and the user running it.
+    CHAR szHost[16] = "", szUser[32] = "";
+    LPCSTR pszHost = pJob ? NonEmpty(pJob->pMachineName) : NULL;
+    LPCSTR pszUser = pJob ? NonEmpty(pJob->pUserName) : NULL;
+    LPCSTR pszDocument = pJob ? NonEmpty(pJob->pDocument) : NULL;
+    DWORD cch = sizeof szHost;
+    if (pszHost == NULL && GetComputerNameA(szHost, &cch))
+        pszHost = szHost;
+    cch = sizeof szUser;
+    if (pszUser == NULL && GetUserNameA(szUser, &cch))
+        pszUser = szUser;
+    ZVBIDIExecute(hPrinter, pInfo->pPrinterName, pInfo->pDriverName, pInfo->pPortName, pszHost,
+                  pszUser, pszDocument, dwJobId, ZVW_JOB);
+    ZVMemFree(pJob);
+    ZVMemFree(pInfo);
+    return TRUE;
 }

@@ -1,11 +1,14 @@
 // Printer events and the driver upgrade: the device property record and the
 // user-mode despooler's name put into the printer's data, a connection's
-// provider key told the same name, and the tag data merged after each event.
-// Starting the status-monitor programs at these events joins with the
-// status-monitor start.
+// provider key told the same name, the status monitor's programs (and, at
+// initialisation, the driver's updater) started for models of the current
+// monitor, and the tag data merged after each event.
 #include <cstring>
 
+#include "bidi.h"
+#include "frame.h"
 #include "modulekey.h"
+#include "page_utility.h"
 #include "userif.h"
 #include "tag_library.h"
 #include "win/registry.h"
@@ -17,30 +20,6 @@ namespace {
 #define PRINTER_EVENT_INITIALIZE     3
 
 const CHAR s_szUmdValue[] = "SPLUserModePrinterDriver";
-
-// The model record of the printer, with the resource module it came from.
-PMODELINFO LoadModelOf(HANDLE hPrinter, HANDLE *phResource)
-{
-    *phResource = ZVLoadResDLL(hPrinter);
-    if (*phResource == NULL)
-        return NULL;
-    WCHAR szDriver[64];
-    DWORD cb = 0;
-    PMODELINFO pmi = NULL;
-    if (ZVGetSplData(hPrinter, NULL, SPL_DRIVERNAME, &cb) && cb <= sizeof(szDriver) &&
-        ZVGetSplData(hPrinter, szDriver, SPL_DRIVERNAME, &cb)) {
-        LPSTR pszModel = ZVUnicodeToMultiByte(szDriver);
-        int iModel = pszModel ? ZVGetPrinterID(*phResource, pszModel) : 0;
-        ZVMemFree(pszModel);
-        if (iModel > 0 && iModel <= 0xFFFF)
-            pmi = (PMODELINFO)ZVGetResource(*phResource, (WORD)iModel, RES_MODELINFO);
-    }
-    if (pmi == NULL) {
-        ZVFreeResDLL(*phResource);
-        *phResource = NULL;
-    }
-    return pmi;
-}
 
 // The file name, without its folder, of a module key; FALSE when it does not resolve.
 BOOL ModuleFileName(HANDLE hPrinter, int iKey, CHAR *pszName, size_t cb)
@@ -121,13 +100,48 @@ PRINTER_INFO_2W *PrinterInfo(HANDLE hPrinter)
 
 } // namespace
 
+PMODELINFO GetLogPrinter(HANDLE hPrinter, HANDLE *phResource)
+{
+    *phResource = ZVLoadResDLL(hPrinter);
+    if (*phResource == NULL)
+        return NULL;
+    WCHAR szDriver[64];
+    DWORD cb = 0;
+    PMODELINFO pmi = NULL;
+    if (ZVGetSplData(hPrinter, NULL, SPL_DRIVERNAME, &cb) && cb <= sizeof(szDriver) &&
+        ZVGetSplData(hPrinter, szDriver, SPL_DRIVERNAME, &cb)) {
+        LPSTR pszModel = ZVUnicodeToMultiByte(szDriver);
+        int iModel = pszModel ? ZVGetPrinterID(*phResource, pszModel) : 0;
+        ZVMemFree(pszModel);
+        if (iModel > 0 && iModel <= 0xFFFF)
+            pmi = (PMODELINFO)ZVGetResource(*phResource, (WORD)iModel, RES_MODELINFO);
+    }
+    if (pmi == NULL) {
+        ZVFreeResDLL(*phResource);
+        *phResource = NULL;
+    }
+    return pmi;
+}
+
+WORD GetZVWVersion(HANDLE hPrinter)
+{
+    HANDLE hResource = NULL;
+    PMODELINFO pmi = GetLogPrinter(hPrinter, &hResource);
+    if (pmi == NULL)
+        return 0;
+    WORD wGen = MIWord(pmi, MI_STATUSMON_GEN);
+    ZVFreeResource(pmi);
+    ZVFreeResDLL(hResource);
+    return wGen;
+}
+
 BOOL TagDataMerge(HANDLE hPrinter, LPCSTR pszPrinter)
 {
     TAGLIBRARY lib;
     if (!ZVLoadTagLibrary(hPrinter, &lib))
         return FALSE;
     HANDLE hResource = NULL;
-    PMODELINFO pmi = LoadModelOf(hPrinter, &hResource);
+    PMODELINFO pmi = GetLogPrinter(hPrinter, &hResource);
     if (pmi == NULL || lib.pfnMergeDat == NULL || lib.pfnGetVersion == NULL ||
         lib.pfnSetVersion == NULL) {
         ZVFreeTagLibrary(&lib);
@@ -152,7 +166,7 @@ BOOL UpgradePrinterProperties(HANDLE hPrinter)
     if (ZVGetPrinterData(hPrinter, ZV_DEVPROP_VALUE, &dp, ZV_DEVPROP_SIZE) == 0)
         return TRUE; // a record of its exact size stays as it is
     HANDLE hResource = NULL;
-    PMODELINFO pmi = LoadModelOf(hPrinter, &hResource);
+    PMODELINFO pmi = GetLogPrinter(hPrinter, &hResource);
     if (pmi == NULL)
         return FALSE;
     if (ZVGetDefProperty(hResource, &dp, MIWord(pmi, MI_MODELID))) {
@@ -213,6 +227,8 @@ BOOL DrvPrinterEventImpl(LPWSTR pszPrinter, int iEvent, DWORD, LPARAM)
     HANDLE hPrinter = NULL;
     if (!OpenPrinterW(pszPrinter, &hPrinter, &defaults))
         return TRUE;
+    // The monitor's starts are the machine's business: whether they start
+    // or not, the event goes on.
     if (iEvent == PRINTER_EVENT_ADD_CONNECTION) {
         PRINTER_INFO_2W *pInfo = PrinterInfo(hPrinter);
         if (pInfo == NULL) {
@@ -221,8 +237,24 @@ BOOL DrvPrinterEventImpl(LPWSTR pszPrinter, int iEvent, DWORD, LPARAM)
         }
         TellConnection(hPrinter, pInfo);
         ZVMemFree(pInfo);
-    } else
+        if (GetZVWVersion(hPrinter) == ZV_MONITOR_GEN3)
+            ZVBIDIExecute(hPrinter, NULL, NULL, NULL, NULL, NULL, NULL, 0, ZVW_CONNECT);
+    } else {
         UpgradePrinterProperties(hPrinter);
+        if (GetZVWVersion(hPrinter) == ZV_MONITOR_GEN3) {
+            ZVBIDIExecute(hPrinter, NULL, NULL, NULL, NULL, NULL, NULL, 0, ZVW_INIT);
+#if !defined(ZV_PROPS7)
+            // The updater is started by the NT 4.0 build only.
+            LPSTR pszDriver = ZVGetSplNameA(hPrinter, SPL_DRIVERNAME);
+            if (pszDriver == NULL) {
+                ClosePrinter(hPrinter);
+                return FALSE;
+            }
+            ZVBIDIExecute(hPrinter, NULL, pszDriver, NULL, NULL, NULL, NULL, 0, ZVW_UPDATE);
+            ZVMemFree(pszDriver);
+#endif
+        }
+    }
     LPSTR pszAnsi = AnsiOf(pszPrinter);
     if (pszAnsi != NULL)
         TagDataMerge(hPrinter, pszAnsi);

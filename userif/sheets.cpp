@@ -4,6 +4,7 @@
 
 #include "bidi.h"
 #include "frame.h"
+#include "page_utility.h"
 #include "userif.h"
 #include "win/files.h"
 #include "win/registry.h"
@@ -315,9 +316,16 @@ int DrvDocumentEventImpl(HANDLE hPrinter, HDC /*hdc*/, int iEsc, ULONG cbIn, PVO
         ZVWriteTempPathToReg(hPrinter);
 #endif
         return DOCUMENTEVENT_SUCCESS;
-    default:
-        // After start document the status monitor is started for the job once
-        // the status-monitor programs are served; it never fails the event.
+    case DOCUMENTEVENT_STARTDOCPOST: {
+        // The job has its id: the status monitor is started for it. Whether
+        // it starts or not, the document goes on.
+        DWORD dwJobId = 0;
+        if (pvIn != NULL && cbIn >= sizeof(dwJobId)) {
+            memcpy(&dwJobId, pvIn, sizeof(dwJobId));
+            ZVWCall(hPrinter, dwJobId);
+        }
         return DOCUMENTEVENT_SUCCESS;
+    }
+    default: return DOCUMENTEVENT_SUCCESS;
     }
 }

@@ -61,16 +61,9 @@ BOOL StartAndWait(LPCSTR pszProgram, LPCSTR pszDataFile, DWORD dwCode, DWORD dwM
         !AppendItem(szLine, sizeof szLine, pszDataFile))
         return FALSE;
 
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOW;
-    PROCESS_INFORMATION pi;
-    memset(&pi, 0, sizeof pi);
-    if (!CreateProcessA(pszProgram, szLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    HANDLE hProcess = NULL;
+    if (!ZVStartProgram(pszProgram, szLine, SW_SHOW, &hProcess))
         return FALSE;
-    CloseHandle(pi.hThread);
 
     // Until the window is shown; a program that ends first, or takes too
     // long, has not shown the message.
@@ -80,15 +73,15 @@ BOOL StartAndWait(LPCSTR pszProgram, LPCSTR pszDataFile, DWORD dwCode, DWORD dwM
             bShown = TRUE;
             break;
         }
-        if (Ended(pi.hProcess) || dwWaited >= kShowLimitMs)
+        if (Ended(hProcess) || dwWaited >= kShowLimitMs)
             break;
         Sleep(kPollMs);
     }
     // Mode 0: until the user has closed it (a program that has ended has no window).
     if (bShown && dwMode == 0)
-        while (MessageWindow() != NULL && !Ended(pi.hProcess))
+        while (MessageWindow() != NULL && !Ended(hProcess))
             Sleep(kPollMs);
-    CloseHandle(pi.hProcess);
+    CloseHandle(hProcess);
     return bShown;
 }
 

@@ -150,21 +150,15 @@ TEST_F(MonitorStartTest, CommandFilesOfTheMonitorKinds)
         EXPECT_NE(log.find("file="), std::string::npos);
     }
     EXPECT_TRUE(CommandFiles().empty()); // the program took its files away
-    // Kinds 4 and 5 name the monitor's instance; their program takes "/F:"
-    // (the stand-in does not, so the files stay behind to be read).
+    // Kinds 4 and 5 name the monitor's instance; their program takes "/F:".
     for (WORD kind : {ZVW_INIT, ZVW_CONNECT}) {
         ASSERT_EQ(ZVBIDIExecute(m_hPrinter, NULL, NULL, NULL, NULL, NULL, NULL, 0, kind), 1);
-        std::vector<fs::path> files;
-        for (int i = 0; i < 100 && files.empty(); i++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            files = CommandFiles();
-        }
-        ASSERT_EQ(files.size(), 1u);
-        EXPECT_EQ(Read(files[0]), std::string(kind == ZVW_INIT ? "/I:\"ZVMON:UI Printer\"\n"
-                                                               : "/I:\"ZVMON:UI Printer\"\n/NP") +
-                                      '\0');
-        fs::remove(files[0]);
+        std::string log = MonitorLog();
+        EXPECT_NE(log.find("zvstmon][/F:"), std::string::npos) << log;
+        EXPECT_EQ(TextOf(log),
+                  kind == ZVW_INIT ? "/I:\"ZVMON:UI Printer\"\n" : "/I:\"ZVMON:UI Printer\"\n/NP");
     }
+    EXPECT_TRUE(CommandFiles().empty());
 }
 
 TEST_F(MonitorStartTest, FailuresStartNothingAndLeaveNoFile)
@@ -182,6 +176,7 @@ TEST_F(MonitorStartTest, FailuresStartNothingAndLeaveNoFile)
         {"a line feed in the document", "ZV Desk 1200", "a\n/P x", ZVW_JOB},
         {"no updater in the driver folder", "ZV Desk 1200", "", ZVW_UPDATE},
     };
+    fs::remove(DriverFile("zvupdate.exe"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ZVBIDIExecute(m_hPrinter, UI_PRINTER, c.driver, "LPT1:", "HOST", "anna",
