@@ -58,8 +58,12 @@ TEST_F(FormOverlay, ConfirmsTheFormsItHolds)
         LONG number;
         LONG expected;
     } cases[] = {
-        {"", &frm, 3, 1},        {"", &frm, -1, 1},       {"", &frm, 4, 0},
-        {"", &frm, 0, 0},        {"", nullptr, 3, 0},     {"confirm=0\n", &frm, 3, 0},
+        {"", &frm, 3, 1},
+        {"", &frm, -1, 1},
+        {"", &frm, 4, 0},
+        {"", &frm, 0, 0},
+        {"", nullptr, 3, 0},
+        {"confirm=0\n", &frm, 3, 0},
         {"confirm=1\n", &frm, 4, 1},
     };
     for (const Case &c : cases) {
