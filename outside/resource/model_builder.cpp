@@ -103,6 +103,23 @@ void StartDevmode(DRIVERDEVMODE *pdm, const char *pszModel)
     x->sBookletSheets = 1;
 }
 
+void StartOfficeDevmode(DRIVERDEVMODE *pdm, const char *pszModel)
+{
+    StartDevmode(pdm, pszModel);
+    pdm->dm.dmFields |= DM_DUPLEX;
+    pdm->dm.dmColor = DMCOLOR_COLOR;
+    DRIVEREXTRA *x = &pdm->ex;
+    x->sColorCopy = DMCOLOR_COLOR;
+    x->sColorPrintPath = 2;
+    x->sColorPath = 30;
+    x->sMatching = 2; // automatic matching
+    x->sColorPreset = 4;
+    x->aCM[0].sMode = 4;
+    x->aCM[1].sMode = 4;
+    x->aCM[2].sMode = 3;
+    x->sMatchTable = 18;
+}
+
 std::vector<uint8_t> DefaultsBytes(const DRIVERDEVMODE &dm, const DEVICEPROPERTY &dp)
 {
     std::vector<uint8_t> b(sizeof dm + sizeof dp);

@@ -64,6 +64,8 @@ struct Bytes
 // A device mode with the settings every model starts from; the model files
 // change what differs.
 void StartDevmode(DRIVERDEVMODE *pdm, const char *pszModel);
+// The office models' start: the same with the colour and duplex settings.
+void StartOfficeDevmode(DRIVERDEVMODE *pdm, const char *pszModel);
 // Wide copy of ASCII text into a fixed field.
 void PutWide(WCHAR *pDst, size_t cch, const char *psz);
 

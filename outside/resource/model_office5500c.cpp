@@ -79,23 +79,11 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
     pw->AddRaw(RES_MODELINFO, MODEL_OFFICE5500C, ModelRecord(desc));
 
     DRIVERDEVMODE dm;
-    StartDevmode(&dm, "ZV Office 5500C");
-    dm.dm.dmFields |= DM_DUPLEX;
-    dm.dm.dmColor = DMCOLOR_COLOR;
-    DRIVEREXTRA *x = &dm.ex;
-    x->sColorCopy = DMCOLOR_COLOR;
-    x->sColorPrintPath = 2;
-    x->sColorPath = 30;
-    x->sMatching = 2; // automatic matching
-    x->sColorPreset = 4;
-    x->aCM[0].sMode = 4;
-    x->aCM[1].sMode = 4;
-    x->aCM[2].sMode = 3;
-    x->sMatchTable = 18;
+    StartOfficeDevmode(&dm, "ZV Office 5500C");
     // High-speed graphics on: fills and complex clips reach the printer as
     // paths, as on the monochrome models, which have it always on.
-    x->wGraphicsFlags = 0x02;
-    x->sPaperKind = 0; // plain paper: the basic page's "P"
+    dm.ex.wGraphicsFlags = 0x02;
+    dm.ex.sPaperKind = 0; // plain paper: the basic page's "P"
 
     DEVICEPROPERTY dp{};
     dp.dwCodePage = 1252;

@@ -58,22 +58,10 @@ void AddOffice6600C(zvres::ContainerWriter *pw)
     pw->AddRaw(RES_MODELINFO, MODEL_OFFICE6600C, ModelRecord(desc));
 
     DRIVERDEVMODE dm;
-    StartDevmode(&dm, "ZV Office 6600C");
-    dm.dm.dmFields |= DM_DUPLEX;
-    dm.dm.dmColor = DMCOLOR_COLOR;
-    DRIVEREXTRA *x = &dm.ex;
-    x->sColorCopy = DMCOLOR_COLOR;
-    x->sColorPrintPath = 2;
-    x->sColorPath = 30;
-    x->sMatching = 2;
-    x->sColorPreset = 4;
-    x->aCM[0].sMode = 4;
-    x->aCM[1].sMode = 4;
-    x->aCM[2].sMode = 3;
-    x->sMatchTable = 18;
+    StartOfficeDevmode(&dm, "ZV Office 6600C");
     // High-speed graphics off: fills are drawn by the engine and complex
     // clips are broken into rectangles.
-    x->wGraphicsFlags = 0;
+    dm.ex.wGraphicsFlags = 0;
 
     DEVICEPROPERTY dp{};
     dp.dwCodePage = 1252;
