@@ -52,39 +52,34 @@ BOOL Trailer(ZJLGENPARAM *p, const char *pszWho)
     return TRUE;
 }
 
+// An exported entry's call: an exception thrown inside fails it.
+template <class F>
+BOOL Walled(F call)
+{
+    try {
+        return call();
+    } catch (...) {
+        return FALSE;
+    }
+}
+
 } // namespace
 
 ZVEXPORT BOOL ZVZjlJobStart(ZJLGENPARAM *p)
 {
-    try {
-        return Header(p, "job");
-    } catch (...) {
-        return FALSE;
-    }
+    return Walled([p] { return Header(p, "job"); });
 }
 ZVEXPORT BOOL ZVZjlJobEnd(ZJLGENPARAM *p)
 {
-    try {
-        return Trailer(p, "job");
-    } catch (...) {
-        return FALSE;
-    }
+    return Walled([p] { return Trailer(p, "job"); });
 }
 ZVEXPORT BOOL ZVZjlPageStart(ZJLGENPARAM *p)
 {
-    try {
-        return Header(p, "pagegen");
-    } catch (...) {
-        return FALSE;
-    }
+    return Walled([p] { return Header(p, "pagegen"); });
 }
 ZVEXPORT BOOL ZVZjlPageEnd(ZJLGENPARAM *p)
 {
-    try {
-        return Trailer(p, "pagegen");
-    } catch (...) {
-        return FALSE;
-    }
+    return Walled([p] { return Trailer(p, "pagegen"); });
 }
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{ZJLGEN_ORDINAL_PAGESTART, "ZVZjlPageStart"},
