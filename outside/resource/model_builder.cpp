@@ -16,6 +16,20 @@ void ModelBuilder::S32(size_t off, long v)
         m_rec.at(off + i) = (uint8_t)((unsigned long)v >> (8 * i));
 }
 
+void ModelBuilder::Words(size_t off, std::initializer_list<long> values)
+{
+    for (long v : values) {
+        U16(off, (unsigned)((unsigned long)v & 0xFFFF));
+        off += 2;
+    }
+}
+
+void ModelBuilder::Octets(size_t off, std::initializer_list<unsigned> values)
+{
+    for (unsigned v : values)
+        U8(off++, v);
+}
+
 void ModelBuilder::Name(const std::string &name)
 {
     if (name.size() >= MI_NAME_SIZE)

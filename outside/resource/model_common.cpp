@@ -54,38 +54,32 @@ void PutGroups(ModelBuilder *m, size_t offCount, size_t offTable,
 
 } // namespace
 
+// The runs of fields written at once lie back to back in the record.
+static_assert(MI_MARGIN_B == MI_BASERES_X + 10 && MI_DEFPAPER == MI_MAXBINDMARGIN + 10);
+static_assert(MI_MEMORY_FORMULA == MI_GRAPHICS_CTRLS + 2 && MI_DEFSOURCE == MI_MEMORY_FORMULA + 2);
+static_assert(MI_CAPS81 == MI_CAPS78 + 3 && MI_CAPS85 == MI_CAPS84 + 1);
+static_assert(MI_OUTPUTLIST_KIND == MI_SOURCELIST_KIND + 2);
+
 std::vector<uint8_t> ModelRecord(const ModelDesc &d)
 {
     ModelBuilder m;
-    m.U16(MI_MODELID, d.id);
-    m.Name(d.name);
-    m.U16(MI_LANGUAGE, d.language);
-    m.U16(MI_BASERES_X, d.resX);
-    m.U16(MI_BASERES_Y, d.resY);
-    m.U16(MI_MARGIN_X, d.marginX);
-    m.U16(MI_MARGIN_Y, d.marginY);
-    m.U16(MI_MARGIN_R, d.marginR);
-    m.U16(MI_MARGIN_B, d.marginB);
+    m.U16(MI_MODELID, d.model.id);
+    m.Name(d.model.name);
+    m.U16(MI_LANGUAGE, d.model.language);
+    // 44..54: the base resolution and the four margins.
+    m.Words(MI_BASERES_X, {d.resX, d.resY, d.marginX, d.marginY, d.marginR, d.marginB});
     m.U16(MI_MAXCOPIES, d.maxCopies);
-    m.S16(MI_MAXBINDMARGIN, d.maxBindMargin);
-    m.U16(MI_GRAPHICS_CTRLS, d.graphicsCtrls);
-    m.U16(MI_MEMORY_FORMULA, d.memoryFormula);
-    m.S16(MI_DEFSOURCE, d.defSource);
-    m.S16(MI_DEFTRAY, d.defTray);
-    m.S16(MI_DEFPAPER, d.defPaper);
+    // 62..72: binding margin, graphics controls, memory formula, the defaults.
+    m.Words(MI_MAXBINDMARGIN, {d.maxBindMargin, d.graphicsCtrls, d.memoryFormula, d.defSource,
+                               d.defTray, d.defPaper});
     m.U16(MI_TTSUBSTID, d.ttSubstId);
-    m.U8(MI_CAPS78, d.caps78);
-    m.U8(MI_CAPS79, d.caps79);
-    m.U8(MI_CAPS80, d.caps80);
-    m.U8(MI_CAPS81, d.caps81);
-    m.U8(MI_CAPS84, d.caps84);
-    m.U8(MI_CAPS85, d.caps85);
+    m.Octets(MI_CAPS78, {d.caps.b78, d.caps.b79, d.caps.b80, d.caps.b81});
+    m.Octets(MI_CAPS84, {d.caps.b84, d.caps.b85});
     m.U16(MI_OVERLAYFORMS, d.overlayForms);
     m.U8(MI_OPTSLOTS, d.optSlots);
-    m.S32(MI_COLLATEMEM, d.collateMem);
-    m.U16(MI_SOURCELIST_KIND, d.sourceListKind);
-    m.U16(MI_OUTPUTLIST_KIND, d.outputListKind);
     m.U16(MI_OUTPUT_CLASS, d.outputClass);
+    m.S32(MI_COLLATEMEM, d.collateMem);
+    m.Words(MI_SOURCELIST_KIND, {d.sourceListKind, d.outputListKind});
 
     // The sub-tables, each appended behind the last.
     PutRows(&m, MI_RES_COUNT, MI_RES_OFF, d.resolutions, [](Bytes &b, int s) { b.s16(s); });
@@ -141,6 +135,18 @@ void PutTray(DEVICEPROPERTY *pdp, int i, unsigned source, unsigned paper, const 
     t.wPaper = (WORD)paper;
     PutWide(t.szForm, 32, pszForm);
     std::memcpy(&pdp->aTray[i], &t, sizeof t);
+}
+
+const UnitGroup &LowerCassetteUnit()
+{
+    static const UnitGroup unit = {516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}};
+    return unit;
+}
+
+const UnitGroup &StandardAndFaceUpTrays()
+{
+    static const UnitGroup trays = {0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}};
+    return trays;
 }
 
 const std::vector<PrinterKind> &OfficePrinterKinds()

@@ -6,27 +6,24 @@
 void AddDesk1200(zvres::ContainerWriter *pw)
 {
     const ModelDesc desc{
-        .id = MODEL_DESK1200,
-        .name = "ZV Desk 1200",
-        .language = 1033,
+        .model = {MODEL_DESK1200, "ZV Desk 1200", 1033},
         .memoryFormula = 1,
         .ttSubstId = 1101,
-        .caps78 = 0,               // no duplex unit
-        .caps79 = MI79_IMAGEMODE2, // pages always recorded with device fonts
-        // 80: bit 0x04 is read as "panel settings" by the interface pages, while
-        // the library takes panel settings from 84 bit 0x01; both are clear here.
-        .caps80 = 0,
-        .caps81 = 0, // monochrome, no headers, no reserve jobs
-        // 84: bit 0x01 is "panel settings" to the library and "ignore the paper
-        // size" to the extended settings dialog; bit 0x08 is "paper types" to the
-        // library and "paper kinds" to the basic page. All clear: this model has
-        // neither, so every reader agrees.
-        .caps84 = 0,
-        .caps85 = 0, // graphics flag 0x02 forced on
+        .caps = {.b78 = 0,               // no duplex unit
+                 .b79 = MI79_IMAGEMODE2, // pages always recorded with device fonts
+                 // 80: bit 0x04 is read as "panel settings" by the interface pages, while
+                 // the library takes panel settings from 84 bit 0x01; both are clear here.
+                 .b80 = 0,
+                 .b81 = 0, // monochrome, no headers, no reserve jobs
+                 // 84: bit 0x01 is "panel settings" to the library and "ignore the paper
+                 // size" to the extended settings dialog; bit 0x08 is "paper types" to the
+                 // library and "paper kinds" to the basic page. All clear: this model has
+                 // neither, so every reader agrees.
+                 .b84 = 0,
+                 .b85 = 0}, // graphics flag 0x02 forced on
         .overlayForms = 0,
         .optSlots = 1,
-        // One option unit, the lower cassette: the list takes one unit.
-        .sourceListKind = 2,
+        .memory = {16384, 32768},
         .fontLists = {FONTLIST_STANDARD},
         .slot1 = {FONTLIST_CARD_A},
         .papers = {{9, 1, false},
@@ -44,12 +41,13 @@ void AddDesk1200(zvres::ContainerWriter *pw)
                    {528, 528, false},
                    {256, 0, false}},
         .limits = {2126, 3496, 5102, 8409}, // 90 x 148 mm to 216 x 356 mm
+        .positions = {-50, 50, -50, 50},
         .paperTypes = {0, 1, 2},
         .sources = {{257, STR_SRC_TRAY1}, {263, STR_SRC_SPECIAL}},
-        .optionGroups = {{516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}}},
-        .dest1 = {{0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}}},
-        .positions = {-50, 50, -50, 50},
-        .memory = {16384, 32768},
+        // One option unit, the lower cassette: the list takes one unit.
+        .sourceListKind = 2,
+        .optionGroups = {LowerCassetteUnit()},
+        .dest1 = {StandardAndFaceUpTrays()},
     };
     pw->AddRaw(RES_MODELINFO, MODEL_DESK1200, ModelRecord(desc));
 

@@ -6,18 +6,17 @@
 void AddDesk1200J(zvres::ContainerWriter *pw)
 {
     const ModelDesc desc{
-        .id = MODEL_DESK1200J,
-        .name = "ZV Desk 1200J",
-        .language = 1041,
+        .model = {MODEL_DESK1200J, "ZV Desk 1200J", 1041},
         .maxCopies = 99,
         .memoryFormula = 4, // unbounded: the page bitmap comes off the memory
         .ttSubstId = 1103,
-        .caps79 = MI79_IMAGEMODE2,
-        // 80, 84: clear, so the panel-settings, ignore-size and paper-kind readings agree.
-        .caps80 = 0,
-        .caps84 = 0,
-        .caps85 = 0,
+        .caps = {.b79 = MI79_IMAGEMODE2,
+                 // 80, 84: clear, so the panel-settings, ignore-size and paper-kind readings agree.
+                 .b80 = 0,
+                 .b84 = 0,
+                 .b85 = 0},
         .optSlots = 0,
+        .memory = {16384},
         .fontLists = {FONTLIST_JAPANESE, FONTLIST_STANDARD},
         .papers = {{9, 1, false},
                    {11, 6, false},
@@ -27,13 +26,12 @@ void AddDesk1200J(zvres::ContainerWriter *pw)
                    {43, 43, false},
                    {256, 0, false}},
         .limits = {2126, 3307, 6070, 8598}, // 90 x 140 mm to 257 x 364 mm
+        .positions = {-50, 50, -50, 50},
         .paperTypes = {0, 1, 2},
         // No option units, so the tray-to-form rows are never rebuilt: both
         // sources keep a row.
         .sources = {{257, STR_SRC_TRAY1}, {261, STR_SRC_MPTRAY}},
         .dest1 = {{0, 0, {{300, STR_TRAY_STANDARD}}}},
-        .positions = {-50, 50, -50, 50},
-        .memory = {16384},
     };
     pw->AddRaw(RES_MODELINFO, MODEL_DESK1200J, ModelRecord(desc));
 

@@ -12,32 +12,27 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
                                              {304, STR_TRAY_COLLATOR},
                                              {305, STR_TRAY_STACKER}};
     const ModelDesc desc{
-        .id = MODEL_OFFICE5500C,
-        .name = "ZV Office 5500C",
-        .language = 1033,
+        .model = {MODEL_OFFICE5500C, "ZV Office 5500C", 1033},
         .graphicsCtrls = 0x0001,
         .memoryFormula = 6,
         .ttSubstId = 1102,
-        .caps78 = MI78_DUPLEX,
-        .caps79 = 0,
-        // 80: bit 0x04 (panel settings to the interface pages) stays clear, as 84 bit 0x01.
-        .caps80 = MI80_STAPLING,
-        .caps81 = MI81_MATCHTABLE | MI81_HEADER | MI81_COLOR | MI81_RESERVE,
-        // 84: 0x02 Veq switch, 0x04 graphics flag 0x10 allowed, 0x08 paper types to
-        // the library and paper kinds to the basic page: the model has both tables.
-        // Bit 0x01 (panel settings, or "ignore the paper size" to the extended
-        // settings dialog) stays clear for both readers.
-        // 0x40: paper kinds to the data interface (and the panel's paper types).
-        .caps84 = MI84_VEQ | MI84_GFLAG10 | MI84_PAPERTYPES | MI84_PRINTERKINDS,
-        .caps85 = MI85_GFLAG02_FREE | MI85_DMCOLLATE | MI85_SOURCE_TRAYTABLE,
+        .caps =
+            {.b78 = MI78_DUPLEX,
+             .b79 = 0,
+             // 80: bit 0x04 (panel settings to the interface pages) stays clear, as 84 bit 0x01.
+             .b80 = MI80_STAPLING,
+             .b81 = MI81_MATCHTABLE | MI81_HEADER | MI81_COLOR | MI81_RESERVE,
+             // 84: 0x02 Veq switch, 0x04 graphics flag 0x10 allowed, 0x08 paper types to
+             // the library and paper kinds to the basic page: the model has both tables.
+             // Bit 0x01 (panel settings, or "ignore the paper size" to the extended
+             // settings dialog) stays clear for both readers.
+             // 0x40: paper kinds to the data interface (and the panel's paper types).
+             .b84 = MI84_VEQ | MI84_GFLAG10 | MI84_PAPERTYPES | MI84_PRINTERKINDS,
+             .b85 = MI85_GFLAG02_FREE | MI85_DMCOLLATE | MI85_SOURCE_TRAYTABLE},
         .overlayForms = 1,
         .optSlots = 2,
         .collateMem = 65536,
-        // Free units: the lower cassette with either the two-tray feeder or the
-        // large capacity feeder (517 and 518 exclude each other).
-        .sourceListKind = 3,
-        .outputListKind = 1,
-        .outputClass = 2, // mailboxes and stapler
+        .memory = {32768, 65536, 131072},
         .fontLists = {FONTLIST_STANDARD, FONTLIST_OFFICE},
         .slot1 = {FONTLIST_CARD_A, FONTLIST_CARD_B},
         .slot2 = {2201},
@@ -58,6 +53,7 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
                    {528, 528, false},
                    {256, 0, false}},
         .limits = {2126, 3496, 7016, 10205}, // 90 x 148 mm to 297 x 432 mm
+        .positions = {-100, 100, -100, 100},
         .paperTypes = {0, 1, 2, 3, 4},
         .printerKinds = OfficePrinterKinds(),
         .pageKinds = OfficePageKinds(),
@@ -65,16 +61,19 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
                     {258, STR_SRC_TRAY2},
                     {261, STR_SRC_MPTRAY},
                     {263, STR_SRC_SPECIAL}},
-        .optionGroups = {{516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}},
+        // Free units: the lower cassette with either the two-tray feeder or the
+        // large capacity feeder (517 and 518 exclude each other).
+        .sourceListKind = 3,
+        .optionGroups = {LowerCassetteUnit(),
                          {517, STR_UNIT_TWOBIN, {{260, STR_SRC_TRAY4}, {262, STR_SRC_TRAY5}}},
                          {518, STR_UNIT_LCF, {{264, STR_SRC_LCF}}}},
-        .dest1 = {{0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}}},
+        .dest1 = {StandardAndFaceUpTrays()},
+        .outputListKind = 1,
+        .outputClass = 2, // mailboxes and stapler
         .dest2 = {{373, STR_UNIT_MAILBOX5, mailboxTrays},
                   {372, STR_UNIT_MAILBOX10, mailboxTrays},
                   {374, STR_UNIT_FINISHER, {{306, STR_TRAY_STAPLE}}}},
         .mailboxes = {{373, 1, 5}, {372, 1, 10}},
-        .positions = {-100, 100, -100, 100},
-        .memory = {32768, 65536, 131072},
     };
     pw->AddRaw(RES_MODELINFO, MODEL_OFFICE5500C, ModelRecord(desc));
 

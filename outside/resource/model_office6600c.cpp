@@ -16,23 +16,20 @@ constexpr unsigned kCaps81WholeEdges = 0x40;    // rectangles keep their right a
 void AddOffice6600C(zvres::ContainerWriter *pw)
 {
     const ModelDesc desc{
-        .id = MODEL_OFFICE6600C,
-        .name = "ZV Office 6600C",
-        .language = 1033,
+        .model = {MODEL_OFFICE6600C, "ZV Office 6600C", 1033},
         .graphicsCtrls = 0x0001,
         .memoryFormula = 3,
         .ttSubstId = 1102,
-        .caps78 = MI78_DUPLEX,
-        .caps79 = 0,
-        .caps80 = kCaps80PackedVectors,
-        .caps81 = MI81_MATCHTABLE | MI81_COLOR | kCaps81WholeEdges,
-        .caps84 = MI84_VEQ | MI84_GFLAG10,
-        .caps85 = MI85_GFLAG02_FREE | MI85_DMCOLLATE,
+        .caps = {.b78 = MI78_DUPLEX,
+                 .b79 = 0,
+                 .b80 = kCaps80PackedVectors,
+                 .b81 = MI81_MATCHTABLE | MI81_COLOR | kCaps81WholeEdges,
+                 .b84 = MI84_VEQ | MI84_GFLAG10,
+                 .b85 = MI85_GFLAG02_FREE | MI85_DMCOLLATE},
         .overlayForms = 0,
         .optSlots = 2,
         .collateMem = 65536,
-        // One option unit, installed or not: stacked units.
-        .sourceListKind = 1,
+        .memory = {32768, 65536},
         .fontLists = {FONTLIST_STANDARD, FONTLIST_OFFICE},
         .slot1 = {FONTLIST_CARD_A, FONTLIST_CARD_B},
         .papers = {{9, 1, true},
@@ -43,6 +40,7 @@ void AddOffice6600C(zvres::ContainerWriter *pw)
                    {13, 8, true},
                    {256, 0, false}},
         .limits = {2126, 3496, 7016, 9921}, // 90 x 148 mm to 297 x 420 mm
+        .positions = {-100, 100, -100, 100},
         .paperTypes = {0, 1, 2},
         // The special-media feeder comes last and takes no tray-to-form row, so
         // the three trays before it keep theirs when the option rows are rebuilt.
@@ -50,10 +48,10 @@ void AddOffice6600C(zvres::ContainerWriter *pw)
                     {258, STR_SRC_TRAY2},
                     {261, STR_SRC_MPTRAY},
                     {263, STR_SRC_SPECIAL}},
-        .optionGroups = {{516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}}},
-        .dest1 = {{0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}}},
-        .positions = {-100, 100, -100, 100},
-        .memory = {32768, 65536},
+        // One option unit, installed or not: stacked units.
+        .sourceListKind = 1,
+        .optionGroups = {LowerCassetteUnit()},
+        .dest1 = {StandardAndFaceUpTrays()},
     };
     pw->AddRaw(RES_MODELINFO, MODEL_OFFICE6600C, ModelRecord(desc));
 
