@@ -18,6 +18,7 @@
 
 #include "despooljob.h"
 #include "formovl.h"
+#include "standin.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
@@ -29,18 +30,12 @@ int g_next = 1;
 
 long ControlNumber(const char *key, long fallback)
 {
-    std::ifstream in(zvplat::RootFolder() + "/form3.ctl");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(std::string(key) + "=", 0) == 0)
-            return std::strtol(line.c_str() + strlen(key) + 1, nullptr, 10);
-    return fallback;
+    return zvstandin::ControlNumber("form3.ctl", key, fallback);
 }
 
 void Log(const std::string &line)
 {
-    std::ofstream out(zvplat::RootFolder() + "/form3.log", std::ios::app);
-    out << line << "\n";
+    zvstandin::AppendLog("form3.log", line);
 }
 
 } // namespace
