@@ -5,8 +5,9 @@
 // <root>/form3.forms, one line each: "number level page name" (a form
 // registered by name has a negative number). Calls are logged to
 // <root>/form3.log; <root>/form3.ctl may say "build=0" (ordinal 10 fails),
-// "offset=N" (the offset written), "register=0" (ordinal 14 refuses) or
-// "extended=1" (ZVDriverFormService answers 1).
+// "offset=N" (the offset written), "register=0" (ordinal 14 refuses),
+// "extended=1" (ZVDriverFormService answers 1) or "confirm=0"/"confirm=1"
+// (ZVSetFormConfirm refuses or accepts every form).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "despooljob.h"
 #include "formovl.h"
+#include "standin.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
@@ -28,18 +30,12 @@ int g_next = 1;
 
 long ControlNumber(const char *key, long fallback)
 {
-    std::ifstream in(zvplat::RootFolder() + "/form3.ctl");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(std::string(key) + "=", 0) == 0)
-            return std::strtol(line.c_str() + strlen(key) + 1, nullptr, 10);
-    return fallback;
+    return zvstandin::ControlNumber("form3.ctl", key, fallback);
 }
 
 void Log(const std::string &line)
 {
-    std::ofstream out(zvplat::RootFolder() + "/form3.log", std::ios::app);
-    out << line << "\n";
+    zvstandin::AppendLog("form3.log", line);
 }
 
 } // namespace
@@ -165,8 +161,8 @@ std::string CallText(LPCSTR psz)
 
 // The entries the printer interface DLL binds by name. The list is that of
 // the registered forms; the dialogs show nothing and log their arguments.
-// "confirm=1" accepts every form at ZVSetFormConfirm, "edited=1" makes the
-// edit dialog report a change.
+// ZVSetFormConfirm accepts a registered form; "confirm=1" accepts every form
+// and "confirm=0" none. "edited=1" makes the edit dialog report a change.
 ZVEXPORT LONG ZVGetFormListNum(void)
 {
     try {
@@ -251,7 +247,14 @@ ZVEXPORT LONG ZVSetFormConfirm(HANDLE, PVOID pFrm, LPCSTR pszFriendly, LPCSTR ps
         Log("confirm number=" + std::to_string(lNumber) + " mode=" + std::to_string(lMode) +
             " printer=" + CallText(pszFriendly) + " folder=" + CallText(pszDriver) + " " +
             FrmText((const FRMINFO *)pFrm));
-        return ControlNumber("confirm", 0) != 0 ? 1 : 0;
+        // A form is accepted for printing when it is one of the registered
+        // forms and its FRM record came with the call; "confirm=" overrides.
+        long lControl = ControlNumber("confirm", -1);
+        if (lControl >= 0)
+            return lControl != 0 ? 1 : 0;
+        if (pFrm == nullptr || lNumber == 0)
+            return 0;
+        return Find(ReadStore(), lNumber) != nullptr ? 1 : 0;
     } catch (...) {
         return 0;
     }

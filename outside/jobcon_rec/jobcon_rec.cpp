@@ -10,8 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,11 +18,9 @@
 #include "standin.h"
 #include "win/files.h"
 #include "win/loader.h"
-#include "zvplat/machine.h"
 
 namespace {
 
-std::mutex g_lock;
 std::atomic<long> g_nextHandle{1};
 std::atomic<long> g_pages{0};
 
@@ -35,9 +31,7 @@ long ControlNumber(const char *key, long fallback)
 
 void Log(const std::string &line)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    std::ofstream out(zvplat::RootFolder() + "/jobcon.log", std::ios::app);
-    out << line << "\n";
+    zvstandin::AppendLog("jobcon.log", line);
 }
 
 std::string Settings(const JOBSETTINGS *pjs)

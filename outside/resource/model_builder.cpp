@@ -16,6 +16,20 @@ void ModelBuilder::S32(size_t off, long v)
         m_rec.at(off + i) = (uint8_t)((unsigned long)v >> (8 * i));
 }
 
+void ModelBuilder::Words(size_t off, std::initializer_list<long> values)
+{
+    for (long v : values) {
+        U16(off, (unsigned)((unsigned long)v & 0xFFFF));
+        off += 2;
+    }
+}
+
+void ModelBuilder::Octets(size_t off, std::initializer_list<unsigned> values)
+{
+    for (unsigned v : values)
+        U8(off++, v);
+}
+
 void ModelBuilder::Name(const std::string &name)
 {
     if (name.size() >= MI_NAME_SIZE)
@@ -101,6 +115,23 @@ void StartDevmode(DRIVERDEVMODE *pdm, const char *pszModel)
     x->lMatchLevel = 1;
     x->sPrintDensity = 3;
     x->sBookletSheets = 1;
+}
+
+void StartOfficeDevmode(DRIVERDEVMODE *pdm, const char *pszModel)
+{
+    StartDevmode(pdm, pszModel);
+    pdm->dm.dmFields |= DM_DUPLEX;
+    pdm->dm.dmColor = DMCOLOR_COLOR;
+    DRIVEREXTRA *x = &pdm->ex;
+    x->sColorCopy = DMCOLOR_COLOR;
+    x->sColorPrintPath = 2;
+    x->sColorPath = 30;
+    x->sMatching = 2; // automatic matching
+    x->sColorPreset = 4;
+    x->aCM[0].sMode = 4;
+    x->aCM[1].sMode = 4;
+    x->aCM[2].sMode = 3;
+    x->sMatchTable = 18;
 }
 
 std::vector<uint8_t> DefaultsBytes(const DRIVERDEVMODE &dm, const DEVICEPROPERTY &dp)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ class ModelBuilder
     void U16(size_t off, unsigned v);
     void S16(size_t off, int v) { U16(off, (unsigned)(uint16_t)(int16_t)v); }
     void S32(size_t off, long v);
+    // Consecutive 16-bit fields from off on; a negative value is stored as
+    // its 16-bit two's complement, as S16 does.
+    void Words(size_t off, std::initializer_list<long> values);
+    // Consecutive byte fields from off on.
+    void Octets(size_t off, std::initializer_list<unsigned> values);
     void Name(const std::string &name);
     // Appends a sub-table and stores its offset at the head field offField
     // (0 = store nowhere); returns the sub-table's offset.
@@ -64,6 +70,8 @@ struct Bytes
 // A device mode with the settings every model starts from; the model files
 // change what differs.
 void StartDevmode(DRIVERDEVMODE *pdm, const char *pszModel);
+// The office models' start: the same with the colour and duplex settings.
+void StartOfficeDevmode(DRIVERDEVMODE *pdm, const char *pszModel);
 // Wide copy of ASCII text into a fixed field.
 void PutWide(WCHAR *pDst, size_t cch, const char *psz);
 

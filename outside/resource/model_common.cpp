@@ -3,83 +3,31 @@
 
 #include <cstring>
 
-void PutResolutions(ModelBuilder *m, const std::vector<int> &shifts)
+namespace {
+
+// A counted table: each row written by row(bytes, row), the count at the head
+// field offCount, the rows appended as the sub-table whose offset goes to offTable.
+template <class T, class F>
+void PutRows(ModelBuilder *m, size_t offCount, size_t offTable, const std::vector<T> &rows, F row)
 {
     Bytes b;
-    for (int s : shifts)
-        b.s16(s);
-    m->U16(MI_RES_COUNT, (unsigned)shifts.size());
-    m->Table(MI_RES_OFF, b.b);
+    for (const T &r : rows)
+        row(b, r);
+    m->Rows(offCount, offTable, rows.size(), b.b);
 }
 
-void PutFontLists(ModelBuilder *m, const std::vector<unsigned> &ids)
+// The printer's kinds: 10-byte rows {kind id, name string, 6-byte text}.
+void PrinterKindRow(Bytes &b, const PrinterKind &k)
 {
-    Bytes b;
-    for (unsigned id : ids)
-        b.u16(id);
-    m->U16(MI_FONTLIST_COUNT, (unsigned)ids.size());
-    m->Table(MI_FONTLIST_OFF, b.b);
-}
-
-void PutSlotTable(ModelBuilder *m, size_t offCount, size_t offTable,
-                  const std::vector<unsigned> &ids)
-{
-    Bytes b;
-    for (unsigned id : ids)
-        b.u16(id).zeros(MI_SLOT_ROW - 2);
-    m->U16(offCount, (unsigned)ids.size());
-    m->Table(offTable, b.b);
-}
-
-void PutPapers(ModelBuilder *m, const std::vector<PaperRow> &rows)
-{
-    Bytes b;
-    for (const PaperRow &r : rows)
-        b.s16(r.id).u16(r.code).s32(r.duplex ? 1 : 0);
-    m->U16(MI_PAPER_COUNT, (unsigned)rows.size());
-    m->Table(MI_PAPER_OFF, b.b);
-}
-
-void PutLimits(ModelBuilder *m, unsigned minW, unsigned minL, unsigned maxW, unsigned maxL)
-{
-    m->Table(MI_LIMITS_OFF, Bytes().u16(minW).u16(minL).u16(maxW).u16(maxL).b);
-}
-
-void PutPaperTypes(ModelBuilder *m, const std::vector<int> &ids)
-{
-    Bytes b;
-    for (int id : ids)
-        b.s16(id).u16(3000 + (unsigned)id); // type id, name string id
-    m->U16(MI_PTYPE_COUNT, (unsigned)ids.size());
-    m->Table(MI_PTYPE_OFF, b.b);
-}
-
-void PutPaperKinds(ModelBuilder *m, const std::vector<PrinterKind> &kinds,
-                   const std::vector<PageKind> &page)
-{
-    // The printer's kinds: 10-byte rows {kind id, name string, 6-byte text}.
-    Bytes b;
-    for (const PrinterKind &k : kinds) {
-        b.s16(k.id).u16(k.nameId);
-        char sz[6] = {0};
-        std::strncpy(sz, k.text, 5);
-        for (char c : sz)
-            b.b.push_back((uint8_t)c);
-    }
-    m->U16(MI_PKIND_COUNT, (unsigned)kinds.size());
-    m->Table(MI_PKIND_OFF, b.b);
-    // The basic page's list: 8-byte rows {flags, code, kind, type}. Each row
-    // names a kind of the printer's table and a type of the paper type list,
-    // so that what the page writes passes the validation.
-    Bytes k;
-    for (const PageKind &r : page)
-        k.u16(r.flags).u16((unsigned)(unsigned char)r.code).s16(r.kind).s16(r.type);
-    m->U16(MI_PAGEKIND_COUNT, (unsigned)page.size());
-    m->Table(MI_PAGEKIND_OFF, k.b);
+    b.s16(k.id).u16(k.nameId);
+    char sz[6] = {0};
+    std::strncpy(sz, k.text, 5);
+    for (char c : sz)
+        b.b.push_back((uint8_t)c);
 }
 
 // 16-byte rows {id, name string, 12 bytes}.
-static uint16_t NamedRows(ModelBuilder *m, const std::vector<Named> &entries)
+uint16_t NamedRows(ModelBuilder *m, const std::vector<Named> &entries)
 {
     Bytes rows;
     for (const Named &e : entries)
@@ -88,8 +36,8 @@ static uint16_t NamedRows(ModelBuilder *m, const std::vector<Named> &entries)
 }
 
 // Groups of a head {unit id, name string, n, offset of the n rows} and the n ids.
-static void PutGroups(ModelBuilder *m, size_t offCount, size_t offTable,
-                      const std::vector<UnitGroup> &groups)
+void PutGroups(ModelBuilder *m, size_t offCount, size_t offTable,
+               const std::vector<UnitGroup> &groups)
 {
     std::vector<uint16_t> offRows;
     for (const UnitGroup &g : groups)
@@ -101,50 +49,70 @@ static void PutGroups(ModelBuilder *m, size_t offCount, size_t offTable,
         for (const Named &e : g.entries)
             b.s16(e.id);
     }
-    m->U16(offCount, (unsigned)groups.size());
-    m->Table(offTable, b.b);
+    m->Rows(offCount, offTable, groups.size(), b.b);
 }
 
-void PutSources(ModelBuilder *m, const std::vector<Named> &sources)
-{
-    // One standard group. The sources that take no tray-to-form row (263 and
-    // 264) come last: a rebuild of the option rows starts after the group's
-    // entries less one.
-    PutGroups(m, MI_STDSOURCE_GROUPS, MI_SOURCE_OFF, {{0, 0, sources}});
-}
+} // namespace
 
-void PutOptionGroups(ModelBuilder *m, const std::vector<UnitGroup> &groups)
-{
-    PutGroups(m, MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF, groups);
-}
+// The runs of fields written at once lie back to back in the record.
+static_assert(MI_MARGIN_B == MI_BASERES_X + 10 && MI_DEFPAPER == MI_MAXBINDMARGIN + 10);
+static_assert(MI_MEMORY_FORMULA == MI_GRAPHICS_CTRLS + 2 && MI_DEFSOURCE == MI_MEMORY_FORMULA + 2);
+static_assert(MI_CAPS81 == MI_CAPS78 + 3 && MI_CAPS85 == MI_CAPS84 + 1);
+static_assert(MI_OUTPUTLIST_KIND == MI_SOURCELIST_KIND + 2);
 
-void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable,
-                     const std::vector<UnitGroup> &groups)
+std::vector<uint8_t> ModelRecord(const ModelDesc &d)
 {
-    PutGroups(m, offCount, offTable, groups);
-}
+    ModelBuilder m;
+    m.U16(MI_MODELID, d.model.id);
+    m.Name(d.model.name);
+    m.U16(MI_LANGUAGE, d.model.language);
+    // 44..54: the base resolution and the four margins.
+    m.Words(MI_BASERES_X, {d.resX, d.resY, d.marginX, d.marginY, d.marginR, d.marginB});
+    m.U16(MI_MAXCOPIES, d.maxCopies);
+    // 62..72: binding margin, graphics controls, memory formula, the defaults.
+    m.Words(MI_MAXBINDMARGIN, {d.maxBindMargin, d.graphicsCtrls, d.memoryFormula, d.defSource,
+                               d.defTray, d.defPaper});
+    m.U16(MI_TTSUBSTID, d.ttSubstId);
+    m.Octets(MI_CAPS78, {d.caps.b78, d.caps.b79, d.caps.b80, d.caps.b81});
+    m.Octets(MI_CAPS84, {d.caps.b84, d.caps.b85});
+    m.U16(MI_OVERLAYFORMS, d.overlayForms);
+    m.U8(MI_OPTSLOTS, d.optSlots);
+    m.U16(MI_OUTPUT_CLASS, d.outputClass);
+    m.S32(MI_COLLATEMEM, d.collateMem);
+    m.Words(MI_SOURCELIST_KIND, {d.sourceListKind, d.outputListKind});
 
-void PutMailboxes(ModelBuilder *m, const std::vector<MailboxRow> &rows)
-{
-    Bytes b;
-    for (const MailboxRow &r : rows)
-        b.u16(r.unit).u16(r.first).u16(r.last).u16(0);
-    m->U16(MI_MAILBOX_COUNT, (unsigned)rows.size());
-    m->Table(MI_MAILBOX_OFF, b.b);
-}
-
-void PutPositionLimits(ModelBuilder *m, int minX, int maxX, int minY, int maxY)
-{
-    m->Table(MI_POSLIMITS_OFF, Bytes().s16(minX).s16(maxX).s16(minY).s16(maxY).b);
-}
-
-void PutMemory(ModelBuilder *m, const std::vector<long> &values)
-{
-    Bytes b;
-    for (long v : values)
-        b.s32(v);
-    m->U16(MI_MEMORY_COUNT, (unsigned)values.size());
-    m->Table(MI_MEMORY_OFF, b.b);
+    // The sub-tables, each appended behind the last.
+    PutRows(&m, MI_RES_COUNT, MI_RES_OFF, d.resolutions, [](Bytes &b, int s) { b.s16(s); });
+    PutRows(&m, MI_FONTLIST_COUNT, MI_FONTLIST_OFF, d.fontLists,
+            [](Bytes &b, unsigned id) { b.u16(id); });
+    auto slotRow = [](Bytes &b, unsigned id) { b.u16(id).zeros(MI_SLOT_ROW - 2); };
+    PutRows(&m, MI_SLOT1_COUNT, MI_SLOT1_OFF, d.slot1, slotRow);
+    PutRows(&m, MI_SLOT2_COUNT, MI_SLOT2_OFF, d.slot2, slotRow);
+    PutRows(&m, MI_PAPER_COUNT, MI_PAPER_OFF, d.papers,
+            [](Bytes &b, const PaperRow &r) { b.s16(r.id).u16(r.code).s32(r.duplex ? 1 : 0); });
+    const PaperLimits &l = d.limits;
+    m.Table(MI_LIMITS_OFF, Bytes().u16(l.minW).u16(l.minL).u16(l.maxW).u16(l.maxL).b);
+    // Paper types: type id, name string id.
+    PutRows(&m, MI_PTYPE_COUNT, MI_PTYPE_OFF, d.paperTypes,
+            [](Bytes &b, int id) { b.s16(id).u16(3000 + (unsigned)id); });
+    PutRows(&m, MI_PKIND_COUNT, MI_PKIND_OFF, d.printerKinds, PrinterKindRow);
+    // The basic page's list: 8-byte rows {flags, code, kind, type}. Each row
+    // names a kind of the printer's table and a type of the paper type list,
+    // so that what the page writes passes the validation.
+    PutRows(&m, MI_PAGEKIND_COUNT, MI_PAGEKIND_OFF, d.pageKinds, [](Bytes &b, const PageKind &r) {
+        b.u16(r.flags).u16((unsigned)(unsigned char)r.code).s16(r.kind).s16(r.type);
+    });
+    PutGroups(&m, MI_STDSOURCE_GROUPS, MI_SOURCE_OFF, {{0, 0, d.sources}});
+    PutGroups(&m, MI_OPTGROUP_COUNT, MI_OPTGROUP_OFF, d.optionGroups);
+    PutGroups(&m, MI_DEST1_COUNT, MI_DEST1_OFF, d.dest1);
+    PutGroups(&m, MI_DEST2_COUNT, MI_DEST2_OFF, d.dest2);
+    // Mailbox rows: unit, first and last mailbox, a zero word.
+    PutRows(&m, MI_MAILBOX_COUNT, MI_MAILBOX_OFF, d.mailboxes,
+            [](Bytes &b, const MailboxRow &r) { b.u16(r.unit).u16(r.first).u16(r.last).u16(0); });
+    const PositionLimits &p = d.positions;
+    m.Table(MI_POSLIMITS_OFF, Bytes().s16(p.minX).s16(p.maxX).s16(p.minY).s16(p.maxY).b);
+    PutRows(&m, MI_MEMORY_COUNT, MI_MEMORY_OFF, d.memory, [](Bytes &b, long v) { b.s32(v); });
+    return m.Bytes();
 }
 
 std::vector<uint8_t> SubstTable(const std::vector<std::pair<std::string, std::string>> &rows)
@@ -167,6 +135,18 @@ void PutTray(DEVICEPROPERTY *pdp, int i, unsigned source, unsigned paper, const 
     t.wPaper = (WORD)paper;
     PutWide(t.szForm, 32, pszForm);
     std::memcpy(&pdp->aTray[i], &t, sizeof t);
+}
+
+const UnitGroup &LowerCassetteUnit()
+{
+    static const UnitGroup unit = {516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}};
+    return unit;
+}
+
+const UnitGroup &StandardAndFaceUpTrays()
+{
+    static const UnitGroup trays = {0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}};
+    return trays;
 }
 
 const std::vector<PrinterKind> &OfficePrinterKinds()

@@ -68,27 +68,89 @@ struct MailboxRow
     unsigned unit, first, last;
 };
 
-void PutResolutions(ModelBuilder *m, const std::vector<int> &shifts);
-void PutFontLists(ModelBuilder *m, const std::vector<unsigned> &ids);
-void PutSlotTable(ModelBuilder *m, size_t offCount, size_t offTable,
-                  const std::vector<unsigned> &ids);
-void PutPapers(ModelBuilder *m, const std::vector<PaperRow> &rows);
-void PutLimits(ModelBuilder *m, unsigned minW, unsigned minL, unsigned maxW, unsigned maxL);
-void PutPaperTypes(ModelBuilder *m, const std::vector<int> &ids);
-void PutPaperKinds(ModelBuilder *m, const std::vector<PrinterKind> &kinds,
-                   const std::vector<PageKind> &page);
-void PutSources(ModelBuilder *m, const std::vector<Named> &sources);
-void PutOptionGroups(ModelBuilder *m, const std::vector<UnitGroup> &groups);
-void PutDestinations(ModelBuilder *m, size_t offCount, size_t offTable,
-                     const std::vector<UnitGroup> &groups);
-void PutMailboxes(ModelBuilder *m, const std::vector<MailboxRow> &rows);
-void PutPositionLimits(ModelBuilder *m, int minX, int maxX, int minY, int maxY);
-void PutMemory(ModelBuilder *m, const std::vector<long> &values);
+// Bounds of the user paper size (dots) and of the print position shift.
+struct PaperLimits
+{
+    unsigned minW, minL, maxW, maxL;
+};
+struct PositionLimits
+{
+    int minX, maxX, minY, maxY;
+};
+
+// The model's id, its driver name and its Windows language id.
+struct ModelId
+{
+    unsigned id = 0;
+    const char *name = "";
+    unsigned language = 1033;
+};
+
+// Capability bytes 78..81, 84 and 85 of the model record.
+struct ModelCaps
+{
+    unsigned b78 = 0, b79 = 0, b80 = 0, b81 = 0, b84 = 0, b85 = 0;
+};
+
+// What a model record holds. ModelRecord writes the head fields at their
+// offsets and appends the sub-tables in the record's fixed order, whatever the
+// order of the fields here. The defaults are what every model has unless its
+// source says otherwise.
+struct ModelDesc
+{
+    ModelId model{};
+    unsigned resX = 600, resY = 600;
+    // 48..54: the unprintable margins. Read as horizontal and vertical margin
+    // by the graphics DLL and as left, top, right, bottom by the user paper
+    // dialog; all four are equal, so both readings agree.
+    unsigned marginX = 100, marginY = 100, marginR = 100, marginB = 100;
+    unsigned maxCopies = 999;
+    int maxBindMargin = 200;
+    unsigned graphicsCtrls = 0;
+    unsigned memoryFormula = 0;
+    int defSource = 257, defTray = 300, defPaper = 9;
+    unsigned ttSubstId = 0;
+    ModelCaps caps{};
+    unsigned overlayForms = 0;
+    // 88: the number of option font slots (a byte); the overlay form dialog
+    // reads 88 as a u16 capability word: byte 89 stays 0, so it reads the same.
+    unsigned optSlots = 0;
+    long collateMem = 0;
+    std::vector<long> memory{};            // the memory sizes the printer may have
+    std::vector<int> resolutions = {0, 1}; // shift per resolution
+    std::vector<unsigned> fontLists{};
+    std::vector<unsigned> slot1{}, slot2{}; // font lists of the option slots
+    std::vector<PaperRow> papers{};
+    PaperLimits limits{};
+    PositionLimits positions{};
+    std::vector<int> paperTypes{};
+    std::vector<PrinterKind> printerKinds{};
+    std::vector<PageKind> pageKinds{};
+    // One standard group of sources. The sources that take no tray-to-form
+    // row (263 and 264) come last: a rebuild of the option rows starts after
+    // the group's entries less one.
+    std::vector<Named> sources{};
+    unsigned sourceListKind = 0; // MI_SOURCELIST_KIND
+    std::vector<UnitGroup> optionGroups{};
+    std::vector<UnitGroup> dest1{}; // output trays
+    unsigned outputListKind = 0;    // MI_OUTPUTLIST_KIND
+    unsigned outputClass = 0;       // MI_OUTPUT_CLASS
+    std::vector<UnitGroup> dest2{}; // output units
+    std::vector<MailboxRow> mailboxes{};
+};
+
+// The model record (resource type RES_MODELINFO) of the description.
+std::vector<uint8_t> ModelRecord(const ModelDesc &d);
 
 // The substitution table in its resource form.
 std::vector<uint8_t> SubstTable(const std::vector<std::pair<std::string, std::string>> &rows);
 // A tray row of the property record.
 void PutTray(DEVICEPROPERTY *pdp, int i, unsigned source, unsigned paper, const char *pszForm);
+
+// The lower cassette option unit (516, with source 259), and the model's own
+// standard and face-up output trays (300, 301).
+const UnitGroup &LowerCassetteUnit();
+const UnitGroup &StandardAndFaceUpTrays();
 
 // The paper kinds the office printers know (kind ids 0..9, the data
 // interface's numbering) and the basic page's list of them with their codes.

@@ -5,49 +5,28 @@
 
 void AddDesk1200(zvres::ContainerWriter *pw)
 {
-    ModelBuilder m;
-    m.U16(MI_MODELID, MODEL_DESK1200);
-    m.Name("ZV Desk 1200");
-    m.U16(MI_LANGUAGE, 1033);
-    m.U16(MI_BASERES_X, 600);
-    m.U16(MI_BASERES_Y, 600);
-    // 48..54: the unprintable margins. Read as horizontal and vertical margin
-    // by the graphics DLL and as left, top, right, bottom by the user paper
-    // dialog; all four are equal, so both readings agree.
-    m.U16(MI_MARGIN_X, 100);
-    m.U16(MI_MARGIN_Y, 100);
-    m.U16(MI_MARGIN_R, 100);
-    m.U16(MI_MARGIN_B, 100);
-    m.U16(MI_MAXCOPIES, 999);
-    m.S16(MI_MAXBINDMARGIN, 200);
-    m.U16(MI_GRAPHICS_CTRLS, 0);
-    m.U16(MI_MEMORY_FORMULA, 1);
-    m.S16(MI_DEFSOURCE, 257);
-    m.S16(MI_DEFTRAY, 300);
-    m.S16(MI_DEFPAPER, 9);
-    m.U16(MI_TTSUBSTID, 1101);
-    m.U8(MI_CAPS78, 0);               // no duplex unit
-    m.U8(MI_CAPS79, MI79_IMAGEMODE2); // pages always recorded with device fonts
-    // 80: bit 0x04 is read as "panel settings" by the interface pages, while the
-    // library takes panel settings from 84 bit 0x01; both are clear here.
-    m.U8(MI_CAPS80, 0);
-    m.U8(MI_CAPS81, 0); // monochrome, no headers, no reserve jobs
-    // 84: bit 0x01 is "panel settings" to the library and "ignore the paper
-    // size" to the extended settings dialog; bit 0x08 is "paper types" to the
-    // library and "paper kinds" to the basic page. All clear: this model has
-    // neither, so every reader agrees.
-    m.U8(MI_CAPS84, 0);
-    m.U8(MI_CAPS85, 0); // graphics flag 0x02 forced on
-    m.U16(MI_OVERLAYFORMS, 0);
-    // 88: the number of option font slots (a byte); the overlay form dialog
-    // reads 88 as a u16 capability word: byte 89 stays 0, so it reads the same.
-    m.U8(MI_OPTSLOTS, 1);
-    m.S32(MI_COLLATEMEM, 0);
-    PutResolutions(&m, {0, 1});
-    PutFontLists(&m, {FONTLIST_STANDARD});
-    PutSlotTable(&m, MI_SLOT1_COUNT, MI_SLOT1_OFF, {FONTLIST_CARD_A});
-    PutSlotTable(&m, MI_SLOT2_COUNT, MI_SLOT2_OFF, {});
-    PutPapers(&m, {{9, 1, false},
+    const ModelDesc desc{
+        .model = {MODEL_DESK1200, "ZV Desk 1200", 1033},
+        .memoryFormula = 1,
+        .ttSubstId = 1101,
+        .caps = {.b78 = 0,               // no duplex unit
+                 .b79 = MI79_IMAGEMODE2, // pages always recorded with device fonts
+                 // 80: bit 0x04 is read as "panel settings" by the interface pages, while
+                 // the library takes panel settings from 84 bit 0x01; both are clear here.
+                 .b80 = 0,
+                 .b81 = 0, // monochrome, no headers, no reserve jobs
+                 // 84: bit 0x01 is "panel settings" to the library and "ignore the paper
+                 // size" to the extended settings dialog; bit 0x08 is "paper types" to the
+                 // library and "paper kinds" to the basic page. All clear: this model has
+                 // neither, so every reader agrees.
+                 .b84 = 0,
+                 .b85 = 0}, // graphics flag 0x02 forced on
+        .overlayForms = 0,
+        .optSlots = 1,
+        .memory = {16384, 32768},
+        .fontLists = {FONTLIST_STANDARD},
+        .slot1 = {FONTLIST_CARD_A},
+        .papers = {{9, 1, false},
                    {1, 2, false},
                    {5, 3, false},
                    {7, 4, false},
@@ -60,21 +39,17 @@ void AddDesk1200(zvres::ContainerWriter *pw)
                    {523, 523, false},
                    {527, 527, false},
                    {528, 528, false},
-                   {256, 0, false}});
-    PutLimits(&m, 2126, 3496, 5102, 8409); // 90 x 148 mm to 216 x 356 mm
-    PutPaperTypes(&m, {0, 1, 2});
-    PutPaperKinds(&m, {}, {});
-    PutSources(&m, {{257, STR_SRC_TRAY1}, {263, STR_SRC_SPECIAL}});
-    // One option unit, the lower cassette: the list takes one unit.
-    m.U16(MI_SOURCELIST_KIND, 2);
-    PutOptionGroups(&m, {{516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}}});
-    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF,
-                    {{0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}}});
-    PutDestinations(&m, MI_DEST2_COUNT, MI_DEST2_OFF, {});
-    PutMailboxes(&m, {});
-    PutPositionLimits(&m, -50, 50, -50, 50);
-    PutMemory(&m, {16384, 32768});
-    pw->AddRaw(RES_MODELINFO, MODEL_DESK1200, m.Bytes());
+                   {256, 0, false}},
+        .limits = {2126, 3496, 5102, 8409}, // 90 x 148 mm to 216 x 356 mm
+        .positions = {-50, 50, -50, 50},
+        .paperTypes = {0, 1, 2},
+        .sources = {{257, STR_SRC_TRAY1}, {263, STR_SRC_SPECIAL}},
+        // One option unit, the lower cassette: the list takes one unit.
+        .sourceListKind = 2,
+        .optionGroups = {LowerCassetteUnit()},
+        .dest1 = {StandardAndFaceUpTrays()},
+    };
+    pw->AddRaw(RES_MODELINFO, MODEL_DESK1200, ModelRecord(desc));
 
     DRIVERDEVMODE dm;
     StartDevmode(&dm, "ZV Desk 1200");

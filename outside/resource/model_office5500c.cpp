@@ -5,46 +5,38 @@
 
 void AddOffice5500C(zvres::ContainerWriter *pw)
 {
-    ModelBuilder m;
-    m.U16(MI_MODELID, MODEL_OFFICE5500C);
-    m.Name("ZV Office 5500C");
-    m.U16(MI_LANGUAGE, 1033);
-    m.U16(MI_BASERES_X, 600);
-    m.U16(MI_BASERES_Y, 600);
-    // 48..54: equal margins, so the two readings of these words agree.
-    m.U16(MI_MARGIN_X, 100);
-    m.U16(MI_MARGIN_Y, 100);
-    m.U16(MI_MARGIN_R, 100);
-    m.U16(MI_MARGIN_B, 100);
-    m.U16(MI_MAXCOPIES, 999);
-    m.S16(MI_MAXBINDMARGIN, 200);
-    m.U16(MI_GRAPHICS_CTRLS, 0x0001);
-    m.U16(MI_MEMORY_FORMULA, 6);
-    m.S16(MI_DEFSOURCE, 257);
-    m.S16(MI_DEFTRAY, 300);
-    m.S16(MI_DEFPAPER, 9);
-    m.U16(MI_TTSUBSTID, 1102);
-    m.U8(MI_CAPS78, MI78_DUPLEX);
-    m.U8(MI_CAPS79, 0);
-    // 80: bit 0x04 (panel settings to the interface pages) stays clear, as 84 bit 0x01.
-    m.U8(MI_CAPS80, MI80_STAPLING);
-    m.U8(MI_CAPS81, MI81_MATCHTABLE | MI81_HEADER | MI81_COLOR | MI81_RESERVE);
-    // 84: 0x02 Veq switch, 0x04 graphics flag 0x10 allowed, 0x08 paper types to
-    // the library and paper kinds to the basic page: the model has both tables.
-    // Bit 0x01 (panel settings, or "ignore the paper size" to the extended
-    // settings dialog) stays clear for both readers.
-    // 0x40: paper kinds to the data interface (and the panel's paper types).
-    m.U8(MI_CAPS84, MI84_VEQ | MI84_GFLAG10 | MI84_PAPERTYPES | MI84_PRINTERKINDS);
-    m.U8(MI_CAPS85, MI85_GFLAG02_FREE | MI85_DMCOLLATE | MI85_SOURCE_TRAYTABLE);
-    m.U16(MI_OVERLAYFORMS, 1);
-    // 88: two option font slots; byte 89 stays 0 for the u16 reading of 88.
-    m.U8(MI_OPTSLOTS, 2);
-    m.S32(MI_COLLATEMEM, 65536);
-    PutResolutions(&m, {0, 1});
-    PutFontLists(&m, {FONTLIST_STANDARD, FONTLIST_OFFICE});
-    PutSlotTable(&m, MI_SLOT1_COUNT, MI_SLOT1_OFF, {FONTLIST_CARD_A, FONTLIST_CARD_B});
-    PutSlotTable(&m, MI_SLOT2_COUNT, MI_SLOT2_OFF, {2201});
-    PutPapers(&m, {{9, 1, true},
+    // Output units: two mailbox units (the multibin mode picks one of their
+    // four trays) and the staple finisher; one of them at a time.
+    const std::vector<Named> mailboxTrays = {{302, STR_TRAY_MAILBOX},
+                                             {303, STR_TRAY_SORTER},
+                                             {304, STR_TRAY_COLLATOR},
+                                             {305, STR_TRAY_STACKER}};
+    const ModelDesc desc{
+        .model = {MODEL_OFFICE5500C, "ZV Office 5500C", 1033},
+        .graphicsCtrls = 0x0001,
+        .memoryFormula = 6,
+        .ttSubstId = 1102,
+        .caps =
+            {.b78 = MI78_DUPLEX,
+             .b79 = 0,
+             // 80: bit 0x04 (panel settings to the interface pages) stays clear, as 84 bit 0x01.
+             .b80 = MI80_STAPLING,
+             .b81 = MI81_MATCHTABLE | MI81_HEADER | MI81_COLOR | MI81_RESERVE,
+             // 84: 0x02 Veq switch, 0x04 graphics flag 0x10 allowed, 0x08 paper types to
+             // the library and paper kinds to the basic page: the model has both tables.
+             // Bit 0x01 (panel settings, or "ignore the paper size" to the extended
+             // settings dialog) stays clear for both readers.
+             // 0x40: paper kinds to the data interface (and the panel's paper types).
+             .b84 = MI84_VEQ | MI84_GFLAG10 | MI84_PAPERTYPES | MI84_PRINTERKINDS,
+             .b85 = MI85_GFLAG02_FREE | MI85_DMCOLLATE | MI85_SOURCE_TRAYTABLE},
+        .overlayForms = 1,
+        .optSlots = 2,
+        .collateMem = 65536,
+        .memory = {32768, 65536, 131072},
+        .fontLists = {FONTLIST_STANDARD, FONTLIST_OFFICE},
+        .slot1 = {FONTLIST_CARD_A, FONTLIST_CARD_B},
+        .slot2 = {2201},
+        .papers = {{9, 1, true},
                    {1, 2, true},
                    {5, 3, true},
                    {7, 4, false},
@@ -59,57 +51,38 @@ void AddOffice5500C(zvres::ContainerWriter *pw)
                    {523, 523, false},
                    {527, 527, false},
                    {528, 528, false},
-                   {256, 0, false}});
-    PutLimits(&m, 2126, 3496, 7016, 10205); // 90 x 148 mm to 297 x 432 mm
-    PutPaperTypes(&m, {0, 1, 2, 3, 4});
-    PutPaperKinds(&m, OfficePrinterKinds(), OfficePageKinds());
-    PutSources(&m, {{257, STR_SRC_TRAY1},
+                   {256, 0, false}},
+        .limits = {2126, 3496, 7016, 10205}, // 90 x 148 mm to 297 x 432 mm
+        .positions = {-100, 100, -100, 100},
+        .paperTypes = {0, 1, 2, 3, 4},
+        .printerKinds = OfficePrinterKinds(),
+        .pageKinds = OfficePageKinds(),
+        .sources = {{257, STR_SRC_TRAY1},
                     {258, STR_SRC_TRAY2},
                     {261, STR_SRC_MPTRAY},
-                    {263, STR_SRC_SPECIAL}});
-    // Free units: the lower cassette with either the two-tray feeder or the
-    // large capacity feeder (517 and 518 exclude each other).
-    m.U16(MI_SOURCELIST_KIND, 3);
-    PutOptionGroups(&m, {{516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}},
+                    {263, STR_SRC_SPECIAL}},
+        // Free units: the lower cassette with either the two-tray feeder or the
+        // large capacity feeder (517 and 518 exclude each other).
+        .sourceListKind = 3,
+        .optionGroups = {LowerCassetteUnit(),
                          {517, STR_UNIT_TWOBIN, {{260, STR_SRC_TRAY4}, {262, STR_SRC_TRAY5}}},
-                         {518, STR_UNIT_LCF, {{264, STR_SRC_LCF}}}});
-    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF,
-                    {{0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}}});
-    // Output units: two mailbox units (the multibin mode picks one of their
-    // four trays) and the staple finisher; one of them at a time.
-    m.U16(MI_OUTPUTLIST_KIND, 1);
-    m.U16(MI_OUTPUT_CLASS, 2); // mailboxes and stapler
-    const std::vector<Named> mailboxTrays = {{302, STR_TRAY_MAILBOX},
-                                             {303, STR_TRAY_SORTER},
-                                             {304, STR_TRAY_COLLATOR},
-                                             {305, STR_TRAY_STACKER}};
-    PutDestinations(&m, MI_DEST2_COUNT, MI_DEST2_OFF,
-                    {{373, STR_UNIT_MAILBOX5, mailboxTrays},
-                     {372, STR_UNIT_MAILBOX10, mailboxTrays},
-                     {374, STR_UNIT_FINISHER, {{306, STR_TRAY_STAPLE}}}});
-    PutMailboxes(&m, {{373, 1, 5}, {372, 1, 10}});
-    PutPositionLimits(&m, -100, 100, -100, 100);
-    PutMemory(&m, {32768, 65536, 131072});
-    pw->AddRaw(RES_MODELINFO, MODEL_OFFICE5500C, m.Bytes());
+                         {518, STR_UNIT_LCF, {{264, STR_SRC_LCF}}}},
+        .dest1 = {StandardAndFaceUpTrays()},
+        .outputListKind = 1,
+        .outputClass = 2, // mailboxes and stapler
+        .dest2 = {{373, STR_UNIT_MAILBOX5, mailboxTrays},
+                  {372, STR_UNIT_MAILBOX10, mailboxTrays},
+                  {374, STR_UNIT_FINISHER, {{306, STR_TRAY_STAPLE}}}},
+        .mailboxes = {{373, 1, 5}, {372, 1, 10}},
+    };
+    pw->AddRaw(RES_MODELINFO, MODEL_OFFICE5500C, ModelRecord(desc));
 
     DRIVERDEVMODE dm;
-    StartDevmode(&dm, "ZV Office 5500C");
-    dm.dm.dmFields |= DM_DUPLEX;
-    dm.dm.dmColor = DMCOLOR_COLOR;
-    DRIVEREXTRA *x = &dm.ex;
-    x->sColorCopy = DMCOLOR_COLOR;
-    x->sColorPrintPath = 2;
-    x->sColorPath = 30;
-    x->sMatching = 2; // automatic matching
-    x->sColorPreset = 4;
-    x->aCM[0].sMode = 4;
-    x->aCM[1].sMode = 4;
-    x->aCM[2].sMode = 3;
-    x->sMatchTable = 18;
+    StartOfficeDevmode(&dm, "ZV Office 5500C");
     // High-speed graphics on: fills and complex clips reach the printer as
     // paths, as on the monochrome models, which have it always on.
-    x->wGraphicsFlags = 0x02;
-    x->sPaperKind = 0; // plain paper: the basic page's "P"
+    dm.ex.wGraphicsFlags = 0x02;
+    dm.ex.sPaperKind = 0; // plain paper: the basic page's "P"
 
     DEVICEPROPERTY dp{};
     dp.dwCodePage = 1252;

@@ -15,81 +15,51 @@ constexpr unsigned kCaps81WholeEdges = 0x40;    // rectangles keep their right a
 
 void AddOffice6600C(zvres::ContainerWriter *pw)
 {
-    ModelBuilder m;
-    m.U16(MI_MODELID, MODEL_OFFICE6600C);
-    m.Name("ZV Office 6600C");
-    m.U16(MI_LANGUAGE, 1033);
-    m.U16(MI_BASERES_X, 600);
-    m.U16(MI_BASERES_Y, 600);
-    m.U16(MI_MARGIN_X, 100);
-    m.U16(MI_MARGIN_Y, 100);
-    m.U16(MI_MARGIN_R, 100);
-    m.U16(MI_MARGIN_B, 100);
-    m.U16(MI_MAXCOPIES, 999);
-    m.S16(MI_MAXBINDMARGIN, 200);
-    m.U16(MI_GRAPHICS_CTRLS, 0x0001);
-    m.U16(MI_MEMORY_FORMULA, 3);
-    m.S16(MI_DEFSOURCE, 257);
-    m.S16(MI_DEFTRAY, 300);
-    m.S16(MI_DEFPAPER, 9);
-    m.U16(MI_TTSUBSTID, 1102);
-    m.U8(MI_CAPS78, MI78_DUPLEX);
-    m.U8(MI_CAPS79, 0);
-    m.U8(MI_CAPS80, kCaps80PackedVectors);
-    m.U8(MI_CAPS81, MI81_MATCHTABLE | MI81_COLOR | kCaps81WholeEdges);
-    m.U8(MI_CAPS84, MI84_VEQ | MI84_GFLAG10);
-    m.U8(MI_CAPS85, MI85_GFLAG02_FREE | MI85_DMCOLLATE);
-    m.U16(MI_OVERLAYFORMS, 0);
-    m.U8(MI_OPTSLOTS, 2);
-    m.S32(MI_COLLATEMEM, 65536);
-    PutResolutions(&m, {0, 1});
-    PutFontLists(&m, {FONTLIST_STANDARD, FONTLIST_OFFICE});
-    PutSlotTable(&m, MI_SLOT1_COUNT, MI_SLOT1_OFF, {FONTLIST_CARD_A, FONTLIST_CARD_B});
-    PutSlotTable(&m, MI_SLOT2_COUNT, MI_SLOT2_OFF, {});
-    PutPapers(&m, {{9, 1, true},
+    const ModelDesc desc{
+        .model = {MODEL_OFFICE6600C, "ZV Office 6600C", 1033},
+        .graphicsCtrls = 0x0001,
+        .memoryFormula = 3,
+        .ttSubstId = 1102,
+        .caps = {.b78 = MI78_DUPLEX,
+                 .b79 = 0,
+                 .b80 = kCaps80PackedVectors,
+                 .b81 = MI81_MATCHTABLE | MI81_COLOR | kCaps81WholeEdges,
+                 .b84 = MI84_VEQ | MI84_GFLAG10,
+                 .b85 = MI85_GFLAG02_FREE | MI85_DMCOLLATE},
+        .overlayForms = 0,
+        .optSlots = 2,
+        .collateMem = 65536,
+        .memory = {32768, 65536},
+        .fontLists = {FONTLIST_STANDARD, FONTLIST_OFFICE},
+        .slot1 = {FONTLIST_CARD_A, FONTLIST_CARD_B},
+        .papers = {{9, 1, true},
                    {1, 2, true},
                    {5, 3, true},
                    {8, 5, true},
                    {11, 6, false},
                    {13, 8, true},
-                   {256, 0, false}});
-    PutLimits(&m, 2126, 3496, 7016, 9921); // 90 x 148 mm to 297 x 420 mm
-    PutPaperTypes(&m, {0, 1, 2});
-    PutPaperKinds(&m, {}, {});
-    // The special-media feeder comes last and takes no tray-to-form row, so
-    // the three trays before it keep theirs when the option rows are rebuilt.
-    PutSources(&m, {{257, STR_SRC_TRAY1},
+                   {256, 0, false}},
+        .limits = {2126, 3496, 7016, 9921}, // 90 x 148 mm to 297 x 420 mm
+        .positions = {-100, 100, -100, 100},
+        .paperTypes = {0, 1, 2},
+        // The special-media feeder comes last and takes no tray-to-form row, so
+        // the three trays before it keep theirs when the option rows are rebuilt.
+        .sources = {{257, STR_SRC_TRAY1},
                     {258, STR_SRC_TRAY2},
                     {261, STR_SRC_MPTRAY},
-                    {263, STR_SRC_SPECIAL}});
-    // One option unit, installed or not: stacked units.
-    m.U16(MI_SOURCELIST_KIND, 1);
-    PutOptionGroups(&m, {{516, STR_UNIT_LOWER, {{259, STR_SRC_LOWER}}}});
-    PutDestinations(&m, MI_DEST1_COUNT, MI_DEST1_OFF,
-                    {{0, 0, {{300, STR_TRAY_STANDARD}, {301, STR_TRAY_FACEUP}}}});
-    PutDestinations(&m, MI_DEST2_COUNT, MI_DEST2_OFF, {});
-    PutMailboxes(&m, {});
-    PutPositionLimits(&m, -100, 100, -100, 100);
-    PutMemory(&m, {32768, 65536});
-    pw->AddRaw(RES_MODELINFO, MODEL_OFFICE6600C, m.Bytes());
+                    {263, STR_SRC_SPECIAL}},
+        // One option unit, installed or not: stacked units.
+        .sourceListKind = 1,
+        .optionGroups = {LowerCassetteUnit()},
+        .dest1 = {StandardAndFaceUpTrays()},
+    };
+    pw->AddRaw(RES_MODELINFO, MODEL_OFFICE6600C, ModelRecord(desc));
 
     DRIVERDEVMODE dm;
-    StartDevmode(&dm, "ZV Office 6600C");
-    dm.dm.dmFields |= DM_DUPLEX;
-    dm.dm.dmColor = DMCOLOR_COLOR;
-    DRIVEREXTRA *x = &dm.ex;
-    x->sColorCopy = DMCOLOR_COLOR;
-    x->sColorPrintPath = 2;
-    x->sColorPath = 30;
-    x->sMatching = 2;
-    x->sColorPreset = 4;
-    x->aCM[0].sMode = 4;
-    x->aCM[1].sMode = 4;
-    x->aCM[2].sMode = 3;
-    x->sMatchTable = 18;
+    StartOfficeDevmode(&dm, "ZV Office 6600C");
     // High-speed graphics off: fills are drawn by the engine and complex
     // clips are broken into rectangles.
-    x->wGraphicsFlags = 0;
+    dm.ex.wGraphicsFlags = 0;
 
     DEVICEPROPERTY dp{};
     dp.dwCodePage = 1252;

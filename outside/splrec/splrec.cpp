@@ -10,18 +10,14 @@
 //   startpage=0     DrvSplStartPage answers FALSE
 //   endpage=0       DrvSplEndPage answers FALSE
 #include <atomic>
-#include <fstream>
-#include <mutex>
 #include <string>
 
 #include "kernelmodule.h"
 #include "standin.h"
 #include "win/loader.h"
-#include "zvplat/machine.h"
 
 namespace {
 
-std::mutex g_lock;
 std::atomic<long> g_nextJob{1};
 
 long ControlNumber(const char *key, long fallback)
@@ -31,8 +27,7 @@ long ControlNumber(const char *key, long fallback)
 
 void Log(const std::string &line)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    std::ofstream(zvplat::RootFolder() + "/splrec.log", std::ios::app) << line << "\n";
+    zvstandin::AppendLog("splrec.log", line);
 }
 
 std::string Job(HANDLE h)

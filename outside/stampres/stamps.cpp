@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "le.h"
 #include "stampres.h"
 
 namespace {
@@ -89,15 +90,16 @@ Picture Draw(const std::string &word)
     return p;
 }
 
+// Appends a little-endian 16- or 32-bit value.
 void Put16(std::vector<uint8_t> *pb, uint32_t v)
 {
-    pb->push_back((uint8_t)v);
-    pb->push_back((uint8_t)(v >> 8));
+    pb->resize(pb->size() + 2);
+    LePut16(pb->data() + pb->size() - 2, (uint16_t)v);
 }
 void Put32(std::vector<uint8_t> *pb, uint32_t v)
 {
-    Put16(pb, v & 0xFFFF);
-    Put16(pb, v >> 16);
+    pb->resize(pb->size() + 4);
+    LePut32(pb->data() + pb->size() - 4, v);
 }
 
 void PutInfoHeader(std::vector<uint8_t> *pb, const Picture &p, int bpp, uint32_t cColors,

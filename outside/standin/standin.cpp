@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "zvplat/machine.h"
@@ -25,6 +26,13 @@ long ControlNumber(const char *pszFile, const char *pszKey, long fallback)
     }
     auto it = control.find(pszKey);
     return it == control.end() ? fallback : std::strtol(it->second.c_str(), nullptr, 10);
+}
+
+void AppendLog(const char *pszFile, const std::string &line)
+{
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    std::ofstream(zvplat::RootFolder() + "/" + pszFile, std::ios::app) << line << "\n";
 }
 
 int WriteQueue(int fd, std::string *pQueue)

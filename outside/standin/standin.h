@@ -1,5 +1,5 @@
 // What several stand-ins share: the control files through which tests steer
-// them, and writing a port file whole.
+// them, their log files, and writing a port file whole.
 #pragma once
 
 #include <string>
@@ -12,6 +12,10 @@ namespace zvstandin {
 // lines, read at every call; a later line wins) gives the key; fallback when
 // the file or the key is missing.
 long ControlNumber(const char *pszFile, const char *pszKey, long fallback);
+
+// Appends the line and a line end to the log file <root>/<file>. Lines
+// written at once from several threads of the module stay whole.
+void AppendLog(const char *pszFile, const std::string &line);
 
 // Writes the queued bytes whole to the file descriptor, again after an
 // interrupted write, and empties the queue: 0, or the host's error (ENOSPC

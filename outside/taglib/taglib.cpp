@@ -30,6 +30,17 @@ TagHandle *HandleOf(HANDLE h)
     return (tag != nullptr && tag->magic == kTagMagic) ? tag : nullptr;
 }
 
+// The handle for an entry that takes a record: null when the handle is not
+// one, the record is missing or its size negative, or the entry's failure
+// is injected.
+TagHandle *RecordEntry(HANDLE h, const void *pvRecord, LONG cbRecord, const char *pszEntry)
+{
+    TagHandle *tag = HandleOf(h);
+    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure(pszEntry))
+        return nullptr;
+    return tag;
+}
+
 fs::path CategoryFolder(TagHandle *tag, LONG lCategory)
 {
     return tag->folder / ("cat" + std::to_string(lCategory));
@@ -142,8 +153,8 @@ ZVEXPORT LONG ZVTAGGetSubName(HANDLE hTag, LONG lSubId, LPSTR pszName, LONG lCat
 ZVEXPORT LONG ZVTAGGetSubstance(HANDLE hTag, LONG lSubId, PVOID pvRecord, LONG cbRecord,
                                 LONG lCategory)
 {
-    TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure(__func__))
+    TagHandle *tag = RecordEntry(hTag, pvRecord, cbRecord, __func__);
+    if (tag == nullptr)
         return 0;
     std::string bytes;
     if (!ReadFile(RecordFile(tag, lCategory, lSubId, ".rec"), bytes) ||
@@ -158,8 +169,8 @@ ZVEXPORT LONG ZVTAGGetSubstance(HANDLE hTag, LONG lSubId, PVOID pvRecord, LONG c
 ZVEXPORT LONG ZVTAGSubChange(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LONG cbRecord,
                              LONG lCategory)
 {
-    TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure(__func__))
+    TagHandle *tag = RecordEntry(hTag, pvRecord, cbRecord, __func__);
+    if (tag == nullptr)
         return 0;
     fs::path path = RecordFile(tag, lCategory, lSubId, ".rec");
     std::string bytes;
@@ -174,8 +185,8 @@ ZVEXPORT LONG ZVTAGSubChange(HANDLE hTag, LONG lSubId, LPCVOID pvRecord, LONG cb
 ZVEXPORT LONG ZVTAGSubInsert(HANDLE hTag, LPCVOID pvRecord, LPCSTR pszName, LONG cbRecord,
                              LONG lCategory)
 {
-    TagHandle *tag = HandleOf(hTag);
-    if (tag == nullptr || pvRecord == NULL || cbRecord < 0 || zvplat::TakeInjectedFailure(__func__))
+    TagHandle *tag = RecordEntry(hTag, pvRecord, cbRecord, __func__);
+    if (tag == nullptr)
         return -1;
     std::vector<WORD> ids = SubIds(tag, lCategory);
     LONG lId = ids.empty() ? 1 : (LONG)ids.back() + 1;

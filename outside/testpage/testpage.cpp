@@ -8,7 +8,7 @@
 #include "kernelmodule.h"
 #include "outputops.h"
 #include "pdev.h"
-#include "zvplat/machine.h"
+#include "standin.h"
 
 #define TESTPAGE_TAIL 64
 
@@ -16,11 +16,7 @@ namespace {
 
 void Log(const std::string &line)
 {
-    std::string path = zvplat::RootFolder() + "/testpage.log";
-    if (FILE *f = fopen(path.c_str(), "a")) {
-        fprintf(f, "%s\n", line.c_str());
-        fclose(f);
-    }
+    zvstandin::AppendLog("testpage.log", line);
 }
 
 void Emit(PDEV *pPDev, const std::string &text)

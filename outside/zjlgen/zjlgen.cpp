@@ -2,24 +2,18 @@
 // written through the OUTPUTOPS entries the parameters carry, for the
 // despooler's job bracket (ordinals 11 and 12) and the page command
 // generator's (1 and 2). Each call is also logged to <root>/zjlgen.log.
-#include <fstream>
-#include <mutex>
 #include <string>
 
 #include "jobsettings.h"
+#include "standin.h"
 #include "zjlgen.h"
 #include "win/loader.h"
-#include "zvplat/machine.h"
 
 namespace {
 
-std::mutex g_lock;
-
 void Log(const std::string &line)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    std::ofstream out(zvplat::RootFolder() + "/zjlgen.log", std::ios::app);
-    out << line << "\n";
+    zvstandin::AppendLog("zjlgen.log", line);
 }
 
 // The model id of the record the caller copied (0 when none).
@@ -52,39 +46,34 @@ BOOL Trailer(ZJLGENPARAM *p, const char *pszWho)
     return TRUE;
 }
 
+// An exported entry's call: an exception thrown inside fails it.
+template <class F>
+BOOL Walled(F call)
+{
+    try {
+        return call();
+    } catch (...) {
+        return FALSE;
+    }
+}
+
 } // namespace
 
 ZVEXPORT BOOL ZVZjlJobStart(ZJLGENPARAM *p)
 {
-    try {
-        return Header(p, "job");
-    } catch (...) {
-        return FALSE;
-    }
+    return Walled([p] { return Header(p, "job"); });
 }
 ZVEXPORT BOOL ZVZjlJobEnd(ZJLGENPARAM *p)
 {
-    try {
-        return Trailer(p, "job");
-    } catch (...) {
-        return FALSE;
-    }
+    return Walled([p] { return Trailer(p, "job"); });
 }
 ZVEXPORT BOOL ZVZjlPageStart(ZJLGENPARAM *p)
 {
-    try {
-        return Header(p, "pagegen");
-    } catch (...) {
-        return FALSE;
-    }
+    return Walled([p] { return Header(p, "pagegen"); });
 }
 ZVEXPORT BOOL ZVZjlPageEnd(ZJLGENPARAM *p)
 {
-    try {
-        return Trailer(p, "pagegen");
-    } catch (...) {
-        return FALSE;
-    }
+    return Walled([p] { return Trailer(p, "pagegen"); });
 }
 
 ZVEXPORT const ZVORDINALEXPORT ZvOrdinalExports[] = {{ZJLGEN_ORDINAL_PAGESTART, "ZVZjlPageStart"},
