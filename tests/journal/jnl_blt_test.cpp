@@ -15,6 +15,7 @@
 #include "decoders.h"
 #include "jnl_module.h"
 #include "jnl_reader.h"
+#include "jnl_test_pdev.h"
 #include "jnlpdev.h"
 #include "outputops.h"
 #include "zvplat/engine.h"
@@ -26,14 +27,6 @@ struct Capture
 {
     std::vector<BYTE> bytes;
 };
-
-BOOL CaptureWrite(PVOID pContext, LPCVOID pData, DWORD cbData)
-{
-    auto *cap = static_cast<Capture *>(pContext);
-    const BYTE *p = static_cast<const BYTE *>(pData);
-    cap->bytes.insert(cap->bytes.end(), p, p + cbData);
-    return TRUE;
-}
 
 ULONG EngineColor(BYTE r, BYTE g, BYTE b)
 {
@@ -169,15 +162,10 @@ class ImageRecords : public ::testing::Test
     void SetUp() override
     {
         ASSERT_NE(g_pfnSize, nullptr);
-        m_memory.assign(sizeof(PDEV) + sizeof(JNLPDEV), 0);
-        m_pdev = reinterpret_cast<PDEV *>(m_memory.data());
-        m_pdev->dwSignature = PDEV_SIGNATURE;
-        m_pdev->dwDriverMode = DRVMODE_JOURNAL;
+        m_pdev = JnlTestPDev(m_memory, DRVMODE_JOURNAL, &m_capture.bytes);
         m_pdev->dwDeviceResX = m_pdev->dwDeviceResY = 300;
-        m_pdev->aModules[KMSLOT_OUTPUT].apfn[OUTIDX_WRITE] = (ZVPFN)CaptureWrite;
         m_pdev->aModules[KMSLOT_COMPRESS].apfn[KMCOMPRESS_BUFFERSIZE] = (ZVPFN)g_pfnSize;
         m_pdev->aModules[KMSLOT_COMPRESS].apfn[KMCOMPRESS_IMAGE] = (ZVPFN)g_pfnImage;
-        m_pdev->pOutputContext = &m_capture;
         memset(&m_so, 0, sizeof(m_so));
         m_so.dhpdev = (DHPDEV)m_pdev;
         m_so.iType = STYPE_DEVICE;
