@@ -379,6 +379,24 @@ BOOL PagegenTest::Record(const std::vector<BYTE> &rec)
     return DsplRecordSlot(m_ctx.pState, iSlot)(&m_ctx, rec.data(), (DWORD)rec.size());
 }
 
+BOOL PagegenTest::RecordEveryFigure()
+{
+    const BYTE PEN = JNL_PTS_SOLIDPEN, FILL = JNL_PTS_RECTANGLES;
+    const BYTE FIGURE = JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED;
+    const std::vector<LONG> xy = {10, 20, 110, 70, 90, 40, 30, 60, 10, 20};
+    if (!Record(HatchBrushRecord(2, 0x000000, 0xFFFFFF)))
+        return FALSE;
+    for (WORD kind : {1, 3, 4, 6, 7, 18, 20, 22, 23, 39, 72})
+        if (!Record(PointsRecord(kind == 4 ? PEN : PEN | FILL, kind, xy)))
+            return FALSE;
+    if (!Record(SolidBrushRecord(0x808080)) || !Record(BeginPathRecord()))
+        return FALSE;
+    for (WORD kind : {1, 3, 6, 7, 18, 20, 22, 23, 39, 72})
+        if (!Record(PointsRecord(FIGURE, kind, xy)))
+            return FALSE;
+    return Record(EndPathRecord(JNL_END_ALTERNATE | JNL_END_FILL | JNL_END_STROKE));
+}
+
 std::string PagegenTest::Take()
 {
     std::string s = Visible(m_cap.out);
@@ -519,13 +537,7 @@ std::vector<BYTE> ImageBltRecord(WORD wRop4, const JNLRECTL &d, const JNLRECTL &
 std::vector<BYTE> PatternBrushRecord(LONG cx, LONG cy, LONG cbRow, const std::vector<DWORD> &table,
                                      const std::vector<BYTE> &rows)
 {
-    ImagePart p;
-    p.cx = cx;
-    p.cy = cy;
-    p.cbRow = cbRow;
-    p.table = table;
-    p.data = rows;
-    std::vector<BYTE> part = ImagePartBytes(p);
+    std::vector<BYTE> part = ImagePartBytes(ImagePart{0, 0, cx, cy, cbRow, table, rows});
     std::vector<BYTE> v(16 + part.size(), 0);
     v[0] = JNL_SETBRUSH;
     v[2] = JNL_BRUSH_PATTERN;

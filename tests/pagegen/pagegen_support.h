@@ -98,6 +98,11 @@ class PagegenTest : public ZvPlatformTest
     BOOL EndPage() { return DsplDocSlot(m_ctx.pState, DSPL_SLOT_ENDPAGE)(&m_ctx); }
     BOOL EndDoc() { return DsplDocSlot(m_ctx.pState, DSPL_SLOT_ENDDOC)(&m_ctx); }
     BOOL Record(const std::vector<BYTE> &rec);
+    // Every kind of figure drawn directly, with the pen and (but for spans)
+    // the rectangles under a black-on-white hatch, then once more as the
+    // closed figures of one path that a grey brush fills and the pen strokes.
+    // FALSE at the first record that fails.
+    BOOL RecordEveryFigure();
     // The stream so far, taken out of the capture.
     std::string Take();
 

@@ -15,15 +15,8 @@ typedef std::vector<BYTE> Bytes;
 Bytes ImageBlt(WORD wRop4, const LONG d[4], WORD format, WORD encoding, LONG cx, LONG cy,
                LONG cbRow, const std::vector<DWORD> &table, const Bytes &data)
 {
-    ImagePart p;
-    p.format = format;
-    p.encoding = encoding;
-    p.cx = cx;
-    p.cy = cy;
-    p.cbRow = cbRow;
-    p.table = table;
-    p.data = data;
-    return ImageBltRecord(wRop4, JNLRECTL{d[0], d[1], d[2], d[3]}, JNLRECTL{0, 0, cx, cy}, p);
+    return ImageBltRecord(wRop4, JNLRECTL{d[0], d[1], d[2], d[3]}, JNLRECTL{0, 0, cx, cy},
+                          ImagePart{format, encoding, cx, cy, cbRow, table, data});
 }
 
 class GeneratorPreviewTest : public PagegenTest
@@ -31,8 +24,6 @@ class GeneratorPreviewTest : public PagegenTest
 
 TEST_F(GeneratorPreviewTest, EveryCommandTheGeneratorWritesPreviewsStrictly)
 {
-    const BYTE PEN = JNL_PTS_SOLIDPEN, FILL = JNL_PTS_RECTANGLES;
-    const BYTE FIGURE = JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED;
     const DWORD BLACK = 0x000000, WHITE = 0xFFFFFF;
     struct Form
     {
@@ -50,16 +41,7 @@ TEST_F(GeneratorPreviewTest, EveryCommandTheGeneratorWritesPreviewsStrictly)
         // A black pen: the foreground grey it leaves is the one the one-bit
         // image below prints with.
         ASSERT_TRUE(Record(PenRecord(0x01, 3, BLACK)));
-        ASSERT_TRUE(Record(HatchBrushRecord(2, BLACK, WHITE)));
-        for (WORD kind : {1, 3, 4, 6, 7, 18, 20, 22, 23, 39, 72})
-            ASSERT_TRUE(Record(PointsRecord(kind == 4 ? PEN : PEN | FILL, kind,
-                                            {10, 20, 110, 70, 90, 40, 30, 60, 10, 20})));
-        ASSERT_TRUE(Record(SolidBrushRecord(0x808080)));
-        ASSERT_TRUE(Record(BeginPathRecord()));
-        for (WORD kind : {1, 3, 6, 7, 18, 20, 22, 23, 39, 72})
-            ASSERT_TRUE(
-                Record(PointsRecord(FIGURE, kind, {10, 20, 110, 70, 90, 40, 30, 60, 10, 20})));
-        ASSERT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE | JNL_END_FILL | JNL_END_STROKE)));
+        ASSERT_TRUE(RecordEveryFigure());
         // A black rectangle fill at (1000, 1000)-(1100, 1100).
         ASSERT_TRUE(Record(SolidBrushRecord(BLACK)));
         ASSERT_TRUE(Record(BitBltRecord(0xF0F0, 1000, 1000, 1100, 1100)));
