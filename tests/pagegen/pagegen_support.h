@@ -152,8 +152,8 @@ struct ImagePart
     WORD format = 0;
     WORD encoding = 0;
     LONG cx = 0, cy = 0, cbRow = 0;
-    std::vector<DWORD> table;
-    std::vector<BYTE> data;
+    std::vector<DWORD> table = {};
+    std::vector<BYTE> data = {};
 };
 std::vector<BYTE> ImagePartBytes(const ImagePart &p);
 // A block transfer with a source image, short or long form: destination d,

@@ -72,11 +72,7 @@ TEST_F(RasterTest, OneBitImagesAreSentAsBitsWithOneForBlack)
 {
     Begin();
     // Two rows of 16 pixels; the source takes 10 of them from pixel 3 on.
-    ImagePart p;
-    p.cx = 16;
-    p.cy = 2;
-    p.cbRow = 4;
-    p.data = {0xB6, 0xDB, 0, 0, 0x0F, 0xF0, 0, 0};
+    ImagePart p{.cx = 16, .cy = 2, .cbRow = 4, .data = {0xB6, 0xDB, 0, 0, 0x0F, 0xF0, 0, 0}};
     struct Case
     {
         const char *name;
@@ -104,11 +100,7 @@ TEST_F(RasterTest, OneBitImagesAreSentAsBitsWithOneForBlack)
 TEST_F(RasterTest, ABlackAndWhiteImageSelectsBlackForItsBits)
 {
     Begin();
-    ImagePart plain;
-    plain.cx = 8;
-    plain.cy = 1;
-    plain.cbRow = 4;
-    plain.data = {0xF0, 0, 0, 0};
+    ImagePart plain{.cx = 8, .cy = 1, .cbRow = 4, .data = {0xF0, 0, 0, 0}};
     ImagePart recorded = plain;
     recorded.encoding = 5;
     struct Case
@@ -146,11 +138,7 @@ TEST_F(RasterTest, ABlackAndWhiteImageSelectsBlackForItsBits)
 TEST_F(RasterTest, AOneColourImageUnderTheMaskingOperationCarriesItsGrey)
 {
     Begin();
-    ImagePart p;
-    p.cx = 8;
-    p.cy = 1;
-    p.cbRow = 4;
-    p.data = {0xF0, 0, 0, 0};
+    ImagePart p{.cx = 8, .cy = 1, .cbRow = 4, .data = {0xF0, 0, 0, 0}};
     struct Case
     {
         const char *name;
@@ -204,13 +192,12 @@ TEST_F(RasterTest, EveryFormatBecomesGreyRowsFromTheSourceCorner)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ImagePart p;
-        p.format = c.format;
-        p.cx = 3;
-        p.cy = 2;
-        p.cbRow = (LONG)c.rows.size() / 2;
-        p.table = c.table;
-        p.data = c.rows;
+        ImagePart p{.format = c.format,
+                    .cx = 3,
+                    .cy = 2,
+                    .cbRow = (LONG)c.rows.size() / 2,
+                    .table = c.table,
+                    .data = c.rows};
         // The recorder never writes format 6; the framing reader refuses it.
         if (c.format == 6) {
             Bytes rec = ImageBltRecord(0xCCCC, {0, 0, 2, 1}, {1, 1, 3, 2}, p);
@@ -238,12 +225,7 @@ TEST_F(RasterTest, TheMethodFollowsTheStretchAndIsDeclaredOnChange)
         {300, 10, 10, "bct{I:2,10 scrI:1,1,1,0,10,10,10,10,10,0 cr{I:"},
         {300, 11, 10, "bct{I:3,11 scrI:1,1,1,0,11,10,10,11,10,0 cr{I:"},
     };
-    ImagePart p;
-    p.format = 3;
-    p.cx = 10;
-    p.cy = 10;
-    p.cbRow = 12;
-    p.data.assign(120, 0x80);
+    ImagePart p{.format = 3, .cx = 10, .cy = 10, .cbRow = 12, .data = Bytes(120, 0x80)};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.res) + " dpi " + std::to_string(c.dw) + "x" +
                      std::to_string(c.dh));
@@ -266,12 +248,7 @@ TEST_F(RasterTest, TheMethodFollowsTheStretchAndIsDeclaredOnChange)
 TEST_F(RasterTest, GreyRowsAreCompressedOrSentPlainWhenTheCompressionFails)
 {
     Begin();
-    ImagePart p;
-    p.format = 3;
-    p.cx = 64;
-    p.cy = 16;
-    p.cbRow = 64;
-    p.data.assign(64 * 16, 0x40);
+    ImagePart p{.format = 3, .cx = 64, .cy = 16, .cbRow = 64, .data = Bytes(64 * 16, 0x40)};
     Bytes rec = ImageBltRecord(0xCCCC, {0, 0, 64, 16}, {0, 0, 64, 16}, p);
     EXPECT_TRUE(Record(rec));
     std::string s = Commands();
@@ -303,13 +280,12 @@ TEST_F(RasterTest, RecorderCompressedDataPassesThrough)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.encoding);
-        ImagePart p;
-        p.format = c.encoding == 5 ? 0 : 3;
-        p.encoding = c.encoding;
-        p.cx = 8;
-        p.cy = 4;
-        p.cbRow = 8;
-        p.data = {1, 2, 3, 4, 5};
+        ImagePart p{.format = (WORD)(c.encoding == 5 ? 0 : 3),
+                    .encoding = c.encoding,
+                    .cx = 8,
+                    .cy = 4,
+                    .cbRow = 8,
+                    .data = {1, 2, 3, 4, 5}};
         EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {10, 20, 26, 28}, {0, 0, 8, 4}, p)));
         std::string s = Commands();
         EXPECT_NE(s.find(c.expected), std::string::npos) << s;
@@ -321,12 +297,7 @@ TEST_F(RasterTest, RunLengthImagesAreExpandedFirst)
 {
     Begin();
     NoCompression();
-    ImagePart p;
-    p.format = 2;
-    p.encoding = 1;
-    p.cx = 4;
-    p.cy = 2;
-    p.table = {BLACK, WHITE, 0x808080};
+    ImagePart p{.format = 2, .encoding = 1, .cx = 4, .cy = 2, .table = {BLACK, WHITE, 0x808080}};
     // Row 0: 4 x index 1; row 1: 2 x index 2, 2 x index 0; end of bitmap.
     p.data = {4, 1, 0, 0, 2, 2, 2, 0, 0, 1};
     Bytes rec = ImageBltRecord(0xCCCC, {0, 0, 4, 2}, {0, 0, 4, 2}, p);
@@ -344,12 +315,7 @@ TEST_F(RasterTest, RunLengthImagesAreExpandedFirst)
 TEST_F(RasterTest, ImagesTheBitmapDoesNotHoldDrawNothing)
 {
     Begin();
-    ImagePart good;
-    good.format = 3;
-    good.cx = 4;
-    good.cy = 2;
-    good.cbRow = 4;
-    good.data.assign(8, 7);
+    ImagePart good{.format = 3, .cx = 4, .cy = 2, .cbRow = 4, .data = Bytes(8, 7)};
     struct Case
     {
         const char *name;
@@ -387,12 +353,7 @@ TEST_F(RasterTest, ImagesTheBitmapDoesNotHoldDrawNothing)
 TEST_F(RasterTest, LongRecordsAndTheSpecialOperation)
 {
     Begin();
-    ImagePart p;
-    p.cx = 8;
-    p.cy = 1;
-    p.cbRow = 4;
-    p.table = {WHITE, BLACK};
-    p.data = {0xAA, 0, 0, 0};
+    ImagePart p{.cx = 8, .cy = 1, .cbRow = 4, .table = {WHITE, BLACK}, .data = {0xAA, 0, 0, 0}};
     EXPECT_TRUE(Record(SolidBrushRecord(0x404040)));
     EXPECT_TRUE(Record(ImageBltRecord(0xEAEA, {40000, 5, 40008, 6}, {0, 0, 8, 1}, p, true)));
     std::string s = Commands();
