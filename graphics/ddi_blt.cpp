@@ -10,10 +10,7 @@ ZVEXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoM
 {
     if (rop4 == ROP4_NOP)
         return TRUE;
-    PDEV *pPDev = ZVSurfacePDev(psoTrg);
-    if (pPDev == NULL)
-        return FALSE;
-    PFN_DrvBitBlt pfn = (PFN_DrvBitBlt)ZVPageEntry(pPDev, IDX_BITBLT);
+    PFN_DrvBitBlt pfn = ZVSurfaceEntry<PFN_DrvBitBlt>(psoTrg, IDX_BITBLT);
     if (pfn == NULL)
         return FALSE;
     return pfn(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
@@ -38,10 +35,7 @@ ZVEXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ *psoDst, SURFOBJ *psoSrc, CLIPOBJ *pc
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    PDEV *pPDev = ZVSurfacePDev(psoDevice);
-    if (pPDev == NULL)
-        return FALSE;
-    PFN_DrvCopyBits pfn = (PFN_DrvCopyBits)ZVPageEntry(pPDev, IDX_COPYBITS);
+    PFN_DrvCopyBits pfn = ZVSurfaceEntry<PFN_DrvCopyBits>(psoDevice, IDX_COPYBITS);
     if (pfn == NULL)
         return FALSE;
     return pfn(psoDst, psoSrc, pco, pxlo, prclDst, pptlSrc);
@@ -52,10 +46,7 @@ ZVEXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOBJ *
                                      POINTL *pptlHTOrg, RECTL *prclDst, RECTL *prclSrc,
                                      POINTL *pptlMask, ULONG iMode)
 {
-    PDEV *pPDev = ZVSurfacePDev(psoDst);
-    if (pPDev == NULL)
-        return FALSE;
-    PFN_DrvStretchBlt pfn = (PFN_DrvStretchBlt)ZVPageEntry(pPDev, IDX_STRETCHBLT);
+    PFN_DrvStretchBlt pfn = ZVSurfaceEntry<PFN_DrvStretchBlt>(psoDst, IDX_STRETCHBLT);
     if (pfn == NULL)
         return FALSE;
     return pfn(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask,
@@ -71,10 +62,7 @@ ZVEXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOB
 {
     if (rop4 == 0xAAAA)
         return TRUE;
-    PDEV *pPDev = ZVSurfacePDev(psoDst);
-    if (pPDev == NULL)
-        return FALSE;
-    PFN_DrvStretchBltROP pfn = (PFN_DrvStretchBltROP)ZVPageEntry(pPDev, IDX_STRETCHBLTROP);
+    PFN_DrvStretchBltROP pfn = ZVSurfaceEntry<PFN_DrvStretchBltROP>(psoDst, IDX_STRETCHBLTROP);
     if (pfn == NULL)
         return FALSE;
     return pfn(psoDst, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDst, prclSrc, pptlMask,
@@ -85,10 +73,7 @@ ZVEXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ *psoDst, SURFOBJ *psoSrc, SURFOB
 ZVEXPORT BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern,
                                        SURFOBJ *psoMask, XLATEOBJ *pxlo, ULONG iHatch)
 {
-    PDEV *pPDev = ZVSurfacePDev(psoTarget);
-    if (pPDev == NULL)
-        return FALSE;
-    PFN_DrvRealizeBrush pfn = (PFN_DrvRealizeBrush)ZVPageEntry(pPDev, IDX_REALIZEBRUSH);
+    PFN_DrvRealizeBrush pfn = ZVSurfaceEntry<PFN_DrvRealizeBrush>(psoTarget, IDX_REALIZEBRUSH);
     if (pfn == NULL)
         return FALSE;
     return pfn(pbo, psoTarget, psoPattern, psoMask, pxlo, iHatch);

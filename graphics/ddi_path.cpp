@@ -10,10 +10,7 @@ ZVEXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, X
 {
     if (mix == MIX_NOP)
         return TRUE;
-    PDEV *pPDev = ZVSurfacePDev(pso);
-    if (pPDev == NULL)
-        return FALSE;
-    PFN_DrvStrokePath pfn = (PFN_DrvStrokePath)ZVPageEntry(pPDev, IDX_STROKEPATH);
+    PFN_DrvStrokePath pfn = ZVSurfaceEntry<PFN_DrvStrokePath>(pso, IDX_STROKEPATH);
     if (pfn == NULL)
         return FALSE;
     return pfn(pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
@@ -24,10 +21,7 @@ ZVEXPORT BOOL APIENTRY DrvFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRU
 {
     if (mix == MIX_NOP)
         return TRUE;
-    PDEV *pPDev = ZVSurfacePDev(pso);
-    if (pPDev == NULL)
-        return FALSE;
-    PFN_DrvFillPath pfn = (PFN_DrvFillPath)ZVPageEntry(pPDev, IDX_FILLPATH);
+    PFN_DrvFillPath pfn = ZVSurfaceEntry<PFN_DrvFillPath>(pso, IDX_FILLPATH);
     if (pfn == NULL)
         return FALSE;
     return pfn(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
@@ -40,11 +34,8 @@ ZVEXPORT BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ 
 {
     if (mixFill == MIX_NOP)
         return TRUE;
-    PDEV *pPDev = ZVSurfacePDev(pso);
-    if (pPDev == NULL)
-        return FALSE;
     PFN_DrvStrokeAndFillPath pfn =
-        (PFN_DrvStrokeAndFillPath)ZVPageEntry(pPDev, IDX_STROKEANDFILLPATH);
+        ZVSurfaceEntry<PFN_DrvStrokeAndFillPath>(pso, IDX_STROKEANDFILLPATH);
     if (pfn == NULL)
         return FALSE;
     return pfn(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
@@ -56,10 +47,7 @@ ZVEXPORT BOOL APIENTRY DrvLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG
 {
     if (mix == MIX_NOP)
         return TRUE;
-    PDEV *pPDev = ZVSurfacePDev(pso);
-    if (pPDev == NULL)
-        return FALSE;
-    PFN_DrvLineTo pfn = (PFN_DrvLineTo)ZVPageEntry(pPDev, IDX_LINETO);
+    PFN_DrvLineTo pfn = ZVSurfaceEntry<PFN_DrvLineTo>(pso, IDX_LINETO);
     if (pfn == NULL)
         return FALSE;
     return pfn(pso, pco, pbo, x1, y1, x2, y2, prclBounds, mix);

@@ -40,9 +40,12 @@ void ZVSplUseJob(PDEV *pPDev)
     SetOutputJob(pPDev);
 }
 
-BOOL ZVSplStartPage(PDEV *pPDev)
+// A page bracket of the job, which takes the job handle alone; FALSE with
+// last error 87 when there is no such entry or no job.
+template <typename PFN>
+static BOOL SplPageBracket(PDEV *pPDev, int iIndex)
 {
-    PFN_DrvSplStartPage pfn = (PFN_DrvSplStartPage)SplEntry(pPDev, IDX_SPLSTARTPAGE);
+    PFN pfn = (PFN)SplEntry(pPDev, iIndex);
     if (pfn == NULL || pPDev->hSplJob == NULL) {
         ZVSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -50,14 +53,14 @@ BOOL ZVSplStartPage(PDEV *pPDev)
     return pfn(pPDev->hSplJob);
 }
 
+BOOL ZVSplStartPage(PDEV *pPDev)
+{
+    return SplPageBracket<PFN_DrvSplStartPage>(pPDev, IDX_SPLSTARTPAGE);
+}
+
 BOOL ZVSplEndPage(PDEV *pPDev)
 {
-    PFN_DrvSplEndPage pfn = (PFN_DrvSplEndPage)SplEntry(pPDev, IDX_SPLENDPAGE);
-    if (pfn == NULL || pPDev->hSplJob == NULL) {
-        ZVSetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return pfn(pPDev->hSplJob);
+    return SplPageBracket<PFN_DrvSplEndPage>(pPDev, IDX_SPLENDPAGE);
 }
 
 void ZVSplEndDoc(PDEV *pPDev)

@@ -17,6 +17,15 @@ inline ZVPFN ZVPageEntry(PDEV *pPDev, int iIndex)
 {
     return ZVSlotEntry(ZVPageSlot(pPDev), iIndex);
 }
+// The page module's entry of a surface's PDEV, as its own type; NULL when the
+// surface has no good PDEV or the module left the entry empty (each with its
+// last error as above).
+template <typename PFN>
+PFN ZVSurfaceEntry(SURFOBJ *pso, int iIndex)
+{
+    PDEV *pPDev = ZVSurfacePDev(pso);
+    return pPDev != NULL ? (PFN)ZVPageEntry(pPDev, iIndex) : NULL;
+}
 
 // Loads the module of one type into its slot and binds it. 1 loaded, else 0.
 int InitKernelModule(PDEV *pPDev, int iType, ULONG *pcbTail);

@@ -115,6 +115,13 @@ bool Nw7TwoWide(BYTE v)
     return v <= 11; // digits, '-' and '$'
 }
 
+// The JAN and UPC types whose bars and human-readable characters take their
+// entry widths from JanWidth.
+bool HasJanWidths(UINT t)
+{
+    return t == 300 || t == 320 || t == 301 || t == 302 || t == 321 || t == 303;
+}
+
 // The entry widths the JAN and UPC types share between their bars and their
 // human-readable characters: the guards and the margins beside them are
 // wider than the unit.
@@ -142,13 +149,9 @@ LONG JanWidth(UINT t, UINT i, bool bFirst, bool bLast, ULONG U)
 LONG BarWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
 {
     bool bFirst = i == 0, bLast = i + 1 == s.cBar;
+    if (HasJanWidths(t))
+        return JanWidth(t, i, bFirst, bLast, U);
     switch (t) {
-    case 300:
-    case 320:
-    case 301:
-    case 302:
-    case 321:
-    case 303: return JanWidth(t, i, bFirst, bLast, U);
     case 308: return (LONG)(bLast ? u(13 * U, 11) : U);
     case 309:
     case 311: return (LONG)(bFirst ? u(112 * U, 228) : bLast ? u(128 * U, 228) : 2 * U);
@@ -178,13 +181,9 @@ LONG BarWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
 LONG TextWidth(UINT t, const BARSYMBOL &s, UINT i, ULONG U)
 {
     bool bFirst = i == 0, bLast = i + 1 == s.cText;
+    if (HasJanWidths(t))
+        return JanWidth(t, i, bFirst, bLast, U);
     switch (t) {
-    case 300:
-    case 320:
-    case 301:
-    case 302:
-    case 321:
-    case 303: return JanWidth(t, i, bFirst, bLast, U);
     case 318:
         return (LONG)(bFirst             ? u(9 * U, 7)
                       : bLast            ? u(4 * U, 7)

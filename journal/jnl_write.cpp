@@ -1,4 +1,5 @@
 // Writing through the output module, and the short and long coordinate forms.
+#include "bitmap_part.h"
 #include "jnl_module.h"
 #include "le.h"
 #include "outputops.h"
@@ -13,16 +14,11 @@ BOOL JnlWrite(PDEV *pPDev, LPCVOID pv, DWORD cb)
     return pfnWrite(pPDev->pOutputContext, pv, cb);
 }
 
+// A sink without a buffer writes through the output module.
 BOOL JnlWriteZeros(PDEV *pPDev, DWORD cb)
 {
-    static const BYTE s_abZero[16] = {};
-    while (cb > 0) {
-        DWORD cbPart = cb < sizeof(s_abZero) ? cb : (DWORD)sizeof(s_abZero);
-        if (!JnlWrite(pPDev, s_abZero, cbPart))
-            return FALSE;
-        cb -= cbPart;
-    }
-    return TRUE;
+    JNLSINK sink = {pPDev, NULL, 0, 0};
+    return JnlSinkZeros(&sink, cb);
 }
 
 BOOL JnlRectNeedsLong(const RECTL *prcl)

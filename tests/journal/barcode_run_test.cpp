@@ -13,6 +13,7 @@
 #include "barcode.h"
 #include "driver_printer.h"
 #include "jnl_reader.h"
+#include "text_job.h"
 #include "journal.h"
 #include "pdev.h"
 #include "platform_fixture.h"
@@ -98,13 +99,9 @@ class BarcodeRoad : public ZvPlatformTest
             m_ulRes = pPDev->dwDeviceResY;
             uType = BarTypeOfName(std::u16string(pszFamily, pszFamily + strlen(pszFamily)).c_str(),
                                   pPDev->aModules[KMSLOT_RESOURCE].hModule);
-            auto pfnText = session.Fn<PFN_DrvTextOut>(INDEX_DrvTextOut);
-            EXPECT_NE(pfnText, nullptr);
-            FONTOBJ *pfo = Font(pszFamily, lEm, lEsc);
+            TextJob job(session, Font(pszFamily, lEm, lEsc), 20000, u"barcode");
+            EXPECT_NE(job.pfnText, nullptr);
             BARFAMILY f = BarFamily(uType ? uType : 304);
-            CLIPOBJ *pco = zvplat::CreateTrivialClipObj(RECTL{0, 0, 20000, 20000});
-            BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0, session.Surface());
-            EXPECT_TRUE(session.StartDoc(u"barcode", 1));
             EXPECT_TRUE(session.StartPage());
             for (size_t k = 0; k < calls.size(); k++) {
                 const Call &c = calls[k];
@@ -126,7 +123,7 @@ class BarcodeRoad : public ZvPlatformTest
                     p.y += lEsc == 900 ? -d : lEsc == 2700 ? d : 0;
                 }
                 STROBJ *pstro = zvplat::CreateStrObjAt(
-                    pfo, std::u16string(c.text.begin(), c.text.end()), hg, pos, 0, 0);
+                    job.pfo, std::u16string(c.text.begin(), c.text.end()), hg, pos, 0, 0);
                 EXPECT_NE(pstro, nullptr);
                 // The application's clip, a marker between the calls: a
                 // rectangle over the page whose left edge counts the calls,
@@ -134,19 +131,12 @@ class BarcodeRoad : public ZvPlatformTest
                 CLIPOBJ *pMark = zvplat::CreateRegionClipObj(
                     c.clip.empty() ? std::vector<RECTL>{RECTL{-1 - (LONG)k, -5, 30000, 30000}}
                                    : c.clip);
-                res.bOk = pfnText &&
-                          pfnText(session.Surface(), pstro, pfo, pMark, nullptr, nullptr, pbo,
-                                  nullptr, nullptr, 0x0D0D) &&
-                          res.bOk;
+                res.bOk = job.Text(pstro, pMark) && res.bOk;
                 zvplat::DeleteEngineClip(pMark);
                 zvplat::DeleteEngineStr(pstro);
             }
             EXPECT_TRUE(session.SendPage());
-            EXPECT_TRUE(session.EndDoc());
-            zvplat::DeleteEngineBrush(pbo);
-            zvplat::DeleteEngineClip(pco);
-            zvplat::DeleteEngineFont(pfo);
-            session.DisableDevice();
+            job.End();
         }
         std::string spool = ReadSpool(printer);
         const BYTE *pb = (const BYTE *)spool.data();

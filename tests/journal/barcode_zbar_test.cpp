@@ -15,6 +15,7 @@
 #include "barcode.h"
 #include "driver_printer.h"
 #include "jnl_reader.h"
+#include "text_job.h"
 #include "journal.h"
 #include "pdev.h"
 #include "platform_fixture.h"
@@ -159,7 +160,6 @@ class BarcodeReadBack : public ZvPlatformTest
             zvplat::EngineSession session;
             EXPECT_TRUE(session.Open(printer));
             EXPECT_TRUE(session.EnableDevice(nullptr));
-            auto pfnText = session.Fn<PFN_DrvTextOut>(INDEX_DrvTextOut);
             IFIMETRICS ifi;
             memset(&ifi, 0, sizeof(ifi));
             for (int i = 0; pszFamily[i]; i++)
@@ -200,21 +200,14 @@ class BarcodeReadBack : public ZvPlatformTest
                 pos.push_back(p);
                 p.x += (LONG)BarScreenWidth(uType, (BYTE)ch, (ULONG)lEm);
             }
-            CLIPOBJ *pco = zvplat::CreateTrivialClipObj(RECTL{0, 0, 20000, 20000});
-            BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0, session.Surface());
-            EXPECT_TRUE(session.StartDoc(u"barcode", 1));
+            TextJob job(session, pfo, 20000, u"barcode");
             EXPECT_TRUE(session.StartPage());
             STROBJ *pstro = zvplat::CreateStrObjAt(pfo, std::u16string(text.begin(), text.end()),
                                                    hg, pos, 0, 0);
-            EXPECT_TRUE(pfnText && pfnText(session.Surface(), pstro, pfo, pco, nullptr, nullptr,
-                                           pbo, nullptr, nullptr, 0x0D0D));
+            EXPECT_TRUE(job.Text(pstro));
             zvplat::DeleteEngineStr(pstro);
             EXPECT_TRUE(session.SendPage());
-            EXPECT_TRUE(session.EndDoc());
-            zvplat::DeleteEngineBrush(pbo);
-            zvplat::DeleteEngineClip(pco);
-            zvplat::DeleteEngineFont(pfo);
-            session.DisableDevice();
+            job.End();
         }
         // Paint the glyph records.
         const LONG W = 3000, H = 1600;

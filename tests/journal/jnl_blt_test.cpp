@@ -15,6 +15,7 @@
 #include "decoders.h"
 #include "jnl_module.h"
 #include "jnl_reader.h"
+#include "jnl_test_pdev.h"
 #include "jnlpdev.h"
 #include "outputops.h"
 #include "zvplat/engine.h"
@@ -26,14 +27,6 @@ struct Capture
 {
     std::vector<BYTE> bytes;
 };
-
-BOOL CaptureWrite(PVOID pContext, LPCVOID pData, DWORD cbData)
-{
-    auto *cap = static_cast<Capture *>(pContext);
-    const BYTE *p = static_cast<const BYTE *>(pData);
-    cap->bytes.insert(cap->bytes.end(), p, p + cbData);
-    return TRUE;
-}
 
 ULONG EngineColor(BYTE r, BYTE g, BYTE b)
 {
@@ -113,6 +106,33 @@ std::vector<Blt> Blts(const std::vector<BYTE> &bytes, std::string *pOthers = nul
     return out;
 }
 
+// A 64 x 64 24-bit device surface of the PDEV on an engine device whose
+// driver has the one entry given, associated with the hooks given.
+struct DeviceSurface
+{
+    DeviceSurface(PDEV *pdev, ULONG iIndex, PFN pfn, FLONG flHooks)
+    {
+        hdev = zvplat::CreateEngineDevice(zvplat::EngineDeviceSetup{});
+        PFN entries[INDEX_LAST] = {};
+        entries[iIndex] = pfn;
+        zvplat::BindEngineDriver(hdev, entries, INDEX_LAST);
+        zvplat::SetEngineDriverPDev(hdev, (DHPDEV)pdev);
+        hsurf = EngCreateDeviceSurface(NULL, SIZEL{64, 64}, BMF_24BPP);
+        EXPECT_TRUE(EngAssociateSurface(hsurf, hdev, flHooks));
+        pso = EngLockSurface(hsurf);
+    }
+    ~DeviceSurface()
+    {
+        EngUnlockSurface(pso);
+        EngDeleteSurface(hsurf);
+        zvplat::UnbindEngineDriver(hdev);
+        zvplat::DeleteEngineDevice(hdev);
+    }
+    HDEV hdev;
+    HSURF hsurf;
+    SURFOBJ *pso;
+};
+
 // A bitmap of the engine with the given rows (top row first); bytes beyond
 // a row's length stay zero.
 struct Bitmap
@@ -169,15 +189,10 @@ class ImageRecords : public ::testing::Test
     void SetUp() override
     {
         ASSERT_NE(g_pfnSize, nullptr);
-        m_memory.assign(sizeof(PDEV) + sizeof(JNLPDEV), 0);
-        m_pdev = reinterpret_cast<PDEV *>(m_memory.data());
-        m_pdev->dwSignature = PDEV_SIGNATURE;
-        m_pdev->dwDriverMode = DRVMODE_JOURNAL;
+        m_pdev = JnlTestPDev(m_memory, DRVMODE_JOURNAL, &m_capture.bytes);
         m_pdev->dwDeviceResX = m_pdev->dwDeviceResY = 300;
-        m_pdev->aModules[KMSLOT_OUTPUT].apfn[OUTIDX_WRITE] = (ZVPFN)CaptureWrite;
         m_pdev->aModules[KMSLOT_COMPRESS].apfn[KMCOMPRESS_BUFFERSIZE] = (ZVPFN)g_pfnSize;
         m_pdev->aModules[KMSLOT_COMPRESS].apfn[KMCOMPRESS_IMAGE] = (ZVPFN)g_pfnImage;
-        m_pdev->pOutputContext = &m_capture;
         memset(&m_so, 0, sizeof(m_so));
         m_so.dhpdev = (DHPDEV)m_pdev;
         m_so.iType = STYPE_DEVICE;
@@ -680,14 +695,8 @@ TEST_F(ImageRecords, CopyBitsRecordsACopyAndAnswersReadsWithWhite)
 // back through CopyBits (white) and writes the result as a copy.
 TEST_F(ImageRecords, MasksAndSourceAndBrushGoThroughTheEngine)
 {
-    HDEV hdev = zvplat::CreateEngineDevice(zvplat::EngineDeviceSetup{});
-    PFN entries[INDEX_LAST] = {};
-    entries[INDEX_DrvCopyBits] = (PFN)JnlCopyBits;
-    zvplat::BindEngineDriver(hdev, entries, INDEX_LAST);
-    zvplat::SetEngineDriverPDev(hdev, (DHPDEV)m_pdev);
-    HSURF hsurf = EngCreateDeviceSurface(NULL, SIZEL{64, 64}, BMF_24BPP);
-    ASSERT_TRUE(EngAssociateSurface(hsurf, hdev, 1515));
-    SURFOBJ *pso = EngLockSurface(hsurf);
+    DeviceSurface device(m_pdev, INDEX_DrvCopyBits, (PFN)JnlCopyBits, 1515);
+    SURFOBJ *pso = device.pso;
     ASSERT_NE(pso, nullptr);
 
     Colour();
@@ -732,11 +741,6 @@ TEST_F(ImageRecords, MasksAndSourceAndBrushGoThroughTheEngine)
     EXPECT_EQ(v[0].head.wFormat, 3);
     EXPECT_EQ(v[0].data,
               (Bytes{Grey(255, 0, 0), Grey(255, 0, 0), Grey(255, 0, 0), Grey(255, 0, 0)}));
-
-    EngUnlockSurface(pso);
-    EngDeleteSurface(hsurf);
-    zvplat::UnbindEngineDriver(hdev);
-    zvplat::DeleteEngineDevice(hdev);
 }
 
 // The user-mode stretch with a ROP records its brush and ROP with the image.
@@ -828,14 +832,8 @@ BOOL RealizeTestPattern(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *, SURFOBJ *,
 // exchanged, none without a translation), bit-field masks by the source.
 TEST_F(ImageRecords, PatternBrushesFollowTheImageRules)
 {
-    HDEV hdev = zvplat::CreateEngineDevice(zvplat::EngineDeviceSetup{});
-    PFN entries[INDEX_LAST] = {};
-    entries[INDEX_DrvRealizeBrush] = (PFN)RealizeTestPattern;
-    zvplat::BindEngineDriver(hdev, entries, INDEX_LAST);
-    zvplat::SetEngineDriverPDev(hdev, (DHPDEV)m_pdev);
-    HSURF hsurf = EngCreateDeviceSurface(NULL, SIZEL{64, 64}, BMF_24BPP);
-    ASSERT_TRUE(EngAssociateSurface(hsurf, hdev, 0));
-    SURFOBJ *pso = EngLockSurface(hsurf);
+    DeviceSurface device(m_pdev, INDEX_DrvRealizeBrush, (PFN)RealizeTestPattern, 0);
+    SURFOBJ *pso = device.pso;
     ASSERT_NE(pso, nullptr);
 
     Colour();
@@ -892,8 +890,4 @@ TEST_F(ImageRecords, PatternBrushesFollowTheImageRules)
     zvplat::DeleteEngineXlate(pxlo32);
     EngDeletePalette(hpal32);
     EngDeletePalette(hpalDev);
-    EngUnlockSurface(pso);
-    EngDeleteSurface(hsurf);
-    zvplat::UnbindEngineDriver(hdev);
-    zvplat::DeleteEngineDevice(hdev);
 }

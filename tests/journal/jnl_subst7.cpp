@@ -11,6 +11,7 @@
 #include "devfont.h"
 #include "jnl_module.h"
 #include "jnl_reader.h"
+#include "jnl_test_pdev.h"
 #include "jnlpdev.h"
 #include "outputops.h"
 #include "ttsubst.h"
@@ -19,14 +20,6 @@
 #include "zvplat/machine.h"
 
 namespace {
-
-BOOL CaptureWrite(PVOID pContext, LPCVOID pData, DWORD cbData)
-{
-    auto *v = static_cast<std::vector<BYTE> *>(pContext);
-    const BYTE *p = static_cast<const BYTE *>(pData);
-    v->insert(v->end(), p, p + cbData);
-    return TRUE;
-}
 
 void SetName(WCHAR *pwsz, const std::u16string &s)
 {
@@ -39,14 +32,9 @@ class Substitution : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_memory.assign(sizeof(PDEV) + sizeof(JNLPDEV), 0);
-        m_pdev = reinterpret_cast<PDEV *>(m_memory.data());
-        m_pdev->dwSignature = PDEV_SIGNATURE;
-        m_pdev->dwDriverMode = DRVMODE_JOURNAL | DRVMODE_DEVICEFONTS;
+        m_pdev = JnlTestPDev(m_memory, DRVMODE_JOURNAL | DRVMODE_DEVICEFONTS, &m_bytes);
         m_pdev->dwDeviceResX = m_pdev->dwDeviceResY = 300;
         m_pdev->dwFlags = PDEVF_TTSUBST;
-        m_pdev->aModules[KMSLOT_OUTPUT].apfn[OUTIDX_WRITE] = (ZVPFN)CaptureWrite;
-        m_pdev->pOutputContext = &m_bytes;
         m_so.dhpdev = (DHPDEV)m_pdev;
         memset(&m_ifi, 0, sizeof(m_ifi));
         m_ifi.cjThis = sizeof(m_ifi);

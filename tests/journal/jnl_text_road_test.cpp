@@ -9,6 +9,7 @@
 #include "devmode.h"
 #include "driver_printer.h"
 #include "jnl_reader.h"
+#include "text_job.h"
 #include "journal.h"
 #include "pdev.h"
 #include "platform_fixture.h"
@@ -42,28 +43,20 @@ class TextRoad : public ZvPlatformTest
             const PDEV *pPDev = (const PDEV *)session.PDev();
             m_bPerPage = (pPDev->dwDriverMode & DRVMODE_PERPAGEGLYPHS) != 0;
             m_bCache = (pPDev->dwFlags & PDEVF_GLYPHCACHE) != 0;
-            auto pfnText = session.Fn<PFN_DrvTextOut>(INDEX_DrvTextOut);
-            EXPECT_NE(pfnText, nullptr);
             zvplat::FontRealization r;
             r.lEmPixels = 50;
             FONTOBJ *pfo = zvplat::CreateTrueTypeFontObj("DejaVu Sans", "Book", r);
             EXPECT_NE(pfo, nullptr);
-            CLIPOBJ *pco = zvplat::CreateTrivialClipObj(RECTL{0, 0, 2000, 2000});
-            BRUSHOBJ *pbo = zvplat::CreateSolidBrushObj(0, session.Surface());
-            EXPECT_TRUE(session.StartDoc(u"text", 1));
+            TextJob job(session, pfo, 2000, u"text");
+            EXPECT_NE(job.pfnText, nullptr);
             for (int page = 0; page < 2; page++) {
                 EXPECT_TRUE(session.StartPage());
                 STROBJ *pstro = zvplat::CreateStrObj(pfo, u"noon", POINTL{200, 300});
-                EXPECT_TRUE(pfnText && pfnText(session.Surface(), pstro, pfo, pco, nullptr, nullptr,
-                                               pbo, nullptr, nullptr, 0x0D0D));
+                EXPECT_TRUE(job.Text(pstro));
                 zvplat::DeleteEngineStr(pstro);
                 EXPECT_TRUE(session.SendPage());
             }
-            EXPECT_TRUE(session.EndDoc());
-            zvplat::DeleteEngineBrush(pbo);
-            zvplat::DeleteEngineClip(pco);
-            zvplat::DeleteEngineFont(pfo);
-            session.DisableDevice();
+            job.End();
         }
         std::string spool = ReadSpool(printer);
         std::vector<std::vector<LONG>> pages;

@@ -11,20 +11,13 @@
 #include "devfont.h"
 #include "jnl_module.h"
 #include "jnl_reader.h"
+#include "jnl_test_pdev.h"
 #include "jnlpdev.h"
 #include "outputops.h"
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_text.h"
 
 namespace {
-
-BOOL CaptureWrite(PVOID pContext, LPCVOID pData, DWORD cbData)
-{
-    auto *v = static_cast<std::vector<BYTE> *>(pContext);
-    const BYTE *p = static_cast<const BYTE *>(pData);
-    v->insert(v->end(), p, p + cbData);
-    return TRUE;
-}
 
 struct Record
 {
@@ -55,15 +48,10 @@ class TextRecords : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_memory.assign(sizeof(PDEV) + sizeof(JNLPDEV), 0);
-        m_pdev = reinterpret_cast<PDEV *>(m_memory.data());
-        m_pdev->dwSignature = PDEV_SIGNATURE;
-        m_pdev->dwDriverMode = DRVMODE_JOURNAL;
+        m_pdev = JnlTestPDev(m_memory, DRVMODE_JOURNAL, &m_bytes);
         m_pdev->dwDeviceResX = m_pdev->dwDeviceResY = 300;
         m_pdev->dwFlags = PDEVF_GLYPHCACHE;
         m_pdev->lGlyphCacheCapacity = 2000;
-        m_pdev->aModules[KMSLOT_OUTPUT].apfn[OUTIDX_WRITE] = (ZVPFN)CaptureWrite;
-        m_pdev->pOutputContext = &m_bytes;
         m_so.dhpdev = (DHPDEV)m_pdev;
         m_pco = zvplat::CreateTrivialClipObj(RECTL{0, 0, 5000, 5000});
         m_black = zvplat::CreateSolidBrushObj(0, nullptr);

@@ -10,6 +10,7 @@
 
 #include "jnl_module.h"
 #include "jnl_reader.h"
+#include "jnl_test_pdev.h"
 #include "jnlpdev.h"
 #include "outputops.h"
 #include "zvplat/engine_objects.h"
@@ -21,17 +22,7 @@ namespace {
 struct Capture
 {
     std::vector<BYTE> bytes;
-    int writes = 0;
 };
-
-BOOL CaptureWrite(PVOID pContext, LPCVOID pData, DWORD cbData)
-{
-    auto *cap = static_cast<Capture *>(pContext);
-    const BYTE *p = static_cast<const BYTE *>(pData);
-    cap->bytes.insert(cap->bytes.end(), p, p + cbData);
-    cap->writes++;
-    return TRUE;
-}
 
 // An engine colour (blue in the low byte) for red, green and blue.
 ULONG EngineColor(BYTE r, BYTE g, BYTE b)
@@ -44,12 +35,7 @@ class JournalRecords : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_memory.assign(sizeof(PDEV) + sizeof(JNLPDEV), 0);
-        m_pdev = reinterpret_cast<PDEV *>(m_memory.data());
-        m_pdev->dwSignature = PDEV_SIGNATURE;
-        m_pdev->dwDriverMode = DRVMODE_JOURNAL;
-        m_pdev->aModules[KMSLOT_OUTPUT].apfn[OUTIDX_WRITE] = (ZVPFN)CaptureWrite;
-        m_pdev->pOutputContext = &m_capture;
+        m_pdev = JnlTestPDev(m_memory, DRVMODE_JOURNAL, &m_capture.bytes);
         memset(&m_so, 0, sizeof(m_so));
         m_so.dhpdev = (DHPDEV)m_pdev;
         m_so.iType = STYPE_DEVICE;
@@ -99,7 +85,7 @@ BRUSHOBJ Solid(ULONG iColor)
 TEST(JournalEnable, ZvEnableFillsItsRowsAndNothingElse)
 {
     ZVPFN table[KM_TABLE_SIZE];
-    ZVPFN marker = (ZVPFN)&CaptureWrite;
+    ZVPFN marker = (ZVPFN)&JnlTestWrite;
     for (ZVPFN &pfn : table)
         pfn = marker;
     EXPECT_EQ(ZvEnable(table), (ULONG)sizeof(JNLPDEV));

@@ -379,6 +379,24 @@ BOOL PagegenTest::Record(const std::vector<BYTE> &rec)
     return DsplRecordSlot(m_ctx.pState, iSlot)(&m_ctx, rec.data(), (DWORD)rec.size());
 }
 
+BOOL PagegenTest::RecordEveryFigure()
+{
+    const BYTE PEN = JNL_PTS_SOLIDPEN, FILL = JNL_PTS_RECTANGLES;
+    const BYTE FIGURE = JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED;
+    const std::vector<LONG> xy = {10, 20, 110, 70, 90, 40, 30, 60, 10, 20};
+    if (!Record(HatchBrushRecord(2, 0x000000, 0xFFFFFF)))
+        return FALSE;
+    for (WORD kind : {1, 3, 4, 6, 7, 18, 20, 22, 23, 39, 72})
+        if (!Record(PointsRecord(kind == 4 ? PEN : PEN | FILL, kind, xy)))
+            return FALSE;
+    if (!Record(SolidBrushRecord(0x808080)) || !Record(BeginPathRecord()))
+        return FALSE;
+    for (WORD kind : {1, 3, 6, 7, 18, 20, 22, 23, 39, 72})
+        if (!Record(PointsRecord(FIGURE, kind, xy)))
+            return FALSE;
+    return Record(EndPathRecord(JNL_END_ALTERNATE | JNL_END_FILL | JNL_END_STROKE));
+}
+
 std::string PagegenTest::Take()
 {
     std::string s = Visible(m_cap.out);
@@ -474,20 +492,52 @@ std::vector<BYTE> HatchBrushRecord(BYTE bStyle, DWORD dwFore, DWORD dwBack)
     return v;
 }
 
+std::vector<BYTE> ImagePartBytes(const ImagePart &p)
+{
+    std::vector<BYTE> part(24 + 4 * p.table.size() + p.data.size(), 0);
+    DWORD cbTable = (DWORD)(4 * p.table.size()), cbData = (DWORD)p.data.size();
+    PutAt(part, 0, &p.format, 2);
+    PutAt(part, 2, &p.encoding, 2);
+    PutAt(part, 4, &p.cx, 4);
+    PutAt(part, 8, &p.cy, 4);
+    PutAt(part, 12, &p.cbRow, 4);
+    PutAt(part, 16, &cbTable, 4);
+    PutAt(part, 20, &cbData, 4);
+    for (size_t i = 0; i < p.table.size(); i++)
+        PutAt(part, 24 + 4 * i, &p.table[i], 4);
+    if (!p.data.empty())
+        PutAt(part, 24 + cbTable, p.data.data(), p.data.size());
+    return part;
+}
+
+std::vector<BYTE> ImageBltRecord(WORD wRop4, const JNLRECTL &d, const JNLRECTL &s,
+                                 const ImagePart &p, bool fLong)
+{
+    std::vector<BYTE> part = ImagePartBytes(p);
+    size_t cbCoord = fLong ? 4 : 2;
+    std::vector<BYTE> v(4 + 8 * cbCoord + 4, 0);
+    v[0] = fLong ? JNL_BITBLT_L : JNL_BITBLT;
+    v[1] = JNL_BLT_SOURCE;
+    PutAt(v, 2, &wRop4, 2);
+    LONG al[8] = {d.left, d.top, d.right, d.bottom, s.left, s.top, s.right, s.bottom};
+    for (int i = 0; i < 8; i++) {
+        if (fLong)
+            PutAt(v, 4 + 4 * i, &al[i], 4);
+        else {
+            SHORT sh = (SHORT)al[i];
+            PutAt(v, 4 + 2 * i, &sh, 2);
+        }
+    }
+    DWORD cbPart = (DWORD)part.size();
+    PutAt(v, 4 + 8 * cbCoord, &cbPart, 4);
+    v.insert(v.end(), part.begin(), part.end());
+    return v;
+}
+
 std::vector<BYTE> PatternBrushRecord(LONG cx, LONG cy, LONG cbRow, const std::vector<DWORD> &table,
                                      const std::vector<BYTE> &rows)
 {
-    std::vector<BYTE> part(24 + 4 * table.size() + rows.size(), 0);
-    DWORD cbTable = (DWORD)(4 * table.size()), cbData = (DWORD)rows.size();
-    PutAt(part, 4, &cx, 4);
-    PutAt(part, 8, &cy, 4);
-    PutAt(part, 12, &cbRow, 4);
-    PutAt(part, 16, &cbTable, 4);
-    PutAt(part, 20, &cbData, 4);
-    for (size_t i = 0; i < table.size(); i++)
-        PutAt(part, 24 + 4 * i, &table[i], 4);
-    if (!rows.empty())
-        PutAt(part, 24 + cbTable, rows.data(), rows.size());
+    std::vector<BYTE> part = ImagePartBytes(ImagePart{0, 0, cx, cy, cbRow, table, rows});
     std::vector<BYTE> v(16 + part.size(), 0);
     v[0] = JNL_SETBRUSH;
     v[2] = JNL_BRUSH_PATTERN;

@@ -98,6 +98,11 @@ class PagegenTest : public ZvPlatformTest
     BOOL EndPage() { return DsplDocSlot(m_ctx.pState, DSPL_SLOT_ENDPAGE)(&m_ctx); }
     BOOL EndDoc() { return DsplDocSlot(m_ctx.pState, DSPL_SLOT_ENDDOC)(&m_ctx); }
     BOOL Record(const std::vector<BYTE> &rec);
+    // Every kind of figure drawn directly, with the pen and (but for spans)
+    // the rectangles under a black-on-white hatch, then once more as the
+    // closed figures of one path that a grey brush fills and the pen strokes.
+    // FALSE at the first record that fails.
+    BOOL RecordEveryFigure();
     // The stream so far, taken out of the capture.
     std::string Take();
 
@@ -140,6 +145,21 @@ std::vector<BYTE> PolygonsRecord(BYTE bFlags, WORD wKind, const std::vector<LONG
 std::vector<BYTE> BeginPathRecord();
 std::vector<BYTE> EndPathRecord(BYTE bFlags);
 std::vector<BYTE> BitBltRecord(WORD wRop4, LONG l, LONG t, LONG r, LONG b);
+// A bitmap part of the journal: its head (format, encoding, width, height,
+// bytes per row, then the table and data sizes), the colour table and the data.
+struct ImagePart
+{
+    WORD format = 0;
+    WORD encoding = 0;
+    LONG cx = 0, cy = 0, cbRow = 0;
+    std::vector<DWORD> table = {};
+    std::vector<BYTE> data = {};
+};
+std::vector<BYTE> ImagePartBytes(const ImagePart &p);
+// A block transfer with a source image, short or long form: destination d,
+// source rectangle s, then the part.
+std::vector<BYTE> ImageBltRecord(WORD wRop4, const JNLRECTL &d, const JNLRECTL &s,
+                                 const ImagePart &p, bool fLong = false);
 
 // Device fonts of the test resource file (metrics 517 by font number,
 // character tables 518 by table id). Codes 32..126, default '.'.

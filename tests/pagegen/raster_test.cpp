@@ -11,61 +11,6 @@ namespace {
 
 typedef std::vector<BYTE> Bytes;
 
-struct Rect
-{
-    LONG l, t, r, b;
-};
-
-struct Part
-{
-    WORD format = 0;
-    WORD encoding = 0;
-    LONG cx = 0, cy = 0, cbRow = 0;
-    std::vector<DWORD> table;
-    Bytes data;
-};
-
-void Put(Bytes &v, size_t off, const void *p, size_t cb)
-{
-    memcpy(v.data() + off, p, cb);
-}
-
-// A block transfer with a source image, short or long form.
-Bytes ImageBlt(WORD wRop4, Rect d, Rect s, const Part &p, bool fLong = false)
-{
-    Bytes part(24 + 4 * p.table.size() + p.data.size(), 0);
-    DWORD cbTable = (DWORD)(4 * p.table.size()), cbData = (DWORD)p.data.size();
-    Put(part, 0, &p.format, 2);
-    Put(part, 2, &p.encoding, 2);
-    Put(part, 4, &p.cx, 4);
-    Put(part, 8, &p.cy, 4);
-    Put(part, 12, &p.cbRow, 4);
-    Put(part, 16, &cbTable, 4);
-    Put(part, 20, &cbData, 4);
-    for (size_t i = 0; i < p.table.size(); i++)
-        Put(part, 24 + 4 * i, &p.table[i], 4);
-    if (!p.data.empty())
-        Put(part, 24 + cbTable, p.data.data(), p.data.size());
-    size_t cbCoord = fLong ? 4 : 2;
-    Bytes v(4 + 8 * cbCoord + 4, 0);
-    v[0] = fLong ? JNL_BITBLT_L : JNL_BITBLT;
-    v[1] = JNL_BLT_SOURCE;
-    Put(v, 2, &wRop4, 2);
-    LONG al[8] = {d.l, d.t, d.r, d.b, s.l, s.t, s.r, s.b};
-    for (int i = 0; i < 8; i++) {
-        if (fLong)
-            Put(v, 4 + 4 * i, &al[i], 4);
-        else {
-            SHORT sh = (SHORT)al[i];
-            Put(v, 4 + 2 * i, &sh, 2);
-        }
-    }
-    DWORD cbPart = (DWORD)part.size();
-    Put(v, 4 + 8 * cbCoord, &cbPart, 4);
-    v.insert(v.end(), part.begin(), part.end());
-    return v;
-}
-
 // Compression stand-ins put in place of the bound entry.
 DWORD WINAPI FailCompress(DWORD, DWORD, DWORD, DWORD, DWORD, const BITMAPINFOHEADER *, DWORD,
                           const BYTE *, BYTE *, DWORD, PVOID)
@@ -127,11 +72,7 @@ TEST_F(RasterTest, OneBitImagesAreSentAsBitsWithOneForBlack)
 {
     Begin();
     // Two rows of 16 pixels; the source takes 10 of them from pixel 3 on.
-    Part p;
-    p.cx = 16;
-    p.cy = 2;
-    p.cbRow = 4;
-    p.data = {0xB6, 0xDB, 0, 0, 0x0F, 0xF0, 0, 0};
+    ImagePart p{.cx = 16, .cy = 2, .cbRow = 4, .data = {0xB6, 0xDB, 0, 0, 0x0F, 0xF0, 0, 0}};
     struct Case
     {
         const char *name;
@@ -145,7 +86,7 @@ TEST_F(RasterTest, OneBitImagesAreSentAsBitsWithOneForBlack)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         p.table = c.table;
-        EXPECT_TRUE(Record(ImageBlt(0xCCCC, {100, 200, 120, 204}, {3, 0, 13, 2}, p)));
+        EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {100, 200, 120, 204}, {3, 0, 13, 2}, p)));
         std::string s = Commands();
         EXPECT_NE(s.find("X:100 Y:200 srI:5,10,2,20,4,0, u{I:4,2 erI"), std::string::npos) << s;
         EXPECT_EQ(s.find("spE"), std::string::npos) << s;
@@ -159,17 +100,13 @@ TEST_F(RasterTest, OneBitImagesAreSentAsBitsWithOneForBlack)
 TEST_F(RasterTest, ABlackAndWhiteImageSelectsBlackForItsBits)
 {
     Begin();
-    Part plain;
-    plain.cx = 8;
-    plain.cy = 1;
-    plain.cbRow = 4;
-    plain.data = {0xF0, 0, 0, 0};
-    Part recorded = plain;
+    ImagePart plain{.cx = 8, .cy = 1, .cbRow = 4, .data = {0xF0, 0, 0, 0}};
+    ImagePart recorded = plain;
     recorded.encoding = 5;
     struct Case
     {
         const char *name;
-        Part part;
+        ImagePart part;
         std::vector<DWORD> table;
     } cases[] = {
         {"white then black", plain, {WHITE, BLACK}},
@@ -185,14 +122,14 @@ TEST_F(RasterTest, ABlackAndWhiteImageSelectsBlackForItsBits)
         c.part.table = c.table;
         ASSERT_TRUE(DsplSelectPen(&m_ctx, pen.data(), (DWORD)pen.size()));
         Take();
-        EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, c.part)));
+        EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, c.part)));
         std::string s = Commands();
         EXPECT_NE(s.find("ccE:1,1,0 srI:5,8,1,8,1,0"), std::string::npos) << s;
         if (c.part.encoding == 5) {
             ASSERT_FALSE(m_blocks.empty());
             EXPECT_EQ(m_blocks.back(), c.part.data) << "the recorder's data as it is";
         }
-        EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, c.part)));
+        EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, c.part)));
         s = Commands();
         EXPECT_EQ(s.find("ccE"), std::string::npos) << "black is in force: " << s;
     }
@@ -201,11 +138,7 @@ TEST_F(RasterTest, ABlackAndWhiteImageSelectsBlackForItsBits)
 TEST_F(RasterTest, AOneColourImageUnderTheMaskingOperationCarriesItsGrey)
 {
     Begin();
-    Part p;
-    p.cx = 8;
-    p.cy = 1;
-    p.cbRow = 4;
-    p.data = {0xF0, 0, 0, 0};
+    ImagePart p{.cx = 8, .cy = 1, .cbRow = 4, .data = {0xF0, 0, 0, 0}};
     struct Case
     {
         const char *name;
@@ -222,7 +155,7 @@ TEST_F(RasterTest, AOneColourImageUnderTheMaskingOperationCarriesItsGrey)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         p.table = c.table;
-        EXPECT_TRUE(Record(ImageBlt(0x8888, {0, 0, 8, 1}, {0, 0, 8, 1}, p)));
+        EXPECT_TRUE(Record(ImageBltRecord(0x8888, {0, 0, 8, 1}, {0, 0, 8, 1}, p)));
         std::string s = Commands();
         EXPECT_NE(s.find(c.expected), std::string::npos) << s;
         EXPECT_NE(s.find("srI:5,8,1,8,1,0, u{I:1,1 erI"), std::string::npos) << s;
@@ -230,7 +163,7 @@ TEST_F(RasterTest, AOneColourImageUnderTheMaskingOperationCarriesItsGrey)
         EXPECT_EQ(m_blocks[0], Bytes{c.bits});
     }
     // Without the masking operation the same image is a grey image.
-    EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, p)));
+    EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {0, 0, 8, 1}, {0, 0, 8, 1}, p)));
     EXPECT_NE(Commands().find("scrI:1,1,1,0,10,8,1,8,1,0"), std::string::npos);
 }
 
@@ -259,19 +192,18 @@ TEST_F(RasterTest, EveryFormatBecomesGreyRowsFromTheSourceCorner)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Part p;
-        p.format = c.format;
-        p.cx = 3;
-        p.cy = 2;
-        p.cbRow = (LONG)c.rows.size() / 2;
-        p.table = c.table;
-        p.data = c.rows;
+        ImagePart p{.format = c.format,
+                    .cx = 3,
+                    .cy = 2,
+                    .cbRow = (LONG)c.rows.size() / 2,
+                    .table = c.table,
+                    .data = c.rows};
         // The recorder never writes format 6; the framing reader refuses it.
         if (c.format == 6) {
-            Bytes rec = ImageBlt(0xCCCC, {0, 0, 2, 1}, {1, 1, 3, 2}, p);
+            Bytes rec = ImageBltRecord(0xCCCC, {0, 0, 2, 1}, {1, 1, 3, 2}, p);
             EXPECT_TRUE(DsplImageOutput(&m_ctx, rec.data(), (DWORD)rec.size(), FALSE));
         } else
-            EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 2, 1}, {1, 1, 3, 2}, p)));
+            EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {0, 0, 2, 1}, {1, 1, 3, 2}, p)));
         std::string s = Commands();
         EXPECT_NE(s.find("scrI:1,1,1,0,10,2,1,2,1,0 cu{I:2,1 ecrI"), std::string::npos) << s;
         ASSERT_FALSE(m_blocks.empty());
@@ -293,19 +225,14 @@ TEST_F(RasterTest, TheMethodFollowsTheStretchAndIsDeclaredOnChange)
         {300, 10, 10, "bct{I:2,10 scrI:1,1,1,0,10,10,10,10,10,0 cr{I:"},
         {300, 11, 10, "bct{I:3,11 scrI:1,1,1,0,11,10,10,11,10,0 cr{I:"},
     };
-    Part p;
-    p.format = 3;
-    p.cx = 10;
-    p.cy = 10;
-    p.cbRow = 12;
-    p.data.assign(120, 0x80);
+    ImagePart p{.format = 3, .cx = 10, .cy = 10, .cbRow = 12, .data = Bytes(120, 0x80)};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.res) + " dpi " + std::to_string(c.dw) + "x" +
                      std::to_string(c.dh));
         TearDown();
         SetUp();
         Begin(c.res);
-        EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, c.dw, c.dh}, {0, 0, 10, 10}, p)));
+        EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {0, 0, c.dw, c.dh}, {0, 0, 10, 10}, p)));
         std::string s = Commands();
         EXPECT_NE(s.find(c.expected), std::string::npos) << s;
         if (strstr(c.expected, "3,11")) {
@@ -313,7 +240,7 @@ TEST_F(RasterTest, TheMethodFollowsTheStretchAndIsDeclaredOnChange)
             EXPECT_EQ(m_blocks[0], (Bytes{1, 1, 1}));
         }
         // The same method again is not declared again.
-        EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, c.dw, c.dh}, {0, 0, 10, 10}, p)));
+        EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {0, 0, c.dw, c.dh}, {0, 0, 10, 10}, p)));
         EXPECT_EQ(Commands().find("bct{I"), std::string::npos);
     }
 }
@@ -321,13 +248,8 @@ TEST_F(RasterTest, TheMethodFollowsTheStretchAndIsDeclaredOnChange)
 TEST_F(RasterTest, GreyRowsAreCompressedOrSentPlainWhenTheCompressionFails)
 {
     Begin();
-    Part p;
-    p.format = 3;
-    p.cx = 64;
-    p.cy = 16;
-    p.cbRow = 64;
-    p.data.assign(64 * 16, 0x40);
-    Bytes rec = ImageBlt(0xCCCC, {0, 0, 64, 16}, {0, 0, 64, 16}, p);
+    ImagePart p{.format = 3, .cx = 64, .cy = 16, .cbRow = 64, .data = Bytes(64 * 16, 0x40)};
+    Bytes rec = ImageBltRecord(0xCCCC, {0, 0, 64, 16}, {0, 0, 64, 16}, p);
     EXPECT_TRUE(Record(rec));
     std::string s = Commands();
     EXPECT_NE(s.find("scrI:1,1,1,0,10,64,16,64,16,0 cr{I:"), std::string::npos) << s;
@@ -358,14 +280,13 @@ TEST_F(RasterTest, RecorderCompressedDataPassesThrough)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.encoding);
-        Part p;
-        p.format = c.encoding == 5 ? 0 : 3;
-        p.encoding = c.encoding;
-        p.cx = 8;
-        p.cy = 4;
-        p.cbRow = 8;
-        p.data = {1, 2, 3, 4, 5};
-        EXPECT_TRUE(Record(ImageBlt(0xCCCC, {10, 20, 26, 28}, {0, 0, 8, 4}, p)));
+        ImagePart p{.format = (WORD)(c.encoding == 5 ? 0 : 3),
+                    .encoding = c.encoding,
+                    .cx = 8,
+                    .cy = 4,
+                    .cbRow = 8,
+                    .data = {1, 2, 3, 4, 5}};
+        EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {10, 20, 26, 28}, {0, 0, 8, 4}, p)));
         std::string s = Commands();
         EXPECT_NE(s.find(c.expected), std::string::npos) << s;
         EXPECT_EQ(m_blocks.back(), (Bytes{1, 2, 3, 4, 5}));
@@ -376,15 +297,10 @@ TEST_F(RasterTest, RunLengthImagesAreExpandedFirst)
 {
     Begin();
     NoCompression();
-    Part p;
-    p.format = 2;
-    p.encoding = 1;
-    p.cx = 4;
-    p.cy = 2;
-    p.table = {BLACK, WHITE, 0x808080};
+    ImagePart p{.format = 2, .encoding = 1, .cx = 4, .cy = 2, .table = {BLACK, WHITE, 0x808080}};
     // Row 0: 4 x index 1; row 1: 2 x index 2, 2 x index 0; end of bitmap.
     p.data = {4, 1, 0, 0, 2, 2, 2, 0, 0, 1};
-    Bytes rec = ImageBlt(0xCCCC, {0, 0, 4, 2}, {0, 0, 4, 2}, p);
+    Bytes rec = ImageBltRecord(0xCCCC, {0, 0, 4, 2}, {0, 0, 4, 2}, p);
     EXPECT_TRUE(Record(rec));
     EXPECT_NE(Commands().find("cu{I:8,2 ecrI"), std::string::npos);
     ASSERT_FALSE(m_blocks.empty());
@@ -399,16 +315,11 @@ TEST_F(RasterTest, RunLengthImagesAreExpandedFirst)
 TEST_F(RasterTest, ImagesTheBitmapDoesNotHoldDrawNothing)
 {
     Begin();
-    Part good;
-    good.format = 3;
-    good.cx = 4;
-    good.cy = 2;
-    good.cbRow = 4;
-    good.data.assign(8, 7);
+    ImagePart good{.format = 3, .cx = 4, .cy = 2, .cbRow = 4, .data = Bytes(8, 7)};
     struct Case
     {
         const char *name;
-        Rect src;
+        JNLRECTL src;
         LONG cbRow;
         size_t cbData;
         WORD format;
@@ -424,16 +335,16 @@ TEST_F(RasterTest, ImagesTheBitmapDoesNotHoldDrawNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Part p = good;
+        ImagePart p = good;
         p.cbRow = c.cbRow;
         p.data.resize(c.cbData);
         p.format = c.format;
-        EXPECT_TRUE(Record(ImageBlt(0xCCCC, {0, 0, 4, 2}, c.src, p)));
+        EXPECT_TRUE(Record(ImageBltRecord(0xCCCC, {0, 0, 4, 2}, c.src, p)));
         std::string s = Commands();
         EXPECT_TRUE(s == "wfE:3,204" || s == "") << s;
     }
     // A record whose length does not match its bitmap part is refused.
-    Bytes rec = ImageBlt(0xCCCC, {0, 0, 4, 2}, {0, 0, 4, 2}, good);
+    Bytes rec = ImageBltRecord(0xCCCC, {0, 0, 4, 2}, {0, 0, 4, 2}, good);
     rec.pop_back();
     EXPECT_FALSE(Record(rec));
     EXPECT_EQ(Commands(), "");
@@ -442,14 +353,9 @@ TEST_F(RasterTest, ImagesTheBitmapDoesNotHoldDrawNothing)
 TEST_F(RasterTest, LongRecordsAndTheSpecialOperation)
 {
     Begin();
-    Part p;
-    p.cx = 8;
-    p.cy = 1;
-    p.cbRow = 4;
-    p.table = {WHITE, BLACK};
-    p.data = {0xAA, 0, 0, 0};
+    ImagePart p{.cx = 8, .cy = 1, .cbRow = 4, .table = {WHITE, BLACK}, .data = {0xAA, 0, 0, 0}};
     EXPECT_TRUE(Record(SolidBrushRecord(0x404040)));
-    EXPECT_TRUE(Record(ImageBlt(0xEAEA, {40000, 5, 40008, 6}, {0, 0, 8, 1}, p, true)));
+    EXPECT_TRUE(Record(ImageBltRecord(0xEAEA, {40000, 5, 40008, 6}, {0, 0, 8, 1}, p, true)));
     std::string s = Commands();
     // The brush goes to the pattern and grey of kind 1 before the image.
     EXPECT_EQ(s.substr(0, s.find(" X:")), "spE:1,0,100 ccE:1,1,64 wfE:3,238") << s;

@@ -210,7 +210,6 @@ class StrictReaderOverGeneratorTest : public PagegenTest
 
 TEST_F(StrictReaderOverGeneratorTest, WhatTheGeneratorWritesReadsWhole)
 {
-    const BYTE PEN = JNL_PTS_SOLIDPEN, FILL = JNL_PTS_RECTANGLES;
     const BYTE FIGURE = JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED;
     struct Form
     {
@@ -234,17 +233,8 @@ TEST_F(StrictReaderOverGeneratorTest, WhatTheGeneratorWritesReadsWhole)
             ASSERT_TRUE(StartPage());
             ASSERT_TRUE(Record(ClipRecord(0, 0, 4000, 6000)));
             ASSERT_TRUE(Record(PenRecord(0x01, 3, 0x102030)));
-            ASSERT_TRUE(Record(HatchBrushRecord(2, 0x000000, 0xFFFFFF)));
             // Spans take the pen only: filled under a hatch they are not drawn here.
-            for (WORD kind : {1, 3, 4, 6, 7, 18, 20, 22, 23, 39, 72})
-                ASSERT_TRUE(Record(PointsRecord(kind == 4 ? PEN : PEN | FILL, kind,
-                                                {10, 20, 110, 70, 90, 40, 30, 60, 10, 20})));
-            ASSERT_TRUE(Record(SolidBrushRecord(0x808080)));
-            ASSERT_TRUE(Record(BeginPathRecord()));
-            for (WORD kind : {1, 3, 6, 7, 18, 20, 22, 23, 39, 72})
-                ASSERT_TRUE(
-                    Record(PointsRecord(FIGURE, kind, {10, 20, 110, 70, 90, 40, 30, 60, 10, 20})));
-            ASSERT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE | JNL_END_FILL | JNL_END_STROKE)));
+            ASSERT_TRUE(RecordEveryFigure());
             ASSERT_TRUE(Record(BeginPathRecord()));
             ASSERT_TRUE(Record(PointsRecord(FIGURE, 18, {0, 0, 100, 0, 100, 100, 0, 100})));
             ASSERT_TRUE(Record(EndPathRecord(JNL_END_WINDING)));

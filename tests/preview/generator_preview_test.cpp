@@ -11,42 +11,12 @@ namespace {
 
 typedef std::vector<BYTE> Bytes;
 
-void Put(Bytes &v, size_t off, const void *p, size_t cb)
-{
-    memcpy(v.data() + off, p, cb);
-}
-
-// A block transfer with a source image (short form): the bitmap part of the
-// journal, format, encoding, sizes, colour table and data.
+// A block transfer of a whole image (short form) to the destination d.
 Bytes ImageBlt(WORD wRop4, const LONG d[4], WORD format, WORD encoding, LONG cx, LONG cy,
                LONG cbRow, const std::vector<DWORD> &table, const Bytes &data)
 {
-    Bytes part(24 + 4 * table.size() + data.size(), 0);
-    DWORD cbTable = (DWORD)(4 * table.size()), cbData = (DWORD)data.size();
-    Put(part, 0, &format, 2);
-    Put(part, 2, &encoding, 2);
-    Put(part, 4, &cx, 4);
-    Put(part, 8, &cy, 4);
-    Put(part, 12, &cbRow, 4);
-    Put(part, 16, &cbTable, 4);
-    Put(part, 20, &cbData, 4);
-    for (size_t i = 0; i < table.size(); i++)
-        Put(part, 24 + 4 * i, &table[i], 4);
-    if (!data.empty())
-        Put(part, 24 + cbTable, data.data(), data.size());
-    Bytes v(4 + 16 + 4, 0);
-    v[0] = JNL_BITBLT;
-    v[1] = JNL_BLT_SOURCE;
-    Put(v, 2, &wRop4, 2);
-    LONG al[8] = {d[0], d[1], d[2], d[3], 0, 0, cx, cy};
-    for (int i = 0; i < 8; i++) {
-        SHORT sh = (SHORT)al[i];
-        Put(v, 4 + 2 * i, &sh, 2);
-    }
-    DWORD cbPart = (DWORD)part.size();
-    Put(v, 20, &cbPart, 4);
-    v.insert(v.end(), part.begin(), part.end());
-    return v;
+    return ImageBltRecord(wRop4, JNLRECTL{d[0], d[1], d[2], d[3]}, JNLRECTL{0, 0, cx, cy},
+                          ImagePart{format, encoding, cx, cy, cbRow, table, data});
 }
 
 class GeneratorPreviewTest : public PagegenTest
@@ -54,8 +24,6 @@ class GeneratorPreviewTest : public PagegenTest
 
 TEST_F(GeneratorPreviewTest, EveryCommandTheGeneratorWritesPreviewsStrictly)
 {
-    const BYTE PEN = JNL_PTS_SOLIDPEN, FILL = JNL_PTS_RECTANGLES;
-    const BYTE FIGURE = JNL_PTS_STARTFIGURE | JNL_PTS_ENDFIGURE | JNL_PTS_CLOSED;
     const DWORD BLACK = 0x000000, WHITE = 0xFFFFFF;
     struct Form
     {
@@ -73,16 +41,7 @@ TEST_F(GeneratorPreviewTest, EveryCommandTheGeneratorWritesPreviewsStrictly)
         // A black pen: the foreground grey it leaves is the one the one-bit
         // image below prints with.
         ASSERT_TRUE(Record(PenRecord(0x01, 3, BLACK)));
-        ASSERT_TRUE(Record(HatchBrushRecord(2, BLACK, WHITE)));
-        for (WORD kind : {1, 3, 4, 6, 7, 18, 20, 22, 23, 39, 72})
-            ASSERT_TRUE(Record(PointsRecord(kind == 4 ? PEN : PEN | FILL, kind,
-                                            {10, 20, 110, 70, 90, 40, 30, 60, 10, 20})));
-        ASSERT_TRUE(Record(SolidBrushRecord(0x808080)));
-        ASSERT_TRUE(Record(BeginPathRecord()));
-        for (WORD kind : {1, 3, 6, 7, 18, 20, 22, 23, 39, 72})
-            ASSERT_TRUE(
-                Record(PointsRecord(FIGURE, kind, {10, 20, 110, 70, 90, 40, 30, 60, 10, 20})));
-        ASSERT_TRUE(Record(EndPathRecord(JNL_END_ALTERNATE | JNL_END_FILL | JNL_END_STROKE)));
+        ASSERT_TRUE(RecordEveryFigure());
         // A black rectangle fill at (1000, 1000)-(1100, 1100).
         ASSERT_TRUE(Record(SolidBrushRecord(BLACK)));
         ASSERT_TRUE(Record(BitBltRecord(0xF0F0, 1000, 1000, 1100, 1100)));
