@@ -30,11 +30,11 @@ constexpr int kFirstFree = 10, kEndFree = 246; // free entries: 10..245
 
 // The 20 fixed colours, red, green, blue: the first ten go to 0-9, the last
 // ten to 246-255.
-const BYTE kFixed[20][3] = {
-    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+const BYTE kFixed[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
+                            {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+                            {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
+                            {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                            {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
 
 int fixedSlot(int i)
 {
@@ -66,7 +66,10 @@ struct SystemPalette
             colors[(size_t)fixedSlot(i)] = quad(kFixed[i][0], kFixed[i][1], kFixed[i][2]);
         followers.clear();
     }
-    std::vector<RGBQUAD> Table() const { return std::vector<RGBQUAD>(colors.begin(), colors.end()); }
+    std::vector<RGBQUAD> Table() const
+    {
+        return std::vector<RGBQUAD>(colors.begin(), colors.end());
+    }
     void Publish()
     {
         auto table = Table();
