@@ -75,9 +75,9 @@ TEST(WatermarkPalette, FromTheTableOrInSteps)
     {
         int i;
         COLORREF c;
-    } steps[] = {{0, RGB(0, 0, 0)},     {1, RGB(32, 0, 0)},       {7, RGB(224, 0, 0)},
-                 {8, RGB(0, 32, 0)},    {63, RGB(224, 224, 0)},   {64, RGB(0, 0, 64)},
-                 {65, RGB(32, 0, 64)},  {200, RGB(0, 32, 192)}, {255, RGB(224, 224, 192)}};
+    } steps[] = {{0, RGB(0, 0, 0)},    {1, RGB(32, 0, 0)},     {7, RGB(224, 0, 0)},
+                 {8, RGB(0, 32, 0)},   {63, RGB(224, 224, 0)}, {64, RGB(0, 0, 64)},
+                 {65, RGB(32, 0, 64)}, {200, RGB(0, 32, 192)}, {255, RGB(224, 224, 192)}};
     for (const Step &s : steps)
         EXPECT_EQ(Of(e[(size_t)s.i]), s.c) << s.i;
     DeleteObject(h);
@@ -85,8 +85,7 @@ TEST(WatermarkPalette, FromTheTableOrInSteps)
     // None for other headers and for deep pictures without a table.
     EXPECT_EQ(CreateBIPalette(Dib(108, 8, BI_RGB, {kLeaf}, 1).data()), nullptr);
     EXPECT_EQ(CreateBIPalette(Dib(40, 32, BI_RGB, {}, 0).data()), nullptr);
-    EXPECT_EQ(CreateBIPalette(Dib(40, 16, BI_BITFIELDS, {0x7C00, 0x3E0, 0x1F}, 0).data()),
-              nullptr);
+    EXPECT_EQ(CreateBIPalette(Dib(40, 16, BI_BITFIELDS, {0x7C00, 0x3E0, 0x1F}, 0).data()), nullptr);
     EXPECT_EQ(CreateBIPalette(Dib(40, 32, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}, 3).data()),
               nullptr);
     EXPECT_EQ(CreateBIPalette(NULL), nullptr);
@@ -207,9 +206,9 @@ class ScreenDepth : public WmTest
         bmi.bmiHeader.biBitCount = 32;
         std::vector<uint32_t> px((size_t)cx * cy);
         SelectObject(pp->hdcCompose, pp->ahOld[1]);
-        EXPECT_EQ(GetDIBits(pp->hdcCompose, pp->hbmCompose, 0, (UINT)cy, px.data(), &bmi,
-                            DIB_RGB_COLORS),
-                  cy);
+        EXPECT_EQ(
+            GetDIBits(pp->hdcCompose, pp->hbmCompose, 0, (UINT)cy, px.data(), &bmi, DIB_RGB_COLORS),
+            cy);
         SelectObject(pp->hdcCompose, pp->hbmCompose);
         for (uint32_t &p : px)
             p &= 0xFFFFFF;
