@@ -124,6 +124,9 @@ const BYTE *GetDibBitsAddr(const BYTE *pDib);
 // Parses a packed DIB (bFileHeader: a BMP file) of cb bytes into a new DIB.
 int WMParseDib(const BYTE *pb, size_t cb, BOOL bFileHeader, PBYTE *ppDib, DWORD *pcbDib);
 void WMFreeDib(PBYTE pDib);
+// A logical palette of a 40-byte header's colour table, or for a 24-bit
+// picture without one 256 colours in steps; NULL for any other picture.
+HPALETTE CreateBIPalette(const BYTE *pDib);
 ZVEXPORT int ReadDib(LPCSTR pszPath, PBYTE *ppDib, DWORD *pcbDib);
 ZVEXPORT int ReadResDib(LPCSTR pszField, PBYTE *ppDib, DWORD *pcbDib, PUIDATA pUi);
 // Colours a display copy: a 1-bit picture takes the mark's colour, and the

@@ -145,6 +145,9 @@ struct WMPREVIEW
     HBITMAP hbmText;
     HGDIOBJ ahOld[3];
     int iTextSide;
+    int iScreenBpp;      // the preview's screen, bits a pixel
+    BOOL bScreenPalette; // it has a system palette
+    HPALETTE hPal;       // the palette of the last redraw on a screen of 8 bits or less
     int cFamilies;
     LOGFONTW alfFamilies[WM_FAMILY_MAX];
 };

@@ -75,6 +75,52 @@ void WMFreeDib(PBYTE pDib)
     free(pDib);
 }
 
+HPALETTE CreateBIPalette(const BYTE *pDib)
+{
+    if (pDib == NULL || GetDibInfoHeaderSize(pDib) != sizeof(BITMAPINFOHEADER))
+        return NULL;
+    // Masks stand where a table would: such a picture has none.
+    const BITMAPINFOHEADER *ph = Header(pDib);
+    BOOL bMasks =
+        ph->biCompression == BI_BITFIELDS && (ph->biBitCount == 16 || ph->biBitCount == 32);
+    DWORD cColors = bMasks ? 0 : DibNumColors(pDib);
+    BOOL bSteps = cColors == 0 && WMDibBitCount(pDib) == 24;
+    if (bSteps)
+        cColors = 256;
+    if (cColors == 0 || cColors > 256)
+        return NULL;
+    LOGPALETTE *plp =
+        (LOGPALETTE *)calloc(1, sizeof(LOGPALETTE) + (cColors - 1) * sizeof(PALETTEENTRY));
+    if (plp == NULL)
+        return NULL;
+    plp->palVersion = 0x300;
+    plp->palNumEntries = (WORD)cColors;
+    const RGBQUAD *pq = (const RGBQUAD *)(pDib + GetDibInfoHeaderSize(pDib));
+    BYTE bRed = 0, bGreen = 0, bBlue = 0;
+    for (DWORD i = 0; i < cColors; i++) {
+        PALETTEENTRY &e = plp->palPalEntry[i];
+        if (!bSteps) {
+            e.peRed = pq[i].rgbRed;
+            e.peGreen = pq[i].rgbGreen;
+            e.peBlue = pq[i].rgbBlue;
+            continue;
+        }
+        // Red steps by 32, green by 32 when red wraps, blue by 64 when both do.
+        e.peRed = bRed;
+        e.peGreen = bGreen;
+        e.peBlue = bBlue;
+        bRed = (BYTE)(bRed + 32);
+        if (bRed == 0) {
+            bGreen = (BYTE)(bGreen + 32);
+            if (bGreen == 0)
+                bBlue = (BYTE)(bBlue + 64);
+        }
+    }
+    HPALETTE hPal = CreatePalette(plp);
+    free(plp);
+    return hPal;
+}
+
 int WMParseDib(const BYTE *pb, size_t cb, BOOL bFileHeader, PBYTE *ppDib, DWORD *pcbDib)
 {
     size_t off = 0;

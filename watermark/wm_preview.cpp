@@ -97,6 +97,32 @@ void FitTextIntoRect(PWMPREVIEW pp, LONG lRectW, LONG lRectH)
     pp->dTextScale = tx < ty ? tx : ty;
 }
 
+// The redraw's palette takes the place of the last one.
+void KeepPalette(PWMPREVIEW pp, HPALETTE hPal)
+{
+    if (pp->hPal)
+        DeleteObject(pp->hPal);
+    pp->hPal = hPal;
+}
+
+// Selects and realises the palette into the DCs; their old palettes go into
+// ahOld.
+void UsePalette(HPALETTE hPal, const HDC *ahdc, HPALETTE *ahOld, int c)
+{
+    for (int i = 0; i < c; i++) {
+        ahOld[i] = hPal ? SelectPalette(ahdc[i], hPal, FALSE) : NULL;
+        if (ahOld[i])
+            RealizePalette(ahdc[i]);
+    }
+}
+
+void RestorePalettes(const HDC *ahdc, const HPALETTE *ahOld, int c)
+{
+    for (int i = 0; i < c; i++)
+        if (ahOld[i])
+            SelectPalette(ahdc[i], ahOld[i], FALSE);
+}
+
 } // namespace
 
 void DensityControl(PWMPREVIEW pp, BYTE *pbBlue, BYTE *pbGreen, BYTE *pbRed)
@@ -126,6 +152,8 @@ BOOL WMCreatePreview(HWND hDlg, PWMPREVIEW pp)
     pp->hbmPage = CreateCompatibleBitmap(hdc, cx, cy);
     pp->hbmCompose = CreateCompatibleBitmap(hdc, cx, cy);
     pp->hbmText = CreateCompatibleBitmap(hdc, pp->iTextSide, pp->iTextSide);
+    pp->iScreenBpp = GetDeviceCaps(hdc, BITSPIXEL) * GetDeviceCaps(hdc, PLANES);
+    pp->bScreenPalette = (GetDeviceCaps(hdc, RASTERCAPS) & RC_PALETTE) != 0;
     ReleaseDC(hPreview, hdc);
     if (!pp->hdcPage || !pp->hdcCompose || !pp->hdcText || !pp->hbmPage || !pp->hbmCompose ||
         !pp->hbmText)
@@ -151,6 +179,9 @@ void WMReleasePreview(PWMPREVIEW pp)
     }
     pp->hdcPage = pp->hdcCompose = pp->hdcText = NULL;
     pp->hbmPage = pp->hbmCompose = pp->hbmText = NULL;
+    if (pp->hPal)
+        DeleteObject(pp->hPal);
+    pp->hPal = NULL;
     WMFreeDib(pp->pDib);
     WMFreeDib(pp->pDisplay);
     pp->pDib = pp->pDisplay = NULL;
@@ -305,14 +336,33 @@ void WMRedraw(HWND hDlg, PWMPREVIEW pp)
     DensityControl(pp, &b, &g, &r);
     if (pp->dwBitmap) {
         if (pp->pDisplay != NULL && pp->szMark.cx > 0 && pp->szMark.cy > 0) {
+            // A palette screen of 8 bits or less shows the picture in its
+            // palette's colours.
+            HPALETTE hOldPal = NULL;
+            if (pp->iScreenBpp <= 8 && pp->bScreenPalette) {
+                KeepPalette(pp, CreateBIPalette(pp->pDisplay));
+                UsePalette(pp->hPal, &pp->hdcCompose, &hOldPal, 1);
+            }
             SetStretchBltMode(pp->hdcCompose, COLORONCOLOR);
             StretchDIBits(pp->hdcCompose, pp->ptCentre.x - pp->szMark.cx / 2,
                           pp->ptCentre.y - pp->szMark.cy / 2, pp->szMark.cx, pp->szMark.cy, 0, 0,
                           GetDibWidth(pp->pDisplay), GetDibHeight(pp->pDisplay),
                           GetDibBitsAddr(pp->pDisplay), (const BITMAPINFO *)pp->pDisplay,
                           DIB_RGB_COLORS, SRCCOPY);
+            RestorePalettes(&pp->hdcCompose, &hOldPal, 1);
         }
     } else if (pp->szText[0] != 0 && pp->iFontH > 0) {
+        // On a screen of 8 bits or less the ink is a one-colour palette and
+        // the colour is given relative to it.
+        COLORREF crInk = RGB(r, g, b);
+        HDC ahdcInk[2] = {pp->hdcText, pp->hdcCompose};
+        HPALETTE ahOldPal[2] = {NULL, NULL};
+        if (pp->iScreenBpp <= 8) {
+            LOGPALETTE lp = {0x300, 1, {{r, g, b, 0}}};
+            KeepPalette(pp, CreatePalette(&lp));
+            UsePalette(pp->hPal, ahdcInk, ahOldPal, 2);
+            crInk = PALETTERGB(r, g, b);
+        }
         // The text surface holds the text at its centre; it is stretched into
         // a square of side m x s / 100 around the mark.
         RECT rcText = {0, 0, pp->iTextSide, pp->iTextSide};
@@ -323,7 +373,7 @@ void WMRedraw(HWND hDlg, PWMPREVIEW pp)
         HGDIOBJ hOld = hFont ? SelectObject(pp->hdcText, hFont) : NULL;
         SetTextAlign(pp->hdcText, TA_CENTER | TA_TOP);
         SetBkMode(pp->hdcText, TRANSPARENT);
-        SetTextColor(pp->hdcText, RGB(r, g, b));
+        SetTextColor(pp->hdcText, crInk);
         WCHAR wsz[WM_TEXT_SIZE];
         int n = MultiByteToWideChar(CP_ACP, 0, pp->szText, -1, wsz, WM_TEXT_SIZE);
         int rr = pp->iTextH / 2;
@@ -344,7 +394,7 @@ void WMRedraw(HWND hDlg, PWMPREVIEW pp)
         } else if (n > 1) {
             SelectObject(pp->hdcText, pp->ahOld[2]);
             WMTextOutTurned(pp->hdcText, pp->hbmText, pp->iTextSide, pp->iTextSide, x, y, &lf, wsz,
-                            n - 1, RGB(r, g, b));
+                            n - 1, crInk);
             SelectObject(pp->hdcText, pp->hbmText);
         }
         LONG side = (LONG)(pp->dTextScale * pp->iTextSide);
@@ -354,7 +404,7 @@ void WMRedraw(HWND hDlg, PWMPREVIEW pp)
                        side, pp->hdcText, 0, 0, pp->iTextSide, pp->iTextSide, SRCAND);
         }
         int iPen = pp->szMark.cy / 10 > 0 ? (int)(pp->szMark.cy / 10) : 1;
-        HPEN hPen = CreatePen(PS_SOLID, iPen, RGB(r, g, b));
+        HPEN hPen = CreatePen(PS_SOLID, iPen, crInk);
         HGDIOBJ hOldPen = SelectObject(pp->hdcCompose, hPen);
         if (pp->bCircle) {
             HGDIOBJ hOldBr = SelectObject(pp->hdcCompose, GetStockObject(NULL_BRUSH));
@@ -371,6 +421,7 @@ void WMRedraw(HWND hDlg, PWMPREVIEW pp)
         }
         SelectObject(pp->hdcCompose, hOldPen);
         DeleteObject(hPen);
+        RestorePalettes(ahdcInk, ahOldPal, 2);
     }
     SelectClipRgn(pp->hdcCompose, NULL);
     InvalidateRect(GetDlgItem(hDlg, IDC_WM_PREVIEW), NULL, FALSE);

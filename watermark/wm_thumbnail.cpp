@@ -7,29 +7,6 @@
 #include "win/files.h"
 #include "wm.h"
 
-namespace {
-
-// The screen's 256-colour table: a 6 x 6 x 6 cube, then 40 greys.
-void SystemColourTable(RGBQUAD *pq)
-{
-    int i = 0;
-    for (int r = 0; r < 6; r++)
-        for (int g = 0; g < 6; g++)
-            for (int b = 0; b < 6; b++, i++) {
-                pq[i].rgbRed = (BYTE)(r * 51);
-                pq[i].rgbGreen = (BYTE)(g * 51);
-                pq[i].rgbBlue = (BYTE)(b * 51);
-                pq[i].rgbReserved = 0;
-            }
-    for (int k = 0; i < 256; i++, k++) {
-        BYTE v = (BYTE)(k * 255 / 39);
-        pq[i].rgbRed = pq[i].rgbGreen = pq[i].rgbBlue = v;
-        pq[i].rgbReserved = 0;
-    }
-}
-
-} // namespace
-
 // Very thin pictures still get a side of one pixel.
 void WMThumbnailSize(LONG lWidth, LONG lHeight, LONG *plW, LONG *plH)
 {
@@ -106,27 +83,37 @@ ZVEXPORT DWORD CreateSmallDIB(HWND hwnd, const BYTE *pDib, int iBitCount, LPSTR 
         ph->biPlanes = 1;
         ph->biBitCount = (WORD)iBitCount;
         ph->biClrUsed = cColors;
-        RGBQUAD *pq = (RGBQUAD *)(pSmall + sizeof *ph);
-        if (iBitCount == 1) {
-            memset(&pq[0], 0, sizeof pq[0]);
-            pq[1].rgbRed = pq[1].rgbGreen = pq[1].rgbBlue = 255;
-            pq[1].rgbReserved = 0;
-        } else {
-            SystemColourTable(pq);
-        }
+        // The colour table of the bit count, as the screen's bitmap gives it.
+        GetDIBits(hdcScreen, hbm, 0, (UINT)th, NULL, (LPBITMAPINFO)pSmall, DIB_RGB_COLORS);
         HGDIOBJ hOld = SelectObject(hdcMem, hbm);
+        // A palette screen shows the picture in its own colours once they
+        // are realised.
+        HPALETTE hPal = NULL, hOldPal = NULL;
+        if (GetDeviceCaps(hdcScreen, BITSPIXEL) * GetDeviceCaps(hdcScreen, PLANES) <= 8 &&
+            (GetDeviceCaps(hdcScreen, RASTERCAPS) & RC_PALETTE)) {
+            hPal = CreateBIPalette(pDib);
+            if (hPal) {
+                hOldPal = SelectPalette(hdcMem, hPal, FALSE);
+                RealizePalette(hdcMem);
+            }
+        }
         PatBlt(hdcMem, 0, 0, tw, th, WHITENESS);
         SetStretchBltMode(hdcMem, iBitCount == 1 ? BLACKONWHITE : COLORONCOLOR);
         int iOk =
             StretchDIBits(hdcMem, 0, 0, tw, th, 0, 0, GetDibWidth(pDib), GetDibHeight(pDib),
                           GetDibBitsAddr(pDib), (const BITMAPINFO *)pDib, DIB_RGB_COLORS, SRCCOPY);
         SelectObject(hdcMem, hOld);
+        // The rows and the table of the bit count, into the header's buffer.
         if (iOk != 0 && GetDIBits(hdcMem, hbm, 0, (UINT)th, pSmall + sizeof *ph + 4 * cColors,
                                   (LPBITMAPINFO)pSmall, DIB_RGB_COLORS) == th) {
             ph->biSizeImage = 0;
             ph->biClrUsed = cColors;
             if (WriteSmallDib(hwnd, L, pSmall, pszThumb, 0))
                 dwResult = L;
+        }
+        if (hPal) {
+            SelectPalette(hdcMem, hOldPal, FALSE);
+            DeleteObject(hPal);
         }
     }
     if (hbm)

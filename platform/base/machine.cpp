@@ -159,6 +159,26 @@ void SetUserDefaultLanguage(LANGID lang)
 }
 
 namespace {
+bool screenDepth(unsigned long bpp)
+{
+    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+} // namespace
+
+int ScreenBitsPerPixel()
+{
+    unsigned long bpp = readNumber("ScreenBitsPerPixel", 32);
+    return screenDepth(bpp) ? (int)bpp : 32;
+}
+bool SetScreenBitsPerPixel(int bpp)
+{
+    if (bpp < 0 || !screenDepth((unsigned long)bpp))
+        return false;
+    writeSetting("ScreenBitsPerPixel", std::to_string(bpp));
+    return true;
+}
+
+namespace {
 std::string driveTypeName(char drive)
 {
     return std::string("DriveType.") + (char)std::toupper((unsigned char)drive);

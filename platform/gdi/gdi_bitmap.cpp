@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdi/gdi_objects.h"
+#include "gdi/gdi_palette.h"
 #include "win/resources.h"
 #include "zvplat/machine.h"
 #include "base/entry.h"
@@ -112,11 +113,14 @@ ZVAPI HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nB
 ZVAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HBITMAP {
-        // A memory DC's bitmap sets the depth; the screen is 32 bits.
-        int bpp = 32;
-        if (auto dc = As<Dc>(hdc); dc && dc->memory && dc->bitmap)
+        // A memory DC's bitmap sets the depth, else the screen's; bitmaps of
+        // a palette screen index its system palette.
+        int bpp = ScreenBpp();
+        bool system = PaletteScreen();
+        if (auto dc = As<Dc>(hdc); dc && dc->memory && dc->bitmap) {
             bpp = dc->bitmap->bpp;
-        else if (dc == nullptr) {
+            system = dc->bitmap->systemPalette;
+        } else if (dc == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
             return NULL;
         }
@@ -125,6 +129,8 @@ ZVAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) noexcept
             SetLastError(ERROR_INVALID_PARAMETER);
             return NULL;
         }
+        if (system && bpp == 8)
+            FollowSystemPalette(b);
         return (HBITMAP)NewObject(b);
     });
 }
@@ -216,6 +222,20 @@ ZVAPI int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpv
             return 0;
         }
         BITMAPINFOHEADER &h = lpbmi->bmiHeader;
+        if (lpvBits == NULL && h.biSize >= sizeof h &&
+            (h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8)) {
+            // A bit count asked for: its size and colour table.
+            h.biSizeImage = (DWORD)(((src->width * h.biBitCount + 31) / 32) * 4 * src->height);
+            // As many entries as the header holds.
+            size_t n = (size_t)1 << h.biBitCount;
+            if (h.biClrUsed != 0 && h.biClrUsed < n)
+                n = h.biClrUsed;
+            auto colors = DeliveredColors(*src, h.biBitCount);
+            colors.resize(n, RGBQUAD{0, 0, 0, 0});
+            for (size_t i = 0; i < n; i++)
+                lpbmi->bmiColors[i] = colors[i];
+            return src->height;
+        }
         if (lpvBits == NULL) {
             h.biWidth = src->width;
             h.biHeight = src->height;
@@ -230,8 +250,12 @@ ZVAPI int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpv
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        if (dst->bpp <= 8 && src->bpp == dst->bpp && !src->colors.empty())
-            dst->colors = src->colors;
+        if (dst->bpp <= 8) {
+            // The system's table, as many entries as the header holds.
+            size_t n = dst->colors.size();
+            dst->colors = DeliveredColors(*src, dst->bpp);
+            dst->colors.resize(n, RGBQUAD{0, 0, 0, 0});
+        }
         int done = copyScanLines(*dst, *src, start, cLines);
         std::memcpy(lpvBits, dst->bits, dst->store.size());
         for (size_t i = 0; i < dst->colors.size(); i++)

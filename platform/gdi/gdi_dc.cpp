@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include "gdi/gdi_objects.h"
+#include "gdi/gdi_palette.h"
 #include "win/user.h"
 #include "zvplat/machine.h"
 #include "base/entry.h"
@@ -321,13 +322,14 @@ ZVAPI int WINAPI GetDeviceCaps(HDC hdc, int index) noexcept
         case VERTRES: return h;
         case HORZSIZE: return w * 254 / 960;
         case VERTSIZE: return h * 254 / 960;
-        case BITSPIXEL: return dc->memory && dc->bitmap ? dc->bitmap->bpp : 32;
+        case BITSPIXEL: return dc->memory && dc->bitmap ? dc->bitmap->bpp : ScreenBpp();
         case PLANES: return 1;
-        case NUMCOLORS: return -1;
+        case NUMCOLORS: return ScreenColorCount();
         case LOGPIXELSX:
         case LOGPIXELSY: return 96;
-        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP;
-        case SIZEPALETTE: return 0;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP | (PaletteScreen() ? RC_PALETTE : 0);
+        case SIZEPALETTE: return PaletteScreen() ? 256 : 0;
         }
         return 0;
     });
@@ -434,6 +436,7 @@ ZVAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) noexcept
         dc->rop2 = s.rop2;
         dc->origin = s.origin;
         dc->clip = s.clip;
+        dc->palette = s.palette;
         return TRUE;
     });
 }

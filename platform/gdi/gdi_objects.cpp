@@ -1,6 +1,7 @@
 // The table of GDI objects, the stock objects, pens, brushes, fonts, object
 // queries and the system colours of the classic look.
 #include "gdi/gdi_objects.h"
+#include "gdi/gdi_palette.h"
 
 #include <cstring>
 #include <mutex>
@@ -196,6 +197,7 @@ HGDIOBJ stockObject(int i)
         table[DEVICE_DEFAULT_FONT] = table[SYSTEM_FONT];
         table[DC_BRUSH] = table[WHITE_BRUSH];
         table[DC_PEN] = table[BLACK_PEN];
+        table[DEFAULT_PALETTE] = makeStock(MakeDefaultPalette());
     });
     return i >= 0 && i < 20 ? table[i] : nullptr;
 }

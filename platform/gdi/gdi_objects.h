@@ -58,6 +58,7 @@ struct Bitmap : GdiObject
     BYTE *bits = nullptr; // into `store`
     std::vector<BYTE> store;
     bool selected = false;
+    bool systemPalette = false; // a palette screen's: `colors` follows the system palette
 
     // Pixels as 0x00RRGGBB, top-down.
     uint32_t Get(int x, int y) const;
@@ -84,6 +85,7 @@ struct Dc : GdiObject
     POINT origin{0, 0};    // device position of logical (0, 0)
     RECT clip{0, 0, 0, 0}; // device clip; empty means the whole canvas
     HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr;
+    HGDIOBJ palette = nullptr; // nullptr: DEFAULT_PALETTE
     COLORREF text = 0, bk = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     UINT align = TA_LEFT | TA_TOP;

@@ -459,3 +459,48 @@ ZVAPI int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROC
                                      LPARAM lParam, DWORD dwFlags) noexcept;
 ZVAPI int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc,
                                    LPARAM lParam) noexcept;
+
+// ---- Palettes -------------------------------------------------------------
+// Logical palettes, and the system palette of a screen of 8 bits a pixel
+// (zvplat::SetScreenBitsPerPixel): its 20 fixed colours sit at 0-9 and
+// 246-255, and realising a DC's logical palette gives that palette's colours
+// the entries between. Device bitmaps of such a screen index the system
+// palette, and a DIB of 8 bits fetched from one carries it as its table.
+// A palette-relative colour draws as its red, green and blue.
+struct HPALETTE__; // shared with the engine's palette handle type (win/engine.h)
+typedef HPALETTE__ *HPALETTE;
+
+struct PALETTEENTRY
+{
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+typedef PALETTEENTRY *LPPALETTEENTRY;
+
+struct LOGPALETTE
+{
+    WORD palVersion; // 0x300
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+typedef LOGPALETTE *LPLOGPALETTE;
+
+#define PC_RESERVED         0x01
+#define PC_EXPLICIT         0x02
+#define PC_NOCOLLAPSE       0x04
+#define OBJ_PAL             5
+#define RC_PALETTE          0x0100
+#define GDI_ERROR           0xFFFFFFFFL
+#define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
+
+ZVAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE *plpal) noexcept;
+// The DC's previous palette (DEFAULT_PALETTE for a new DC); NULL on error.
+ZVAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd) noexcept;
+// The system palette entries the realisation changed: 0 when none did or the
+// screen has no palette, GDI_ERROR for a bad DC.
+ZVAPI UINT WINAPI RealizePalette(HDC hdc) noexcept;
+// The entries copied, or with lppe NULL the palette's size; 0 on error.
+ZVAPI UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries,
+                                    LPPALETTEENTRY lppe) noexcept;

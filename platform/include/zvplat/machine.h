@@ -33,6 +33,10 @@ UINT SystemCodePage(); // ANSI code page, 1252 by default
 void SetSystemCodePage(UINT cp);
 LANGID UserDefaultLanguage(); // 0x0409 by default
 void SetUserDefaultLanguage(LANGID lang);
+// Bits a pixel of the screen: 1, 4, 8, 16, 24 or 32 (the default). A screen
+// of 8 bits has a system palette. Other values are refused (false).
+int ScreenBitsPerPixel();
+bool SetScreenBitsPerPixel(int bpp);
 // The kind a drive letter reports (a DRIVE_ value of win/files.h), for
 // example DRIVE_REMOTE for a letter mapped to a network share. false when
 // none is stored: the drive is then fixed where its folder exists.
