@@ -72,26 +72,27 @@ void SetContent(HWND hDlg, PADDDELSTATE ps, LPCSTR psz)
     ps->bFilling = FALSE;
 }
 
+// The content field as a mark's text or as its bitmap path: the radio
+// button, the field's label, the browse button and the field's limit.
+void SetContentWnd(HWND hDlg, PADDDELSTATE ps, BOOL bPath, LPCSTR psz)
+{
+    CheckRadioButton(hDlg, IDC_AD_TEXT, IDC_AD_BITMAP, bPath ? IDC_AD_BITMAP : IDC_AD_TEXT);
+    Show(hDlg, IDC_AD_TEXTLABEL, !bPath);
+    Show(hDlg, IDC_AD_PATHLABEL, bPath);
+    Enable(hDlg, IDC_AD_BROWSE, bPath);
+    Send(hDlg, IDC_AD_CONTENT, EM_LIMITTEXT, bPath ? WM_PATH_MAX : WM_TEXT_MAX, 0);
+    SetContent(hDlg, ps, psz);
+    ps->bPathInField = bPath;
+}
+
 void SetTextWnd(HWND hDlg, PADDDELSTATE ps, LPCSTR pszText)
 {
-    CheckRadioButton(hDlg, IDC_AD_TEXT, IDC_AD_BITMAP, IDC_AD_TEXT);
-    Show(hDlg, IDC_AD_TEXTLABEL, TRUE);
-    Show(hDlg, IDC_AD_PATHLABEL, FALSE);
-    Enable(hDlg, IDC_AD_BROWSE, FALSE);
-    Send(hDlg, IDC_AD_CONTENT, EM_LIMITTEXT, WM_TEXT_MAX, 0);
-    SetContent(hDlg, ps, pszText);
-    ps->bPathInField = FALSE;
+    SetContentWnd(hDlg, ps, FALSE, pszText);
 }
 
 void SetBmpWnd(HWND hDlg, PADDDELSTATE ps, LPCSTR pszPath)
 {
-    CheckRadioButton(hDlg, IDC_AD_TEXT, IDC_AD_BITMAP, IDC_AD_BITMAP);
-    Show(hDlg, IDC_AD_TEXTLABEL, FALSE);
-    Show(hDlg, IDC_AD_PATHLABEL, TRUE);
-    Enable(hDlg, IDC_AD_BROWSE, TRUE);
-    Send(hDlg, IDC_AD_CONTENT, EM_LIMITTEXT, WM_PATH_MAX, 0);
-    SetContent(hDlg, ps, pszPath);
-    ps->bPathInField = TRUE;
+    SetContentWnd(hDlg, ps, TRUE, pszPath);
 }
 
 void SetDefaultWnd(HWND hDlg, PADDDELSTATE ps)

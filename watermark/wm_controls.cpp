@@ -68,36 +68,37 @@ void ShowTextControls(HWND hDlg, PWMPREVIEW pp, BOOL bText)
         EnableAngleGroup(hDlg, FALSE);
 }
 
-void EnableTextWMWindows(HWND hDlg, PWMPREVIEW pp)
+// The controls of one kind of mark: the text-only group, the name field, the
+// browse button and the colour, in that order.
+void ShowMarkKind(HWND hDlg, PWMPREVIEW pp, BOOL bText, BOOL bName, BOOL bBrowse, BOOL bColour)
 {
-    ShowTextControls(hDlg, pp, TRUE);
-    Show(hDlg, IDC_WM_TEXT, TRUE);
-    Show(hDlg, IDC_WM_TEXTLABEL, TRUE);
-    Show(hDlg, IDC_WM_BROWSE, FALSE);
-    BOOL bColour = !(pp->dwOptions & WMOPT_BLACKONLY);
+    ShowTextControls(hDlg, pp, bText);
+    Show(hDlg, IDC_WM_TEXT, bName);
+    Show(hDlg, IDC_WM_TEXTLABEL, bName);
+    Show(hDlg, IDC_WM_BROWSE, bBrowse);
     Show(hDlg, IDC_WM_COLOR, bColour);
     Show(hDlg, IDC_WM_COLORLABEL, bColour);
+}
+
+// The colour is offered unless the printer prints black only.
+BOOL ColourOffered(PWMPREVIEW pp)
+{
+    return !(pp->dwOptions & WMOPT_BLACKONLY);
+}
+
+void EnableTextWMWindows(HWND hDlg, PWMPREVIEW pp)
+{
+    ShowMarkKind(hDlg, pp, TRUE, TRUE, FALSE, ColourOffered(pp));
 }
 
 void EnableBitmapWindows(HWND hDlg, PWMPREVIEW pp)
 {
-    ShowTextControls(hDlg, pp, FALSE);
-    Show(hDlg, IDC_WM_TEXT, TRUE);
-    Show(hDlg, IDC_WM_TEXTLABEL, TRUE);
-    Show(hDlg, IDC_WM_BROWSE, TRUE);
-    Show(hDlg, IDC_WM_COLOR, FALSE);
-    Show(hDlg, IDC_WM_COLORLABEL, FALSE);
+    ShowMarkKind(hDlg, pp, FALSE, TRUE, TRUE, FALSE);
 }
 
 void EnablePredefWindows(HWND hDlg, PWMPREVIEW pp)
 {
-    ShowTextControls(hDlg, pp, FALSE);
-    Show(hDlg, IDC_WM_TEXT, FALSE);
-    Show(hDlg, IDC_WM_TEXTLABEL, FALSE);
-    Show(hDlg, IDC_WM_BROWSE, FALSE);
-    BOOL bColour = !(pp->dwOptions & WMOPT_BLACKONLY);
-    Show(hDlg, IDC_WM_COLOR, bColour);
-    Show(hDlg, IDC_WM_COLORLABEL, bColour);
+    ShowMarkKind(hDlg, pp, FALSE, FALSE, FALSE, ColourOffered(pp));
 }
 
 void SetAngleControls(HWND hDlg, PWMPREVIEW pp)
