@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "voltra_reader.h"
+
 namespace zvroadtest {
 
 namespace fs = std::filesystem;
@@ -98,6 +100,27 @@ inline std::string WithoutJobId(const std::string &stream)
         pos = end;
     }
     return out.append(stream, pos, std::string::npos);
+}
+
+// Every model under every set of settings: the road's stream reads back whole
+// with at least four pages and is the NT4 road's stream but for the job id.
+// print(road, model, settings) runs one road and returns its stream.
+template <class PrintFn>
+void ExpectSameStreamAsNt4(const std::string &road,
+                           const std::vector<std::vector<std::string>> &settings, PrintFn print)
+{
+    for (const char *model :
+         {"ZV Desk 1200", "ZV Office 5500C", "ZV Desk 1200J", "ZV Office 6600C"}) {
+        for (const auto &set : settings) {
+            SCOPED_TRACE(std::string(model) + (set.empty() ? "" : " " + set[0] + " " + set[1]));
+            std::string nt4 = print("nt4", model, set);
+            std::string other = print(road, model, set);
+            zvvoltra::Result result = zvvoltra::Read(other, true);
+            ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
+            EXPECT_GE(result.pages, 4u);
+            EXPECT_EQ(WithoutJobId(other), WithoutJobId(nt4));
+        }
+    }
 }
 
 class WorkFolderTest : public ::testing::Test
