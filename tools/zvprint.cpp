@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -122,6 +123,20 @@ bool ParseInt(const char *s, int lo, int hi, int *out)
     return true;
 }
 
+// The position of the value among the words an option takes; false for another.
+bool ParseChoice(const char *s, std::initializer_list<const char *> words, int *pIndex)
+{
+    int i = 0;
+    for (const char *w : words) {
+        if (strcmp(s, w) == 0) {
+            *pIndex = i;
+            return true;
+        }
+        i++;
+    }
+    return false;
+}
+
 bool ParseArgs(int argc, char **argv, Options *o)
 {
     for (int i = 1; i < argc; i++) {
@@ -155,27 +170,25 @@ bool ParseArgs(int argc, char **argv, Options *o)
             if (!ParseInt(take(), 1, 32767, &o->paper))
                 return false;
         } else if (arg == "--orientation" && value) {
-            std::string v = take();
-            if (v != "portrait" && v != "landscape")
+            int i = 0;
+            if (!ParseChoice(take(), {"portrait", "landscape"}, &i))
                 return false;
-            o->orientation = v == "portrait" ? 1 : 2;
+            o->orientation = i + 1;
         } else if (arg == "--copies" && value) {
             if (!ParseInt(take(), 1, 9999, &o->copies))
                 return false;
         } else if (arg == "--collate" && value) {
-            std::string v = take();
-            if (v != "on" && v != "off")
+            if (!ParseChoice(take(), {"off", "on"}, &o->collate))
                 return false;
-            o->collate = v == "on";
         } else if (arg == "--resolution" && value) {
             if (!ParseInt(take(), 72, 4800, &o->resolution))
                 return false;
         } else if (arg == "--road" && value) {
-            std::string v = take();
-            if (v != "nt4" && v != "w2k" && v != "9x")
+            int i = 0;
+            if (!ParseChoice(take(), {"nt4", "w2k", "9x"}, &i))
                 return false;
-            o->w2k = v == "w2k";
-            o->w9x = v == "9x";
+            o->w2k = i == 1;
+            o->w9x = i == 2;
         } else if (!arg.empty() && arg[0] != '-' && o->document.empty()) {
             o->document = arg;
         } else {
