@@ -276,15 +276,24 @@ void StoreResult(HWND hDlg, PADDDELSTATE ps, int iResult)
     }
 }
 
-void OnSet(HWND hDlg, PADDDELSTATE ps)
+// Saves the mark in the fields and stores the result; FALSE when the mark was
+// refused, with the Set button enabled again and the focus on the list.
+BOOL SaveMark(HWND hDlg, PADDDELSTATE ps)
 {
     int r = SaveAddDeleteSettings(hDlg, ps);
     if (r == 0) {
         Enable(hDlg, IDC_AD_SET, TRUE);
         SetFocus(GetDlgItem(hDlg, IDC_AD_LIST));
-        return;
+        return FALSE;
     }
     StoreResult(hDlg, ps, r);
+    return TRUE;
+}
+
+void OnSet(HWND hDlg, PADDDELSTATE ps)
+{
+    if (!SaveMark(hDlg, ps))
+        return;
     Enable(hDlg, IDC_AD_SET, FALSE);
     Enable(hDlg, IDC_AD_DELETE, FALSE);
     if (!BitmapRadio(hDlg))
@@ -310,13 +319,8 @@ void OnOk(HWND hDlg, PADDDELSTATE ps)
         i = FindName(ps, szName, FALSE);
     ps->ls.iCur = i;
     if (szName[0] != 0 && szContent[0] != 0) {
-        int r = SaveAddDeleteSettings(hDlg, ps);
-        if (r == 0) {
-            Enable(hDlg, IDC_AD_SET, TRUE);
-            SetFocus(GetDlgItem(hDlg, IDC_AD_LIST));
+        if (!SaveMark(hDlg, ps))
             return;
-        }
-        StoreResult(hDlg, ps, r);
     } else if (szName[0] != 0) {
         Message(hDlg, ps, BitmapRadio(hDlg) ? IDS_WM_NOPATH : IDS_WM_NOTEXT, IDS_WM_CAPTION, MB_OK);
         return;

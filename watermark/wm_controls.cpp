@@ -86,6 +86,20 @@ BOOL ColourOffered(PWMPREVIEW pp)
     return !(pp->dwOptions & WMOPT_BLACKONLY);
 }
 
+// What every kind of mark keeps of the working values: the choice, the
+// colour (not on a black-only printer), the density and the position.
+void StoreLook(WATERSET *p, PWMPREVIEW pp)
+{
+    p->wChoice = pp->wChoice;
+    if (ColourOffered(pp)) {
+        p->bBlue = pp->bBlue;
+        p->bGreen = pp->bGreen;
+        p->bRed = pp->bRed;
+    }
+    p->wDensity = pp->wDensity;
+    p->sPosition = (SHORT)pp->iPosition;
+}
+
 void EnableTextWMWindows(HWND hDlg, PWMPREVIEW pp)
 {
     ShowMarkKind(hDlg, pp, TRUE, TRUE, FALSE, ColourOffered(pp));
@@ -634,15 +648,8 @@ void SaveWatermarkSettings(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex
         p->szText[0] = 0;
         if (bSizeChanged)
             p->wSize = (WORD)TranslateWMSize(&p->rcBound, &pp->rcPrint, (int)pp->dSize);
-        p->wChoice = pp->wChoice;
+        StoreLook(p, pp);
         p->dwCircle = p->dwBox = 0;
-        if (!(pp->dwOptions & WMOPT_BLACKONLY)) {
-            p->bBlue = pp->bBlue;
-            p->bGreen = pp->bGreen;
-            p->bRed = pp->bRed;
-        }
-        p->wDensity = pp->wDensity;
-        p->sPosition = (SHORT)pp->iPosition;
         p->dRadian = 0;
         if (ps)
             ps->iDialogAngle = 0;
@@ -695,16 +702,9 @@ void SaveWatermarkSettings(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex
         p->wSize = (WORD)TranslateWMSize(&p->rcBound, &pp->rcPrint, (int)pp->dSize);
     else if (bSizeChanged)
         p->wSize = (WORD)pp->dSize;
-    p->wChoice = pp->wChoice;
+    StoreLook(p, pp);
     p->dwCircle = pp->bCircle;
     p->dwBox = pp->bBox;
-    if (!(pp->dwOptions & WMOPT_BLACKONLY)) {
-        p->bBlue = pp->bBlue;
-        p->bGreen = pp->bGreen;
-        p->bRed = pp->bRed;
-    }
-    p->wDensity = pp->wDensity;
-    p->sPosition = (SHORT)pp->iPosition;
     p->dRadian = pp->dRadian;
 }
 
