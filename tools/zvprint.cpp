@@ -636,6 +636,24 @@ static int OpenMachine(const Options &o, std::string *pRoot, DRIVERDEVMODE *pdm,
 // host (started when none runs). The host's despooler writes the printer
 // stream into an output file of this job, so that print commands on one
 // root despool their jobs side by side, each its own.
+// Plays the document through the printer's graphics DLL, loaded as the
+// engine of iEngineVersion loads it, as job dwJob. "" when it played, else
+// what failed.
+static std::string PlayThroughDriver(const Options &o, DRIVERDEVMODE *pdm,
+                                     const std::string &baseFolder, DWORD dwJob,
+                                     ULONG iEngineVersion)
+{
+    zvplat::EngineSession session;
+    if (!session.Open(o.printer, iEngineVersion))
+        return "cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) + ")";
+    if (!session.EnableDevice(&pdm->dm))
+        return "device setup failed for model \"" + o.model + "\"";
+    std::string error;
+    bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, dwJob, &error);
+    session.DisableDevice();
+    return ok ? std::string() : o.document + ": " + error;
+}
+
 static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t0)
 {
     std::error_code ec;
@@ -647,19 +665,10 @@ static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t
     std::string spoolPath = zvplat::PrinterSpoolHostPath(o.printer);
     if (!Empty(spoolPath, &error))
         return Fail(error);
-    {
-        zvplat::EngineSession session;
-        if (!session.Open(o.printer))
-            return Fail("cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) +
-                        ")");
-        if (!session.EnableDevice(&dm.dm))
-            return Fail("device setup failed for model \"" + o.model + "\"");
-        std::string baseFolder = fs::path(o.document).parent_path().string();
-        bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, 1, &error);
-        session.DisableDevice();
-        if (!ok)
-            return Fail(o.document + ": " + error);
-    }
+    error = PlayThroughDriver(o, &dm, fs::path(o.document).parent_path().string(), 1,
+                              DDI_DRIVER_VERSION_NT4);
+    if (!error.empty())
+        return Fail(error);
     std::string tag = std::to_string(getpid());
     std::string journal = root + "/zvprint-9x-" + tag + ".jnl";
     fs::copy_file(spoolPath, journal, fs::copy_options::overwrite_existing, ec);
@@ -777,20 +786,8 @@ int main(int argc, char **argv)
             return Fail("the spooler refused the job (" + ErrorText(GetLastError()) + ")");
         MessageWait wait;
         bool bWait = wait.Open();
-        bool ok = false;
-        {
-            zvplat::EngineSession session;
-            if (!session.Open(o.printer, DDI_DRIVER_VERSION_NT5))
-                error =
-                    "cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) + ")";
-            else if (!session.EnableDevice(&dm.dm))
-                error = "device setup failed for model \"" + o.model + "\"";
-            else if (!zvplat::PlayDocumentFile(session, o.document, baseFolder, dwJob, &error))
-                error = o.document + ": " + error;
-            else
-                ok = true;
-            session.DisableDevice();
-        }
+        error = PlayThroughDriver(o, &dm, baseFolder, dwJob, DDI_DRIVER_VERSION_NT5);
+        bool ok = error.empty();
         zvplat::RemoveSpoolJob(dwJob);
         if (bWait)
             wait.Wait(10000);
@@ -812,16 +809,9 @@ int main(int argc, char **argv)
     OverlappedJob overlap;
     {
         overlap.Start(JobRecord(o, parsed.pages), spoolPath, o.printer);
-        zvplat::EngineSession session;
-        if (!session.Open(o.printer))
-            return Fail("cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) +
-                        ")");
-        if (!session.EnableDevice(&dm.dm))
-            return Fail("device setup failed for model \"" + o.model + "\"");
-        bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, 1, &error);
-        session.DisableDevice();
-        if (!ok)
-            return Fail(o.document + ": " + error);
+        error = PlayThroughDriver(o, &dm, baseFolder, 1, DDI_DRIVER_VERSION_NT4);
+        if (!error.empty())
+            return Fail(error);
         overlap.End();
     }
 
