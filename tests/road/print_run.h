@@ -35,9 +35,10 @@ struct Running
 };
 
 // Starts the print command with the arguments; cbFileLimit > 0 limits the
-// size of every file it (and every program it starts) writes.
+// size of every file it (and every program it starts) writes. With
+// bOutputToo its standard output goes to the error file as well.
 inline Running StartPrint(const std::vector<std::string> &args, const fs::path &errFile,
-                          rlim_t cbFileLimit = 0)
+                          rlim_t cbFileLimit = 0, bool bOutputToo = false)
 {
     std::vector<std::string> all = {ZV_ZVPRINT};
     all.insert(all.end(), args.begin(), args.end());
@@ -50,8 +51,11 @@ inline Running StartPrint(const std::vector<std::string> &args, const fs::path &
     run.pid = fork();
     if (run.pid == 0) {
         int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0)
+        if (fd >= 0) {
+            if (bOutputToo)
+                dup2(fd, 1);
             dup2(fd, 2);
+        }
         if (cbFileLimit > 0) {
             struct rlimit limit = {cbFileLimit, cbFileLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
