@@ -12,8 +12,7 @@
 #include "driver_printer.h"
 #include "platform_fixture.h"
 #include "road.h"
-#include "zvplat/docplayer.h"
-#include "zvplat/engine_session.h"
+#include "spool_play.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 
@@ -46,16 +45,7 @@ class SpoolRoad : public ZvPlatformTest
     // spooled stream back as the steps of a replay.
     void SpoolDocument(const char *pszDocument, std::vector<zvplat::SpoolStep> *pSteps, int *pPages)
     {
-        zvplat::DocParseResult parsed = zvplat::ParseDocument(pszDocument);
-        ASSERT_TRUE(parsed.ok) << parsed.message;
-        {
-            zvplat::EngineSession session;
-            ASSERT_TRUE(session.Open("ZV Road"));
-            ASSERT_TRUE(session.EnableDevice(nullptr));
-            std::string error;
-            ASSERT_TRUE(zvplat::PlayDocument(session, parsed.commands, 1, &error)) << error;
-            session.DisableDevice();
-        }
+        ASSERT_EQ(zvroadtest::PlayIntoPrinter("ZV Road", pszDocument), "");
         ASSERT_TRUE(ZVRoadSpoolSteps(ReadSpool("ZV Road"), pSteps, pPages, false));
     }
     // A spooler job on "ZV Road" for the replay; its id.
