@@ -5,7 +5,9 @@
 #include "settings.h"
 #include "win/strings.h"
 
-int ZVStrlen(LPCSTR psz)
+// Characters before the terminator, for ANSI and wide strings alike.
+template <class C>
+static int CharCount(const C *psz)
 {
     int n = 0;
     while (psz[n])
@@ -13,13 +15,25 @@ int ZVStrlen(LPCSTR psz)
     return n;
 }
 
-int ZVStrcpy(LPSTR pszDst, LPCSTR pszSrc)
+// Copies up to and with the terminator; the characters copied.
+template <class C>
+static int CopyWithTerminator(C *pszDst, const C *pszSrc)
 {
     int n = 0;
     do {
         pszDst[n] = pszSrc[n];
     } while (pszSrc[n++]);
     return n;
+}
+
+int ZVStrlen(LPCSTR psz)
+{
+    return CharCount(psz);
+}
+
+int ZVStrcpy(LPSTR pszDst, LPCSTR pszSrc)
+{
+    return CopyWithTerminator(pszDst, pszSrc);
 }
 
 int ZVStrcmp(LPCSTR psz1, LPCSTR psz2)
@@ -41,19 +55,12 @@ int ZVStrcmpn(LPCSTR psz1, LPCSTR psz2, int n)
 
 int ZVWStrlen(LPCWSTR psz)
 {
-    int n = 0;
-    while (psz[n])
-        n++;
-    return n * (int)sizeof(WCHAR);
+    return CharCount(psz) * (int)sizeof(WCHAR);
 }
 
 int ZVWStrcpy(LPWSTR pszDst, LPCWSTR pszSrc)
 {
-    int n = 0;
-    do {
-        pszDst[n] = pszSrc[n];
-    } while (pszSrc[n++]);
-    return n;
+    return CopyWithTerminator(pszDst, pszSrc);
 }
 
 int ZVWStrncpy(LPWSTR pszDst, LPCWSTR pszSrc, int n)

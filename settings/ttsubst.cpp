@@ -53,6 +53,19 @@ static DWORD ReadValue(HANDLE hPrinter, LPCSTR pszName, LPCWSTR pwszName, LPBYTE
 #endif
 }
 
+// An empty table: what the substitution page stores when the user chose no
+// substitute for any face, as a count of 0 beside a rows value of 0 bytes. A
+// count of 0 without that rows value (a save cut short between its two writes)
+// is not taken for one.
+static BOOL StoredEmpty(HANDLE hPrinter)
+{
+    BYTE b = 0;
+    DWORD cbNeeded = 0;
+    return ReadValue(hPrinter, ZV_TTS_TABLE_VALUE, u"ZVTTSTable", &b, 0, &cbNeeded) ==
+               ERROR_SUCCESS &&
+           cbNeeded == 0;
+}
+
 // The table of a printer: the printer-data form when its count is stored,
 // else the model's resource form. TRUE with *ppTable NULL means the stored
 // table is unusable and substitution is off; FALSE means no table at all.
@@ -62,9 +75,17 @@ BOOL ZVLoadTTSubstTable(HANDLE hPrinter, HANDLE hModule, WORD wSubstId, PTTSUBST
         return FALSE;
     *ppTable = NULL;
     DWORD dwCount = 0, cbNeeded = 0;
-    if (ReadValue(hPrinter, ZV_TTS_COUNT_VALUE, u"ZVNumberTTSTable", (LPBYTE)&dwCount,
-                  sizeof dwCount, &cbNeeded) == ERROR_SUCCESS &&
-        cbNeeded == sizeof dwCount && dwCount != 0) {
+    BOOL bCount = ReadValue(hPrinter, ZV_TTS_COUNT_VALUE, u"ZVNumberTTSTable", (LPBYTE)&dwCount,
+                            sizeof dwCount, &cbNeeded) == ERROR_SUCCESS &&
+                  cbNeeded == sizeof dwCount;
+    if (bCount && dwCount == 0 && StoredEmpty(hPrinter)) {
+        // The user's empty table stays empty: the model's defaults do not come back.
+        *ppTable = (PTTSUBSTTABLE)ZVMemAlloc(sizeof(WORD));
+        if (*ppTable != NULL)
+            (*ppTable)->cRows = 0;
+        return TRUE; // without memory: no table, substitution off
+    }
+    if (bCount && dwCount != 0) {
         // The count must size a table that the u16 row count can describe.
         if (dwCount > 0xFFFF)
             return TRUE;
@@ -82,7 +103,7 @@ BOOL ZVLoadTTSubstTable(HANDLE hPrinter, HANDLE hModule, WORD wSubstId, PTTSUBST
         *ppTable = pTable;
         return TRUE;
     }
-    // No stored count (or one of another size, or 0): the model's table.
+    // No stored count (or one of another size, or 0 without its empty rows): the model's table.
     if constexpr (kZvBuild == ZVKB_S76) {
         // The despooler side gets the resource form unconverted: check its size here.
         DWORD cb = 0;

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -125,6 +126,20 @@ bool ParseInt(const char *s, int lo, int hi, int *out)
     return true;
 }
 
+// The position of the value among the words an option takes; false for another.
+bool ParseChoice(const char *s, std::initializer_list<const char *> words, int *pIndex)
+{
+    int i = 0;
+    for (const char *w : words) {
+        if (strcmp(s, w) == 0) {
+            *pIndex = i;
+            return true;
+        }
+        i++;
+    }
+    return false;
+}
+
 bool ParseArgs(int argc, char **argv, Options *o)
 {
     for (int i = 1; i < argc; i++) {
@@ -158,27 +173,25 @@ bool ParseArgs(int argc, char **argv, Options *o)
             if (!ParseInt(take(), 1, 32767, &o->paper))
                 return false;
         } else if (arg == "--orientation" && value) {
-            std::string v = take();
-            if (v != "portrait" && v != "landscape")
+            int i = 0;
+            if (!ParseChoice(take(), {"portrait", "landscape"}, &i))
                 return false;
-            o->orientation = v == "portrait" ? 1 : 2;
+            o->orientation = i + 1;
         } else if (arg == "--copies" && value) {
             if (!ParseInt(take(), 1, 9999, &o->copies))
                 return false;
         } else if (arg == "--collate" && value) {
-            std::string v = take();
-            if (v != "on" && v != "off")
+            if (!ParseChoice(take(), {"off", "on"}, &o->collate))
                 return false;
-            o->collate = v == "on";
         } else if (arg == "--resolution" && value) {
             if (!ParseInt(take(), 72, 4800, &o->resolution))
                 return false;
         } else if (arg == "--road" && value) {
-            std::string v = take();
-            if (v != "nt4" && v != "w2k" && v != "9x")
+            int i = 0;
+            if (!ParseChoice(take(), {"nt4", "w2k", "9x"}, &i))
                 return false;
-            o->w2k = v == "w2k";
-            o->w9x = v == "9x";
+            o->w2k = i == 1;
+            o->w9x = i == 2;
         } else if (!arg.empty() && arg[0] != '-' && o->document.empty()) {
             o->document = arg;
         } else {
@@ -649,6 +662,24 @@ static int OpenMachine(const Options &o, std::string *pRoot, DRIVERDEVMODE *pdm,
 // host (started when none runs). The host's despooler writes the printer
 // stream into an output file of this job, so that print commands on one
 // root despool their jobs side by side, each its own.
+// Plays the document through the printer's graphics DLL, loaded as the
+// engine of iEngineVersion loads it, as job dwJob. "" when it played, else
+// what failed.
+static std::string PlayThroughDriver(const Options &o, DRIVERDEVMODE *pdm,
+                                     const std::string &baseFolder, DWORD dwJob,
+                                     ULONG iEngineVersion)
+{
+    zvplat::EngineSession session;
+    if (!session.Open(o.printer, iEngineVersion))
+        return "cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) + ")";
+    if (!session.EnableDevice(&pdm->dm))
+        return "device setup failed for model \"" + o.model + "\"";
+    std::string error;
+    bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, dwJob, &error);
+    session.DisableDevice();
+    return ok ? std::string() : o.document + ": " + error;
+}
+
 static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t0)
 {
     std::error_code ec;
@@ -660,19 +691,10 @@ static int PrintRoad9x(const Options &o, std::chrono::steady_clock::time_point t
     std::string spoolPath = zvplat::PrinterSpoolHostPath(o.printer);
     if (!Empty(spoolPath, &error))
         return Fail(error);
-    {
-        zvplat::EngineSession session;
-        if (!session.Open(o.printer))
-            return Fail("cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) +
-                        ")");
-        if (!session.EnableDevice(&dm.dm))
-            return Fail("device setup failed for model \"" + o.model + "\"");
-        std::string baseFolder = fs::path(o.document).parent_path().string();
-        bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, 1, &error);
-        session.DisableDevice();
-        if (!ok)
-            return Fail(o.document + ": " + error);
-    }
+    error = PlayThroughDriver(o, &dm, fs::path(o.document).parent_path().string(), 1,
+                              DDI_DRIVER_VERSION_NT4);
+    if (!error.empty())
+        return Fail(error);
     std::string tag = std::to_string(getpid());
     std::string journal = root + "/zvprint-9x-" + tag + ".jnl";
     fs::copy_file(spoolPath, journal, fs::copy_options::overwrite_existing, ec);
@@ -793,20 +815,8 @@ int main(int argc, char **argv)
         DocumentStarted(o.printer, dwJob);
         MessageWait wait;
         bool bWait = wait.Open();
-        bool ok = false;
-        {
-            zvplat::EngineSession session;
-            if (!session.Open(o.printer, DDI_DRIVER_VERSION_NT5))
-                error =
-                    "cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) + ")";
-            else if (!session.EnableDevice(&dm.dm))
-                error = "device setup failed for model \"" + o.model + "\"";
-            else if (!zvplat::PlayDocumentFile(session, o.document, baseFolder, dwJob, &error))
-                error = o.document + ": " + error;
-            else
-                ok = true;
-            session.DisableDevice();
-        }
+        error = PlayThroughDriver(o, &dm, baseFolder, dwJob, DDI_DRIVER_VERSION_NT5);
+        bool ok = error.empty();
         zvplat::RemoveSpoolJob(dwJob);
         if (bWait)
             wait.Wait(10000);
@@ -828,16 +838,9 @@ int main(int argc, char **argv)
     OverlappedJob overlap;
     {
         overlap.Start(JobRecord(o, parsed.pages), spoolPath, o.printer);
-        zvplat::EngineSession session;
-        if (!session.Open(o.printer))
-            return Fail("cannot load the printer's graphics DLL (" + ErrorText(GetLastError()) +
-                        ")");
-        if (!session.EnableDevice(&dm.dm))
-            return Fail("device setup failed for model \"" + o.model + "\"");
-        bool ok = zvplat::PlayDocumentFile(session, o.document, baseFolder, 1, &error);
-        session.DisableDevice();
-        if (!ok)
-            return Fail(o.document + ": " + error);
+        error = PlayThroughDriver(o, &dm, baseFolder, 1, DDI_DRIVER_VERSION_NT4);
+        if (!error.empty())
+            return Fail(error);
         overlap.End();
     }
 

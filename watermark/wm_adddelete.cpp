@@ -72,26 +72,27 @@ void SetContent(HWND hDlg, PADDDELSTATE ps, LPCSTR psz)
     ps->bFilling = FALSE;
 }
 
+// The content field as a mark's text or as its bitmap path: the radio
+// button, the field's label, the browse button and the field's limit.
+void SetContentWnd(HWND hDlg, PADDDELSTATE ps, BOOL bPath, LPCSTR psz)
+{
+    CheckRadioButton(hDlg, IDC_AD_TEXT, IDC_AD_BITMAP, bPath ? IDC_AD_BITMAP : IDC_AD_TEXT);
+    Show(hDlg, IDC_AD_TEXTLABEL, !bPath);
+    Show(hDlg, IDC_AD_PATHLABEL, bPath);
+    Enable(hDlg, IDC_AD_BROWSE, bPath);
+    Send(hDlg, IDC_AD_CONTENT, EM_LIMITTEXT, bPath ? WM_PATH_MAX : WM_TEXT_MAX, 0);
+    SetContent(hDlg, ps, psz);
+    ps->bPathInField = bPath;
+}
+
 void SetTextWnd(HWND hDlg, PADDDELSTATE ps, LPCSTR pszText)
 {
-    CheckRadioButton(hDlg, IDC_AD_TEXT, IDC_AD_BITMAP, IDC_AD_TEXT);
-    Show(hDlg, IDC_AD_TEXTLABEL, TRUE);
-    Show(hDlg, IDC_AD_PATHLABEL, FALSE);
-    Enable(hDlg, IDC_AD_BROWSE, FALSE);
-    Send(hDlg, IDC_AD_CONTENT, EM_LIMITTEXT, WM_TEXT_MAX, 0);
-    SetContent(hDlg, ps, pszText);
-    ps->bPathInField = FALSE;
+    SetContentWnd(hDlg, ps, FALSE, pszText);
 }
 
 void SetBmpWnd(HWND hDlg, PADDDELSTATE ps, LPCSTR pszPath)
 {
-    CheckRadioButton(hDlg, IDC_AD_TEXT, IDC_AD_BITMAP, IDC_AD_BITMAP);
-    Show(hDlg, IDC_AD_TEXTLABEL, FALSE);
-    Show(hDlg, IDC_AD_PATHLABEL, TRUE);
-    Enable(hDlg, IDC_AD_BROWSE, TRUE);
-    Send(hDlg, IDC_AD_CONTENT, EM_LIMITTEXT, WM_PATH_MAX, 0);
-    SetContent(hDlg, ps, pszPath);
-    ps->bPathInField = TRUE;
+    SetContentWnd(hDlg, ps, TRUE, pszPath);
 }
 
 void SetDefaultWnd(HWND hDlg, PADDDELSTATE ps)
@@ -275,15 +276,24 @@ void StoreResult(HWND hDlg, PADDDELSTATE ps, int iResult)
     }
 }
 
-void OnSet(HWND hDlg, PADDDELSTATE ps)
+// Saves the mark in the fields and stores the result; FALSE when the mark was
+// refused, with the Set button enabled again and the focus on the list.
+BOOL SaveMark(HWND hDlg, PADDDELSTATE ps)
 {
     int r = SaveAddDeleteSettings(hDlg, ps);
     if (r == 0) {
         Enable(hDlg, IDC_AD_SET, TRUE);
         SetFocus(GetDlgItem(hDlg, IDC_AD_LIST));
-        return;
+        return FALSE;
     }
     StoreResult(hDlg, ps, r);
+    return TRUE;
+}
+
+void OnSet(HWND hDlg, PADDDELSTATE ps)
+{
+    if (!SaveMark(hDlg, ps))
+        return;
     Enable(hDlg, IDC_AD_SET, FALSE);
     Enable(hDlg, IDC_AD_DELETE, FALSE);
     if (!BitmapRadio(hDlg))
@@ -309,13 +319,8 @@ void OnOk(HWND hDlg, PADDDELSTATE ps)
         i = FindName(ps, szName, FALSE);
     ps->ls.iCur = i;
     if (szName[0] != 0 && szContent[0] != 0) {
-        int r = SaveAddDeleteSettings(hDlg, ps);
-        if (r == 0) {
-            Enable(hDlg, IDC_AD_SET, TRUE);
-            SetFocus(GetDlgItem(hDlg, IDC_AD_LIST));
+        if (!SaveMark(hDlg, ps))
             return;
-        }
-        StoreResult(hDlg, ps, r);
     } else if (szName[0] != 0) {
         Message(hDlg, ps, BitmapRadio(hDlg) ? IDS_WM_NOPATH : IDS_WM_NOTEXT, IDS_WM_CAPTION, MB_OK);
         return;

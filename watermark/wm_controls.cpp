@@ -68,36 +68,51 @@ void ShowTextControls(HWND hDlg, PWMPREVIEW pp, BOOL bText)
         EnableAngleGroup(hDlg, FALSE);
 }
 
-void EnableTextWMWindows(HWND hDlg, PWMPREVIEW pp)
+// The controls of one kind of mark: the text-only group, the name field, the
+// browse button and the colour, in that order.
+void ShowMarkKind(HWND hDlg, PWMPREVIEW pp, BOOL bText, BOOL bName, BOOL bBrowse, BOOL bColour)
 {
-    ShowTextControls(hDlg, pp, TRUE);
-    Show(hDlg, IDC_WM_TEXT, TRUE);
-    Show(hDlg, IDC_WM_TEXTLABEL, TRUE);
-    Show(hDlg, IDC_WM_BROWSE, FALSE);
-    BOOL bColour = !(pp->dwOptions & WMOPT_BLACKONLY);
+    ShowTextControls(hDlg, pp, bText);
+    Show(hDlg, IDC_WM_TEXT, bName);
+    Show(hDlg, IDC_WM_TEXTLABEL, bName);
+    Show(hDlg, IDC_WM_BROWSE, bBrowse);
     Show(hDlg, IDC_WM_COLOR, bColour);
     Show(hDlg, IDC_WM_COLORLABEL, bColour);
+}
+
+// The colour is offered unless the printer prints black only.
+BOOL ColourOffered(PWMPREVIEW pp)
+{
+    return !(pp->dwOptions & WMOPT_BLACKONLY);
+}
+
+// What every kind of mark keeps of the working values: the choice, the
+// colour (not on a black-only printer), the density and the position.
+void StoreLook(WATERSET *p, PWMPREVIEW pp)
+{
+    p->wChoice = pp->wChoice;
+    if (ColourOffered(pp)) {
+        p->bBlue = pp->bBlue;
+        p->bGreen = pp->bGreen;
+        p->bRed = pp->bRed;
+    }
+    p->wDensity = pp->wDensity;
+    p->sPosition = (SHORT)pp->iPosition;
+}
+
+void EnableTextWMWindows(HWND hDlg, PWMPREVIEW pp)
+{
+    ShowMarkKind(hDlg, pp, TRUE, TRUE, FALSE, ColourOffered(pp));
 }
 
 void EnableBitmapWindows(HWND hDlg, PWMPREVIEW pp)
 {
-    ShowTextControls(hDlg, pp, FALSE);
-    Show(hDlg, IDC_WM_TEXT, TRUE);
-    Show(hDlg, IDC_WM_TEXTLABEL, TRUE);
-    Show(hDlg, IDC_WM_BROWSE, TRUE);
-    Show(hDlg, IDC_WM_COLOR, FALSE);
-    Show(hDlg, IDC_WM_COLORLABEL, FALSE);
+    ShowMarkKind(hDlg, pp, FALSE, TRUE, TRUE, FALSE);
 }
 
 void EnablePredefWindows(HWND hDlg, PWMPREVIEW pp)
 {
-    ShowTextControls(hDlg, pp, FALSE);
-    Show(hDlg, IDC_WM_TEXT, FALSE);
-    Show(hDlg, IDC_WM_TEXTLABEL, FALSE);
-    Show(hDlg, IDC_WM_BROWSE, FALSE);
-    BOOL bColour = !(pp->dwOptions & WMOPT_BLACKONLY);
-    Show(hDlg, IDC_WM_COLOR, bColour);
-    Show(hDlg, IDC_WM_COLORLABEL, bColour);
+    ShowMarkKind(hDlg, pp, FALSE, FALSE, FALSE, ColourOffered(pp));
 }
 
 void SetAngleControls(HWND hDlg, PWMPREVIEW pp)
@@ -633,15 +648,8 @@ void SaveWatermarkSettings(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex
         p->szText[0] = 0;
         if (bSizeChanged)
             p->wSize = (WORD)TranslateWMSize(&p->rcBound, &pp->rcPrint, (int)pp->dSize);
-        p->wChoice = pp->wChoice;
+        StoreLook(p, pp);
         p->dwCircle = p->dwBox = 0;
-        if (!(pp->dwOptions & WMOPT_BLACKONLY)) {
-            p->bBlue = pp->bBlue;
-            p->bGreen = pp->bGreen;
-            p->bRed = pp->bRed;
-        }
-        p->wDensity = pp->wDensity;
-        p->sPosition = (SHORT)pp->iPosition;
         p->dRadian = 0;
         if (ps)
             ps->iDialogAngle = 0;
@@ -694,16 +702,9 @@ void SaveWatermarkSettings(HWND hDlg, PWMPREVIEW pp, PWATERSET pList, int iIndex
         p->wSize = (WORD)TranslateWMSize(&p->rcBound, &pp->rcPrint, (int)pp->dSize);
     else if (bSizeChanged)
         p->wSize = (WORD)pp->dSize;
-    p->wChoice = pp->wChoice;
+    StoreLook(p, pp);
     p->dwCircle = pp->bCircle;
     p->dwBox = pp->bBox;
-    if (!(pp->dwOptions & WMOPT_BLACKONLY)) {
-        p->bBlue = pp->bBlue;
-        p->bGreen = pp->bGreen;
-        p->bRed = pp->bRed;
-    }
-    p->wDensity = pp->wDensity;
-    p->sPosition = (SHORT)pp->iPosition;
     p->dRadian = pp->dRadian;
 }
 

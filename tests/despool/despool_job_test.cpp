@@ -28,6 +28,19 @@ JobStream ThreePageJob()
     return job;
 }
 
+// Copies of a job of cPages small pages, collated.
+JobStream CollatedJob(SHORT sCopies, int cPages)
+{
+    JobStream job;
+    job.Settings(JNL_STARTDOC, [&](JOBSETTINGS &js) {
+        js.sCopies = sCopies;
+        js.wCollate = 1;
+    });
+    for (int i = 1; i <= cPages; i++)
+        job.Page(PageData(i, 10));
+    return job;
+}
+
 // The page lines of the job-control log without the handle and the file
 // name (which differ from run to run).
 std::vector<std::string> PageContents(const std::vector<std::string> &log)
@@ -296,13 +309,7 @@ TEST_F(DespoolTest, PassThroughAfterFirstPage)
 // last copy, and the second copy opens with its settings again.
 TEST_F(DespoolTest, CollatedCopies)
 {
-    JobStream job;
-    job.Settings(JNL_STARTDOC, [](JOBSETTINGS &js) {
-        js.sCopies = 2;
-        js.wCollate = 1;
-    });
-    job.Page(PageData(1, 10)).Page(PageData(2, 10));
-    ASSERT_FALSE(Play(job).failed);
+    ASSERT_FALSE(Play(CollatedJob(2, 2)).failed);
     auto log = Log("jobcon.log");
     auto pages = LinesStarting(log, "page ");
     ASSERT_EQ(pages.size(), 4u);
@@ -318,13 +325,7 @@ TEST_F(DespoolTest, CollatedCopies)
 // read as a count, not as sheet ends.
 TEST_F(DespoolTest, CollateCountWithSheetEndByte)
 {
-    JobStream job;
-    job.Settings(JNL_STARTDOC, [](JOBSETTINGS &js) {
-        js.sCopies = 256;
-        js.wCollate = 1;
-    });
-    job.Page(PageData(1, 10));
-    ASSERT_FALSE(Play(job).failed);
+    ASSERT_FALSE(Play(CollatedJob(256, 1)).failed);
     auto pages = LinesStarting(Log("jobcon.log"), "page ");
     ASSERT_EQ(pages.size(), 256u);
     EXPECT_NE(pages[255].find("delete=1 copy=256"), std::string::npos) << pages[255];

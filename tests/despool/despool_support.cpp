@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "modelinfo.h"
+#include "pageheader.h"
 #include "res_writer.h"
 #include "resource_types.h"
 #include "win/files.h"
@@ -44,6 +45,23 @@ JOBSETTINGS JobStream::DefaultSettings()
     js.ex.sResY = 600;
     js.ex.sOutputTray = 1;
     return js;
+}
+
+std::vector<BYTE> SettingsFileBytes(const std::function<void(JOBSETTINGS &)> &edit)
+{
+    JOBSETTINGS js = JobStream::DefaultSettings();
+    if (edit)
+        edit(js);
+    std::vector<BYTE> bytes(ZV_SIGNATURE_SIZE + sizeof js, 0);
+    memcpy(bytes.data() + ZV_SIGNATURE_SIZE, &js, sizeof js);
+    return bytes;
+}
+
+std::vector<BYTE> PageFileBytes(const std::vector<BYTE> &data)
+{
+    std::vector<BYTE> bytes(PAGEHEADER_SIZE, 0);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
 }
 
 JobStream &JobStream::Settings(BYTE bType, const std::function<void(JOBSETTINGS &)> &edit)

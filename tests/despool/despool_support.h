@@ -35,6 +35,12 @@ class JobStream
 };
 
 std::vector<BYTE> PageData(int iPage, size_t cb); // recognisable page bytes
+
+// The Windows 95/98 road's job files as its rendering side writes them: a
+// settings file leaves room for the signature before the block (edit()
+// changes it first), a page file leaves the header slot before the records.
+std::vector<BYTE> SettingsFileBytes(const std::function<void(JOBSETTINGS &)> &edit = {});
+std::vector<BYTE> PageFileBytes(const std::vector<BYTE> &data);
 std::vector<BYTE> Bytes(const std::string &s);
 
 class DespoolTest : public ZvPlatformTest

@@ -222,20 +222,12 @@ class HostTest : public DespoolTest
     std::string Settings(const std::string &base,
                          const std::function<void(JOBSETTINGS &)> &edit = {})
     {
-        JOBSETTINGS js = JobStream::DefaultSettings();
-        if (edit)
-            edit(js);
-        std::vector<BYTE> bytes(ZV_SIGNATURE_SIZE, 0);
-        bytes.insert(bytes.end(), (const BYTE *)&js, (const BYTE *)&js + sizeof js);
-        Write(std::string(kFolder) + base + ".TMP", bytes);
+        Write(std::string(kFolder) + base + ".TMP", SettingsFileBytes(edit));
         return base + "SD";
     }
     std::string Page(const std::string &base, int i)
     {
-        std::vector<BYTE> bytes(PAGEHEADER_SIZE, 0);
-        std::vector<BYTE> data = PageData(i, 700 * i);
-        bytes.insert(bytes.end(), data.begin(), data.end());
-        Write(std::string(kFolder) + base + ".TMP", bytes);
+        Write(std::string(kFolder) + base + ".TMP", PageFileBytes(PageData(i, 700 * i)));
         return base + "EP";
     }
     static void Write(const std::string &path, const std::vector<BYTE> &bytes)

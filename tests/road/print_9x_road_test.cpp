@@ -124,18 +124,10 @@ TEST_F(Print9xRoad, SameStreamAsTheNt4RoadOnEveryModel)
         {"--copies", "2", "--collate", "on"},
         {"--orientation", "landscape", "--paper", "9"},
     };
-    for (const char *model :
-         {"ZV Desk 1200", "ZV Office 5500C", "ZV Desk 1200J", "ZV Office 6600C"}) {
-        for (const auto &set : settings) {
-            SCOPED_TRACE(std::string(model) + (set.empty() ? "" : " " + set[0] + " " + set[1]));
-            std::string nt4 = Print("nt4", model, set);
-            std::string w9x = Print("9x", model, set);
-            zvvoltra::Result result = zvvoltra::Read(w9x, true);
-            ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
-            EXPECT_GE(result.pages, 4u);
-            EXPECT_EQ(WithoutJobId(w9x), WithoutJobId(nt4));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameStreamAsNt4(
+        "9x", settings,
+        [this](const std::string &road, const std::string &model,
+               const std::vector<std::string> &set) { return Print(road, model, set); }));
     // Nothing of the jobs is left on the machine once the host has ended
     // (after a pass that finds no job): no objects, no files.
     fs::path root = m_work / "root-9x";

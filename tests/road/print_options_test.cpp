@@ -72,27 +72,11 @@ class PrintOptions : public WorkFolderTest
     // The listing goes to the standard output: kept with the error output.
     std::string ListText(const char *model, int *pStatus)
     {
-        fs::path out = m_work / "list.txt";
-        std::vector<std::string> all = {
-            ZV_ZVPRINT, "--list-options", "-r", (m_work / "root").string(), "-m", model};
-        std::vector<char *> argv;
-        for (std::string &a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = fork();
-        if (pid == 0) {
-            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd >= 0) {
-                dup2(fd, 1);
-                dup2(fd, 2);
-            }
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        *pStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return ReadFile(out);
+        RunResult run =
+            Finish(StartPrint({"--list-options", "-r", (m_work / "root").string(), "-m", model},
+                              m_work / "list.txt", 0, true));
+        *pStatus = run.status;
+        return run.err;
     }
 };
 

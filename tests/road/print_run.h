@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "voltra_reader.h"
+
 namespace zvroadtest {
 
 namespace fs = std::filesystem;
@@ -33,9 +35,10 @@ struct Running
 };
 
 // Starts the print command with the arguments; cbFileLimit > 0 limits the
-// size of every file it (and every program it starts) writes.
+// size of every file it (and every program it starts) writes. With
+// bOutputToo its standard output goes to the error file as well.
 inline Running StartPrint(const std::vector<std::string> &args, const fs::path &errFile,
-                          rlim_t cbFileLimit = 0)
+                          rlim_t cbFileLimit = 0, bool bOutputToo = false)
 {
     std::vector<std::string> all = {ZV_ZVPRINT};
     all.insert(all.end(), args.begin(), args.end());
@@ -48,8 +51,11 @@ inline Running StartPrint(const std::vector<std::string> &args, const fs::path &
     run.pid = fork();
     if (run.pid == 0) {
         int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0)
+        if (fd >= 0) {
+            if (bOutputToo)
+                dup2(fd, 1);
             dup2(fd, 2);
+        }
         if (cbFileLimit > 0) {
             struct rlimit limit = {cbFileLimit, cbFileLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -98,6 +104,27 @@ inline std::string WithoutJobId(const std::string &stream)
         pos = end;
     }
     return out.append(stream, pos, std::string::npos);
+}
+
+// Every model under every set of settings: the road's stream reads back whole
+// with at least four pages and is the NT4 road's stream but for the job id.
+// print(road, model, settings) runs one road and returns its stream.
+template <class PrintFn>
+void ExpectSameStreamAsNt4(const std::string &road,
+                           const std::vector<std::vector<std::string>> &settings, PrintFn print)
+{
+    for (const char *model :
+         {"ZV Desk 1200", "ZV Office 5500C", "ZV Desk 1200J", "ZV Office 6600C"}) {
+        for (const auto &set : settings) {
+            SCOPED_TRACE(std::string(model) + (set.empty() ? "" : " " + set[0] + " " + set[1]));
+            std::string nt4 = print("nt4", model, set);
+            std::string other = print(road, model, set);
+            zvvoltra::Result result = zvvoltra::Read(other, true);
+            ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
+            EXPECT_GE(result.pages, 4u);
+            EXPECT_EQ(WithoutJobId(other), WithoutJobId(nt4));
+        }
+    }
 }
 
 class WorkFolderTest : public ::testing::Test

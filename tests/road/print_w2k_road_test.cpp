@@ -62,18 +62,10 @@ TEST_F(PrintW2kRoad, BothRoadsGiveTheSameStreamOnEveryModel)
         {"--copies", "3", "--collate", "off"},
         {"--orientation", "landscape", "--paper", "9"},
     };
-    for (const char *model :
-         {"ZV Desk 1200", "ZV Office 5500C", "ZV Desk 1200J", "ZV Office 6600C"}) {
-        for (const auto &set : settings) {
-            SCOPED_TRACE(std::string(model) + (set.empty() ? "" : " " + set[0] + " " + set[1]));
-            std::string nt4 = Print("nt4", model, set);
-            std::string w2k = Print("w2k", model, set);
-            zvvoltra::Result result = zvvoltra::Read(w2k, true);
-            ASSERT_TRUE(result.ok) << result.error << " at " << result.errorOffset;
-            EXPECT_GE(result.pages, 4u);
-            EXPECT_EQ(WithoutJobId(w2k), WithoutJobId(nt4));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameStreamAsNt4(
+        "w2k", settings,
+        [this](const std::string &road, const std::string &model,
+               const std::vector<std::string> &set) { return Print(road, model, set); }));
 }
 
 TEST_F(PrintW2kRoad, TheRoadOptionTakesOnlyItsTwoValues)

@@ -13,8 +13,7 @@
 #include "driver_printer.h"
 #include "platform_fixture.h"
 #include "road.h"
-#include "zvplat/docplayer.h"
-#include "zvplat/engine_session.h"
+#include "spool_play.h"
 #include "zvplat/spooler.h"
 
 namespace {
@@ -26,19 +25,13 @@ class SpoolReader : public ZvPlatformTest
     std::string Spooled()
     {
         EXPECT_TRUE(InstallDriverPrinter("ZV Reader"));
-        zvplat::DocParseResult parsed =
-            zvplat::ParseDocument("document reader\n"
-                                  "page\nbrush solid black\nrect 10 10 50 50\nend-page\n"
-                                  "page\npen black 0\nline 0 0 100 100\nend-page\n"
-                                  "page\nend-page\n"
-                                  "end-document\n");
-        EXPECT_TRUE(parsed.ok) << parsed.message;
-        zvplat::EngineSession session;
-        EXPECT_TRUE(session.Open("ZV Reader"));
-        EXPECT_TRUE(session.EnableDevice(nullptr));
-        std::string error;
-        EXPECT_TRUE(zvplat::PlayDocument(session, parsed.commands, 1, &error)) << error;
-        session.DisableDevice();
+        EXPECT_EQ(zvroadtest::PlayIntoPrinter(
+                      "ZV Reader", "document reader\n"
+                                   "page\nbrush solid black\nrect 10 10 50 50\nend-page\n"
+                                   "page\npen black 0\nline 0 0 100 100\nend-page\n"
+                                   "page\nend-page\n"
+                                   "end-document\n"),
+                  "");
         return ReadSpool("ZV Reader");
     }
     std::string Write(const std::string &name, const std::string &bytes)

@@ -12,8 +12,7 @@
 #include "driver_printer.h"
 #include "platform_fixture.h"
 #include "road.h"
-#include "zvplat/docplayer.h"
-#include "zvplat/engine_session.h"
+#include "spool_play.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 
@@ -40,7 +39,24 @@ std::vector<std::string> Lines(const std::string &text)
 }
 
 class SpoolRoad : public ZvPlatformTest
-{};
+{
+  protected:
+    // Plays the document through the engine into "ZV Road" and reads the
+    // spooled stream back as the steps of a replay.
+    void SpoolDocument(const char *pszDocument, std::vector<zvplat::SpoolStep> *pSteps, int *pPages)
+    {
+        ASSERT_EQ(zvroadtest::PlayIntoPrinter("ZV Road", pszDocument), "");
+        ASSERT_TRUE(ZVRoadSpoolSteps(ReadSpool("ZV Road"), pSteps, pPages, false));
+    }
+    // A spooler job on "ZV Road" for the replay; its id.
+    static DWORD AddRoadJob()
+    {
+        zvplat::SpoolJobRecord job;
+        job.printerName = "ZV Road";
+        job.document = "road";
+        return zvplat::AddSpoolJob(job);
+    }
+};
 
 } // namespace
 
@@ -56,30 +72,16 @@ TEST_F(SpoolRoad, PagesAreReplayedInOrderInsideTheJobLanguageBracket)
     std::filesystem::remove(dataFile);
     std::ofstream(dataFile) << text;
 
-    zvplat::DocParseResult parsed =
-        zvplat::ParseDocument("document road\n"
-                              "page\nbrush solid black\nrect 10 10 50 50\nend-page\n"
-                              "page\npen black 0\nline 0 0 100 100\nend-page\n"
-                              "page\nend-page\n"
-                              "end-document\n");
-    ASSERT_TRUE(parsed.ok) << parsed.message;
-    {
-        zvplat::EngineSession session;
-        ASSERT_TRUE(session.Open("ZV Road"));
-        ASSERT_TRUE(session.EnableDevice(nullptr));
-        std::string error;
-        ASSERT_TRUE(zvplat::PlayDocument(session, parsed.commands, 1, &error)) << error;
-        session.DisableDevice();
-    }
-
     std::vector<zvplat::SpoolStep> steps;
     int pages = 0;
-    ASSERT_TRUE(ZVRoadSpoolSteps(ReadSpool("ZV Road"), &steps, &pages, false));
+    ASSERT_NO_FATAL_FAILURE(SpoolDocument("document road\n"
+                                          "page\nbrush solid black\nrect 10 10 50 50\nend-page\n"
+                                          "page\npen black 0\nline 0 0 100 100\nend-page\n"
+                                          "page\nend-page\n"
+                                          "end-document\n",
+                                          &steps, &pages));
     EXPECT_EQ(pages, 3);
-    zvplat::SpoolJobRecord job;
-    job.printerName = "ZV Road";
-    job.document = "road";
-    DWORD jobId = zvplat::AddSpoolJob(job);
+    DWORD jobId = AddRoadJob();
     ASSERT_NE(jobId, 0u);
     for (size_t chunk : {(size_t)7, (size_t)4096}) {
         SCOPED_TRACE(chunk);
@@ -113,21 +115,12 @@ TEST_F(SpoolRoad, PagesAreReplayedInOrderInsideTheJobLanguageBracket)
 TEST_F(SpoolRoad, AShortJobEndsWithoutWaitingOutAPoll)
 {
     ASSERT_TRUE(InstallDriverPrinter("ZV Road"));
-    zvplat::DocParseResult parsed =
-        zvplat::ParseDocument("document road\npage\nbrush solid black\nrect 10 10 50 50\nend-page\n"
-                              "page\nrect 20 20 60 60\nend-page\nend-document\n");
-    ASSERT_TRUE(parsed.ok) << parsed.message;
-    {
-        zvplat::EngineSession session;
-        ASSERT_TRUE(session.Open("ZV Road"));
-        ASSERT_TRUE(session.EnableDevice(nullptr));
-        std::string error;
-        ASSERT_TRUE(zvplat::PlayDocument(session, parsed.commands, 1, &error)) << error;
-        session.DisableDevice();
-    }
     std::vector<zvplat::SpoolStep> steps;
     int pages = 0;
-    ASSERT_TRUE(ZVRoadSpoolSteps(ReadSpool("ZV Road"), &steps, &pages, false));
+    ASSERT_NO_FATAL_FAILURE(
+        SpoolDocument("document road\npage\nbrush solid black\nrect 10 10 50 50\nend-page\n"
+                      "page\nrect 20 20 60 60\nend-page\nend-document\n",
+                      &steps, &pages));
     ASSERT_EQ(pages, 2);
     // A slow writer after the first page: the replay has started and waits.
     auto firstEnd = std::find_if(steps.begin(), steps.end(), [](const zvplat::SpoolStep &s) {
@@ -138,10 +131,7 @@ TEST_F(SpoolRoad, AShortJobEndsWithoutWaitingOutAPoll)
     pause.kind = zvplat::SpoolStep::Pause;
     pause.pauseMs = 20;
     steps.insert(firstEnd + 1, pause);
-    zvplat::SpoolJobRecord job;
-    job.printerName = "ZV Road";
-    job.document = "road";
-    DWORD jobId = zvplat::AddSpoolJob(job);
+    DWORD jobId = AddRoadJob();
     ASSERT_NE(jobId, 0u);
     // The same jobs without the pause first: what the machine takes for them
     // (a sanitizer build or a loaded machine is slower) is the baseline.

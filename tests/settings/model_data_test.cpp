@@ -77,6 +77,16 @@ class ModelData : public SettingsTest
                 << pszWhat << " name " << wId << (bBase ? " (base id)" : "");
         }
     }
+    // Every unit of the groups named, and every entry of each.
+    void ExpectGroupsNamed(const std::vector<Group> &groups, const char *pszGroup,
+                           const char *pszEntry)
+    {
+        for (const Group &g : groups) {
+            ExpectNamed(g.wName, pszGroup);
+            for (const Entry &e : g.entries)
+                ExpectNamed(e.wName, pszEntry);
+        }
+    }
 };
 
 } // namespace
@@ -127,11 +137,7 @@ TEST_F(ModelData, EachModelsUnitsTraysAndKindsAsTheRulesReadThem)
         // standard row of the defaults.
         std::vector<Group> opt = Groups(pmi, MI_OPTGROUP_OFF, MIWord(pmi, MI_OPTGROUP_COUNT));
         EXPECT_EQ(Units(opt), c.optionUnits);
-        for (const Group &g : opt) {
-            ExpectNamed(g.wName, "source unit");
-            for (const Entry &e : g.entries)
-                ExpectNamed(e.wName, "option source");
-        }
+        ExpectGroupsNamed(opt, "source unit", "option source");
         if (!opt.empty()) {
             int iLast = std[0].entries.back().id;
             EXPECT_TRUE(iLast == 263 || iLast == 264) << iLast;
@@ -154,12 +160,9 @@ TEST_F(ModelData, EachModelsUnitsTraysAndKindsAsTheRulesReadThem)
             ExpectNamed(e.wName, "tray");
         std::vector<Group> dest2 = Groups(pmi, MI_DEST2_OFF, MIWord(pmi, MI_DEST2_COUNT));
         EXPECT_EQ(Units(dest2), c.outputUnits);
-        for (const Group &g : dest2) {
-            ExpectNamed(g.wName, "output unit");
-            ASSERT_FALSE(g.entries.empty());
-            for (const Entry &e : g.entries)
-                ExpectNamed(e.wName, "option tray");
-        }
+        for (const Group &g : dest2)
+            ASSERT_FALSE(g.entries.empty()) << "output unit " << g.wId;
+        ExpectGroupsNamed(dest2, "output unit", "option tray");
         std::vector<int> mailboxes;
         for (WORD i = 0; i < MIWord(pmi, MI_MAILBOX_COUNT); i++)
             mailboxes.push_back(MIWord(MITable(pmi, MI_MAILBOX_OFF), (size_t)i * MI_MAILBOX_ROW));

@@ -245,12 +245,15 @@ TEST_F(SettingsTest, SubstitutionTableFromPrinterDataOrTheModel)
         const char *what;
         int countSize; // bytes of the stored count, 0 = none
         DWORD count;
-        DWORD rowBytes; // bytes of the stored rows
+        int rowBytes; // bytes of the stored rows, -1 = none
         bool table, fromPrinter;
     } cases[] = {
-        {"no stored count: the model's table", 0, 0, 0, true, false},
-        {"count of 0: the model's table", 4, 0, 0, true, false},
-        {"count of 2 bytes: the model's table", 2, 1, 0, true, false},
+        {"no stored count: the model's table", 0, 0, -1, true, false},
+        {"count of 0 without rows: the model's table", 4, 0, -1, true, false},
+        {"count of 0 beside empty rows: the empty table saved", 4, 0, 0, true, true},
+        {"count of 0 beside rows: the model's table", 4, 0, 128, true, false},
+        {"empty rows without a count: the model's table", 0, 0, 0, true, false},
+        {"count of 2 bytes: the model's table", 2, 1, -1, true, false},
         {"count and rows agree", 4, 2, 256, true, true},
         {"rows shorter than the count: no table", 4, 2, 200, false, false},
         {"rows longer than the count: no table", 4, 1, 256, false, false},
@@ -261,18 +264,21 @@ TEST_F(SettingsTest, SubstitutionTableFromPrinterDataOrTheModel)
         DeletePrinterDataA(m_hPrinter, (LPSTR)ZV_TTS_TABLE_VALUE);
         if (c.countSize)
             PutPrinterData(ZV_TTS_COUNT_VALUE, &c.count, c.countSize);
-        std::vector<BYTE> stored(c.rowBytes ? c.rowBytes : 1, 0);
-        memcpy(stored.data(), rows, c.rowBytes < sizeof rows ? c.rowBytes : sizeof rows);
-        if (c.rowBytes)
-            PutPrinterData(ZV_TTS_TABLE_VALUE, stored.data(), c.rowBytes);
+        DWORD cbRows = c.rowBytes > 0 ? (DWORD)c.rowBytes : 0;
+        std::vector<BYTE> stored(cbRows ? cbRows : 1, 0);
+        memcpy(stored.data(), rows, cbRows < sizeof rows ? cbRows : sizeof rows);
+        if (c.rowBytes >= 0)
+            PutPrinterData(ZV_TTS_TABLE_VALUE, stored.data(), cbRows);
         PTTSUBSTTABLE p = NULL;
         ZVLoadTTSubstTable(m_hPrinter, m_hRes, wId, &p);
         ASSERT_EQ(p != nullptr, c.table);
         if (p == nullptr)
             continue;
         if (c.fromPrinter) {
-            EXPECT_EQ(p->cRows, 2);
-            EXPECT_EQ(std::u16string(p->aRows[0].szDevice), u"Sans");
+            EXPECT_EQ(p->cRows, c.count);
+            if (c.count != 0) {
+                EXPECT_EQ(std::u16string(p->aRows[0].szDevice), u"Sans");
+            }
         } else {
             EXPECT_EQ(p->cRows, 4); // the Office model's table
             EXPECT_EQ(std::u16string(p->aRows[1].szTrueType), u"Arial Narrow");

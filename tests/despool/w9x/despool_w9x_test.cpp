@@ -83,21 +83,29 @@ class DespoolW9x : public DespoolTest
     static std::string SettingsFile(const std::string &name,
                                     const std::function<void(JOBSETTINGS &)> &edit = {})
     {
-        JOBSETTINGS js = JobStream::DefaultSettings();
-        if (edit)
-            edit(js);
-        std::vector<BYTE> bytes(ZV_SIGNATURE_SIZE, 0);
-        bytes.insert(bytes.end(), (const BYTE *)&js, (const BYTE *)&js + sizeof js);
-        WriteFileBytes(JobPath(name), bytes);
+        WriteFileBytes(JobPath(name), SettingsFileBytes(edit));
         return JobPath(name);
     }
     // A page file: the header slot, then the page's journal records.
     static std::string PageFile(const std::string &name, const std::vector<BYTE> &data)
     {
-        std::vector<BYTE> bytes(PAGEHEADER_SIZE, 0);
-        bytes.insert(bytes.end(), data.begin(), data.end());
-        WriteFileBytes(JobPath(name), bytes);
+        WriteFileBytes(JobPath(name), PageFileBytes(data));
         return JobPath(name);
+    }
+    // Output mode 1: a job started on an output file the host created in
+    // C:\ZVOUT, given its first settings and two pages.
+    void StartFileJob(const std::string &outPath, const std::string &settingsName, HANDLE *phOut,
+                      HANDLE *phJob)
+    {
+        CreateDirectoryA("C:\\ZVOUT", NULL);
+        *phOut = CreateFileA(outPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(*phOut, INVALID_HANDLE_VALUE);
+        *phJob = m_pfnStartDoc(*phOut, 0, DSP_HOSTMODE_FILE);
+        ASSERT_NE(*phJob, nullptr);
+        ASSERT_TRUE(
+            m_pfnSetDevmode(*phJob, SettingsFile(settingsName).c_str(), DSP_SETDEVMODE_FIRST));
+        ASSERT_TRUE(PlayPages(*phJob, 2));
     }
     bool PlayPages(HANDLE hJob, int cPages)
     {
@@ -186,14 +194,8 @@ TEST_F(DespoolW9x, HandedOverFilesReplayToThePrinter)
 // replay writes the job into it.
 TEST_F(DespoolW9x, FileOutputGoesToTheHostsFile)
 {
-    CreateDirectoryA("C:\\ZVOUT", NULL);
-    HANDLE hOut = CreateFileA("C:\\ZVOUT\\job.prn", GENERIC_READ | GENERIC_WRITE, 0, NULL,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(hOut, INVALID_HANDLE_VALUE);
-    HANDLE hJob = m_pfnStartDoc(hOut, 0, DSP_HOSTMODE_FILE);
-    ASSERT_NE(hJob, nullptr);
-    ASSERT_TRUE(m_pfnSetDevmode(hJob, SettingsFile("~ZVJ0002.TMP").c_str(), DSP_SETDEVMODE_FIRST));
-    ASSERT_TRUE(PlayPages(hJob, 2));
+    HANDLE hOut = NULL, hJob = NULL;
+    ASSERT_NO_FATAL_FAILURE(StartFileJob("C:\\ZVOUT\\job.prn", "~ZVJ0002.TMP", &hOut, &hJob));
     m_pfnEndDoc(hJob);
     m_pfnClose(hJob);
     CloseHandle(hOut);
@@ -209,14 +211,8 @@ TEST_F(DespoolW9x, FileOutputGoesToTheHostsFile)
 // also when that message cannot be logged.
 TEST_F(DespoolW9x, FailedJobLeavesNothingInTheHostsFile)
 {
-    CreateDirectoryA("C:\\ZVOUT", NULL);
-    HANDLE hOut = CreateFileA("C:\\ZVOUT\\short.prn", GENERIC_READ | GENERIC_WRITE, 0, NULL,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(hOut, INVALID_HANDLE_VALUE);
-    HANDLE hJob = m_pfnStartDoc(hOut, 0, DSP_HOSTMODE_FILE);
-    ASSERT_NE(hJob, nullptr);
-    ASSERT_TRUE(m_pfnSetDevmode(hJob, SettingsFile("~ZVJ0003.TMP").c_str(), DSP_SETDEVMODE_FIRST));
-    ASSERT_TRUE(PlayPages(hJob, 2));
+    HANDLE hOut = NULL, hJob = NULL;
+    ASSERT_NO_FATAL_FAILURE(StartFileJob("C:\\ZVOUT\\short.prn", "~ZVJ0003.TMP", &hOut, &hJob));
     // Every page played: the next writes are the end tag, then the trailer.
     for (int i = 0; i < 500 && LinesStarting(Log("jobcon.log"), "page ").size() < 2; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
