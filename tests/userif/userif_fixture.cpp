@@ -30,12 +30,7 @@ void UiTest::TearDown()
 
 bool UiTest::InstallModel(const char *pszModel, const std::string &port)
 {
-    zvplat::PrinterSetup setup;
-    setup.printerName = UI_PRINTER;
-    setup.driverName = pszModel;
-    setup.driverHostFolder = ZV_DRIVER_DIR;
-    setup.dataFile = "zvdrv.ini";
-    setup.graphicsDll = "zvgraph3.so";
+    zvplat::PrinterSetup setup = DriverPrinterSetup(UI_PRINTER, pszModel);
     setup.uiDll = UI_MODULE;
     setup.port = port;
     if (!zvplat::InstallPrinter(setup))
@@ -80,11 +75,8 @@ void UiTest::AddUserPaper(const char *pszName, SHORT sWidth, SHORT sLength, LONG
     ASSERT_TRUE(ZVLoadTagLibrary(m_hPrinter, &lib));
     HANDLE hTag = NULL;
     ASSERT_NE(lib.pfnOpenTag(&hTag, UI_PRINTER, 1), 0);
-    BYTE rec[12] = {0};
-    memcpy(rec + 2, &sWidth, 2);
-    memcpy(rec + 4, &sLength, 2);
-    memcpy(rec + 8, &lUnit, 4);
-    EXPECT_GE(lib.pfnSubInsert(hTag, rec, pszName, sizeof(rec), TAGCAT_USERPAPER), 0);
+    std::array<BYTE, 12> rec = UserPaperTagRecord(sWidth, sLength, lUnit);
+    EXPECT_GE(lib.pfnSubInsert(hTag, rec.data(), pszName, (LONG)rec.size(), TAGCAT_USERPAPER), 0);
     lib.pfnCloseTag(hTag);
     ZVFreeTagLibrary(&lib);
 }
