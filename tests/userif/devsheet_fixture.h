@@ -18,21 +18,9 @@
 
 LONG DrvDevicePropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam);
 
-class DevSheetTest : public UiTest
+class DevSheetTest : public UiSheetTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        zvplat::ui::ClearScript();
-        zvplat::ui::ClearLogs();
-        ASSERT_TRUE(InstallCompstui());
-    }
-    void TearDown() override
-    {
-        zvplat::ui::ClearScript();
-        UiTest::TearDown();
-    }
     void Reinstall(const char *pszModel)
     {
         if (m_hPrinter) {
@@ -66,12 +54,6 @@ class DevSheetTest : public UiTest
         return true;
     }
 };
-
-inline PUIDATA PageRecord(HWND sheet)
-{
-    HWND page = zvplat::ui::Script::CurrentPage(sheet);
-    return page ? (PUIDATA)GetWindowLongPtrW(page, DWLP_USER) : nullptr;
-}
 
 inline std::vector<std::u16string> ListLines(HWND list)
 {

@@ -6,11 +6,16 @@
 #include <cstring>
 
 #include "driver_printer.h"
+#include "install.h"
+#include "settings.h"
+#include "userif.h"
 #include "tag_library.h"
 #include "taglib.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
+#include "zvplat/ui_script.h"
+#include "win/comctl.h"
 
 size_t LiveHeapBytes()
 {
@@ -79,4 +84,117 @@ void UiTest::AddUserPaper(const char *pszName, SHORT sWidth, SHORT sLength, LONG
     EXPECT_GE(lib.pfnSubInsert(hTag, rec.data(), pszName, (LONG)rec.size(), TAGCAT_USERPAPER), 0);
     lib.pfnCloseTag(hTag);
     ZVFreeTagLibrary(&lib);
+}
+
+void UiScriptTest::SetUp()
+{
+    UiTest::SetUp();
+    zvplat::ui::ClearScript();
+    zvplat::ui::ClearLogs();
+}
+
+void UiScriptTest::TearDown()
+{
+    zvplat::ui::ClearScript();
+    UiTest::TearDown();
+}
+
+std::u16string UiScriptTest::Text(HWND dlg, int id)
+{
+    WCHAR sz[300] = {0};
+    GetDlgItemTextW(dlg, id, sz, 300);
+    return sz;
+}
+
+zvplat::ui::Action UiScriptTest::MoveTrackbar(int id, int pos)
+{
+    return zvplat::ui::RunAction("move trackbar", [id, pos](HWND dlg) {
+        HWND h = GetDlgItem(dlg, id);
+        SendMessageW(h, TBM_SETPOS, TRUE, pos);
+        SendMessageW(dlg, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos), (LPARAM)h);
+    });
+}
+
+void UiDlgTest::TearDown()
+{
+    if (m_p)
+        FreeUiData(m_p);
+    m_p = NULL;
+    if (m_hParent)
+        DestroyWindow(m_hParent);
+    m_hParent = NULL;
+    UiScriptTest::TearDown();
+}
+
+void UiDlgTest::CloseRecord()
+{
+    if (m_p)
+        FreeUiData(m_p);
+    m_p = NULL;
+    if (m_hParent)
+        DestroyWindow(m_hParent);
+    m_hParent = NULL;
+    if (m_hPrinter)
+        ClosePrinter(m_hPrinter);
+    m_hPrinter = NULL;
+    zvplat::RemovePrinter(UI_PRINTER);
+}
+
+bool UiDlgTest::OpenRecord(const char *pszModel, WORD wMode)
+{
+    if (!InstallModel(pszModel))
+        return false;
+    m_p = FillUiData(m_hPrinter, NULL, wMode, NULL);
+    return m_p != NULL;
+}
+
+bool UiDlgTest::MakeParent()
+{
+    m_hParent =
+        CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
+    return m_hParent != NULL;
+}
+
+void UiSheetTest::SetUp()
+{
+    UiScriptTest::SetUp();
+    ASSERT_TRUE(InstallCompstui());
+}
+
+LONG UiSheetTest::DocumentProperties(DRIVERDEVMODE *pOut, DWORD fMode)
+{
+    auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
+    EXPECT_NE(pfn, nullptr);
+    return pfn ? pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &pOut->dm, NULL, fMode) : -99;
+}
+
+void UiSheetTest::ExpectValid(const DRIVERDEVMODE &out)
+{
+    ASSERT_TRUE(IsMyDevmode(&out.dm));
+    DRIVERDEVMODE checked{};
+    ASSERT_TRUE(ZVCheckDevmode(m_hPrinter, &out.dm, &checked));
+    const BYTE *a = (const BYTE *)&checked, *b = (const BYTE *)&out;
+    for (size_t i = 0; i < sizeof(out); i++)
+        EXPECT_EQ(a[i], b[i]) << "the validation changes byte " << i;
+}
+
+PUIDATA PageRecord(HWND sheet)
+{
+    HWND page = zvplat::ui::Script::CurrentPage(sheet);
+    return page ? (PUIDATA)GetWindowLongPtrW(page, DWLP_USER) : nullptr;
+}
+
+std::u16string UiString(PUIDATA p, UINT id)
+{
+    WCHAR sz[261] = {0};
+    ZVLoadString(p->hUIResource, id, sz, 261, p->dwLangFlag ? FALSE : TRUE);
+    return sz;
+}
+
+std::vector<std::u16string> BoxTexts()
+{
+    std::vector<std::u16string> v;
+    for (const auto &m : zvplat::ui::MessageBoxes())
+        v.push_back(m.text);
+    return v;
 }

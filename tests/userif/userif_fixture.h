@@ -10,6 +10,7 @@
 #include "printui.h"
 #include "uidata.h"
 #include "zvplat/spooler.h"
+#include "zvplat/ui.h"
 
 #define UI_PRINTER "UI Printer"
 #define UI_DESK    "ZV Desk 1200"
@@ -40,6 +41,62 @@ class UiTest : public ZvPlatformTest
     HANDLE m_hPrinter = NULL;
     HMODULE m_hModule = NULL;
 };
+
+// Each test starts and ends on an empty dialog script and empty logs.
+class UiScriptTest : public UiTest
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
+    static bool Shown(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != 0; }
+    static bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
+    // The text of a dialog's control.
+    static std::u16string Text(HWND dlg, int id);
+    // Moves a trackbar of the active dialog as a user drags it.
+    static zvplat::ui::Action MoveTrackbar(int id, int pos);
+};
+
+// A dialog's UI data record of the installed printer, and the hidden window
+// that owns the dialog; both freed after the test.
+class UiDlgTest : public UiScriptTest
+{
+  protected:
+    void TearDown() override;
+
+    // Installs the model and fills its record in the mode (UIMODE_*); false on failure.
+    bool OpenRecord(const char *pszModel, WORD wMode);
+    // Makes m_hParent, a hidden popup window; false on failure.
+    bool MakeParent();
+    // Frees the record and the window, closes the printer and removes it,
+    // for a test that opens another record next.
+    void CloseRecord();
+
+    PUIDATA m_p = NULL;
+    HWND m_hParent = NULL;
+};
+
+// The property sheet tests: the property sheet library installed on the
+// machine, and the document sheet run through the built module.
+class UiSheetTest : public UiScriptTest
+{
+  protected:
+    void SetUp() override;
+
+    // DrvDocumentProperties on the printer, handing the caller's device mode
+    // back into *pOut; -99 when the module has no such entry.
+    LONG DocumentProperties(DRIVERDEVMODE *pOut, DWORD fMode = DM_IN_PROMPT | DM_OUT_BUFFER);
+    // The settings library finds nothing to repair in a device mode handed back.
+    void ExpectValid(const DRIVERDEVMODE &out);
+};
+
+// The record of the sheet shown, through its current page's user word.
+PUIDATA PageRecord(HWND sheet);
+// A string of the record's UI resource module, as its message boxes show it.
+std::u16string UiString(PUIDATA p, UINT id);
+// The texts of the message boxes shown so far, in order.
+std::vector<std::u16string> BoxTexts();
 
 // Bytes of live heap blocks of the process (the C library's count).
 size_t LiveHeapBytes();
