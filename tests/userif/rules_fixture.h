@@ -14,9 +14,11 @@
 #include "res_dialog.h"
 #include "res_writer.h"
 #include "paper_rules.h"
+#include "userif.h"
 #include "userif_fixture.h"
 #include "resource_types.h"
 #include "win/loader.h"
+#include "win/prsht.h"
 #include "win/resources.h"
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"
@@ -31,15 +33,9 @@ inline std::u16string MsgText(int iId)
     return std::u16string(s.begin(), s.end());
 }
 
-class RulesTest : public UiTest
+class RulesTest : public UiScriptTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        zvplat::ui::ClearScript();
-        zvplat::ui::ClearLogs();
-    }
     void TearDown() override
     {
         if (m_hDlg)
@@ -55,8 +51,37 @@ class RulesTest : public UiTest
             FreeUiData(m_pData);
         }
         m_pData = NULL;
-        zvplat::ui::ClearScript();
-        UiTest::TearDown();
+        UiScriptTest::TearDown();
+        if (m_hPageModule)
+            FreeLibrary(m_hPageModule);
+        m_hPageModule = NULL;
+    }
+
+    // A page of the record's UI module made from its template as a popup
+    // window of its own instead of a sheet's child, started with the record.
+    HWND OpenPage(WORD wTemplate, DLGPROC pfn)
+    {
+        m_hPageModule = GetUIResource(m_hPrinter, m_pData->pModelInfo);
+        if (m_hPageModule == NULL) {
+            ADD_FAILURE() << "no UI module";
+            return NULL;
+        }
+        HRSRC hr = FindResourceW(m_hPageModule, MAKEINTRESOURCEW(wTemplate), MAKEINTRESOURCEW(5));
+        if (hr == NULL) {
+            ADD_FAILURE() << "no template";
+            return NULL;
+        }
+        const BYTE *pb = (const BYTE *)LockResource(LoadResource(m_hPageModule, hr));
+        m_template.assign(pb, pb + SizeofResource(m_hPageModule, hr));
+        DWORD dwStyle;
+        memcpy(&dwStyle, m_template.data(), sizeof dwStyle);
+        dwStyle = (dwStyle & ~(DWORD)WS_CHILD) | 0x80000000L | WS_VISIBLE;
+        memcpy(m_template.data(), &dwStyle, sizeof dwStyle);
+        memset(&m_psp, 0, sizeof m_psp);
+        m_psp.lParam = (LPARAM)m_pData;
+        m_hDlg = CreateDialogIndirectParamW(NULL, (LPCDLGTEMPLATEW)m_template.data(), NULL, pfn,
+                                            (LPARAM)&m_psp);
+        return m_hDlg;
     }
 
     // The record of a model's document sheet with the test strings in place.
@@ -186,9 +211,7 @@ class RulesTest : public UiTest
     // The texts of the message boxes shown since the last call.
     std::vector<std::u16string> Messages()
     {
-        std::vector<std::u16string> v;
-        for (const auto &m : zvplat::ui::MessageBoxes())
-            v.push_back(m.text);
+        std::vector<std::u16string> v = BoxTexts();
         zvplat::ui::ClearLogs();
         return v;
     }
@@ -197,6 +220,9 @@ class RulesTest : public UiTest
 
     PUIDATA m_pData = NULL;
     HWND m_hDlg = NULL;
+    HMODULE m_hPageModule = NULL; // the UI module OpenPage loaded
+    std::vector<BYTE> m_template;
+    PROPSHEETPAGEW m_psp;
 
   private:
     static INT_PTR DialogProc(HWND, UINT uMsg, WPARAM, LPARAM) { return uMsg == WM_INITDIALOG; }
