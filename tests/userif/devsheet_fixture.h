@@ -21,15 +21,7 @@ LONG DrvDevicePropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam);
 class DevSheetTest : public UiSheetTest
 {
   protected:
-    void Reinstall(const char *pszModel)
-    {
-        if (m_hPrinter) {
-            ClosePrinter(m_hPrinter);
-            m_hPrinter = NULL;
-            zvplat::RemovePrinter(UI_PRINTER);
-        }
-        ASSERT_TRUE(InstallModel(pszModel));
-    }
+    void Reinstall(const char *pszModel) { ASSERT_TRUE(ReinstallModel(pszModel)); }
     // Runs the device sheet with the script; its result (FALSE: cancelled).
     BOOL DeviceSheet(zvplat::ui::Script &s, DWORD dwFlags = 0)
     {

@@ -83,17 +83,7 @@ class DecorPageTest : public UiSheetTest
         EXPECT_EQ(pfn(p->hTag, 1, &r, "Confidential", sizeof r, TAGCAT_WATERMARK), TAG_OK);
         FreeUiData(p);
     }
-    // The device mode handed back is one the settings library leaves as it is.
 };
-
-// The OK button of the active sheet or dialog, wherever the focus is.
-ui::Action OkButton()
-{
-    return ui::RunAction("ok", [](HWND active) {
-        SendMessageW(active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     (LPARAM)GetDlgItem(active, IDOK));
-    });
-}
 
 WORD WatermarkId(const DRIVERDEVMODE &dm)
 {
@@ -123,12 +113,7 @@ TEST_F(DecorPageTest, EachModelSwitchesWhatItOffers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszModel);
-        if (m_hPrinter) {
-            ClosePrinter(m_hPrinter);
-            m_hPrinter = NULL;
-            zvplat::RemovePrinter(UI_PRINTER);
-        }
-        ASSERT_TRUE(InstallModel(c.pszModel));
+        ASSERT_TRUE(ReinstallModel(c.pszModel));
         SeedWatermark();
         FormControl("confirm=1\n");
         std::vector<ui::Action> actions;

@@ -48,13 +48,6 @@ class OptionPageTest : public UiSheetTest
             SendMessageW(sheet, PSM_SETCURSEL, 3, 0); // basic, layout, decoration, environment
         });
     }
-    static ui::Action OkButton()
-    {
-        return ui::RunAction("ok", [](HWND active) {
-            SendMessageW(active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                         (LPARAM)GetDlgItem(active, IDOK));
-        });
-    }
     static std::vector<std::u16string> ListLines(HWND page)
     {
         std::vector<std::u16string> out;
@@ -102,12 +95,7 @@ TEST_F(OptionPageTest, EachModelListsItsOptions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszModel);
-        if (m_hPrinter) {
-            ClosePrinter(m_hPrinter);
-            m_hPrinter = NULL;
-            zvplat::RemovePrinter(UI_PRINTER);
-        }
-        ASSERT_TRUE(InstallModel(c.pszModel));
+        ASSERT_TRUE(ReinstallModel(c.pszModel));
         std::vector<std::u16string> lines;
         DRIVERDEVMODE out{};
         LONG r = Sheet({ToEnvironment(),

@@ -137,12 +137,7 @@ TEST_F(SheetTest, DeviceSheetWritesTheDevicePropertyRecordOnOk)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszModel);
-        if (m_hPrinter) {
-            ClosePrinter(m_hPrinter);
-            m_hPrinter = NULL;
-            zvplat::RemovePrinter(UI_PRINTER);
-        }
-        ASSERT_TRUE(InstallModel(c.pszModel));
+        ASSERT_TRUE(ReinstallModel(c.pszModel));
         EXPECT_TRUE(PrinterData(ZV_DEVPROP_VALUE).empty());
         std::vector<std::u16string> tabs;
         DWORD dwMarked = 0;

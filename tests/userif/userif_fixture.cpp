@@ -44,6 +44,21 @@ bool UiTest::InstallModel(const char *pszModel, const std::string &port)
     return OpenPrinterA((LPSTR)UI_PRINTER, &m_hPrinter, &defaults) != FALSE;
 }
 
+bool UiTest::RemoveModel()
+{
+    if (m_hPrinter)
+        ClosePrinter(m_hPrinter);
+    m_hPrinter = NULL;
+    return zvplat::RemovePrinter(UI_PRINTER);
+}
+
+bool UiTest::ReinstallModel(const char *pszModel)
+{
+    if (m_hPrinter)
+        RemoveModel();
+    return InstallModel(pszModel);
+}
+
 HMODULE UiTest::Module()
 {
     if (m_hModule == NULL)
@@ -115,7 +130,7 @@ zvplat::ui::Action UiScriptTest::MoveTrackbar(int id, int pos)
     });
 }
 
-void UiDlgTest::TearDown()
+void UiDlgTest::FreeRecord()
 {
     if (m_p)
         FreeUiData(m_p);
@@ -123,21 +138,18 @@ void UiDlgTest::TearDown()
     if (m_hParent)
         DestroyWindow(m_hParent);
     m_hParent = NULL;
+}
+
+void UiDlgTest::TearDown()
+{
+    FreeRecord();
     UiScriptTest::TearDown();
 }
 
 void UiDlgTest::CloseRecord()
 {
-    if (m_p)
-        FreeUiData(m_p);
-    m_p = NULL;
-    if (m_hParent)
-        DestroyWindow(m_hParent);
-    m_hParent = NULL;
-    if (m_hPrinter)
-        ClosePrinter(m_hPrinter);
-    m_hPrinter = NULL;
-    zvplat::RemovePrinter(UI_PRINTER);
+    FreeRecord();
+    RemoveModel();
 }
 
 bool UiDlgTest::OpenRecord(const char *pszModel, WORD wMode)
@@ -176,6 +188,14 @@ void UiSheetTest::ExpectValid(const DRIVERDEVMODE &out)
     const BYTE *a = (const BYTE *)&checked, *b = (const BYTE *)&out;
     for (size_t i = 0; i < sizeof(out); i++)
         EXPECT_EQ(a[i], b[i]) << "the validation changes byte " << i;
+}
+
+zvplat::ui::Action OkButton()
+{
+    return zvplat::ui::RunAction("ok", [](HWND active) {
+        SendMessageW(active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     (LPARAM)GetDlgItem(active, IDOK));
+    });
 }
 
 PUIDATA PageRecord(HWND sheet)

@@ -29,6 +29,11 @@ class UiTest : public ZvPlatformTest
 
     // Installs UI_PRINTER and opens it; false on failure.
     bool InstallModel(const char *pszModel = UI_DESK, const std::string &port = "");
+    // Closes the printer and removes it from the machine; false when the
+    // machine had no such printer.
+    bool RemoveModel();
+    // Removes the printer when one is open and installs the model in its place.
+    bool ReinstallModel(const char *pszModel);
     // The built interface module, loaded once per test.
     HMODULE Module();
     FARPROC Entry(const char *pszName);
@@ -69,8 +74,10 @@ class UiDlgTest : public UiScriptTest
     bool OpenRecord(const char *pszModel, WORD wMode);
     // Makes m_hParent, a hidden popup window; false on failure.
     bool MakeParent();
-    // Frees the record and the window, closes the printer and removes it,
-    // for a test that opens another record next.
+    // Frees the record and the window.
+    void FreeRecord();
+    // Frees the record and the window and removes the printer, for a test
+    // that opens another record next.
     void CloseRecord();
 
     PUIDATA m_p = NULL;
@@ -91,6 +98,8 @@ class UiSheetTest : public UiScriptTest
     void ExpectValid(const DRIVERDEVMODE &out);
 };
 
+// Clicks the OK button of the active sheet or dialog, wherever the focus is.
+zvplat::ui::Action OkButton();
 // The record of the sheet shown, through its current page's user word.
 PUIDATA PageRecord(HWND sheet);
 // A string of the record's UI resource module, as its message boxes show it.
