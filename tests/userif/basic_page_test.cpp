@@ -119,12 +119,7 @@ class BasicPageTest : public RulesTest
             w.AddString((uint16_t)iId, s);
             w.AddString((uint16_t)(iId + 10000), s);
         }
-        std::vector<uint8_t> bytes = w.Build();
-        std::filesystem::path host = zvplat::HostPath("C:\\ui\\basic.dat");
-        std::filesystem::create_directories(host.parent_path());
-        std::ofstream(host, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
-        m_hMessages = LoadLibraryExA("C:\\ui\\basic.dat", NULL, LOAD_LIBRARY_AS_DATAFILE);
+        m_hMessages = LoadDataModule("C:\\ui\\basic.dat", w.Build());
         ASSERT_NE(m_hMessages, (HMODULE)NULL);
         m_pData->hUIResource = m_hMessages;
     }

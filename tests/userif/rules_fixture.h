@@ -57,6 +57,17 @@ class RulesTest : public UiScriptTest
         m_hPageModule = NULL;
     }
 
+    // Writes a resource module's bytes to a file of the machine and loads it
+    // as a data file; NULL on failure.
+    static HMODULE LoadDataModule(const char *pszWinPath, const std::vector<uint8_t> &bytes)
+    {
+        std::filesystem::path host = zvplat::HostPath(pszWinPath);
+        std::filesystem::create_directories(host.parent_path());
+        std::ofstream(host, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+        return LoadLibraryExA(pszWinPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    }
+
     // A page of the record's UI module made from its template as a popup
     // window of its own instead of a sheet's child, started with the record.
     HWND OpenPage(WORD wTemplate, DLGPROC pfn)
@@ -111,12 +122,7 @@ class RulesTest : public UiScriptTest
         size.cy = 50;
         w.AddRaw(zvres::RES_DIALOG, 1207, size.Build());
         w.AddRaw(zvres::RES_DIALOG, 2207, size.Build());
-        std::vector<uint8_t> bytes = w.Build();
-        std::filesystem::path host = zvplat::HostPath("C:\\ui\\rules.dat");
-        std::filesystem::create_directories(host.parent_path());
-        std::ofstream(host, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
-        m_hStrings = LoadLibraryExA("C:\\ui\\rules.dat", NULL, LOAD_LIBRARY_AS_DATAFILE);
+        m_hStrings = LoadDataModule("C:\\ui\\rules.dat", w.Build());
         if (m_hStrings == NULL)
             return NULL;
         m_pData->hUIResource = m_hStrings;
