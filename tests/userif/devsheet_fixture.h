@@ -47,28 +47,27 @@ class DevSheetTest : public UiSheetTest
     }
 };
 
-inline std::vector<std::u16string> ListLines(HWND list)
+// The item texts of a list or combo box, read with its count and text messages.
+inline std::vector<std::u16string> ItemLines(HWND box, UINT uCountMsg, UINT uTextMsg)
 {
     std::vector<std::u16string> out;
-    int n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
+    int n = (int)SendMessageW(box, uCountMsg, 0, 0);
     for (int i = 0; i < n; i++) {
         WCHAR sz[300] = {0};
-        SendMessageW(list, LB_GETTEXT, (WPARAM)i, (LPARAM)sz);
+        SendMessageW(box, uTextMsg, (WPARAM)i, (LPARAM)sz);
         out.push_back(sz);
     }
     return out;
 }
 
+inline std::vector<std::u16string> ListLines(HWND list)
+{
+    return ItemLines(list, LB_GETCOUNT, LB_GETTEXT);
+}
+
 inline std::vector<std::u16string> ComboLines(HWND combo)
 {
-    std::vector<std::u16string> out;
-    int n = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < n; i++) {
-        WCHAR sz[300] = {0};
-        SendMessageW(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)sz);
-        out.push_back(sz);
-    }
-    return out;
+    return ItemLines(combo, CB_GETCOUNT, CB_GETLBTEXT);
 }
 
 inline std::u16string ComboText(HWND combo)

@@ -32,8 +32,7 @@ class DuplexDlgTest : public UiDlgTest
     INT_PTR Run(ui::Script &s)
     {
         s.Start();
-        INT_PTR r = DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(1203), NULL, fnDuplexDlg,
-                                    (LPARAM)m_p);
+        INT_PTR r = RunDialog(1203, fnDuplexDlg);
         for (const std::string &f : s.Failures())
             ADD_FAILURE() << f;
         return r;

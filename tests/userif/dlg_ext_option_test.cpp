@@ -42,11 +42,7 @@ class ExtOptDlgTest : public UiDlgTest
             LePut16(pLimits + 2 * i, (WORD)as[i]);
         return MakeParent();
     }
-    INT_PTR Run()
-    {
-        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_EXTOPTION)),
-                               m_hParent, fnExtOptSetDlg, (LPARAM)m_p);
-    }
+    INT_PTR Run() { return RunDialog(ZVDialogId(m_p, IDD_EXTOPTION), fnExtOptSetDlg); }
     DRIVEREXTRA &Extra() { return m_p->pDevmode->ex; }
 };
 

@@ -32,11 +32,7 @@ class FreeSizeDlgTest : public UiDlgTest
         x.wUserLength = 2000;
         return true;
     }
-    INT_PTR Run()
-    {
-        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_FREESIZE)),
-                               NULL, fnFreeDlg, (LPARAM)m_p);
-    }
+    INT_PTR Run() { return RunDialog(ZVDialogId(m_p, IDD_FREESIZE), fnFreeDlg); }
     static int Rows(HWND dlg) { return (int)SendDlgItemMessageW(dlg, 15714, LB_GETCOUNT, 0, 0); }
     const FORMBASEENTRY *Named(const char *pszName)
     {

@@ -17,11 +17,7 @@ class ReserveJobDlgTest : public UiDlgTest
 {
   protected:
     bool Open() { return OpenRecord(UI_OFFICE, UIMODE_DOCUMENT); }
-    INT_PTR Run()
-    {
-        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_RESERVEJOB)),
-                               NULL, fnReserveJobDlg, (LPARAM)m_p);
-    }
+    INT_PTR Run() { return RunDialog(ZVDialogId(m_p, IDD_RESERVEJOB), fnReserveJobDlg); }
     DRIVEREXTRA &Extra() { return m_p->pDevmode->ex; }
 };
 

@@ -75,11 +75,7 @@ class SpoolDirDlgTest : public UiDlgTest
         std::transform(s.begin(), s.end(), s.begin(), [](char c) { return (char)tolower(c); });
         return s;
     }
-    INT_PTR Run()
-    {
-        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_SPOOLDIR)),
-                               m_hParent, fnSpoolDirDlg, (LPARAM)m_p);
-    }
+    INT_PTR Run() { return RunDialog(ZVDialogId(m_p, IDD_SPOOLDIR), fnSpoolDirDlg); }
     static std::string ListItem(HWND dlg, int id, int i, bool bCombo)
     {
         WCHAR sz[MAX_PATH] = {0};

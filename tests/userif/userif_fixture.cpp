@@ -167,6 +167,12 @@ bool UiDlgTest::MakeParent()
     return m_hParent != NULL;
 }
 
+INT_PTR UiDlgTest::RunDialog(WORD wDialog, DLGPROC pfn)
+{
+    return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(wDialog), m_hParent, pfn,
+                           (LPARAM)m_p);
+}
+
 void UiSheetTest::SetUp()
 {
     UiScriptTest::SetUp();

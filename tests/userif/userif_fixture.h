@@ -74,6 +74,9 @@ class UiDlgTest : public UiScriptTest
     bool OpenRecord(const char *pszModel, WORD wMode);
     // Makes m_hParent, a hidden popup window; false on failure.
     bool MakeParent();
+    // Runs a dialog of the record's UI module on the record, owned by
+    // m_hParent (none before MakeParent); the dialog's result.
+    INT_PTR RunDialog(WORD wDialog, DLGPROC pfn);
     // Frees the record and the window.
     void FreeRecord();
     // Frees the record and the window and removes the printer, for a test
