@@ -24,12 +24,8 @@ size_t LiveHeapBytes()
 
 void UiTest::TearDown()
 {
-    if (m_hModule)
-        FreeLibrary(m_hModule);
-    m_hModule = NULL;
-    if (m_hPrinter)
-        ClosePrinter(m_hPrinter);
-    m_hPrinter = NULL;
+    Release(m_hModule, FreeLibrary);
+    Release(m_hPrinter, ClosePrinter);
     ZvPlatformTest::TearDown();
 }
 
@@ -46,9 +42,7 @@ bool UiTest::InstallModel(const char *pszModel, const std::string &port)
 
 bool UiTest::RemoveModel()
 {
-    if (m_hPrinter)
-        ClosePrinter(m_hPrinter);
-    m_hPrinter = NULL;
+    Release(m_hPrinter, ClosePrinter);
     return zvplat::RemovePrinter(UI_PRINTER);
 }
 
@@ -101,19 +95,6 @@ void UiTest::AddUserPaper(const char *pszName, SHORT sWidth, SHORT sLength, LONG
     ZVFreeTagLibrary(&lib);
 }
 
-void UiScriptTest::SetUp()
-{
-    UiTest::SetUp();
-    zvplat::ui::ClearScript();
-    zvplat::ui::ClearLogs();
-}
-
-void UiScriptTest::TearDown()
-{
-    zvplat::ui::ClearScript();
-    UiTest::TearDown();
-}
-
 std::u16string UiScriptTest::Text(HWND dlg, int id)
 {
     WCHAR sz[300] = {0};
@@ -132,12 +113,8 @@ zvplat::ui::Action UiScriptTest::MoveTrackbar(int id, int pos)
 
 void UiDlgTest::FreeRecord()
 {
-    if (m_p)
-        FreeUiData(m_p);
-    m_p = NULL;
-    if (m_hParent)
-        DestroyWindow(m_hParent);
-    m_hParent = NULL;
+    Release(m_p, FreeUiData);
+    Release(m_hParent, DestroyWindow);
 }
 
 void UiDlgTest::TearDown()

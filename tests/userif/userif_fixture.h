@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform_fixture.h"
+#include "script_fixture.h"
 #include "printui.h"
 #include "uidata.h"
 #include "zvplat/spooler.h"
@@ -48,12 +49,9 @@ class UiTest : public ZvPlatformTest
 };
 
 // Each test starts and ends on an empty dialog script and empty logs.
-class UiScriptTest : public UiTest
+class UiScriptTest : public ScriptedTest<UiTest>
 {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-
     static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
     static bool Shown(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != 0; }
     static bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }

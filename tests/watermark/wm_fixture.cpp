@@ -14,19 +14,6 @@
 
 typedef LONG (*PFN_SEED)(HANDLE, LONG, LPCVOID, LPCSTR, LONG, LONG);
 
-void WmScriptTest::SetUp()
-{
-    WmTest::SetUp();
-    zvplat::ui::ClearScript();
-    zvplat::ui::ClearLogs();
-}
-
-void WmScriptTest::TearDown()
-{
-    zvplat::ui::ClearScript();
-    WmTest::TearDown();
-}
-
 void WmScriptTest::Do(const char *what, std::function<void(HWND)> fn)
 {
     zvplat::ui::Push(zvplat::ui::RunAction(what, std::move(fn)));

@@ -9,6 +9,7 @@
 
 #include "uidata.h"
 #include "platform_fixture.h"
+#include "script_fixture.h"
 #include "wm.h"
 #include "zvplat/ui.h"
 
@@ -43,12 +44,9 @@ class WmTest : public ZvPlatformTest
 };
 
 // The dialog tests: each starts and ends on an empty dialog script and empty logs.
-class WmScriptTest : public WmTest
+class WmScriptTest : public ScriptedTest<WmTest>
 {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Queues an action that runs fn on the active window.
     static void Do(const char *what, std::function<void(HWND)> fn);
 };
