@@ -205,20 +205,13 @@ TEST_F(MonitorStartTest, FailuresStartNothingAndLeaveNoFile)
 
 // The utility pages in the sheets: the buttons start the monitor, the
 // per-job switch reaches the device mode and the machine's registry value.
-class UtilitySheetTest : public MonitorStartTest
+class UtilitySheetTest : public ScriptedTest<MonitorStartTest>
 {
   protected:
     void SetUp() override
     {
-        MonitorStartTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
+        ScriptedTest::SetUp();
         ASSERT_TRUE(InstallCompstui());
-    }
-    void TearDown() override
-    {
-        ui::ClearScript();
-        MonitorStartTest::TearDown();
     }
     static LONG CallMode()
     {
