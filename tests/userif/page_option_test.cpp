@@ -29,9 +29,7 @@ class OptionPageTest : public UiSheetTest
   protected:
     void TearDown() override
     {
-        if (m_p)
-            FreeUiData(m_p);
-        m_p = NULL;
+        Release(m_p, FreeUiData);
         UiSheetTest::TearDown();
     }
     // The document sheet, first on the basic page so that the actions can

@@ -38,9 +38,7 @@ class RulesTest : public UiScriptTest
   protected:
     void TearDown() override
     {
-        if (m_hDlg)
-            DestroyWindow(m_hDlg);
-        m_hDlg = NULL;
+        Release(m_hDlg, DestroyWindow);
         if (m_pData) {
             m_pData->pModelInfo = m_pOwnModel;
             m_pData->pFormBase = m_pOwnForms;
@@ -52,9 +50,7 @@ class RulesTest : public UiScriptTest
         }
         m_pData = NULL;
         UiScriptTest::TearDown();
-        if (m_hPageModule)
-            FreeLibrary(m_hPageModule);
-        m_hPageModule = NULL;
+        Release(m_hPageModule, FreeLibrary);
     }
 
     // Writes a resource module's bytes to a file of the machine and loads it
