@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "driver_printer.h"
 #include "tag_library.h"
 #include "taglib.h"
 #include "uidata.h"
@@ -69,11 +70,7 @@ HANDLE SetupPrinter(int cForms)
                 << "Bench Form " << i << '\n';
         }
     }
-    zvplat::PrinterSetup setup;
-    setup.printerName = "Bench Printer";
-    setup.driverName = "ZV Desk 1200";
-    setup.driverHostFolder = ZV_DRIVER_DIR;
-    setup.dataFile = "zvdrv.ini";
+    zvplat::PrinterSetup setup = DriverPrinterSetup("Bench Printer");
     setup.graphicsDll = "zvres.rsc";
     if (!zvplat::InstallPrinter(setup))
         return NULL;
@@ -88,14 +85,10 @@ HANDLE SetupPrinter(int cForms)
     if (lib.pfnOpenTag(&hTag, "Bench Printer", 1) == 0)
         return NULL;
     for (int i = 0; i < kUserPapers; i++) {
-        BYTE rec[12] = {0};
-        SHORT sWidth = (SHORT)(1000 + 10 * i), sLength = (SHORT)(1500 + 10 * i);
-        LONG lUnit = 1;
-        memcpy(rec + 2, &sWidth, 2);
-        memcpy(rec + 4, &sLength, 2);
-        memcpy(rec + 8, &lUnit, 4);
+        std::array<BYTE, 12> rec =
+            UserPaperTagRecord((SHORT)(1000 + 10 * i), (SHORT)(1500 + 10 * i), 1);
         std::string name = "User Paper " + std::to_string(i);
-        lib.pfnSubInsert(hTag, rec, name.c_str(), sizeof(rec), TAGCAT_USERPAPER);
+        lib.pfnSubInsert(hTag, rec.data(), name.c_str(), (LONG)rec.size(), TAGCAT_USERPAPER);
     }
     lib.pfnCloseTag(hTag);
     ZVFreeTagLibrary(&lib);

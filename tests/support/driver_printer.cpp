@@ -1,6 +1,7 @@
 // Test printers on the built driver folder.
 #include "driver_printer.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -15,7 +16,7 @@ std::string ReadWhole(const std::string &path)
 }
 } // namespace
 
-bool InstallDriverPrinter(const std::string &name, const std::string &driverName)
+zvplat::PrinterSetup DriverPrinterSetup(const std::string &name, const std::string &driverName)
 {
     zvplat::PrinterSetup setup;
     setup.printerName = name;
@@ -23,7 +24,21 @@ bool InstallDriverPrinter(const std::string &name, const std::string &driverName
     setup.driverHostFolder = ZV_DRIVER_DIR;
     setup.dataFile = "zvdrv.ini";
     setup.graphicsDll = "zvgraph3.so";
-    return zvplat::InstallPrinter(setup);
+    return setup;
+}
+
+bool InstallDriverPrinter(const std::string &name, const std::string &driverName)
+{
+    return zvplat::InstallPrinter(DriverPrinterSetup(name, driverName));
+}
+
+std::array<BYTE, 12> UserPaperTagRecord(SHORT sWidth, SHORT sLength, LONG lUnit)
+{
+    std::array<BYTE, 12> rec = {};
+    memcpy(rec.data() + 2, &sWidth, 2);
+    memcpy(rec.data() + 4, &sLength, 2);
+    memcpy(rec.data() + 8, &lUnit, 4);
+    return rec;
 }
 
 std::string InstalledDriverFile(const std::string &fileName)

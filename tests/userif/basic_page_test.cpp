@@ -40,9 +40,7 @@ class BasicPageTest : public RulesTest
         RulesTest::TearDown(); // destroys the page and frees the record
         if (m_hMessages)
             FreeLibrary(m_hMessages);
-        if (m_hPageModule)
-            FreeLibrary(m_hPageModule);
-        m_hMessages = m_hPageModule = NULL;
+        m_hMessages = NULL;
     }
 
     // Office 5500C with the test's kinds, standard trays 300 and 301, option
@@ -121,41 +119,12 @@ class BasicPageTest : public RulesTest
             w.AddString((uint16_t)iId, s);
             w.AddString((uint16_t)(iId + 10000), s);
         }
-        std::vector<uint8_t> bytes = w.Build();
-        std::filesystem::path host = zvplat::HostPath("C:\\ui\\basic.dat");
-        std::filesystem::create_directories(host.parent_path());
-        std::ofstream(host, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
-        m_hMessages = LoadLibraryExA("C:\\ui\\basic.dat", NULL, LOAD_LIBRARY_AS_DATAFILE);
+        m_hMessages = LoadDataModule("C:\\ui\\basic.dat", w.Build());
         ASSERT_NE(m_hMessages, (HMODULE)NULL);
         m_pData->hUIResource = m_hMessages;
     }
-    // The page from its template, as a window of its own, started.
-    HWND OpenPage()
-    {
-        m_hPageModule = GetUIResource(m_hPrinter, m_pData->pModelInfo);
-        if (m_hPageModule == NULL) {
-            ADD_FAILURE() << "no UI module";
-            return NULL;
-        }
-        HRSRC hr = FindResourceW(m_hPageModule, MAKEINTRESOURCEW(1000), MAKEINTRESOURCEW(5));
-        if (hr == NULL) {
-            ADD_FAILURE() << "no template";
-            return NULL;
-        }
-        const BYTE *pb = (const BYTE *)LockResource(LoadResource(m_hPageModule, hr));
-        m_template.assign(pb, pb + SizeofResource(m_hPageModule, hr));
-        // A popup instead of a sheet's child.
-        DWORD dwStyle;
-        memcpy(&dwStyle, m_template.data(), sizeof dwStyle);
-        dwStyle = (dwStyle & ~(DWORD)WS_CHILD) | 0x80000000L | WS_VISIBLE;
-        memcpy(m_template.data(), &dwStyle, sizeof dwStyle);
-        memset(&m_psp, 0, sizeof m_psp);
-        m_psp.lParam = (LPARAM)m_pData;
-        m_hDlg = CreateDialogIndirectParamW(NULL, (LPCDLGTEMPLATEW)m_template.data(), NULL,
-                                            fnBasePage, (LPARAM)&m_psp);
-        return m_hDlg;
-    }
+    // The basic page from its template, as a window of its own, started.
+    HWND OpenPage() { return RulesTest::OpenPage(1000, fnBasePage); }
     HWND Item(int id) { return GetDlgItem(m_hDlg, id); }
     LONG_PTR Notify(UINT uCode)
     {
@@ -186,9 +155,7 @@ class BasicPageTest : public RulesTest
     }
 
     std::vector<BYTE> m_rec; // the model record in use, for a test to change
-    HMODULE m_hMessages = NULL, m_hPageModule = NULL;
-    std::vector<BYTE> m_template;
-    PROPSHEETPAGEW m_psp;
+    HMODULE m_hMessages = NULL;
 };
 
 LONG_PTR Code(char c)

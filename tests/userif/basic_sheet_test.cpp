@@ -20,29 +20,13 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class BasicSheetTest : public UiTest
+class BasicSheetTest : public UiSheetTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-        ASSERT_TRUE(InstallCompstui());
-    }
-    void TearDown() override
-    {
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
     LONG DocumentSheet(ui::Script &s, DRIVERDEVMODE *pOut)
     {
-        auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
-        EXPECT_NE(pfn, nullptr);
         s.Start();
-        return pfn ? pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &pOut->dm, NULL,
-                         DM_IN_PROMPT | DM_OUT_BUFFER)
-                   : -99;
+        return DocumentProperties(pOut);
     }
     void ChangeAndCheck(const char *model);
 };

@@ -40,12 +40,7 @@ class DDTest : public UiTest
         PutDevmode(dm);
         return true;
     }
-    void Reinstall()
-    {
-        ClosePrinter(m_hPrinter);
-        m_hPrinter = NULL;
-        EXPECT_TRUE(zvplat::RemovePrinter(UI_PRINTER));
-    }
+    void Reinstall() { EXPECT_TRUE(RemoveModel()); }
     DRIVERDEVMODE Devmode() const
     {
         DRIVERDEVMODE dm;

@@ -39,12 +39,7 @@ class DevCapsTest : public UiTest
         return dp;
     }
     // Closes and removes the printer so that the next model can be installed.
-    void Reinstall()
-    {
-        ClosePrinter(m_hPrinter);
-        m_hPrinter = NULL;
-        EXPECT_TRUE(zvplat::RemovePrinter(UI_PRINTER));
-    }
+    void Reinstall() { EXPECT_TRUE(RemoveModel()); }
     std::vector<WORD> Bins()
     {
         DWORD c = Caps(DC_BINS);

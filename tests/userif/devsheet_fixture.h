@@ -18,30 +18,10 @@
 
 LONG DrvDevicePropertySheetsImpl(PPROPSHEETUI_INFO pSheetInfo, LPARAM lParam);
 
-class DevSheetTest : public UiTest
+class DevSheetTest : public UiSheetTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        zvplat::ui::ClearScript();
-        zvplat::ui::ClearLogs();
-        ASSERT_TRUE(InstallCompstui());
-    }
-    void TearDown() override
-    {
-        zvplat::ui::ClearScript();
-        UiTest::TearDown();
-    }
-    void Reinstall(const char *pszModel)
-    {
-        if (m_hPrinter) {
-            ClosePrinter(m_hPrinter);
-            m_hPrinter = NULL;
-            zvplat::RemovePrinter(UI_PRINTER);
-        }
-        ASSERT_TRUE(InstallModel(pszModel));
-    }
+    void Reinstall(const char *pszModel) { ASSERT_TRUE(ReinstallModel(pszModel)); }
     // Runs the device sheet with the script; its result (FALSE: cancelled).
     BOOL DeviceSheet(zvplat::ui::Script &s, DWORD dwFlags = 0)
     {
@@ -67,34 +47,27 @@ class DevSheetTest : public UiTest
     }
 };
 
-inline PUIDATA PageRecord(HWND sheet)
+// The item texts of a list or combo box, read with its count and text messages.
+inline std::vector<std::u16string> ItemLines(HWND box, UINT uCountMsg, UINT uTextMsg)
 {
-    HWND page = zvplat::ui::Script::CurrentPage(sheet);
-    return page ? (PUIDATA)GetWindowLongPtrW(page, DWLP_USER) : nullptr;
+    std::vector<std::u16string> out;
+    int n = (int)SendMessageW(box, uCountMsg, 0, 0);
+    for (int i = 0; i < n; i++) {
+        WCHAR sz[300] = {0};
+        SendMessageW(box, uTextMsg, (WPARAM)i, (LPARAM)sz);
+        out.push_back(sz);
+    }
+    return out;
 }
 
 inline std::vector<std::u16string> ListLines(HWND list)
 {
-    std::vector<std::u16string> out;
-    int n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < n; i++) {
-        WCHAR sz[300] = {0};
-        SendMessageW(list, LB_GETTEXT, (WPARAM)i, (LPARAM)sz);
-        out.push_back(sz);
-    }
-    return out;
+    return ItemLines(list, LB_GETCOUNT, LB_GETTEXT);
 }
 
 inline std::vector<std::u16string> ComboLines(HWND combo)
 {
-    std::vector<std::u16string> out;
-    int n = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < n; i++) {
-        WCHAR sz[300] = {0};
-        SendMessageW(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)sz);
-        out.push_back(sz);
-    }
-    return out;
+    return ItemLines(combo, CB_GETCOUNT, CB_GETLBTEXT);
 }
 
 inline std::u16string ComboText(HWND combo)

@@ -21,9 +21,7 @@ class DeviceSetDlgTest : public DevSheetTest
   protected:
     void TearDown() override
     {
-        if (m_p)
-            FreeUiData(m_p);
-        m_p = NULL;
+        Release(m_p, FreeUiData);
         DevSheetTest::TearDown();
     }
     bool Open(const char *pszModel = UI_OFFICE, WORD wKind = UISHEET_DEVICE)

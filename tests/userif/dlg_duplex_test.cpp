@@ -15,17 +15,13 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class DuplexDlgTest : public UiTest
+class DuplexDlgTest : public UiDlgTest
 {
   protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-        ASSERT_TRUE(InstallModel(UI_OFFICE));
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
-        ASSERT_NE(m_p, nullptr);
+        UiDlgTest::SetUp();
+        ASSERT_TRUE(OpenRecord(UI_OFFICE, UIMODE_DOCUMENT));
         DRIVERDEVMODE &dm = *m_p->pDevmode;
         dm.dm.dmOrientation = DMORIENT_PORTRAIT;
         dm.ex.wLayout |= LAYOUT_DUPLEX;
@@ -33,17 +29,10 @@ class DuplexDlgTest : public UiTest
         dm.ex.dwJobFlags &= ~(DWORD)JOB_BACKFIRST;
         dm.ex.sBindMargin1 = dm.ex.sBindMargin2 = 0;
     }
-    void TearDown() override
-    {
-        FreeUiData(m_p);
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
     INT_PTR Run(ui::Script &s)
     {
         s.Start();
-        INT_PTR r = DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(1203), NULL, fnDuplexDlg,
-                                    (LPARAM)m_p);
+        INT_PTR r = RunDialog(1203, fnDuplexDlg);
         for (const std::string &f : s.Failures())
             ADD_FAILURE() << f;
         return r;
@@ -54,21 +43,7 @@ class DuplexDlgTest : public UiTest
         m_p->pDevmode->ex.sMergeKind = MERGE_KIND_BOOKLET;
         m_p->pDevmode->ex.wMergeArrange = 4;
     }
-    std::u16string Text(UINT id)
-    {
-        WCHAR sz[261] = {0};
-        ZVLoadString(m_p->hUIResource, id, sz, 261, m_p->dwLangFlag ? FALSE : TRUE);
-        return sz;
-    }
-    std::vector<std::u16string> Shown()
-    {
-        std::vector<std::u16string> v;
-        for (const auto &m : ui::MessageBoxes())
-            v.push_back(m.text);
-        return v;
-    }
-
-    PUIDATA m_p = nullptr;
+    std::u16string Text(UINT id) { return UiString(m_p, id); }
 };
 
 TEST_F(DuplexDlgTest, OpeningDirectionOutsideTheOrientationIsShownAsItsFirst)
@@ -140,7 +115,7 @@ TEST_F(DuplexDlgTest, BookletOnAndOffAgainstTheValuesAtOpening)
         std::vector<std::u16string> expected;
         for (UINT id : c.shown)
             expected.push_back(Text(id));
-        EXPECT_EQ(Shown(), expected);
+        EXPECT_EQ(BoxTexts(), expected);
     }
 }
 
@@ -156,7 +131,7 @@ TEST_F(DuplexDlgTest, BookletOverStaplingAsksAndSwitchesStaplingOff)
         ui::Script s;
         s.Click(15314).Answer(answer).Ok();
         EXPECT_EQ(Run(s), 1);
-        EXPECT_EQ(Shown(), std::vector<std::u16string>{Text(9051)});
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{Text(9051)});
         EXPECT_EQ((ex.wPaperFlags & PAPERF_STAPLE) != 0, answer == IDNO);
         EXPECT_EQ(IsBooklet(m_p->pDevmode), answer == IDYES);
     }

@@ -18,43 +18,20 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class ExtOptDlgTest : public UiTest
+class ExtOptDlgTest : public UiDlgTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-    }
     void TearDown() override
     {
-        Close();
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
-    void Close()
-    {
-        if (m_p)
-            FreeUiData(m_p);
-        m_p = NULL;
-        if (m_hParent)
-            DestroyWindow(m_hParent);
-        m_hParent = NULL;
-        if (m_hPrinter)
-            ClosePrinter(m_hPrinter);
-        m_hPrinter = NULL;
-        zvplat::RemovePrinter(UI_PRINTER);
+        CloseRecord();
+        UiDlgTest::TearDown();
     }
     // A document-sheet record; the model's offsets, density, skip-blank and
     // ignore-size features are switched on in its model record, with offset
     // limits of -50..50 / -100..100 and steps 5 / 10 (0.1 mm).
     bool Open(const char *pszModel)
     {
-        if (!InstallModel(pszModel))
-            return false;
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
-        if (m_p == NULL)
+        if (!OpenRecord(pszModel, UIMODE_DOCUMENT))
             return false;
         PMODELINFO pmi = m_p->pModelInfo;
         WORD w84 = LeGet16(pmi + MI_CAPS84);
@@ -63,35 +40,10 @@ class ExtOptDlgTest : public UiTest
         const SHORT as[] = {-50, 50, -100, 100, 5, 10};
         for (int i = 0; i < 6; i++)
             LePut16(pLimits + 2 * i, (WORD)as[i]);
-        m_hParent =
-            CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
-        return m_hParent != NULL;
+        return MakeParent();
     }
-    INT_PTR Run()
-    {
-        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_EXTOPTION)),
-                               m_hParent, fnExtOptSetDlg, (LPARAM)m_p);
-    }
-    static std::u16string Text(HWND dlg, int id)
-    {
-        WCHAR sz[32] = {0};
-        GetDlgItemTextW(dlg, id, sz, 32);
-        return sz;
-    }
-    static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
-    // Moves a trackbar as a user drags it.
-    static ui::Action Drag(int id, int pos)
-    {
-        return ui::RunAction("drag", [id, pos](HWND dlg) {
-            HWND h = GetDlgItem(dlg, id);
-            SendMessageW(h, TBM_SETPOS, TRUE, pos);
-            SendMessageW(dlg, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos), (LPARAM)h);
-        });
-    }
+    INT_PTR Run() { return RunDialog(ZVDialogId(m_p, IDD_EXTOPTION), fnExtOptSetDlg); }
     DRIVEREXTRA &Extra() { return m_p->pDevmode->ex; }
-
-    PUIDATA m_p = NULL;
-    HWND m_hParent = NULL;
 };
 
 } // namespace
@@ -157,8 +109,8 @@ TEST_F(ExtOptDlgTest, UserChangesReachTheDeviceModeForEachModel)
         }));
         ui::Push(ui::OkAction());
         ui::Push(ui::RunAction("back", [](HWND dlg) { EXPECT_TRUE(Enabled(dlg, 15505)); }));
-        ui::Push(Drag(15510, -7));
-        ui::Push(Drag(15514, 9));
+        ui::Push(MoveTrackbar(15510, -7));
+        ui::Push(MoveTrackbar(15514, 9));
         ui::Push(ui::RunAction("offset texts", [](HWND dlg) {
             EXPECT_EQ(Text(dlg, 15508), u"-3.5");
             EXPECT_EQ(Text(dlg, 15512), u"9");
@@ -188,7 +140,7 @@ TEST_F(ExtOptDlgTest, UserChangesReachTheDeviceModeForEachModel)
         EXPECT_EQ(checked.ex.wPaperFlags, Extra().wPaperFlags);
         EXPECT_EQ(checked.ex.wFontFlags & 0x0001, 0x0001);
         EXPECT_EQ(checked.ex.dwJobFlags & 0x0002u, 0x0002u);
-        Close();
+        CloseRecord();
     }
 }
 

@@ -15,37 +15,15 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class FitPageTest : public UiTest
+class FitPageTest : public UiDlgTest
 {
   protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-        ASSERT_TRUE(InstallModel(UI_DESK));
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
-        ASSERT_NE(m_p, nullptr);
+        UiDlgTest::SetUp();
+        ASSERT_TRUE(OpenRecord(UI_DESK, UIMODE_DOCUMENT));
     }
-    void TearDown() override
-    {
-        FreeUiData(m_p);
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
-    std::u16string Text(UINT id)
-    {
-        WCHAR sz[261] = {0};
-        ZVLoadString(m_p->hUIResource, id, sz, 261, m_p->dwLangFlag ? FALSE : TRUE);
-        return sz;
-    }
-    std::vector<std::u16string> Shown()
-    {
-        std::vector<std::u16string> v;
-        for (const auto &m : ui::MessageBoxes())
-            v.push_back(m.text);
-        return v;
-    }
+    std::u16string Text(UINT id) { return UiString(m_p, id); }
     // The combo's index of a form id.
     int IndexOf(WORD wForm)
     {
@@ -60,8 +38,6 @@ class FitPageTest : public UiTest
         }
         return -1;
     }
-
-    PUIDATA m_p = nullptr;
 };
 
 TEST_F(FitPageTest, AtThePagesStartTheDialogCannotBeCancelled)
@@ -75,7 +51,7 @@ TEST_F(FitPageTest, AtThePagesStartTheDialogCannotBeCancelled)
     s.Start();
     EXPECT_EQ(AutoFitPage(NULL, m_p, FALSE), 1);
     EXPECT_TRUE(s.Failures().empty());
-    EXPECT_EQ(Shown(), std::vector<std::u16string>{Text(9506)});
+    EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{Text(9506)});
     EXPECT_EQ(ex.wLayout & (LAYOUT_FIT | LAYOUT_ZOOM), LAYOUT_FIT);
     EXPECT_EQ(ex.sOutputPaper, 1);
     WORD aw[2] = {0, 0};
@@ -95,7 +71,7 @@ TEST_F(FitPageTest, CancelPutsTheSavedDeviceModeBack)
     s.Start();
     EXPECT_EQ(AutoFitPage(NULL, m_p, TRUE), 0);
     EXPECT_EQ(memcmp(m_p->pDevmode, &saved, sizeof(saved)), 0);
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(BoxTexts().empty());
     EXPECT_NE(m_p->wRefreshBits & REFRESH_BASICPAGE, 0);
     RestorePrivateData(m_p, NULL, NULL, FALSE);
 }
@@ -131,10 +107,10 @@ TEST_F(FitPageTest, RefusedOutputPapersAreRestored)
         s.Start();
         EXPECT_EQ(AutoFitPage(NULL, m_p, TRUE), 1);
         if (c.message != 0) {
-            EXPECT_EQ(Shown(), std::vector<std::u16string>{Text(c.message)});
+            EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{Text(c.message)});
             EXPECT_EQ(ex.sOutputPaper, sBefore);
         } else {
-            EXPECT_TRUE(Shown().empty());
+            EXPECT_TRUE(BoxTexts().empty());
             EXPECT_EQ(ex.sOutputPaper, 11);
         }
     }

@@ -14,23 +14,9 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class FreeSizeDlgTest : public UiTest
+class FreeSizeDlgTest : public UiDlgTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-    }
-    void TearDown() override
-    {
-        if (m_p)
-            FreeUiData(m_p);
-        m_p = NULL;
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
     bool Open(int cPapers = 0)
     {
         if (!InstallModel(UI_OFFICE))
@@ -46,18 +32,7 @@ class FreeSizeDlgTest : public UiTest
         x.wUserLength = 2000;
         return true;
     }
-    INT_PTR Run()
-    {
-        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_FREESIZE)),
-                               NULL, fnFreeDlg, (LPARAM)m_p);
-    }
-    static std::u16string Text(HWND dlg, int id)
-    {
-        WCHAR sz[80] = {0};
-        GetDlgItemTextW(dlg, id, sz, 80);
-        return sz;
-    }
-    static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
+    INT_PTR Run() { return RunDialog(ZVDialogId(m_p, IDD_FREESIZE), fnFreeDlg); }
     static int Rows(HWND dlg) { return (int)SendDlgItemMessageW(dlg, 15714, LB_GETCOUNT, 0, 0); }
     const FORMBASEENTRY *Named(const char *pszName)
     {
@@ -73,8 +48,6 @@ class FreeSizeDlgTest : public UiTest
         auto boxes = ui::MessageBoxes();
         return boxes.empty() ? u"<none>" : boxes.back().text;
     }
-
-    PUIDATA m_p = NULL;
 };
 
 } // namespace

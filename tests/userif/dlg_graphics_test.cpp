@@ -17,28 +17,19 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class GraphicsDlgTest : public UiTest
+class GraphicsDlgTest : public UiDlgTest
 {
   protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-        ASSERT_TRUE(InstallModel(UI_OFFICE));
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
-        ASSERT_NE(m_p, nullptr);
+        UiDlgTest::SetUp();
+        ASSERT_TRUE(OpenRecord(UI_OFFICE, UIMODE_DOCUMENT));
     }
     void TearDown() override
     {
-        if (m_p) {
-            if (m_pmiOwn)
-                m_p->pModelInfo = m_pmiOwn;
-            FreeUiData(m_p);
-        }
-        m_p = NULL;
-        ui::ClearScript();
-        UiTest::TearDown();
+        if (m_p && m_pmiOwn)
+            m_p->pModelInfo = m_pmiOwn;
+        UiDlgTest::TearDown();
     }
     // The model as one with the special resolution set: base 1200 dpi, the
     // resolutions 300, 600 and 1200, graphics level 6.
@@ -65,25 +56,13 @@ class GraphicsDlgTest : public UiTest
         m_p->pModelInfo = m_special.data();
     }
     INT_PTR Run() { return OpenGraphicsDlg(NULL, m_p); }
-    static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
-    static bool Shown(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != 0; }
-    static bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
     static LRESULT Pos(HWND dlg, int id) { return SendDlgItemMessageW(dlg, id, TBM_GETPOS, 0, 0); }
     static LRESULT Max(HWND dlg, int id)
     {
         return SendDlgItemMessageW(dlg, id, TBM_GETRANGEMAX, 0, 0);
     }
-    static ui::Action Move(int id, int pos)
-    {
-        return ui::RunAction("move", [id, pos](HWND dlg) {
-            HWND t = GetDlgItem(dlg, id);
-            SendMessageW(t, TBM_SETPOS, TRUE, pos);
-            SendMessageW(dlg, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos), (LPARAM)t);
-        });
-    }
     DRIVEREXTRA &X() { return m_p->pDevmode->ex; }
 
-    PUIDATA m_p = NULL;
     PMODELINFO m_pmiOwn = NULL;
     std::vector<BYTE> m_special;
 };
@@ -126,8 +105,8 @@ TEST_F(GraphicsDlgTest, CancelPutsTheGraphicsBlockBack)
     X().wDensity = 3;
     X().wGraphicsFlags = 0x0002;
     DRIVERDEVMODE before = *m_p->pDevmode;
-    for (auto a : {Move(15004, 4), Move(15009, 5), ui::ClickAction(15015), ui::ClickAction(15026),
-                   ui::ClickAction(15001), ui::ClickAction(IDCANCEL)})
+    for (auto a : {MoveTrackbar(15004, 4), MoveTrackbar(15009, 5), ui::ClickAction(15015),
+                   ui::ClickAction(15026), ui::ClickAction(15001), ui::ClickAction(IDCANCEL)})
         ui::Push(a);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(memcmp(m_p->pDevmode, &before, sizeof before), 0);
@@ -159,14 +138,14 @@ TEST_F(GraphicsDlgTest, ResolutionTrackbarAndThe1200Box)
         EXPECT_TRUE(Checked(dlg, 15003));
         EXPECT_TRUE(Enabled(dlg, 15004));
     }));
-    ui::Push(Move(15024, 2));
+    ui::Push(MoveTrackbar(15024, 2));
     ui::Push(ui::RunAction("300", [p](HWND) {
         const DRIVERDEVMODE &dm = *p->pDevmode;
         for (SHORT s :
              {dm.ex.sResCopyX, dm.ex.sResCopyY, dm.ex.sResX, dm.ex.sResY, dm.dm.dmPrintQuality})
             EXPECT_EQ(s, 300);
     }));
-    ui::Push(Move(15024, 1));
+    ui::Push(MoveTrackbar(15024, 1));
     ui::Push(ui::ClickAction(15026));
     ui::Push(ui::RunAction("1200", [p](HWND dlg) {
         EXPECT_EQ(p->pDevmode->ex.sResCopyX, 1200);
@@ -179,7 +158,7 @@ TEST_F(GraphicsDlgTest, ResolutionTrackbarAndThe1200Box)
         EXPECT_EQ(Max(dlg, 15004), 2);
         EXPECT_EQ(Pos(dlg, 15004), 2); // 3 - 1
     }));
-    ui::Push(Move(15004, 1));
+    ui::Push(MoveTrackbar(15004, 1));
     ui::Push(ui::RunAction("slider at 1200", [p](HWND) {
         EXPECT_EQ(p->pDevmode->ex.wHalftone, 2); // 3 - 1
     }));
@@ -191,8 +170,8 @@ TEST_F(GraphicsDlgTest, ResolutionTrackbarAndThe1200Box)
         EXPECT_TRUE(Enabled(dlg, 15003));
         EXPECT_EQ(Pos(dlg, 15004), 3); // 5 - 2
     }));
-    ui::Push(Move(15004, 4));
-    ui::Push(Move(15009, 5));
+    ui::Push(MoveTrackbar(15004, 4));
+    ui::Push(MoveTrackbar(15009, 5));
     ui::Push(ui::ClickAction(IDOK));
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(X().wHalftone, 1);
@@ -264,7 +243,7 @@ TEST_F(GraphicsDlgTest, LongPaperKeeps300Dpi)
         m_p->pDevmode->dm.dmDefaultSource = sSource;
         X().sResCopyX = X().sResCopyY = X().sResX = X().sResY = 300;
         ui::ClearLogs();
-        ui::Push(Move(15024, 1));
+        ui::Push(MoveTrackbar(15024, 1));
         if (sSource != 261)
             ui::Push(ui::AnswerAction(IDOK));
         ui::Push(ui::ClickAction(IDOK));

@@ -24,33 +24,14 @@ namespace {
 const char kTerm[] = "\x1B\x01@ZJL \n";
 const char kVoltra[] = "@ZJL SE LA=VOLTRA\n";
 
-class PanelDlgTest : public UiTest
+class PanelDlgTest : public UiDlgTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-    }
-    void TearDown() override
-    {
-        if (m_p)
-            FreeUiData(m_p);
-        m_p = NULL;
-        if (m_hParent)
-            DestroyWindow(m_hParent);
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
     // A device-sheet record of the model with the panel feature switched on
     // in its model record (and the paper type lists when bTypes is set).
     bool Open(const char *pszModel, bool bTypes, WORD cUnits = 2)
     {
-        if (!InstallModel(pszModel))
-            return false;
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DEVICE, NULL);
-        if (m_p == NULL)
+        if (!OpenRecord(pszModel, UIMODE_DEVICE))
             return false;
         m_p->pModelInfo[MI_CAPS80] |= 0x04;
         if (bTypes)
@@ -58,9 +39,7 @@ class PanelDlgTest : public UiTest
         else
             m_p->pModelInfo[MI_CAPS84] &= (BYTE)~0x40;
         m_p->pDevProp->wOptCount = cUnits;
-        m_hParent =
-            CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
-        return m_hParent != NULL;
+        return MakeParent();
     }
     BYTE *Panel() { return m_p->pDevProp->abPanel; }
     WORD PanelWord(size_t off) { return LeGet16(Panel() + off); }
@@ -70,9 +49,6 @@ class PanelDlgTest : public UiTest
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
     static bool Exists(HWND dlg, int id) { return GetDlgItem(dlg, id) != NULL; }
-
-    PUIDATA m_p = NULL;
-    HWND m_hParent = NULL;
 };
 
 void PutWord(BYTE *pBlock, size_t off, WORD w)
@@ -180,14 +156,8 @@ TEST_F(PanelDlgTest, UserChangesOkAndSendForEachModel)
         // The printer is sent the paper's size code in letters.
         EXPECT_NE(PortBytes().find("@ZJL DE ST=3600 MS=LT CM=20 AK="), std::string::npos);
         EXPECT_NE(std::string(sz, cb).find(" CM=20 AK=SH BI=ECP PF=SD UB=MAX"), std::string::npos);
-        FreeUiData(m_p);
-        m_p = NULL;
-        DestroyWindow(m_hParent);
-        m_hParent = NULL;
-        ClosePrinter(m_hPrinter);
-        m_hPrinter = NULL;
         std::remove(zvplat::HostPath(zvplat::PrinterPortPath(UI_PRINTER)).c_str());
-        zvplat::RemovePrinter(UI_PRINTER);
+        CloseRecord();
     }
 }
 

@@ -13,45 +13,12 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class ReserveJobDlgTest : public UiTest
+class ReserveJobDlgTest : public UiDlgTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-    }
-    void TearDown() override
-    {
-        if (m_p)
-            FreeUiData(m_p);
-        m_p = NULL;
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
-    bool Open()
-    {
-        if (!InstallModel(UI_OFFICE))
-            return false;
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
-        return m_p != NULL;
-    }
-    INT_PTR Run()
-    {
-        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_RESERVEJOB)),
-                               NULL, fnReserveJobDlg, (LPARAM)m_p);
-    }
-    static std::u16string Text(HWND dlg, int id)
-    {
-        WCHAR sz[64] = {0};
-        GetDlgItemTextW(dlg, id, sz, 64);
-        return sz;
-    }
-    static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
+    bool Open() { return OpenRecord(UI_OFFICE, UIMODE_DOCUMENT); }
+    INT_PTR Run() { return RunDialog(ZVDialogId(m_p, IDD_RESERVEJOB), fnReserveJobDlg); }
     DRIVEREXTRA &Extra() { return m_p->pDevmode->ex; }
-
-    PUIDATA m_p = NULL;
 };
 
 } // namespace

@@ -27,37 +27,16 @@ namespace {
 
 const char kKeyBase[] = "SOFTWARE\\ZORVA\\PRINTER\\";
 
-class SpoolDirDlgTest : public UiTest
+class SpoolDirDlgTest : public UiDlgTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-    }
-    void TearDown() override
-    {
-        if (m_p)
-            FreeUiData(m_p);
-        m_p = NULL;
-        if (m_hParent)
-            DestroyWindow(m_hParent);
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
     bool Open(const char *pszModel, WORD wSheetKind)
     {
-        if (!InstallModel(pszModel))
-            return false;
         m_model = pszModel;
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DEVICE, NULL);
-        if (m_p == NULL)
+        if (!OpenRecord(pszModel, UIMODE_DEVICE))
             return false;
         m_p->wSheetKind = wSheetKind;
-        m_hParent =
-            CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
-        return m_hParent != NULL;
+        return MakeParent();
     }
     void StoreValue(const char *pszValue, DWORD dwType = REG_SZ)
     {
@@ -96,11 +75,7 @@ class SpoolDirDlgTest : public UiTest
         std::transform(s.begin(), s.end(), s.begin(), [](char c) { return (char)tolower(c); });
         return s;
     }
-    INT_PTR Run()
-    {
-        return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(m_p, IDD_SPOOLDIR)),
-                               m_hParent, fnSpoolDirDlg, (LPARAM)m_p);
-    }
+    INT_PTR Run() { return RunDialog(ZVDialogId(m_p, IDD_SPOOLDIR), fnSpoolDirDlg); }
     static std::string ListItem(HWND dlg, int id, int i, bool bCombo)
     {
         WCHAR sz[MAX_PATH] = {0};
@@ -140,10 +115,6 @@ class SpoolDirDlgTest : public UiTest
         HWND h = GetDlgItem(dlg, id);
         return h != NULL && (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0;
     }
-    static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
-
-    PUIDATA m_p = NULL;
-    HWND m_hParent = NULL;
     std::string m_model;
 };
 
@@ -206,11 +177,7 @@ TEST_F(SpoolDirDlgTest, StartsInSystemTempAndOffersOnlyFixedDrives)
         EXPECT_EQ(ui::CancelledLoops(), 0);
         EXPECT_EQ(std::string(m_p->szSpoolDir), "c:\\");
         EXPECT_EQ(StoredValue(), "<none>");
-        FreeUiData(m_p);
-        m_p = NULL;
-        ClosePrinter(m_hPrinter);
-        m_hPrinter = NULL;
-        zvplat::RemovePrinter(UI_PRINTER);
+        CloseRecord();
     }
 }
 

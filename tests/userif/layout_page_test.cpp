@@ -26,36 +26,9 @@ namespace {
 
 const char *const kModels[] = {UI_DESK, ZV_DESK_J, UI_OFFICE, ZV_OFFICE_6600};
 
-PUIDATA RecordOf(HWND sheet)
-{
-    HWND page = ui::Script::CurrentPage(sheet);
-    return page ? (PUIDATA)GetWindowLongPtrW(page, DWLP_USER) : nullptr;
-}
-
-// The message texts shown, as the resource module holds them.
-std::u16string Text(PUIDATA p, UINT id)
-{
-    WCHAR sz[261] = {0};
-    ZVLoadString(p->hUIResource, id, sz, 261, p->dwLangFlag ? FALSE : TRUE);
-    return std::u16string(sz);
-}
-
-class LayoutPageTest : public UiTest
+class LayoutPageTest : public UiSheetTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-        ASSERT_TRUE(InstallCompstui());
-    }
-    void TearDown() override
-    {
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
-
     // Runs the document sheet: prepare sees the record on the basic page
     // (before the layout page exists), the script then acts, inspect sees the
     // record before the sheet ends with OK (or the script's own ending).
@@ -63,14 +36,14 @@ class LayoutPageTest : public UiTest
                const std::function<void(PUIDATA)> &inspect = nullptr, bool bOk = true)
     {
         ui::Push(ui::RunAction("prepare", [&](HWND sheet) {
-            m_p = RecordOf(sheet);
+            m_p = PageRecord(sheet);
             ASSERT_NE(m_p, nullptr);
             if (prepare)
                 prepare(m_p);
         }));
         script.Start();
         ui::Push(ui::RunAction("inspect", [&](HWND sheet) {
-            m_p = RecordOf(sheet);
+            m_p = PageRecord(sheet);
             m_page = ui::Script::CurrentPage(sheet);
             if (inspect && m_p != nullptr)
                 inspect(m_p);
@@ -80,34 +53,10 @@ class LayoutPageTest : public UiTest
             ok.Ok();
             ok.Start();
         }
-        auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
-        EXPECT_NE(pfn, nullptr);
-        LONG l = pfn ? pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &pOut->dm, NULL,
-                           DM_IN_PROMPT | DM_OUT_BUFFER)
-                     : -1;
+        LONG l = DocumentProperties(pOut);
         for (const std::string &f : script.Failures())
             ADD_FAILURE() << f;
         return l;
-    }
-
-    // The settings library finds nothing to repair in a device mode handed back.
-    void ExpectValid(const DRIVERDEVMODE &out)
-    {
-        ASSERT_TRUE(IsMyDevmode(&out.dm));
-        DRIVERDEVMODE checked{};
-        ASSERT_TRUE(ZVCheckDevmode(m_hPrinter, &out.dm, &checked));
-        const BYTE *a = (const BYTE *)&checked, *b = (const BYTE *)&out;
-        for (size_t i = 0; i < sizeof(out); i++)
-            EXPECT_EQ(a[i], b[i]) << "the validation changes byte " << i;
-    }
-
-    std::vector<std::u16string> Shown()
-    {
-        std::vector<std::u16string> v;
-        for (const auto &m : ui::MessageBoxes()) {
-            v.push_back(m.text);
-        }
-        return v;
     }
 
     PUIDATA m_p = nullptr;
@@ -211,7 +160,7 @@ TEST_F(LayoutPageTest, FitOffForAPaperThePrinterCannotPrintIsRefused)
                   },
                   s, &out,
                   [&](PUIDATA p) {
-                      EXPECT_EQ(Shown(), std::vector<std::u16string>{Text(p, 9506)});
+                      EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{UiString(p, 9506)});
                       HWND page = m_page;
                       bChecked = IsDlgButtonChecked(page, 10201) == BST_CHECKED;
                   }),
@@ -282,9 +231,9 @@ TEST_F(LayoutPageTest, DuplexRefusedForAPaperThatCannotBePrintedOnBothSides)
                       WORD w = OtherForm(p, false);
                       ASSERT_NE(w, 0);
                       p->pDevmode->dm.dmPaperSize = (SHORT)w;
-                      expected = {Text(p, 9505)};
+                      expected = {UiString(p, 9505)};
                   },
-                  s, &out, [&](PUIDATA) { EXPECT_EQ(Shown(), expected); }),
+                  s, &out, [&](PUIDATA) { EXPECT_EQ(BoxTexts(), expected); }),
               IDOK);
     EXPECT_EQ(out.ex.wLayout & LAYOUT_DUPLEX, 0);
     EXPECT_EQ(out.dm.dmDuplex, DMDUP_SIMPLEX);
@@ -304,11 +253,11 @@ TEST_F(LayoutPageTest, StaplingMovesTheTrayAndForcesTheBinding)
                   [&](PUIDATA p) {
                       AddStapler(p);
                       p->pDevmode->ex.sOutputTray = 301;
-                      expected = {Text(p, 9509)};
+                      expected = {UiString(p, 9509)};
                   },
                   s, &out,
                   [&](PUIDATA p) {
-                      EXPECT_EQ(Shown(), expected);
+                      EXPECT_EQ(BoxTexts(), expected);
                       wRefresh = p->wRefreshBits;
                       HWND page = m_page;
                       bBindEnabled = IsWindowEnabled(GetDlgItem(page, 10219)) ||
@@ -336,11 +285,11 @@ TEST_F(LayoutPageTest, BookletFromTheDuplexDialog)
     ASSERT_EQ(Sheet(
                   [&](PUIDATA p) {
                       p->pDevmode->ex.dwJobFlags &= ~(DWORD)JOB_COLLATE;
-                      expected = {Text(p, 9056)};
+                      expected = {UiString(p, 9056)};
                   },
                   s, &out,
                   [&](PUIDATA) {
-                      EXPECT_EQ(Shown(), expected);
+                      EXPECT_EQ(BoxTexts(), expected);
                       HWND page = m_page;
                       bMergeShown = IsDlgButtonChecked(page, 10211) == BST_CHECKED;
                   }),
@@ -383,9 +332,9 @@ TEST_F(LayoutPageTest, BookletMarginsQuestionAndDialogCancel)
                       [&](PUIDATA p) {
                           p->pDevmode->ex.sBindMargin1 = 50;
                           p->pDevmode->ex.dwJobFlags |= JOB_COLLATE;
-                          expected = {Text(p, 9043)};
+                          expected = {UiString(p, 9043)};
                       },
-                      s, &out, [&](PUIDATA) { EXPECT_EQ(Shown(), expected); }),
+                      s, &out, [&](PUIDATA) { EXPECT_EQ(BoxTexts(), expected); }),
                   IDOK);
         EXPECT_EQ(out.ex.sBindMargin1, c.margin);
         EXPECT_EQ(IsBooklet(&out), c.booklet);

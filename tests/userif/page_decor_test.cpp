@@ -25,22 +25,9 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class DecorPageTest : public UiTest
+class DecorPageTest : public UiSheetTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-        ASSERT_TRUE(InstallCompstui());
-    }
-    void TearDown() override
-    {
-        ui::ClearScript();
-        UiTest::TearDown();
-    }
-
     // The document sheet on the decoration page; the actions queued after
     // it run there. The caller's device mode is handed back into *pOut.
     LONG Sheet(const std::vector<ui::Action> &actions, DRIVERDEVMODE *pOut)
@@ -50,21 +37,9 @@ class DecorPageTest : public UiTest
         s.Start();
         for (const ui::Action &a : actions)
             ui::Push(a);
-        auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
-        EXPECT_NE(pfn, nullptr);
-        return pfn ? pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &pOut->dm, NULL,
-                         DM_IN_PROMPT | DM_OUT_BUFFER)
-                   : -99;
-    }
-    static PUIDATA Record(HWND sheet)
-    {
-        HWND page = ui::Script::CurrentPage(sheet);
-        return page ? (PUIDATA)GetWindowLongPtrW(page, DWLP_USER) : nullptr;
+        return DocumentProperties(pOut);
     }
     static HWND Page(HWND sheet) { return ui::Script::CurrentPage(sheet); }
-    static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
-    static bool Shown(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != 0; }
-    static bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 
     void FormControl(const std::string &text)
     {
@@ -108,26 +83,7 @@ class DecorPageTest : public UiTest
         EXPECT_EQ(pfn(p->hTag, 1, &r, "Confidential", sizeof r, TAGCAT_WATERMARK), TAG_OK);
         FreeUiData(p);
     }
-    // The device mode handed back is one the settings library leaves as it is.
-    void ExpectValid(const DRIVERDEVMODE &out)
-    {
-        ASSERT_TRUE(IsMyDevmode(&out.dm));
-        DRIVERDEVMODE checked{};
-        ASSERT_TRUE(ZVCheckDevmode(m_hPrinter, &out.dm, &checked));
-        const BYTE *a = (const BYTE *)&checked, *b = (const BYTE *)&out;
-        for (size_t i = 0; i < sizeof out; i++)
-            EXPECT_EQ(a[i], b[i]) << "device mode byte " << i;
-    }
 };
-
-// The OK button of the active sheet or dialog, wherever the focus is.
-ui::Action OkButton()
-{
-    return ui::RunAction("ok", [](HWND active) {
-        SendMessageW(active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     (LPARAM)GetDlgItem(active, IDOK));
-    });
-}
 
 WORD WatermarkId(const DRIVERDEVMODE &dm)
 {
@@ -157,19 +113,14 @@ TEST_F(DecorPageTest, EachModelSwitchesWhatItOffers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszModel);
-        if (m_hPrinter) {
-            ClosePrinter(m_hPrinter);
-            m_hPrinter = NULL;
-            zvplat::RemovePrinter(UI_PRINTER);
-        }
-        ASSERT_TRUE(InstallModel(c.pszModel));
+        ASSERT_TRUE(ReinstallModel(c.pszModel));
         SeedWatermark();
         FormControl("confirm=1\n");
         std::vector<ui::Action> actions;
         actions.push_back(ui::RunAction("look", [&](HWND sheet) {
             HWND page = Page(sheet);
             WORD w = 1; // the job names watermark 1
-            memcpy(Record(sheet)->pDevmode->ex.abWatermark, &w, sizeof w);
+            memcpy(PageRecord(sheet)->pDevmode->ex.abWatermark, &w, sizeof w);
             EXPECT_EQ(Enabled(page, 10600), c.bStamp);
             EXPECT_FALSE(Enabled(page, 10601));
             EXPECT_EQ(Shown(page, 10602), c.bHeader);
@@ -194,7 +145,7 @@ TEST_F(DecorPageTest, EachModelSwitchesWhatItOffers)
             EXPECT_EQ(Checked(page, 10604), c.bForm);
             EXPECT_EQ(Enabled(page, 10605), c.bFormSet);
             if (c.bForm) {
-                EXPECT_EQ(Record(sheet)->wRefreshBits & 0x03, 0x03);
+                EXPECT_EQ(PageRecord(sheet)->wRefreshBits & 0x03, 0x03);
             }
         }));
         actions.push_back(OkButton());
@@ -239,14 +190,15 @@ TEST_F(DecorPageTest, HeaderAndFormModeTwoRefuseEachOther)
     ASSERT_TRUE(InstallModel(UI_OFFICE));
     FormControl("extended=1\nconfirm=1\n");
     std::vector<ui::Action> a;
-    a.push_back(ui::RunAction(
-        "mode 2", [](HWND sheet) { Record(sheet)->pDevmode->ex.sOverlayMode = OVERLAY_MODE2; }));
+    a.push_back(ui::RunAction("mode 2", [](HWND sheet) {
+        PageRecord(sheet)->pDevmode->ex.sOverlayMode = OVERLAY_MODE2;
+    }));
     a.push_back(ui::ClickAction(10602));
     a.push_back(ui::AnswerAction(IDOK));
     a.push_back(ui::RunAction("refused", [](HWND sheet) {
         EXPECT_FALSE(Checked(Page(sheet), 10602));
-        EXPECT_EQ(Record(sheet)->pDevmode->ex.dwHeaderFlags & HEADER_ON, 0u);
-        Record(sheet)->pDevmode->ex.sOverlayMode = OVERLAY_MODE1;
+        EXPECT_EQ(PageRecord(sheet)->pDevmode->ex.dwHeaderFlags & HEADER_ON, 0u);
+        PageRecord(sheet)->pDevmode->ex.sOverlayMode = OVERLAY_MODE1;
     }));
     a.push_back(ui::ClickAction(10602)); // header on with mode 1
     a.push_back(ui::RunAction("init form", [](HWND sheet) {
@@ -288,7 +240,7 @@ TEST_F(DecorPageTest, FormFromPathZeroSwitchesToTheGraphicsPath)
     DRIVEREXTRA seen{};
     std::vector<ui::Action> a;
     a.push_back(ui::RunAction("path 0", [](HWND sheet) {
-        DRIVEREXTRA &x = Record(sheet)->pDevmode->ex;
+        DRIVEREXTRA &x = PageRecord(sheet)->pDevmode->ex;
         x.sColorPrintPath = 0;
         x.wLayout |= LAYOUT_UPSIDEDOWN;
         x.sCarried292 = 5;
@@ -297,7 +249,7 @@ TEST_F(DecorPageTest, FormFromPathZeroSwitchesToTheGraphicsPath)
     a.push_back(ui::ClickAction(10604));
     a.push_back(ui::AnswerAction(IDOK));
     a.push_back(ui::AnswerAction(IDOK));
-    a.push_back(ui::RunAction("seen", [&](HWND sheet) { seen = Record(sheet)->pDevmode->ex; }));
+    a.push_back(ui::RunAction("seen", [&](HWND sheet) { seen = PageRecord(sheet)->pDevmode->ex; }));
     a.push_back(ui::CancelAction());
     DRIVERDEVMODE out{};
     ASSERT_EQ(Sheet(a, &out), IDCANCEL);
@@ -324,7 +276,7 @@ TEST_F(DecorPageTest, ApplyWaitsForTheFormModule)
     a.push_back(OkButton());
     a.push_back(ui::RunAction("kept open", [this](HWND sheet) {
         EXPECT_NE(Page(sheet), nullptr);
-        EXPECT_EQ(Record(sheet)->dwFormConfirmed, 0u);
+        EXPECT_EQ(PageRecord(sheet)->dwFormConfirmed, 0u);
         EXPECT_EQ(FormLog("confirm").size(), 1u);
         FormControl("confirm=1\n");
     }));
@@ -342,7 +294,7 @@ TEST_F(DecorPageTest, HeaderDialogItemsAndCollate)
     ASSERT_TRUE(InstallModel(UI_OFFICE));
     std::vector<ui::Action> a;
     a.push_back(ui::RunAction("prepare", [](HWND sheet) {
-        DRIVERDEVMODE *pdm = Record(sheet)->pDevmode;
+        DRIVERDEVMODE *pdm = PageRecord(sheet)->pDevmode;
         pdm->ex.dwHeaderItems = 0x00012340;
         pdm->ex.dwJobFlags &= ~(DWORD)JOB_COLLATE;
         pdm->ex.wLayout |= LAYOUT_PRNCOLLATE;
@@ -361,7 +313,7 @@ TEST_F(DecorPageTest, HeaderDialogItemsAndCollate)
     a.push_back(ui::ChooseAction(17206, 3));
     a.push_back(ui::CancelAction());
     a.push_back(ui::RunAction("cancelled", [](HWND sheet) {
-        EXPECT_EQ(Record(sheet)->pDevmode->ex.dwHeaderItems, 0x00012340u);
+        EXPECT_EQ(PageRecord(sheet)->pDevmode->ex.dwHeaderItems, 0x00012340u);
     }));
     a.push_back(ui::ClickAction(10603));
     a.push_back(ui::ChooseAction(17211, 5));
@@ -419,7 +371,7 @@ TEST_F(DecorPageTest, FormDialogListsChoosesAndCommitsOnOk)
     FormControl("extended=0\nconfirm=1\n");
     std::vector<ui::Action> a;
     a.push_back(ui::RunAction("mode 2 stored", [](HWND sheet) {
-        PUIDATA p = Record(sheet);
+        PUIDATA p = PageRecord(sheet);
         p->pDevmode->ex.sOverlayMode = OVERLAY_MODE2;
         p->pDevmode->ex.lOverlayNumber = 7;
         p->wRefreshBits |= 0x08;
@@ -446,8 +398,9 @@ TEST_F(DecorPageTest, FormDialogListsChoosesAndCommitsOnOk)
     a.push_back(ui::ChooseAction(17301, u"Letterhead"));
     a.push_back(ui::ClickAction(17303));
     a.push_back(ui::CancelAction());
-    a.push_back(ui::RunAction(
-        "cancelled", [](HWND sheet) { EXPECT_EQ(Record(sheet)->pDevmode->ex.lOverlayNumber, 7); }));
+    a.push_back(ui::RunAction("cancelled", [](HWND sheet) {
+        EXPECT_EQ(PageRecord(sheet)->pDevmode->ex.lOverlayNumber, 7);
+    }));
     a.push_back(ui::ClickAction(10605));
     a.push_back(ui::ChooseAction(17301, u"Letterhead"));
     a.push_back(OkButton());
@@ -553,12 +506,12 @@ TEST_F(DecorPageTest, StampMarkFallsBackToTheFirstWatermark)
     std::vector<ui::Action> a;
     a.push_back(ui::RunAction("gone", [](HWND sheet) {
         WORD w = 77;
-        memcpy(Record(sheet)->pDevmode->ex.abWatermark, &w, sizeof w);
+        memcpy(PageRecord(sheet)->pDevmode->ex.abWatermark, &w, sizeof w);
     }));
     a.push_back(ui::ClickAction(10600));
     a.push_back(ui::RunAction("replaced", [](HWND sheet) {
-        EXPECT_EQ(WatermarkId(*Record(sheet)->pDevmode), 1);
-        EXPECT_EQ(Record(sheet)->pWatermark, nullptr);
+        EXPECT_EQ(WatermarkId(*PageRecord(sheet)->pDevmode), 1);
+        EXPECT_EQ(PageRecord(sheet)->pWatermark, nullptr);
     }));
     a.push_back(ui::ClickAction(10601));
     a.push_back(ui::RunAction("watermark dialog", [&](HWND dlg) {

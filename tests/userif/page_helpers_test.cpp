@@ -87,22 +87,14 @@ TEST(PageRules, ColourPrintPathTurnsOffWhatItCannotCarry)
     EXPECT_FALSE(ValidatePrnMode(NULL));
 }
 
-class RecordTest : public UiTest
+class RecordTest : public UiDlgTest
 {
   protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        ASSERT_TRUE(InstallModel());
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
-        ASSERT_NE(m_p, nullptr);
+        UiDlgTest::SetUp();
+        ASSERT_TRUE(OpenRecord(UI_DESK, UIMODE_DEVMODE));
     }
-    void TearDown() override
-    {
-        FreeUiData(m_p);
-        UiTest::TearDown();
-    }
-    PUIDATA m_p = nullptr;
 };
 
 TEST_F(RecordTest, LongPapersNeedTheModelAndALengthOverItsLimit)

@@ -24,23 +24,13 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class OptionPageTest : public UiTest
+class OptionPageTest : public UiSheetTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-        ASSERT_TRUE(InstallCompstui());
-    }
     void TearDown() override
     {
-        if (m_p)
-            FreeUiData(m_p);
-        m_p = NULL;
-        ui::ClearScript();
-        UiTest::TearDown();
+        Release(m_p, FreeUiData);
+        UiSheetTest::TearDown();
     }
     // The document sheet, first on the basic page so that the actions can
     // prepare the record before the environment page is made.
@@ -48,28 +38,12 @@ class OptionPageTest : public UiTest
     {
         for (const ui::Action &a : actions)
             ui::Push(a);
-        auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
-        EXPECT_NE(pfn, nullptr);
-        return pfn ? pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &pOut->dm, NULL,
-                         DM_IN_PROMPT | DM_OUT_BUFFER)
-                   : -99;
-    }
-    static PUIDATA Record(HWND sheet)
-    {
-        HWND page = ui::Script::CurrentPage(sheet);
-        return page ? (PUIDATA)GetWindowLongPtrW(page, DWLP_USER) : nullptr;
+        return DocumentProperties(pOut);
     }
     static ui::Action ToEnvironment()
     {
         return ui::RunAction("environment", [](HWND sheet) {
             SendMessageW(sheet, PSM_SETCURSEL, 3, 0); // basic, layout, decoration, environment
-        });
-    }
-    static ui::Action OkButton()
-    {
-        return ui::RunAction("ok", [](HWND active) {
-            SendMessageW(active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                         (LPARAM)GetDlgItem(active, IDOK));
         });
     }
     static std::vector<std::u16string> ListLines(HWND page)
@@ -83,15 +57,6 @@ class OptionPageTest : public UiTest
             out.push_back(sz);
         }
         return out;
-    }
-    static bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
-    static bool Shown(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != 0; }
-    void ExpectValid(const DRIVERDEVMODE &out)
-    {
-        ASSERT_TRUE(IsMyDevmode(&out.dm));
-        DRIVERDEVMODE checked{};
-        ASSERT_TRUE(ZVCheckDevmode(m_hPrinter, &out.dm, &checked));
-        EXPECT_EQ(memcmp(&checked, &out, sizeof out), 0);
     }
     static std::vector<std::string> TempFiles(const char *pszPrefix)
     {
@@ -128,12 +93,7 @@ TEST_F(OptionPageTest, EachModelListsItsOptions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszModel);
-        if (m_hPrinter) {
-            ClosePrinter(m_hPrinter);
-            m_hPrinter = NULL;
-            zvplat::RemovePrinter(UI_PRINTER);
-        }
-        ASSERT_TRUE(InstallModel(c.pszModel));
+        ASSERT_TRUE(ReinstallModel(c.pszModel));
         std::vector<std::u16string> lines;
         DRIVERDEVMODE out{};
         LONG r = Sheet({ToEnvironment(),
@@ -171,7 +131,7 @@ TEST_F(OptionPageTest, ReserveJobButtonFollowsTheHardDisk)
     DRIVERDEVMODE out{};
     ASSERT_EQ(Sheet({ui::RunAction("no disk",
                                    [](HWND sheet) {
-                                       PUIDATA p = Record(sheet);
+                                       PUIDATA p = PageRecord(sheet);
                                        p->pDevProp->dwUnitFlags &= ~(DWORD)DPU_HARDDISK;
                                        p->pDevmode->ex.dwJobFlags |= JOB_RESERVE;
                                    }),
@@ -179,7 +139,7 @@ TEST_F(OptionPageTest, ReserveJobButtonFollowsTheHardDisk)
                      ui::RunAction("look",
                                    [&](HWND sheet) {
                                        bEnabled = Enabled(ui::Script::CurrentPage(sheet), 10411);
-                                       seen = Record(sheet)->pDevmode->ex;
+                                       seen = PageRecord(sheet)->pDevmode->ex;
                                    }),
                      ui::CancelAction()},
                     &out),
@@ -197,7 +157,7 @@ TEST_F(OptionPageTest, ReserveJobDialogCancelRestoresTheBlock)
     std::vector<ui::Action> a = {
         ui::RunAction("prepare",
                       [&](HWND sheet) {
-                          DRIVEREXTRA &x = Record(sheet)->pDevmode->ex;
+                          DRIVEREXTRA &x = PageRecord(sheet)->pDevmode->ex;
                           x.dwReserveMode = 1;
                           strcpy(x.szReserveUser, "Ann");
                           strcpy(x.szReserveJob, "Report");
@@ -209,7 +169,8 @@ TEST_F(OptionPageTest, ReserveJobDialogCancelRestoresTheBlock)
         ui::ClickAction(17404),
         ui::TypeAction(17410, u"Bob"),
         ui::CancelAction(),
-        ui::RunAction("cancelled", [&](HWND sheet) { afterCancel = Record(sheet)->pDevmode->ex; }),
+        ui::RunAction("cancelled",
+                      [&](HWND sheet) { afterCancel = PageRecord(sheet)->pDevmode->ex; }),
         ui::ClickAction(10411),
         ui::TypeAction(17410, u"Carl"),
         OkButton(),
@@ -231,8 +192,9 @@ TEST_F(OptionPageTest, ButtonsOpenTheirDialogs)
     WORD wFlagsBefore = 0;
     DRIVERDEVMODE out{};
     std::vector<ui::Action> a = {
-        ui::RunAction("before",
-                      [&](HWND sheet) { wFlagsBefore = Record(sheet)->pDevmode->ex.wPaperFlags; }),
+        ui::RunAction(
+            "before",
+            [&](HWND sheet) { wFlagsBefore = PageRecord(sheet)->pDevmode->ex.wPaperFlags; }),
         ToEnvironment(),
         ui::ClickAction(10403),
         ui::RunAction("equipment settings",

@@ -14,9 +14,11 @@
 #include "res_dialog.h"
 #include "res_writer.h"
 #include "paper_rules.h"
+#include "userif.h"
 #include "userif_fixture.h"
 #include "resource_types.h"
 #include "win/loader.h"
+#include "win/prsht.h"
 #include "win/resources.h"
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"
@@ -31,20 +33,12 @@ inline std::u16string MsgText(int iId)
     return std::u16string(s.begin(), s.end());
 }
 
-class RulesTest : public UiTest
+class RulesTest : public UiScriptTest
 {
   protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        zvplat::ui::ClearScript();
-        zvplat::ui::ClearLogs();
-    }
     void TearDown() override
     {
-        if (m_hDlg)
-            DestroyWindow(m_hDlg);
-        m_hDlg = NULL;
+        Release(m_hDlg, DestroyWindow);
         if (m_pData) {
             m_pData->pModelInfo = m_pOwnModel;
             m_pData->pFormBase = m_pOwnForms;
@@ -55,8 +49,46 @@ class RulesTest : public UiTest
             FreeUiData(m_pData);
         }
         m_pData = NULL;
-        zvplat::ui::ClearScript();
-        UiTest::TearDown();
+        UiScriptTest::TearDown();
+        Release(m_hPageModule, FreeLibrary);
+    }
+
+    // Writes a resource module's bytes to a file of the machine and loads it
+    // as a data file; NULL on failure.
+    static HMODULE LoadDataModule(const char *pszWinPath, const std::vector<uint8_t> &bytes)
+    {
+        std::filesystem::path host = zvplat::HostPath(pszWinPath);
+        std::filesystem::create_directories(host.parent_path());
+        std::ofstream(host, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+        return LoadLibraryExA(pszWinPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    }
+
+    // A page of the record's UI module made from its template as a popup
+    // window of its own instead of a sheet's child, started with the record.
+    HWND OpenPage(WORD wTemplate, DLGPROC pfn)
+    {
+        m_hPageModule = GetUIResource(m_hPrinter, m_pData->pModelInfo);
+        if (m_hPageModule == NULL) {
+            ADD_FAILURE() << "no UI module";
+            return NULL;
+        }
+        HRSRC hr = FindResourceW(m_hPageModule, MAKEINTRESOURCEW(wTemplate), MAKEINTRESOURCEW(5));
+        if (hr == NULL) {
+            ADD_FAILURE() << "no template";
+            return NULL;
+        }
+        const BYTE *pb = (const BYTE *)LockResource(LoadResource(m_hPageModule, hr));
+        m_template.assign(pb, pb + SizeofResource(m_hPageModule, hr));
+        DWORD dwStyle;
+        memcpy(&dwStyle, m_template.data(), sizeof dwStyle);
+        dwStyle = (dwStyle & ~(DWORD)WS_CHILD) | 0x80000000L | WS_VISIBLE;
+        memcpy(m_template.data(), &dwStyle, sizeof dwStyle);
+        memset(&m_psp, 0, sizeof m_psp);
+        m_psp.lParam = (LPARAM)m_pData;
+        m_hDlg = CreateDialogIndirectParamW(NULL, (LPCDLGTEMPLATEW)m_template.data(), NULL, pfn,
+                                            (LPARAM)&m_psp);
+        return m_hDlg;
     }
 
     // The record of a model's document sheet with the test strings in place.
@@ -86,12 +118,7 @@ class RulesTest : public UiTest
         size.cy = 50;
         w.AddRaw(zvres::RES_DIALOG, 1207, size.Build());
         w.AddRaw(zvres::RES_DIALOG, 2207, size.Build());
-        std::vector<uint8_t> bytes = w.Build();
-        std::filesystem::path host = zvplat::HostPath("C:\\ui\\rules.dat");
-        std::filesystem::create_directories(host.parent_path());
-        std::ofstream(host, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
-        m_hStrings = LoadLibraryExA("C:\\ui\\rules.dat", NULL, LOAD_LIBRARY_AS_DATAFILE);
+        m_hStrings = LoadDataModule("C:\\ui\\rules.dat", w.Build());
         if (m_hStrings == NULL)
             return NULL;
         m_pData->hUIResource = m_hStrings;
@@ -186,9 +213,7 @@ class RulesTest : public UiTest
     // The texts of the message boxes shown since the last call.
     std::vector<std::u16string> Messages()
     {
-        std::vector<std::u16string> v;
-        for (const auto &m : zvplat::ui::MessageBoxes())
-            v.push_back(m.text);
+        std::vector<std::u16string> v = BoxTexts();
         zvplat::ui::ClearLogs();
         return v;
     }
@@ -197,6 +222,9 @@ class RulesTest : public UiTest
 
     PUIDATA m_pData = NULL;
     HWND m_hDlg = NULL;
+    HMODULE m_hPageModule = NULL; // the UI module OpenPage loaded
+    std::vector<BYTE> m_template;
+    PROPSHEETPAGEW m_psp;
 
   private:
     static INT_PTR DialogProc(HWND, UINT uMsg, WPARAM, LPARAM) { return uMsg == WM_INITDIALOG; }

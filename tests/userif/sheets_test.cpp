@@ -27,32 +27,26 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class SheetTest : public UiTest
+class SheetTest : public UiSheetTest
 {
   protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-        ASSERT_TRUE(InstallCompstui());
+        UiSheetTest::SetUp();
         m_windows = ui::WindowCount();
     }
     void TearDown() override
     {
         EXPECT_EQ(ui::WindowCount(), m_windows) << "a window was left behind";
-        ui::ClearScript();
-        UiTest::TearDown();
+        UiSheetTest::TearDown();
     }
 
     // Runs the document sheet through DrvDocumentProperties with the script.
     LONG DocumentSheet(ui::Script &s, DRIVERDEVMODE *pOut,
                        DWORD fMode = DM_IN_PROMPT | DM_OUT_BUFFER)
     {
-        auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
-        EXPECT_NE(pfn, nullptr);
         s.Start();
-        return pfn ? pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &pOut->dm, NULL, fMode) : -99;
+        return DocumentProperties(pOut, fMode);
     }
 
     BOOL DeviceSheet(ui::Script &s)
@@ -65,13 +59,6 @@ class SheetTest : public UiTest
 
     size_t m_windows = 0;
 };
-
-// The record of the sheet shown, through its current page's user word.
-PUIDATA RecordOf(HWND sheet)
-{
-    HWND page = ui::Script::CurrentPage(sheet);
-    return page ? (PUIDATA)GetWindowLongPtrW(page, DWLP_USER) : nullptr;
-}
 
 std::vector<std::u16string> TabCaptions(HWND sheet)
 {
@@ -99,7 +86,7 @@ TEST_F(SheetTest, DocumentSheetHandsBackTheChangedDeviceModeValidated)
     s.Start();
     ui::Push(ui::RunAction("change", [&](HWND sheet) {
         tabs = TabCaptions(sheet);
-        PUIDATA p = RecordOf(sheet);
+        PUIDATA p = PageRecord(sheet);
         ASSERT_NE(p, nullptr);
         // Only the pages opened so far have cleared their bits.
         EXPECT_EQ(p->dwDocApplyBits,
@@ -111,11 +98,7 @@ TEST_F(SheetTest, DocumentSheetHandsBackTheChangedDeviceModeValidated)
     ok.Ok();
     DRIVERDEVMODE out{};
     ok.Start();
-    auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
-    ASSERT_NE(pfn, nullptr);
-    EXPECT_EQ(
-        pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &out.dm, NULL, DM_IN_PROMPT | DM_OUT_BUFFER),
-        IDOK);
+    EXPECT_EQ(DocumentProperties(&out), IDOK);
     EXPECT_EQ(tabs, (std::vector<std::u16string>{u"Basic", u"Layout", u"Decoration", u"Environment",
                                                  u"Utility"}));
     // Pages never opened keep their preset bits: the device mode came back.
@@ -154,18 +137,13 @@ TEST_F(SheetTest, DeviceSheetWritesTheDevicePropertyRecordOnOk)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszModel);
-        if (m_hPrinter) {
-            ClosePrinter(m_hPrinter);
-            m_hPrinter = NULL;
-            zvplat::RemovePrinter(UI_PRINTER);
-        }
-        ASSERT_TRUE(InstallModel(c.pszModel));
+        ASSERT_TRUE(ReinstallModel(c.pszModel));
         EXPECT_TRUE(PrinterData(ZV_DEVPROP_VALUE).empty());
         std::vector<std::u16string> tabs;
         DWORD dwMarked = 0;
         ui::Push(ui::RunAction("look", [&](HWND sheet) {
             tabs = TabCaptions(sheet);
-            PUIDATA p = RecordOf(sheet);
+            PUIDATA p = PageRecord(sheet);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->wSheetKind, UISHEET_DEVICE);
             p->pDevProp->dwMailboxFlags = dwMarked = 0x5A5A;

@@ -163,23 +163,16 @@ TEST(Summary, PictureImagesFollowTheSettings)
     }
 }
 
-class SummaryRecordTest : public UiTest
+class SummaryRecordTest : public UiDlgTest
 {
   protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        ASSERT_TRUE(InstallModel());
+        UiDlgTest::SetUp();
         // The device mode of a document record, with the UI resource module of a sheet.
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
-        ASSERT_NE(m_p, nullptr);
+        ASSERT_TRUE(OpenRecord(UI_DESK, UIMODE_DEVMODE));
         m_p->hUIResource = GetUIResource(m_hPrinter, m_p->pModelInfo);
         ASSERT_NE(m_p->hUIResource, nullptr);
-    }
-    void TearDown() override
-    {
-        FreeUiData(m_p);
-        UiTest::TearDown();
     }
     std::vector<std::u16string> Lines()
     {
@@ -190,7 +183,6 @@ class SummaryRecordTest : public UiTest
             out.push_back(a[i]);
         return out;
     }
-    PUIDATA m_p = nullptr;
 };
 
 TEST_F(SummaryRecordTest, StateListLines)

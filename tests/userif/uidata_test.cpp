@@ -327,8 +327,6 @@ TEST_F(UiTest, LanguageFlagPicksTheHelpFile)
         std::u16string help = p->pszHelpFile;
         EXPECT_EQ(help.substr(help.rfind(u'\\') + 1), c.pszHelp);
         FreeUiData(p);
-        ClosePrinter(m_hPrinter);
-        m_hPrinter = NULL;
-        ASSERT_TRUE(zvplat::RemovePrinter(UI_PRINTER));
+        ASSERT_TRUE(RemoveModel());
     }
 }

@@ -10,23 +10,10 @@
 
 namespace {
 
-class UserPaperTest : public UiTest
+class UserPaperTest : public UiDlgTest
 {
   protected:
-    void TearDown() override
-    {
-        if (m_p)
-            FreeUiData(m_p);
-        m_p = NULL;
-        UiTest::TearDown();
-    }
-    bool Open()
-    {
-        if (!InstallModel(UI_OFFICE))
-            return false;
-        m_p = FillUiData(m_hPrinter, NULL, UIMODE_DEVMODE, NULL);
-        return m_p != NULL;
-    }
+    bool Open() { return OpenRecord(UI_OFFICE, UIMODE_DEVMODE); }
     // The form base entry of a form id, or NULL.
     static const FORMBASEENTRY *Entry(const FORMBASE *pfb, WORD wFormId)
     {
@@ -56,8 +43,6 @@ class UserPaperTest : public UiTest
         ZVMemFree(m_p->pFormBase);
         m_p->pFormBase = pNew;
     }
-
-    PUIDATA m_p = NULL;
 };
 
 } // namespace

@@ -6,11 +6,16 @@
 #include <cstring>
 
 #include "driver_printer.h"
+#include "install.h"
+#include "settings.h"
+#include "userif.h"
 #include "tag_library.h"
 #include "taglib.h"
 #include "win/loader.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
+#include "zvplat/ui_script.h"
+#include "win/comctl.h"
 
 size_t LiveHeapBytes()
 {
@@ -19,29 +24,33 @@ size_t LiveHeapBytes()
 
 void UiTest::TearDown()
 {
-    if (m_hModule)
-        FreeLibrary(m_hModule);
-    m_hModule = NULL;
-    if (m_hPrinter)
-        ClosePrinter(m_hPrinter);
-    m_hPrinter = NULL;
+    Release(m_hModule, FreeLibrary);
+    Release(m_hPrinter, ClosePrinter);
     ZvPlatformTest::TearDown();
 }
 
 bool UiTest::InstallModel(const char *pszModel, const std::string &port)
 {
-    zvplat::PrinterSetup setup;
-    setup.printerName = UI_PRINTER;
-    setup.driverName = pszModel;
-    setup.driverHostFolder = ZV_DRIVER_DIR;
-    setup.dataFile = "zvdrv.ini";
-    setup.graphicsDll = "zvgraph3.so";
+    zvplat::PrinterSetup setup = DriverPrinterSetup(UI_PRINTER, pszModel);
     setup.uiDll = UI_MODULE;
     setup.port = port;
     if (!zvplat::InstallPrinter(setup))
         return false;
     PRINTER_DEFAULTSA defaults = {NULL, NULL, PRINTER_ALL_ACCESS};
     return OpenPrinterA((LPSTR)UI_PRINTER, &m_hPrinter, &defaults) != FALSE;
+}
+
+bool UiTest::RemoveModel()
+{
+    Release(m_hPrinter, ClosePrinter);
+    return zvplat::RemovePrinter(UI_PRINTER);
+}
+
+bool UiTest::ReinstallModel(const char *pszModel)
+{
+    if (m_hPrinter)
+        RemoveModel();
+    return InstallModel(pszModel);
 }
 
 HMODULE UiTest::Module()
@@ -80,11 +89,115 @@ void UiTest::AddUserPaper(const char *pszName, SHORT sWidth, SHORT sLength, LONG
     ASSERT_TRUE(ZVLoadTagLibrary(m_hPrinter, &lib));
     HANDLE hTag = NULL;
     ASSERT_NE(lib.pfnOpenTag(&hTag, UI_PRINTER, 1), 0);
-    BYTE rec[12] = {0};
-    memcpy(rec + 2, &sWidth, 2);
-    memcpy(rec + 4, &sLength, 2);
-    memcpy(rec + 8, &lUnit, 4);
-    EXPECT_GE(lib.pfnSubInsert(hTag, rec, pszName, sizeof(rec), TAGCAT_USERPAPER), 0);
+    std::array<BYTE, 12> rec = UserPaperTagRecord(sWidth, sLength, lUnit);
+    EXPECT_GE(lib.pfnSubInsert(hTag, rec.data(), pszName, (LONG)rec.size(), TAGCAT_USERPAPER), 0);
     lib.pfnCloseTag(hTag);
     ZVFreeTagLibrary(&lib);
+}
+
+std::u16string UiScriptTest::Text(HWND dlg, int id)
+{
+    WCHAR sz[300] = {0};
+    GetDlgItemTextW(dlg, id, sz, 300);
+    return sz;
+}
+
+zvplat::ui::Action UiScriptTest::MoveTrackbar(int id, int pos)
+{
+    return zvplat::ui::RunAction("move trackbar", [id, pos](HWND dlg) {
+        HWND h = GetDlgItem(dlg, id);
+        SendMessageW(h, TBM_SETPOS, TRUE, pos);
+        SendMessageW(dlg, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos), (LPARAM)h);
+    });
+}
+
+void UiDlgTest::FreeRecord()
+{
+    Release(m_p, FreeUiData);
+    Release(m_hParent, DestroyWindow);
+}
+
+void UiDlgTest::TearDown()
+{
+    FreeRecord();
+    UiScriptTest::TearDown();
+}
+
+void UiDlgTest::CloseRecord()
+{
+    FreeRecord();
+    RemoveModel();
+}
+
+bool UiDlgTest::OpenRecord(const char *pszModel, WORD wMode)
+{
+    if (!InstallModel(pszModel))
+        return false;
+    m_p = FillUiData(m_hPrinter, NULL, wMode, NULL);
+    return m_p != NULL;
+}
+
+bool UiDlgTest::MakeParent()
+{
+    m_hParent =
+        CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
+    return m_hParent != NULL;
+}
+
+INT_PTR UiDlgTest::RunDialog(WORD wDialog, DLGPROC pfn)
+{
+    return DialogBoxParamW(m_p->hUIResource, MAKEINTRESOURCEW(wDialog), m_hParent, pfn,
+                           (LPARAM)m_p);
+}
+
+void UiSheetTest::SetUp()
+{
+    UiScriptTest::SetUp();
+    ASSERT_TRUE(InstallCompstui());
+}
+
+LONG UiSheetTest::DocumentProperties(DRIVERDEVMODE *pOut, DWORD fMode)
+{
+    auto pfn = (PFN_DrvDocumentProperties)Entry("DrvDocumentProperties");
+    EXPECT_NE(pfn, nullptr);
+    return pfn ? pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &pOut->dm, NULL, fMode) : -99;
+}
+
+void UiSheetTest::ExpectValid(const DRIVERDEVMODE &out)
+{
+    ASSERT_TRUE(IsMyDevmode(&out.dm));
+    DRIVERDEVMODE checked{};
+    ASSERT_TRUE(ZVCheckDevmode(m_hPrinter, &out.dm, &checked));
+    const BYTE *a = (const BYTE *)&checked, *b = (const BYTE *)&out;
+    for (size_t i = 0; i < sizeof(out); i++)
+        EXPECT_EQ(a[i], b[i]) << "the validation changes byte " << i;
+}
+
+zvplat::ui::Action OkButton()
+{
+    return zvplat::ui::RunAction("ok", [](HWND active) {
+        SendMessageW(active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     (LPARAM)GetDlgItem(active, IDOK));
+    });
+}
+
+PUIDATA PageRecord(HWND sheet)
+{
+    HWND page = zvplat::ui::Script::CurrentPage(sheet);
+    return page ? (PUIDATA)GetWindowLongPtrW(page, DWLP_USER) : nullptr;
+}
+
+std::u16string UiString(PUIDATA p, UINT id)
+{
+    WCHAR sz[261] = {0};
+    ZVLoadString(p->hUIResource, id, sz, 261, p->dwLangFlag ? FALSE : TRUE);
+    return sz;
+}
+
+std::vector<std::u16string> BoxTexts()
+{
+    std::vector<std::u16string> v;
+    for (const auto &m : zvplat::ui::MessageBoxes())
+        v.push_back(m.text);
+    return v;
 }

@@ -200,20 +200,13 @@ TEST_F(MonitorStartTest, FailuresStartNothingAndLeaveNoFile)
 
 // The utility pages in the sheets: the buttons start the monitor, the
 // per-job switch reaches the device mode and the machine's registry value.
-class UtilitySheetTest : public MonitorStartTest
+class UtilitySheetTest : public ScriptedTest<MonitorStartTest>
 {
   protected:
     void SetUp() override
     {
-        MonitorStartTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
+        ScriptedTest::SetUp();
         ASSERT_TRUE(InstallCompstui());
-    }
-    void TearDown() override
-    {
-        ui::ClearScript();
-        MonitorStartTest::TearDown();
     }
     static LONG CallMode()
     {
@@ -310,39 +303,7 @@ TEST_F(UtilitySheetTest, WithoutTheMonitorTheButtonsAreOff)
 // The document utility page by the model's monitor generation, built from
 // its template on a record whose model record the test changes.
 class UtilityPageTest : public RulesTest
-{
-  protected:
-    void TearDown() override
-    {
-        RulesTest::TearDown();
-        if (m_hPageModule)
-            FreeLibrary(m_hPageModule);
-        m_hPageModule = NULL;
-    }
-    HWND OpenPage(WORD wTemplate, DLGPROC pfn)
-    {
-        m_hPageModule = GetUIResource(m_hPrinter, m_pData->pModelInfo);
-        HRSRC hr = m_hPageModule ? FindResourceW(m_hPageModule, MAKEINTRESOURCEW(wTemplate),
-                                                 MAKEINTRESOURCEW(5))
-                                 : NULL;
-        if (hr == NULL)
-            return NULL;
-        const BYTE *pb = (const BYTE *)LockResource(LoadResource(m_hPageModule, hr));
-        m_template.assign(pb, pb + SizeofResource(m_hPageModule, hr));
-        DWORD dwStyle;
-        memcpy(&dwStyle, m_template.data(), sizeof dwStyle);
-        dwStyle = (dwStyle & ~(DWORD)WS_CHILD) | 0x80000000L | WS_VISIBLE;
-        memcpy(m_template.data(), &dwStyle, sizeof dwStyle);
-        memset(&m_psp, 0, sizeof m_psp);
-        m_psp.lParam = (LPARAM)m_pData;
-        m_hDlg = CreateDialogIndirectParamW(NULL, (LPCDLGTEMPLATEW)m_template.data(), NULL, pfn,
-                                            (LPARAM)&m_psp);
-        return m_hDlg;
-    }
-    HMODULE m_hPageModule = NULL;
-    std::vector<BYTE> m_template;
-    PROPSHEETPAGEW m_psp;
-};
+{};
 
 TEST_F(UtilityPageTest, ControlsFollowTheMonitorGeneration)
 {

@@ -21,28 +21,17 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class WatermarkDialogTest : public WmTest
+class WatermarkDialogTest : public WmScriptTest
 {
   protected:
     void SetUp() override
     {
-        WmTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
+        WmScriptTest::SetUp();
         std::u16string help = u"C:\\help\\zvhelp.hlp";
         memcpy(m_wszHelp, help.c_str(), (help.size() + 1) * sizeof(WCHAR));
         m_ui.pszHelpFile = m_wszHelp;
     }
-    void TearDown() override
-    {
-        ui::ClearScript();
-        WmTest::TearDown();
-    }
     BOOL Run(DWORD dwFlag = 0) { return WatermarkDialog(NULL, m_hUiRes, &m_ui, dwFlag); }
-    static void Do(const char *what, std::function<void(HWND)> fn)
-    {
-        ui::Push(ui::RunAction(what, std::move(fn)));
-    }
     static void Slide(int id, int pos)
     {
         Do("slide", [id, pos](HWND dlg) { ui::Slide(GetDlgItem(dlg, id), pos); });

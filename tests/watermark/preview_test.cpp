@@ -18,30 +18,15 @@ namespace ui = zvplat::ui;
 
 namespace {
 
-class TextPreview : public WmTest
+class TextPreview : public WmScriptTest
 {
   protected:
-    void SetUp() override
-    {
-        WmTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-    }
-    void TearDown() override
-    {
-        ui::ClearScript();
-        WmTest::TearDown();
-    }
     // The defaults record and one text mark, sub-id 1, chosen.
     void SeedMark(const WATERMARKTAGRECORD &rec)
     {
         Seed(0, TextRecord(WMF_PREDEFINED | WMF_TEXT, "", 0, -30), "Defaults");
         Seed(1, rec, "Mark");
         LePut16(m_abBlock, 1);
-    }
-    static void Do(const char *what, std::function<void(HWND)> fn)
-    {
-        ui::Push(ui::RunAction(what, std::move(fn)));
     }
     static PWMPREVIEW Preview(HWND dlg)
     {

@@ -17,6 +17,7 @@
 #include "stampres.h"
 #include "driver_printer.h"
 #include "platform_fixture.h"
+#include "script_fixture.h"
 #include "wm_dialog.h"
 #include "win/loader.h"
 #include "win/spooler.h"
@@ -53,14 +54,13 @@ WATERMARKTAGRECORD Record(WORD wFlags, const char *pszName, const char *pszText)
     return r;
 }
 
-class PrinterCall : public ZvPlatformTest, public ::testing::WithParamInterface<const char *>
+class PrinterCall : public ScriptedTest<ZvPlatformTest>,
+                    public ::testing::WithParamInterface<const char *>
 {
   protected:
     void SetUp() override
     {
-        ZvPlatformTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
+        ScriptedTest::SetUp();
         ASSERT_TRUE(InstallDriverPrinter(CALL_PRINTER, GetParam()));
         PRINTER_DEFAULTSA defaults = {NULL, NULL, PRINTER_ALL_ACCESS};
         ASSERT_TRUE(OpenPrinterA((LPSTR)CALL_PRINTER, &m_hPrinter, &defaults));
@@ -93,12 +93,9 @@ class PrinterCall : public ZvPlatformTest, public ::testing::WithParamInterface<
     }
     void TearDown() override
     {
-        ui::ClearScript();
-        if (m_p)
-            FreeUiData(m_p);
-        if (m_hPrinter)
-            ClosePrinter(m_hPrinter);
-        ZvPlatformTest::TearDown();
+        Release(m_p, FreeUiData);
+        Release(m_hPrinter, ClosePrinter);
+        ScriptedTest::TearDown();
     }
 
     // One use: the block copy hung into the record, the module loaded by its

@@ -29,20 +29,9 @@ std::u16string String(HMODULE h, UINT id)
     return std::u16string((const char16_t *)wsz, (size_t)(n > 0 ? n : 0));
 }
 
-class StampModule : public WmTest
+class StampModule : public WmScriptTest
 {
   protected:
-    void SetUp() override
-    {
-        WmTest::SetUp();
-        ui::ClearScript();
-        ui::ClearLogs();
-    }
-    void TearDown() override
-    {
-        ui::ClearScript();
-        WmTest::TearDown();
-    }
     // A predefined mark that shows stamp `wStamp`, named as the module names it.
     void SeedStamp(WORD wSubId, WORD wStamp)
     {
@@ -63,10 +52,6 @@ class StampModule : public WmTest
         for (WORD w = STAMP_FIRST; w <= STAMP_LAST; w++)
             SeedStamp((WORD)(w - STAMP_FIRST + 1), w);
         LePut16(m_abBlock, wSelected);
-    }
-    static void Do(const char *what, std::function<void(HWND)> fn)
-    {
-        ui::Push(ui::RunAction(what, std::move(fn)));
     }
     static PWMDLGSTATE State(HWND dlg) { return (PWMDLGSTATE)GetWindowLongPtrW(dlg, DWLP_USER); }
 };

@@ -14,6 +14,11 @@
 
 typedef LONG (*PFN_SEED)(HANDLE, LONG, LPCVOID, LPCSTR, LONG, LONG);
 
+void WmScriptTest::Do(const char *what, std::function<void(HWND)> fn)
+{
+    zvplat::ui::Push(zvplat::ui::RunAction(what, std::move(fn)));
+}
+
 void WmTest::SetUp()
 {
     ZvPlatformTest::SetUp();

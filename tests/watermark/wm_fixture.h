@@ -3,12 +3,15 @@
 // way the printer interface DLL wires it, and builders of test records.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "uidata.h"
 #include "platform_fixture.h"
+#include "script_fixture.h"
 #include "wm.h"
+#include "zvplat/ui.h"
 
 #define WM_PRINTER "WM Printer"
 
@@ -38,6 +41,14 @@ class WmTest : public ZvPlatformTest
     DRIVERDEVMODE m_dm;
     BYTE m_abBlock[WMB_BLOCK_SIZE];
     WCHAR m_wszHelp[MAX_PATH];
+};
+
+// The dialog tests: each starts and ends on an empty dialog script and empty logs.
+class WmScriptTest : public ScriptedTest<WmTest>
+{
+  protected:
+    // Queues an action that runs fn on the active window.
+    static void Do(const char *what, std::function<void(HWND)> fn);
 };
 
 // A text mark record: flags, colour, text and a real font.
