@@ -494,8 +494,11 @@ void OnCommand(HWND hDlg, PUIDATA p, int id, int code)
         break;
     case IDOK: SetDMPaperSize(hDlg, p); break;
     case IDCANCEL:
+        // The user-defined size stays chosen with its previous values; the
+        // dialog ends with IDCANCEL so that the caller does not take the
+        // size as accepted (OK ends with 1, IDOK).
         p->pDevmode->dm.dmPaperSize = ZV_PAPER_USER;
-        EndDialog(hDlg, 1);
+        EndDialog(hDlg, IDCANCEL);
         break;
     default: break;
     }
@@ -508,7 +511,7 @@ INT_PTR fnFreeDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (uMsg == WM_INITDIALOG) {
         PUIDATA p = (PUIDATA)lParam;
         if (p == NULL || p->pDevmode == NULL || p->pModelInfo == NULL) {
-            EndDialog(hDlg, 1);
+            EndDialog(hDlg, IDCANCEL); // nothing to edit, so nothing accepted
             return TRUE;
         }
         OnInit(hDlg, p);

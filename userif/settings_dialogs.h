@@ -22,5 +22,6 @@ int ZVDlgMessage(HWND hwnd, PUIDATA p, UINT uCaption, UINT uText, UINT uStyle);
 INT_PTR fnReserveJobDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // User-defined paper size dialog: edits the device mode's user size and
-// saves, changes and deletes the printer's named papers. Ends with 1.
+// saves, changes and deletes the printer's named papers. Ends with 1 (IDOK)
+// when the size was accepted, IDCANCEL on Cancel.
 INT_PTR fnFreeDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
