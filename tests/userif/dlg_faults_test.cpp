@@ -1,7 +1,10 @@
 // Regressions of two dialogs: Cancel in the user-defined size dialog is not
 // taken as an accepted size by the paper size list, and the duplex dialog
 // finds its binding icons in the UI resource modules.
+#include <cstring>
+#include <string>
 
+#include "dlg_layout.h"
 #include "rules_fixture.h"
 #include "settings_dialogs.h"
 #include "zvplat/ui_script.h"
@@ -80,5 +83,86 @@ TEST_F(UserSizeCancelTest, CancelKeepsThePaperAndTheFormBase)
         EXPECT_EQ(m_pData->pDevmode->ex.wUserWidth, c.wWidth);
         EXPECT_EQ(m_pData->pFormBase->aEntry[1].lWidth, c.lEntryWidth);
         EXPECT_EQ(m_pData->pSavedDevmode, nullptr); // the working copies ended
+    }
+}
+
+// Each orientation and bound edge shows its front icon (31001 + edge, 31004
+// + edge in landscape) and the back icon 6 ids on.
+TEST_F(UiTest, DuplexDialogShowsTheBindingIcons)
+{
+    ASSERT_TRUE(InstallModel(UI_OFFICE));
+    PUIDATA p = FillUiData(m_hPrinter, NULL, UIMODE_DOCUMENT, NULL);
+    ASSERT_NE(p, nullptr);
+    for (short sOrient : {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}) {
+        for (short sEdge = 0; sEdge <= 2; sEdge++) {
+            SCOPED_TRACE(std::to_string(sOrient) + "/" + std::to_string(sEdge));
+            p->pDevmode->dm.dmOrientation = sOrient;
+            p->pDevmode->ex.sBindEdge = sEdge;
+            p->pDevmode->ex.wLayout &= (WORD)~LAYOUT_MERGE;
+            WORD wFront = (WORD)((sOrient == DMORIENT_LANDSCAPE ? 31004 : 31001) + sEdge);
+            WORD wShownFront = 0, wShownBack = 0;
+            ui::ClearScript();
+            ui::Push(ui::RunAction("icons", [&](HWND dlg) {
+                wShownFront = ui::IconId(ui::StaticIcon(GetDlgItem(dlg, 15301)));
+                wShownBack = ui::IconId(ui::StaticIcon(GetDlgItem(dlg, 15306)));
+            }));
+            ui::Push(ui::CancelAction());
+            DialogBoxParamW(p->hUIResource, MAKEINTRESOURCEW(ZVDialogId(p, 1203)), NULL,
+                            fnDuplexDlg, (LPARAM)p);
+            EXPECT_EQ(wShownFront, wFront);
+            EXPECT_EQ(wShownBack, wFront + 6);
+        }
+    }
+    FreeUiData(p);
+    ui::ClearScript();
+}
+
+// In both modules every binding icon is a group of one 32 x 32 16-colour
+// image whose header gives the image and its mask.
+TEST_F(UiTest, UiResourceModulesHoldTheBindingIcons)
+{
+    ASSERT_TRUE(InstallModel());
+    for (const char *pszFile : {"zvuires.rsc", "zvuireshe.rsc"}) {
+        SCOPED_TRACE(pszFile);
+        HMODULE h = LoadLibraryExA((std::string(ZV_DRIVER_FOLDER) + pszFile).c_str(), NULL,
+                                   LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(h, nullptr);
+        for (WORD wId = 31001; wId <= 31012; wId++) {
+            SCOPED_TRACE(wId);
+            HRSRC hg = FindResourceW(h, MAKEINTRESOURCEW(wId), MAKEINTRESOURCEW(14));
+            ASSERT_NE(hg, nullptr);
+            ASSERT_EQ(SizeofResource(h, hg), 6u + 14u);
+            const BYTE *pg = (const BYTE *)LockResource(LoadResource(h, hg));
+            ASSERT_NE(pg, nullptr);
+            WORD wType, cImages, wBits, wImage;
+            DWORD cbImage;
+            memcpy(&wType, pg + 2, 2);
+            memcpy(&cImages, pg + 4, 2);
+            memcpy(&wBits, pg + 6 + 6, 2);
+            memcpy(&cbImage, pg + 6 + 8, 4);
+            memcpy(&wImage, pg + 6 + 12, 2);
+            EXPECT_EQ(wType, 1);
+            EXPECT_EQ(cImages, 1);
+            EXPECT_EQ(pg[6], 32);
+            EXPECT_EQ(pg[7], 32);
+            EXPECT_EQ(wBits, 4);
+
+            HRSRC hi = FindResourceW(h, MAKEINTRESOURCEW(wImage), MAKEINTRESOURCEW(3));
+            ASSERT_NE(hi, nullptr);
+            const DWORD cbExpected = 40 + 64 + 16 * 32 + 4 * 32; // header, colours, image, mask
+            EXPECT_EQ(SizeofResource(h, hi), cbExpected);
+            EXPECT_EQ(cbImage, cbExpected);
+            const BYTE *pi = (const BYTE *)LockResource(LoadResource(h, hi));
+            ASSERT_NE(pi, nullptr);
+            LONG cx, cy;
+            memcpy(&cx, pi + 4, 4);
+            memcpy(&cy, pi + 8, 4);
+            memcpy(&wBits, pi + 14, 2);
+            EXPECT_EQ(cx, 32);
+            EXPECT_EQ(cy, 64); // image and mask
+            EXPECT_EQ(wBits, 4);
+            EXPECT_NE(LoadIconW(h, MAKEINTRESOURCEW(wId)), nullptr);
+        }
+        FreeLibrary(h);
     }
 }
