@@ -497,16 +497,8 @@ INT_PTR fnExtOptSetDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: OnCommand(hDlg, p, LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_HSCROLL:
     case WM_VSCROLL: OnPrintOffsetTrackbarScroll(hDlg, p, (HWND)lParam); return TRUE;
-    case WM_HELP: {
-        const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, HELPTBL_EXTOPT));
-        return TRUE;
-    }
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPTBL_EXTOPT));
-        return TRUE;
+    case WM_HELP:
+    case WM_CONTEXTMENU: return ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPTBL_EXTOPT);
     default: break;
     }
     return FALSE;

@@ -630,21 +630,13 @@ INT_PTR fnPrtSetting2Dialog(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     PUIDATA p = RecordOf(hDlg);
     if (p == NULL)
         return FALSE;
+    if (ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPTBL_PRTSET))
+        return TRUE;
     switch (uMsg) {
     case WM_COMMAND: OnCommand(hDlg, p, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-    case WM_HELP: {
-        const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, HELPTBL_PRTSET));
-        return TRUE;
-    }
     case WM_DESTROY:
         SetTTInstanceIndex(TTKIND_PRTSET); // the tool tips' hook goes with the dialog
         return FALSE;
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPTBL_PRTSET));
-        return TRUE;
     default: break;
     }
     return FALSE;

@@ -112,6 +112,10 @@ void SetTTInstanceIndex(WORD wKind);
 LRESULT TTGetMsgProc(int nCode, WPARAM wParam, LPARAM lParam, WORD wKind);
 void TTWMNotify(PUIDATA pData, NMTTDISPINFOW *pInfo);
 
+// A tool tip's request for its text (WM_NOTIFY with TTN_GETDISPINFOW),
+// answered from the record's tip table; TRUE when the message was one.
+BOOL ZVDlgTipRequest(UINT uMsg, LPARAM lParam, PUIDATA pData);
+
 // Context help.
 void vHelpInit(void);
 void vHelpDone(HWND hwnd, PUIDATA pData);
@@ -119,5 +123,9 @@ void vShowHelp(HWND hwnd, PUIDATA pData, UINT uCommand, ULONG_PTR dwData);
 // The help table of a page or dialog (HELPIDS_ of include/uires.h) in the
 // UI resource module; NULL when it has none.
 const DWORD *ZVHelpTable(PUIDATA pData, WORD wTable);
+// The help requests of a page or dialog: WM_HELP shows the help of the
+// control it names, WM_CONTEXTMENU that of the control clicked, both with
+// the help table wTable. TRUE when the message was one of them.
+BOOL ZVDlgHelpRequest(UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA pData, WORD wTable);
 // Number of pages and dialogs that use help now.
 extern LONG cHelpInit;

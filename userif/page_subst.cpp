@@ -485,21 +485,11 @@ INT_PTR fnShowSubstDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         return FALSE;
-    case WM_NOTIFY:
-        if (p != NULL && lParam != 0 && ((const NMHDR *)lParam)->code == TTN_GETDISPINFOW) {
-            TTWMNotify(p, (NMTTDISPINFOW *)lParam);
-            return TRUE;
-        }
-        return FALSE;
+    case WM_NOTIFY: return p != NULL && ZVDlgTipRequest(uMsg, lParam, p);
     case WM_HELP:
-        if (p != NULL && lParam != 0)
-            vShowHelp((HWND)((const HELPINFO *)lParam)->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, HELPIDS_TTFONTTBLDLG));
-        return TRUE;
     case WM_CONTEXTMENU:
         if (p != NULL)
-            vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU,
-                      (ULONG_PTR)ZVHelpTable(p, HELPIDS_TTFONTTBLDLG));
+            ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPIDS_TTFONTTBLDLG);
         return TRUE;
     case WM_DESTROY:
         if (p != NULL) {

@@ -170,15 +170,13 @@ INT_PTR PageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const PAGEK
         }
         return FALSE;
     case WM_HELP: {
+        // The summary picture has no help of its own.
         const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL && GetDlgCtrlID((HWND)phi->hItemHandle) != IDC_SUMMARY_BITMAP)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, k.wHelpTable));
-        return TRUE;
+        if (phi != NULL && GetDlgCtrlID((HWND)phi->hItemHandle) == IDC_SUMMARY_BITMAP)
+            return TRUE;
+        return ZVDlgHelpRequest(uMsg, wParam, lParam, p, k.wHelpTable);
     }
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, k.wHelpTable));
-        return TRUE;
+    case WM_CONTEXTMENU: return ZVDlgHelpRequest(uMsg, wParam, lParam, p, k.wHelpTable);
     case WM_MEASUREITEM: {
         MEASUREITEMSTRUCT *pmis = (MEASUREITEMSTRUCT *)lParam;
         RECT rc;

@@ -284,3 +284,12 @@ void TTWMNotify(PUIDATA p, NMTTDISPINFOW *pInfo)
     pInfo->hinst = p->hUIResource;
     pInfo->lpszText = MAKEINTRESOURCEW(dwString + (p->dwLangFlag ? 10000 : 0));
 }
+
+BOOL ZVDlgTipRequest(UINT uMsg, LPARAM lParam, PUIDATA p)
+{
+    const NMHDR *pHdr = (const NMHDR *)lParam;
+    if (uMsg != WM_NOTIFY || pHdr == NULL || pHdr->code != TTN_GETDISPINFOW)
+        return FALSE;
+    TTWMNotify(p, (NMTTDISPINFOW *)lParam);
+    return TRUE;
+}
