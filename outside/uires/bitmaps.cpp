@@ -1,6 +1,5 @@
 // The bitmaps of the UI resource module, drawn here as 4-bit device-independent
-// bitmaps in the resource form (a BITMAPINFOHEADER, a 16-colour table, rows
-// bottom-up, each padded to 4 bytes). The pictures are ours: a sheet of paper
+// bitmaps in the resource form (dib_builder.h). The pictures are ours: a sheet of paper
 // outlined in black with a mark that tells the images of one list apart.
 //   30000..30005  buttons and logos of the pages, 64 x 64
 //   30100..30171  settings summary pictures, 88 x 88 (72 images)
@@ -14,9 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "dib_builder.h"
 #include "uires_data.h"
 
 namespace {
+
+using namespace uires;
 
 // The 16 colours of the classic palette, as RGBQUAD (blue, green, red, 0).
 const uint8_t kPalette[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
@@ -25,76 +27,32 @@ const uint8_t kPalette[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 128, 0},   
                                  {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
 constexpr int kBlack = 0, kGrey = 8, kBlue = 12, kWhite = 15;
 
-void Put16(std::vector<uint8_t> *pb, uint32_t v)
+// The table in the order the file holds it.
+struct Colours
 {
-    pb->push_back((uint8_t)v);
-    pb->push_back((uint8_t)(v >> 8));
-}
-void Put32(std::vector<uint8_t> *pb, uint32_t v)
-{
-    Put16(pb, v & 0xFFFF);
-    Put16(pb, v >> 16);
-}
-
-// A picture as palette indexes, top row first, on a grey ground.
-struct Pixels
-{
-    int cx, cy;
-    std::vector<int> px;
-    Pixels(int cxIn, int cyIn) : cx(cxIn), cy(cyIn), px((size_t)cxIn * cyIn, kGrey) {}
-    void Set(int x, int y, int c)
+    Quad q[16];
+    Colours()
     {
-        if (x >= 0 && y >= 0 && x < cx && y < cy)
-            px[(size_t)y * cx + x] = c;
-    }
-    // A white sheet with a black outline.
-    void Sheet(int l, int t, int r, int b)
-    {
-        for (int y = t; y <= b; y++)
-            for (int x = l; x <= r; x++)
-                Set(x, y, (x == l || x == r || y == t || y == b) ? kBlack : kWhite);
+        for (int i = 0; i < 16; i++)
+            q[i] = Quad{kPalette[i][2], kPalette[i][1], kPalette[i][0]};
     }
 };
+const Colours kColours;
 
-// The picture in the resource form. An icon's image gives twice its height
-// in the header and is followed by its mask (cbMask bytes, all 0: opaque).
-std::vector<uint8_t> Dib(const Pixels &p, uint32_t cyHeader, uint32_t cbMask)
+// A white sheet with a black outline on a grey ground.
+void Sheet(Pixels *p, int l, int t, int r, int b)
 {
-    uint32_t cbRow = (uint32_t)((p.cx * 4 + 31) / 32 * 4);
-    std::vector<uint8_t> d;
-    Put32(&d, 40);
-    Put32(&d, (uint32_t)p.cx);
-    Put32(&d, cyHeader); // bottom-up
-    Put16(&d, 1);
-    Put16(&d, 4);
-    Put32(&d, 0); // no compression
-    Put32(&d, cbRow * (uint32_t)p.cy + cbMask);
-    Put32(&d, 2835); // 72 dpi
-    Put32(&d, 2835);
-    Put32(&d, 16);
-    Put32(&d, 0);
-    for (const auto &c : kPalette) {
-        d.push_back(c[2]);
-        d.push_back(c[1]);
-        d.push_back(c[0]);
-        d.push_back(0);
-    }
-    for (int y = p.cy - 1; y >= 0; y--) {
-        std::vector<uint8_t> row(cbRow, 0);
-        for (int x = 0; x < p.cx; x++)
-            row[(size_t)x / 2] |= (uint8_t)(p.px[(size_t)y * p.cx + x] << ((x % 2) ? 0 : 4));
-        d.insert(d.end(), row.begin(), row.end());
-    }
-    d.insert(d.end(), cbMask, 0);
-    return d;
+    for (int y = t; y <= b; y++)
+        for (int x = l; x <= r; x++)
+            p->Set(x, y, (x == l || x == r || y == t || y == b) ? kBlack : kWhite);
 }
 
 // One picture: a sheet with `mark` small blue squares along its top edge.
 std::vector<uint8_t> Picture(int cx, int cy, int mark)
 {
-    Pixels p(cx, cy);
+    Pixels p(cx, cy, kGrey);
     int l = cx / 8, t = cy / 8, r = cx - cx / 8 - 1, b = cy - cy / 8 - 1;
-    p.Sheet(l, t, r, b);
+    Sheet(&p, l, t, r, b);
     for (int i = 0; i < mark; i++) {
         int x0 = l + 2 + (i % 12) * 5, y0 = t + 2 + (i / 12) * 5;
         for (int y = y0; y < y0 + 3; y++)
@@ -102,7 +60,7 @@ std::vector<uint8_t> Picture(int cx, int cy, int mark)
                 if (x < r && y < b)
                     p.Set(x, y, kBlue);
     }
-    return Dib(p, (uint32_t)cy, 0);
+    return Dib4(p, kColours.q, 2835, (uint32_t)cy, 0); // 72 dpi
 }
 
 // A binding icon, 32 x 32: a portrait or landscape sheet with a blue bar
@@ -110,10 +68,10 @@ std::vector<uint8_t> Picture(int cx, int cy, int mark)
 std::vector<uint8_t> BindIcon(bool bLandscape, int iEdge)
 {
     constexpr int kSize = 32;
-    Pixels p(kSize, kSize);
+    Pixels p(kSize, kSize, kGrey);
     int l = bLandscape ? 3 : 8, t = bLandscape ? 8 : 3;
     int r = kSize - 1 - l, b = kSize - 1 - t;
-    p.Sheet(l, t, r, b);
+    Sheet(&p, l, t, r, b);
     for (int i = 1; i <= 2; i++) {
         if (iEdge == 1) {
             for (int x = l + 1; x < r; x++)
@@ -124,7 +82,7 @@ std::vector<uint8_t> BindIcon(bool bLandscape, int iEdge)
         }
     }
     uint32_t cbMask = (kSize + 31) / 32 * 4 * kSize;
-    return Dib(p, 2 * kSize, cbMask);
+    return Dib4(p, kColours.q, 2835, 2 * kSize, cbMask);
 }
 
 // The icon group that names one icon image of the same id.

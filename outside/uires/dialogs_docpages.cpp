@@ -19,13 +19,6 @@ using namespace uires;
 
 const uint32_t kTab = WS_TABSTOP;
 
-zvres::DialogItem Trackbar(uint16_t id, int16_t x, int16_t y, int16_t cx)
-{
-    zvres::DialogItem it = Item(0, id, TBS_AUTOTICKS | kTab, "", x, y, cx, 16);
-    it.className = "msctls_trackbar32";
-    return it;
-}
-
 void Buttons(zvres::DialogTemplate *pd, int16_t y, bool bDefault)
 {
     pd->items.push_back(
