@@ -561,10 +561,8 @@ void EndWork(HWND hDlg, DEVSETSTATE *ps, INT_PTR iResult, BOOL bEnd = TRUE)
         ZVMemcpy(p->pDevProp, ps->pWork, ZV_DEVPROP_SIZE);
     p->pBidiProperty = ps->pSavedSlot;
     HeapFree(p->hHeap, 0, ps->pWork);
-    SetWindowLongPtrW(hDlg, DWLP_USER, 0);
+    ZVDlgEndFrame(hDlg, p, TTKIND_DLGOPTION);
     HeapFree(p->hHeap, 0, ps);
-    SetTTInstanceIndex(TTKIND_DLGOPTION);
-    vHelpDone(hDlg, p);
     if (bEnd)
         EndDialog(hDlg, iResult);
 }

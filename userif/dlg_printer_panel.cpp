@@ -477,17 +477,7 @@ BOOL ZVWriteCmdOPCLevelClear(LPCWSTR pszPrinter, BOOL bVoltra)
 
 INT_PTR fnClearTonerDialog(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM /*lParam*/)
 {
-    switch (uMsg) {
-    case WM_INITDIALOG: ZVDlgSetCenter(hDlg); return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            EndDialog(hDlg, LOWORD(wParam));
-            return TRUE;
-        }
-        break;
-    default: break;
-    }
-    return FALSE;
+    return ZVNoteDlgProc(hDlg, uMsg, wParam);
 }
 
 static INT_PTR ClearWithConfirmation(HWND hwndOwner, PUIDATA p, WORD wTemplate,

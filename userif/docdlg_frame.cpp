@@ -31,11 +31,7 @@ BOOL DocDlgCommon(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
             return TRUE;
         }
         return FALSE;
-    case WM_DESTROY:
-        SetTTInstanceIndex(k.wTipKind);
-        vHelpDone(hDlg, p);
-        SetWindowLongPtrW(hDlg, DWLP_USER, 0);
-        return TRUE;
+    case WM_DESTROY: ZVDlgEndFrame(hDlg, p, k.wTipKind); return TRUE;
     }
     return FALSE;
 }

@@ -127,5 +127,8 @@ const DWORD *ZVHelpTable(PUIDATA pData, WORD wTable);
 // control it names, WM_CONTEXTMENU that of the control clicked, both with
 // the help table wTable. TRUE when the message was one of them.
 BOOL ZVDlgHelpRequest(UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA pData, WORD wTable);
+// A page or dialog going: its tool tips of a kind and its share of help end,
+// and the record leaves its user word.
+void ZVDlgEndFrame(HWND hDlg, PUIDATA pData, WORD wTipKind);
 // Number of pages and dialogs that use help now.
 extern LONG cHelpInit;

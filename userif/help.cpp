@@ -76,3 +76,10 @@ BOOL ZVDlgHelpRequest(UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, WORD w
     }
     return FALSE;
 }
+
+void ZVDlgEndFrame(HWND hDlg, PUIDATA p, WORD wTipKind)
+{
+    SetTTInstanceIndex(wTipKind);
+    vHelpDone(hDlg, p);
+    SetWindowLongPtrW(hDlg, DWLP_USER, 0);
+}

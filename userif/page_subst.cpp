@@ -478,9 +478,7 @@ INT_PTR fnShowSubstDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_COMMAND:
         if (p != NULL && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-            SetTTInstanceIndex(TTKIND_DLGTTFONTTBL);
-            vHelpDone(hDlg, p);
-            SetWindowLongPtrW(hDlg, DWLP_USER, 0);
+            ZVDlgEndFrame(hDlg, p, TTKIND_DLGTTFONTTBL);
             EndDialog(hDlg, 1);
             return TRUE;
         }
@@ -492,11 +490,8 @@ INT_PTR fnShowSubstDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
             ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPIDS_TTFONTTBLDLG);
         return TRUE;
     case WM_DESTROY:
-        if (p != NULL) {
-            SetTTInstanceIndex(TTKIND_DLGTTFONTTBL);
-            vHelpDone(hDlg, p);
-            SetWindowLongPtrW(hDlg, DWLP_USER, 0);
-        }
+        if (p != NULL)
+            ZVDlgEndFrame(hDlg, p, TTKIND_DLGTTFONTTBL);
         return TRUE;
     }
     return FALSE;

@@ -4,6 +4,7 @@
 // procedures below carry only that frame; each page's own controls are
 // handled by its page's source as it joins.
 #include "frame.h"
+#include "page_helpers.h"
 #include "uires.h"
 #include "summary.h"
 #include "userif.h"
@@ -177,22 +178,12 @@ INT_PTR PageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const PAGEK
         return ZVDlgHelpRequest(uMsg, wParam, lParam, p, k.wHelpTable);
     }
     case WM_CONTEXTMENU: return ZVDlgHelpRequest(uMsg, wParam, lParam, p, k.wHelpTable);
-    case WM_MEASUREITEM: {
-        MEASUREITEMSTRUCT *pmis = (MEASUREITEMSTRUCT *)lParam;
-        RECT rc;
-        if (pmis != NULL && GetClientRect(GetDlgItem(hDlg, (int)pmis->CtlID), &rc))
-            pmis->itemHeight = (UINT)(rc.bottom - rc.top);
-        return TRUE;
-    }
+    case WM_MEASUREITEM: ZVMeasureItemToControl(hDlg, (MEASUREITEMSTRUCT *)lParam); return TRUE;
     case WM_DRAWITEM:
         if (lParam != 0)
             DrawItem(hDlg, p, (const DRAWITEMSTRUCT *)lParam);
         return TRUE;
-    case WM_DESTROY:
-        SetTTInstanceIndex(k.wTipKind);
-        vHelpDone(hDlg, p);
-        SetWindowLongPtrW(hDlg, DWLP_USER, 0);
-        return TRUE;
+    case WM_DESTROY: ZVDlgEndFrame(hDlg, p, k.wTipKind); return TRUE;
     }
     return FALSE;
 }
