@@ -316,7 +316,8 @@ BOOL DescribePaper(PUIDATA p, SHORT sForm, BOOL bOutput, WORD *aw, WORD *pwId, L
     return *ppszName != NULL;
 }
 
-// The print path code the form module is told.
+} // namespace
+
 SHORT PrintPathCode(const DRIVEREXTRA &x)
 {
     if (x.sColorCopy == 2)
@@ -330,8 +331,6 @@ SHORT PrintPathCode(const DRIVEREXTRA &x)
     WORD g = x.wGraphicsFlags & 0x0060;
     return g == 0x0060 ? 0 : g == 0x0020 ? 16 : 32;
 }
-
-} // namespace
 
 BOOL GetFRMInfo(PUIDATA p, FRMINFO *pf)
 {
