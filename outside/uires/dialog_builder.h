@@ -38,6 +38,19 @@ inline zvres::DialogItem Item(uint16_t atom, uint16_t id, uint32_t style, const 
     return it;
 }
 
+// A template of the common dialog style (with any styles more), cx by cy
+// dialog units, with its caption; its controls are added after.
+inline zvres::DialogTemplate CommonDialog(int16_t cx, int16_t cy, const std::string &caption,
+                                          uint32_t moreStyle = 0)
+{
+    zvres::DialogTemplate d;
+    d.style = kDialogStyle | moreStyle;
+    d.cx = cx;
+    d.cy = cy;
+    d.caption = caption;
+    return d;
+}
+
 // A horizontal trackbar with tick marks.
 inline zvres::DialogItem Trackbar(uint16_t id, int16_t x, int16_t y, int16_t cx, int16_t cy = 16)
 {

@@ -45,11 +45,7 @@ zvres::DialogItem Button(uint16_t id, const char *text, int16_t x, int16_t y, in
 
 zvres::DialogTemplate PrinterPanel()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 330;
-    d.cy = 250;
-    d.caption = "Printer panel settings";
+    zvres::DialogTemplate d = CommonDialog(330, 250, "Printer panel settings");
     d.items = {
         Label(16000, "&Power save:", 7, 9, 70),
         Combo(16001, 80, 7, 80),
@@ -97,11 +93,7 @@ zvres::DialogTemplate PrinterPanel()
 
 zvres::DialogTemplate Confirm(const char *caption, const char *text)
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 200;
-    d.cy = 70;
-    d.caption = caption;
+    zvres::DialogTemplate d = CommonDialog(200, 70, caption);
     d.items = {
         Item(zvres::DLG_STATIC, 100, SS_LEFT, text, 7, 7, 186, 30),
         Button(IDOK, "OK", 82, 48, 50),
@@ -112,11 +104,7 @@ zvres::DialogTemplate Confirm(const char *caption, const char *text)
 
 zvres::DialogTemplate ExtOption()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 260;
-    d.cy = 250;
-    d.caption = "Extended settings";
+    zvres::DialogTemplate d = CommonDialog(260, 250, "Extended settings");
     d.items = {
         Label(15500, "&Bit image:", 7, 9, 60),
         Combo(15501, 70, 7, 180),
@@ -153,11 +141,7 @@ zvres::DialogTemplate ExtOption()
 
 zvres::DialogTemplate SpoolDir()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 240;
-    d.cy = 230;
-    d.caption = "Spool folder";
+    zvres::DialogTemplate d = CommonDialog(240, 230, "Spool folder");
     zvres::DialogItem aux = Item(zvres::DLG_LISTBOX, 16606, LBS_HASSTRINGS, "", 0, 0, 10, 10);
     aux.hidden = true;
     d.items = {
