@@ -106,6 +106,14 @@ BOOL RestorePrivateData(PUIDATA pData, PDRIVERDEVMODE *ppdmWork, PFORMBASE *ppfb
 BOOL BackupDlgData(PUIDATA pData, PVOID pBlock, DWORD cb);
 BOOL RestoreDlgData(PUIDATA pData, PVOID pBlock, DWORD cb, BOOL bAccept);
 
+// The notification code of a WM_NOTIFY message; 0 (no code a page answers)
+// when the message carries no header.
+inline UINT ZVNotifyCode(LPARAM lParam)
+{
+    const NMHDR *pHdr = (const NMHDR *)lParam;
+    return pHdr != NULL ? pHdr->code : 0;
+}
+
 // Tool tips of a page or dialog of a kind; FALSE when they could not be made.
 BOOL DoCreateDialogTooltip(HWND hDlg, WORD wKind);
 void SetTTInstanceIndex(WORD wKind);

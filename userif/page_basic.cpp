@@ -1028,18 +1028,16 @@ BOOL BasePageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, 
         *pResult = TRUE;
         return TRUE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL)
-            return FALSE;
-        if (pHdr->code == PSN_SETACTIVE) {
+        UINT uCode = ZVNotifyCode(lParam);
+        if (uCode == PSN_SETACTIVE) {
             OnBaseSetActive(hDlg, p);
             return FALSE; // the frame redraws the summary
         }
-        if (pHdr->code == PSN_KILLACTIVE) {
+        if (uCode == PSN_KILLACTIVE) {
             *pResult = OnBaseKillActive(hDlg, p);
             return TRUE;
         }
-        if (pHdr->code == PSN_APPLY) {
+        if (uCode == PSN_APPLY) {
             LONG_PTR l = OnBaseApply(hDlg, p);
             if (l < 0)
                 return FALSE; // the frame sets the page's bit and result

@@ -417,13 +417,11 @@ BOOL DecorPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
         *pResult = TRUE;
         return TRUE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL)
-            return FALSE;
-        if (pHdr->code == PSN_SETACTIVE && (p->wRefreshBits & REFRESH_DECOR)) {
+        UINT uCode = ZVNotifyCode(lParam);
+        if (uCode == PSN_SETACTIVE && (p->wRefreshBits & REFRESH_DECOR)) {
             InitGroups(hDlg, p);
             p->wRefreshBits &= ~REFRESH_DECOR;
-        } else if (pHdr->code == PSN_APPLY && !OnDecorApply(hDlg, p)) {
+        } else if (uCode == PSN_APPLY && !OnDecorApply(hDlg, p)) {
             *pResult = PSNRET_INVALID_NOCHANGEPAGE;
             return TRUE;
         }

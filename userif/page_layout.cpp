@@ -843,8 +843,7 @@ BOOL LayoutPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p
         }
         return FALSE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr != NULL && pHdr->code == PSN_SETACTIVE && (p->wRefreshBits & REFRESH_LAYOUTPAGE)) {
+        if (ZVNotifyCode(lParam) == PSN_SETACTIVE && (p->wRefreshBits & REFRESH_LAYOUTPAGE)) {
             InitAll(hDlg, p);
             p->wRefreshBits &= (WORD)~REFRESH_LAYOUTPAGE;
         }

@@ -443,12 +443,10 @@ BOOL SubstitutePageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDA
         *pResult = TRUE;
         return TRUE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL)
-            return FALSE;
-        if (pHdr->code == PSN_SETACTIVE)
+        UINT uCode = ZVNotifyCode(lParam);
+        if (uCode == PSN_SETACTIVE)
             OnSubsSetActive(hDlg, p);
-        else if (pHdr->code == PSN_APPLY)
+        else if (uCode == PSN_APPLY)
             ZVNewWriteTTF2PrF(hDlg, p, NULL, NULL);
         return FALSE;
     }

@@ -140,10 +140,7 @@ INT_PTR PageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const PAGEK
         return uMsg == WM_NOTIFY ? Result(hDlg, iOwn) : iOwn;
     switch (uMsg) {
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL)
-            return FALSE;
-        switch (pHdr->code) {
+        switch (ZVNotifyCode(lParam)) {
         case TTN_GETDISPINFOW: TTWMNotify(p, (NMTTDISPINFOW *)lParam); return TRUE;
         case PSN_SETACTIVE:
             if (k.bDocument) {

@@ -287,8 +287,7 @@ void TTWMNotify(PUIDATA p, NMTTDISPINFOW *pInfo)
 
 BOOL ZVDlgTipRequest(UINT uMsg, LPARAM lParam, PUIDATA p)
 {
-    const NMHDR *pHdr = (const NMHDR *)lParam;
-    if (uMsg != WM_NOTIFY || pHdr == NULL || pHdr->code != TTN_GETDISPINFOW)
+    if (uMsg != WM_NOTIFY || ZVNotifyCode(lParam) != TTN_GETDISPINFOW)
         return FALSE;
     TTWMNotify(p, (NMTTDISPINFOW *)lParam);
     return TRUE;
