@@ -354,11 +354,10 @@ INT_PTR fnGraphicsDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
             EndDialog(hDlg, 0);
         return TRUE;
     }
-    PUIDATA p = DocDlgRecord(hDlg);
+    BOOL bAnswer;
+    PUIDATA p = DocDlgFrame(hDlg, uMsg, wParam, lParam, s_Kind, &bAnswer);
     if (p == NULL)
-        return FALSE;
-    if (DocDlgCommon(hDlg, uMsg, wParam, lParam, p, s_Kind))
-        return TRUE;
+        return bAnswer;
     switch (uMsg) {
     case WM_HSCROLL:
     case WM_VSCROLL: {

@@ -35,3 +35,17 @@ BOOL DocDlgCommon(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
     }
     return FALSE;
 }
+
+PUIDATA DocDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DOCDLGKIND &k,
+                    BOOL *pbAnswer)
+{
+    *pbAnswer = FALSE;
+    PUIDATA p = DocDlgRecord(hDlg);
+    if (p == NULL)
+        return NULL;
+    if (DocDlgCommon(hDlg, uMsg, wParam, lParam, p, k)) {
+        *pbAnswer = TRUE;
+        return NULL;
+    }
+    return p;
+}

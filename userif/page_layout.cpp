@@ -861,9 +861,8 @@ void LayoutDlgInit(HWND hDlg, PUIDATA p, WORD wTipKind)
 BOOL LayoutDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, WORD wTipKind,
                     WORD wHelpTable, WORD wHelpContext)
 {
-    PUIDATA p = DocDlgRecord(hDlg);
-    if (p == NULL)
-        return FALSE;
-    return DocDlgCommon(hDlg, uMsg, wParam, lParam, p,
-                        DOCDLGKIND{wTipKind, wHelpTable, wHelpContext});
+    BOOL bAnswer;
+    DocDlgFrame(hDlg, uMsg, wParam, lParam, DOCDLGKIND{wTipKind, wHelpTable, wHelpContext},
+                &bAnswer);
+    return bAnswer;
 }
