@@ -52,24 +52,27 @@ class UserSizeCancelTest : public RulesTest
     HMODULE m_hUI = NULL;
 };
 
+// How the user ends the dialog after typing a width of 1500, and the paper,
+// user width and last form base entry's width the list then holds.
+struct EndCase
+{
+    const char *pszWhat;
+    bool bOk;
+    SHORT sPaper;
+    WORD wWidth;
+    LONG lEntryWidth;
+};
+const EndCase kEndCases[] = {
+    {"cancel", false, 9, 1000, 2100},
+    {"ok", true, ZV_PAPER_USER, 1500, 1500},
+};
+
 } // namespace
 
-// The user types a width in the dialog and ends it with OK or Cancel: only
-// OK chooses the user-defined size and writes it into the form base.
+// Only OK chooses the user-defined size and writes it into the form base.
 TEST_F(UserSizeCancelTest, CancelKeepsThePaperAndTheFormBase)
 {
-    const struct
-    {
-        const char *pszWhat;
-        bool bOk;
-        SHORT sPaper;
-        WORD wWidth;
-        LONG lEntryWidth;
-    } cases[] = {
-        {"cancel", false, 9, 1000, 2100},
-        {"ok", true, ZV_PAPER_USER, 1500, 1500},
-    };
-    for (const auto &c : cases) {
+    for (const EndCase &c : kEndCases) {
         SCOPED_TRACE(c.pszWhat);
         m_pData->pDevmode->dm.dmPaperSize = 9;
         m_pData->pFormBase->aEntry[1].lWidth = 2100;
