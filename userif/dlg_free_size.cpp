@@ -494,11 +494,11 @@ void OnCommand(HWND hDlg, PUIDATA p, int id, int code)
         break;
     case IDOK: SetDMPaperSize(hDlg, p); break;
     case IDCANCEL:
-        // The user-defined size stays chosen with its previous values; the
-        // dialog ends with IDCANCEL so that the caller does not take the
-        // size as accepted (OK ends with 1, IDOK).
+        // Cancel drops what was typed, not the choice of the user-defined
+        // size: it stays chosen with its previous values, so the dialog ends
+        // with 1 as after OK and the paper list puts those values in place.
         p->pDevmode->dm.dmPaperSize = ZV_PAPER_USER;
-        EndDialog(hDlg, IDCANCEL);
+        EndDialog(hDlg, 1);
         break;
     default: break;
     }

@@ -1,6 +1,7 @@
-// Regressions of two dialogs: Cancel in the user-defined size dialog is not
-// taken as an accepted size by the paper size list, and the duplex dialog
-// finds its binding icons in the UI resource modules.
+// Two dialogs as their callers see them: how the user-defined size dialog's
+// OK and Cancel reach the paper size list (Cancel keeps the user-defined size
+// chosen with its previous values), and the duplex dialog finding its
+// binding icons in the UI resource modules.
 #include <cstring>
 #include <string>
 
@@ -63,14 +64,16 @@ struct EndCase
     LONG lEntryWidth;
 };
 const EndCase kEndCases[] = {
-    {"cancel", false, 9, 1000, 2100},
+    {"cancel", false, ZV_PAPER_USER, 1000, 1000},
     {"ok", true, ZV_PAPER_USER, 1500, 1500},
 };
 
 } // namespace
 
-// Only OK chooses the user-defined size and writes it into the form base.
-TEST_F(UserSizeCancelTest, CancelKeepsThePaperAndTheFormBase)
+// Both endings choose the user-defined size and write it into the form base:
+// OK with the typed width, Cancel with the width it had. A dialog without a
+// record to edit ends as cancelled, and the list then keeps its paper.
+TEST_F(UserSizeCancelTest, CancelKeepsTheUserSizeWithItsPreviousValues)
 {
     for (const EndCase &c : kEndCases) {
         SCOPED_TRACE(c.pszWhat);
@@ -87,6 +90,7 @@ TEST_F(UserSizeCancelTest, CancelKeepsThePaperAndTheFormBase)
         EXPECT_EQ(m_pData->pFormBase->aEntry[1].lWidth, c.lEntryWidth);
         EXPECT_EQ(m_pData->pSavedDevmode, nullptr); // the working copies ended
     }
+    EXPECT_EQ(DialogBoxParamW(m_hUI, MAKEINTRESOURCEW(1207), NULL, fnFreeDlg, 0), IDCANCEL);
 }
 
 // Each orientation and bound edge shows its front icon (31001 + edge, 31004

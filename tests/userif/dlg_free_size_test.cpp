@@ -103,7 +103,7 @@ TEST_F(FreeSizeDlgTest, StartShowsTheUserSizeAndTheLimits)
         EXPECT_TRUE(Enabled(dlg, 15716));
     }));
     ui::Push(ui::CancelAction());
-    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(Run(), 1);
     EXPECT_EQ(m_p->pDevmode->dm.dmPaperSize, 256);
 }
 
@@ -205,7 +205,7 @@ TEST_F(FreeSizeDlgTest, TwentyFirstRowIsRefused)
     ui::Push(ui::ClickAction(15715));
     ui::Push(ui::AnswerAction(IDOK));
     ui::Push(ui::CancelAction());
-    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(Run(), 1);
     EXPECT_EQ(LastBox(), u"No more papers can be saved: twenty user-defined papers are the most.");
     EXPECT_EQ(Named("One more"), nullptr);
 }
@@ -235,7 +235,7 @@ TEST_F(FreeSizeDlgTest, DeleteTheFitPaper)
     ui::Push(ui::ClickAction(15716));
     ui::Push(ui::AnswerAction(IDCANCEL)); // kept
     ui::Push(ui::CancelAction());
-    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(Run(), 1);
     auto boxes = ui::MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text,
@@ -291,5 +291,5 @@ TEST_F(FreeSizeDlgTest, PaperOutsideTheLimitsIsNotSavedAgain)
         EXPECT_TRUE(Enabled(dlg, 15716));
     }));
     ui::Push(ui::CancelAction());
-    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(Run(), 1);
 }
