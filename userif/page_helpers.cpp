@@ -439,17 +439,7 @@ WORD GetEquipMultibinID(PCMODELINFO pmi, const DEVICEPROPERTY *pdp)
 
 BOOL GetShiftTraySupport(PCMODELINFO pmi)
 {
-    if (pmi == NULL)
-        return FALSE;
-    PCMODELINFO pGroup = MITable(pmi, MI_DEST2_OFF);
-    for (WORD g = 0; g < MIWord(pmi, MI_DEST2_COUNT); g++) {
-        WORD n = MIWord(pGroup, 4);
-        for (WORD i = 0; i < n; i++)
-            if (MIShort(pGroup, 8 + 2 * (size_t)i) == TRAY_SHIFT)
-                return TRUE;
-        pGroup += 8 + 2 * (size_t)n;
-    }
-    return FALSE;
+    return pmi != NULL && MIDestinationsHave(pmi, MI_DEST2_COUNT, MI_DEST2_OFF, TRAY_SHIFT);
 }
 
 BOOL ZVGetPaperSelectCommand(SHORT sPaper, const PAPERTABLE *ppt, LPSTR pszBuf, PDWORD pcch,
