@@ -181,26 +181,37 @@ LONG TypeList(DDCALL *c, const SHORT (&t)[N][2], size_t offCount, size_t offTabl
     return DD_OK;
 }
 
+// A device mode field the data interface codes through a table: its number
+// read, or a number set when the table and the model's rows both have it.
+template <size_t N>
+LONG CodedField(DDCALL *c, const SHORT (&t)[N][2], size_t offCount, size_t offTable, size_t cbRow,
+                SHORT *psField)
+{
+    if (c->op == DDOP_GET) {
+        WORD w;
+        if (ToNumber(t, *psField, &w))
+            PutWord(c->pData, w);
+        return DD_OK;
+    }
+    SHORT sId;
+    if (c->uValue > 0xFFFF || !ToId(t, (WORD)c->uValue, &sId) ||
+        !MITableHas(c->pmi, offCount, offTable, cbRow, (WORD)sId))
+        return DD_INVALID;
+    *psField = sId;
+    return DD_OK;
+}
+
 LONG Media(DDCALL *c)
 {
     if (!(MIByte(c->pmi, MI_CAPS84) & MI84_PAPERTYPES))
         return DD_UNSUPPORTED;
     if (c->op == DDOP_RANGE)
         return TypeList(c, kMedia, MI_PTYPE_COUNT, MI_PTYPE_OFF, MI_PTYPE_ROW);
-    if (c->op == DDOP_GET) {
-        WORD w;
-        if (ToNumber(kMedia, c->dm.ex.sPaperType, &w))
-            PutWord(c->pData, w);
-        return DD_OK;
-    }
-    SHORT sType;
-    if (c->uValue > 0xFFFF || !ToId(kMedia, (WORD)c->uValue, &sType) ||
-        !MITableHas(c->pmi, MI_PTYPE_COUNT, MI_PTYPE_OFF, MI_PTYPE_ROW, (WORD)sType))
-        return DD_INVALID;
-    c->dm.ex.sPaperType = sType;
-    if (sType != 0)
+    LONG lResult =
+        CodedField(c, kMedia, MI_PTYPE_COUNT, MI_PTYPE_OFF, MI_PTYPE_ROW, &c->dm.ex.sPaperType);
+    if (lResult == DD_OK && c->op != DDOP_GET && c->dm.ex.sPaperType != 0)
         DDDuplexOff(&c->dm);
-    return DD_OK;
+    return lResult;
 }
 
 LONG PaperKind(DDCALL *c)
@@ -209,18 +220,7 @@ LONG PaperKind(DDCALL *c)
         return TypeList(c, kKinds, MI_PKIND_COUNT, MI_PKIND_OFF, MI_PKIND_ROW);
     if (!(MIByte(c->pmi, MI_CAPS84) & MI84_PAPERKINDS))
         return DD_UNSUPPORTED;
-    if (c->op == DDOP_GET) {
-        WORD w;
-        if (ToNumber(kKinds, c->dm.ex.sPaperKind, &w))
-            PutWord(c->pData, w);
-        return DD_OK;
-    }
-    SHORT sKind;
-    if (c->uValue > 0xFFFF || !ToId(kKinds, (WORD)c->uValue, &sKind) ||
-        !MITableHas(c->pmi, MI_PKIND_COUNT, MI_PKIND_OFF, MI_PKIND_ROW, (WORD)sKind))
-        return DD_INVALID;
-    c->dm.ex.sPaperKind = sKind;
-    return DD_OK;
+    return CodedField(c, kKinds, MI_PKIND_COUNT, MI_PKIND_OFF, MI_PKIND_ROW, &c->dm.ex.sPaperKind);
 }
 
 LONG TTSubst(DDCALL *c)

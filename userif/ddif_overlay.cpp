@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ddif_call.h"
+#include "docpages.h"
 #include "formovl.h"
 #include "modulekey.h"
 #include "win/loader.h"
@@ -50,21 +51,6 @@ void FrmPaper(const DDCALL *c, SHORT sPaper, WORD *pw, WORD *pwId)
     pw[3] = (WORD)(lPL > 0 ? lPL : 0);
 }
 
-// The code of the job's colour print path for the form module.
-SHORT PrintPath(const DRIVEREXTRA &x)
-{
-    if (x.sColorPrintPath == 0)
-        return (x.sColorCopy == 1 || x.sColorCopy == 2) ? 3 : 0;
-    if (x.sColorPrintPath != 2)
-        return 0;
-    if (x.sColorCopy == 2)
-        return 2;
-    if (x.sColorCopy != 1)
-        return 0;
-    WORD g = x.wGraphicsFlags & 0x60;
-    return g == 0x60 ? 0 : g == 0x20 ? 16 : 32;
-}
-
 void BuildFrm(const DDCALL *c, FRMINFO *pf)
 {
     const DRIVERDEVMODE &dm = c->dm;
@@ -92,7 +78,7 @@ void BuildFrm(const DDCALL *c, FRMINFO *pf)
     pf->sColor = dm.dm.dmColor == 2 ? 1 : dm.dm.dmColor == 1 ? 2 : 0;
     pf->sFormMemory = dm.ex.sOverlayMemory;
     pf->sModelId = (SHORT)MIWord(c->pmi, MI_MODELID);
-    pf->sPrintPath = PrintPath(dm.ex);
+    pf->sPrintPath = PrintPathCode(dm.ex);
 }
 
 // Loads the form module and builds what every form call is given; FALSE

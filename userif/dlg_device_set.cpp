@@ -561,10 +561,8 @@ void EndWork(HWND hDlg, DEVSETSTATE *ps, INT_PTR iResult, BOOL bEnd = TRUE)
         ZVMemcpy(p->pDevProp, ps->pWork, ZV_DEVPROP_SIZE);
     p->pBidiProperty = ps->pSavedSlot;
     HeapFree(p->hHeap, 0, ps->pWork);
-    SetWindowLongPtrW(hDlg, DWLP_USER, 0);
+    ZVDlgEndFrame(hDlg, p, TTKIND_DLGOPTION);
     HeapFree(p->hHeap, 0, ps);
-    SetTTInstanceIndex(TTKIND_DLGOPTION);
-    vHelpDone(hDlg, p);
     if (bEnd)
         EndDialog(hDlg, iResult);
 }
@@ -656,24 +654,9 @@ INT_PTR fnDeviceSetDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     PUIDATA p = ps->p;
     switch (uMsg) {
     case WM_COMMAND: return OnCommand(hDlg, ps, LOWORD(wParam), HIWORD(wParam));
-    case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr != NULL && pHdr->code == TTN_GETDISPINFOW) {
-            TTWMNotify(p, (NMTTDISPINFOW *)lParam);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP: {
-        const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, HELPIDS_OPTIONDLG));
-        return TRUE;
-    }
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPIDS_OPTIONDLG));
-        return TRUE;
+    case WM_NOTIFY: return ZVDlgTipRequest(uMsg, lParam, p);
+    case WM_HELP:
+    case WM_CONTEXTMENU: return ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPIDS_OPTIONDLG);
     case WM_DESTROY:
         // Ended without OK or Cancel: nothing is committed.
         EndWork(hDlg, ps, 2, FALSE);

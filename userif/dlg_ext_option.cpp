@@ -292,14 +292,21 @@ static void OnPrintDensityComboChange(HWND hDlg, PUIDATA p)
         Work(p)->ex.sPrintDensity = (SHORT)(i + 1);
 }
 
-static void InitializeSkipPageCheck(HWND hDlg, PUIDATA p)
+// A check box of a paper flag: gone when the model does not offer it, else
+// checked by the flag.
+static void InitPaperFlagCheck(HWND hDlg, PUIDATA p, int id, BOOL bOffered, WORD wFlag)
 {
-    if (MIWord(p->pModelInfo, MI_CAPS84) & MI84W_NOSKIP) {
-        Destroy(hDlg, IDC_EO_SKIPPAGE);
+    if (!bOffered) {
+        Destroy(hDlg, id);
         return;
     }
-    CheckDlgButton(hDlg, IDC_EO_SKIPPAGE,
-                   (Work(p)->ex.wPaperFlags & PF_SKIPBLANK) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hDlg, id, (Work(p)->ex.wPaperFlags & wFlag) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void InitializeSkipPageCheck(HWND hDlg, PUIDATA p)
+{
+    InitPaperFlagCheck(hDlg, p, IDC_EO_SKIPPAGE,
+                       (MIWord(p->pModelInfo, MI_CAPS84) & MI84W_NOSKIP) == 0, PF_SKIPBLANK);
 }
 
 static void OnSkipPageCheckClick(HWND hDlg, PUIDATA p)
@@ -310,12 +317,8 @@ static void OnSkipPageCheckClick(HWND hDlg, PUIDATA p)
 
 static void InitializeSizeFreeCheck(HWND hDlg, PUIDATA p)
 {
-    if ((MIWord(p->pModelInfo, MI_CAPS84) & MI84W_SIZEFREE) == 0) {
-        Destroy(hDlg, IDC_EO_SIZEFREE);
-        return;
-    }
-    CheckDlgButton(hDlg, IDC_EO_SIZEFREE,
-                   (Work(p)->ex.wPaperFlags & PF_SIZEFREE) ? BST_CHECKED : BST_UNCHECKED);
+    InitPaperFlagCheck(hDlg, p, IDC_EO_SIZEFREE,
+                       (MIWord(p->pModelInfo, MI_CAPS84) & MI84W_SIZEFREE) != 0, PF_SIZEFREE);
 }
 
 static void OnSizeFreeCheckClick(HWND hDlg, PUIDATA p)
@@ -497,16 +500,8 @@ INT_PTR fnExtOptSetDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: OnCommand(hDlg, p, LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_HSCROLL:
     case WM_VSCROLL: OnPrintOffsetTrackbarScroll(hDlg, p, (HWND)lParam); return TRUE;
-    case WM_HELP: {
-        const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, HELPTBL_EXTOPT));
-        return TRUE;
-    }
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPTBL_EXTOPT));
-        return TRUE;
+    case WM_HELP:
+    case WM_CONTEXTMENU: return ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPTBL_EXTOPT);
     default: break;
     }
     return FALSE;

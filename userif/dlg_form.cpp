@@ -220,11 +220,10 @@ INT_PTR fnFormDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         InitAll(hDlg, p);
         return TRUE;
     }
-    PUIDATA p = DocDlgRecord(hDlg);
+    BOOL bAnswer;
+    PUIDATA p = DocDlgFrame(hDlg, uMsg, wParam, lParam, s_Kind, &bAnswer);
     if (p == NULL)
-        return FALSE;
-    if (DocDlgCommon(hDlg, uMsg, wParam, lParam, p, s_Kind))
-        return TRUE;
+        return bAnswer;
     if (uMsg != WM_COMMAND)
         return FALSE;
     int id = LOWORD(wParam), code = HIWORD(wParam);

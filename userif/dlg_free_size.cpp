@@ -494,6 +494,9 @@ void OnCommand(HWND hDlg, PUIDATA p, int id, int code)
         break;
     case IDOK: SetDMPaperSize(hDlg, p); break;
     case IDCANCEL:
+        // Cancel drops what was typed, not the choice of the user-defined
+        // size: it stays chosen with its previous values, so the dialog ends
+        // with 1 as after OK and the paper list puts those values in place.
         p->pDevmode->dm.dmPaperSize = ZV_PAPER_USER;
         EndDialog(hDlg, 1);
         break;
@@ -508,7 +511,7 @@ INT_PTR fnFreeDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (uMsg == WM_INITDIALOG) {
         PUIDATA p = (PUIDATA)lParam;
         if (p == NULL || p->pDevmode == NULL || p->pModelInfo == NULL) {
-            EndDialog(hDlg, 1);
+            EndDialog(hDlg, IDCANCEL); // nothing to edit, so nothing accepted
             return TRUE;
         }
         OnInit(hDlg, p);

@@ -293,13 +293,7 @@ void OnResExcellentCheck(HWND hDlg, PUIDATA p)
         SetResolution(p, RES_EXCELLENT);
         x.wHalftone = 1;
     }
-    InitializeResTrackBar(hDlg, p);
-    InitResExcellentCheckBox(hDlg, p);
-    InitializeGraphicsRadio(hDlg, p);
-    InitBrightSmoothSlidebar(hDlg, p);
-    SetStateHalftoneCtrl(hDlg, p);
-    InitChecks(hDlg, p);
-    GraphicModeCheck(hDlg, p);
+    InitAll(hDlg, p);
 }
 
 void OnGraphicRadioBtnClick(HWND hDlg, PUIDATA p, int id)
@@ -360,11 +354,10 @@ INT_PTR fnGraphicsDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
             EndDialog(hDlg, 0);
         return TRUE;
     }
-    PUIDATA p = DocDlgRecord(hDlg);
+    BOOL bAnswer;
+    PUIDATA p = DocDlgFrame(hDlg, uMsg, wParam, lParam, s_Kind, &bAnswer);
     if (p == NULL)
-        return FALSE;
-    if (DocDlgCommon(hDlg, uMsg, wParam, lParam, p, s_Kind))
-        return TRUE;
+        return bAnswer;
     switch (uMsg) {
     case WM_HSCROLL:
     case WM_VSCROLL: {
@@ -375,13 +368,7 @@ INT_PTR fnGraphicsDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
             OnChangeResTrackBar(hDlg, p);
         return TRUE;
     }
-    case WM_MEASUREITEM: {
-        MEASUREITEMSTRUCT *pmis = (MEASUREITEMSTRUCT *)lParam;
-        RECT rc;
-        if (pmis != NULL && GetClientRect(Item(hDlg, (int)pmis->CtlID), &rc))
-            pmis->itemHeight = (UINT)(rc.bottom - rc.top);
-        return TRUE;
-    }
+    case WM_MEASUREITEM: ZVMeasureItemToControl(hDlg, (MEASUREITEMSTRUCT *)lParam); return TRUE;
     case WM_DRAWITEM: {
         const DRAWITEMSTRUCT *pdis = (const DRAWITEMSTRUCT *)lParam;
         if (pdis != NULL && (int)pdis->CtlID >= IDC_BITMAP_FIRST &&

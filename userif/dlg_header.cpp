@@ -95,11 +95,10 @@ INT_PTR fnHeaderDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         OnInit(hDlg, p);
         return TRUE;
     }
-    PUIDATA p = DocDlgRecord(hDlg);
+    BOOL bAnswer;
+    PUIDATA p = DocDlgFrame(hDlg, uMsg, wParam, lParam, s_Kind, &bAnswer);
     if (p == NULL)
-        return FALSE;
-    if (DocDlgCommon(hDlg, uMsg, wParam, lParam, p, s_Kind))
-        return TRUE;
+        return bAnswer;
     if (uMsg != WM_COMMAND)
         return FALSE;
     int id = LOWORD(wParam);

@@ -477,17 +477,7 @@ BOOL ZVWriteCmdOPCLevelClear(LPCWSTR pszPrinter, BOOL bVoltra)
 
 INT_PTR fnClearTonerDialog(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM /*lParam*/)
 {
-    switch (uMsg) {
-    case WM_INITDIALOG: ZVDlgSetCenter(hDlg); return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            EndDialog(hDlg, LOWORD(wParam));
-            return TRUE;
-        }
-        break;
-    default: break;
-    }
-    return FALSE;
+    return ZVNoteDlgProc(hDlg, uMsg, wParam);
 }
 
 static INT_PTR ClearWithConfirmation(HWND hwndOwner, PUIDATA p, WORD wTemplate,
@@ -630,21 +620,13 @@ INT_PTR fnPrtSetting2Dialog(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     PUIDATA p = RecordOf(hDlg);
     if (p == NULL)
         return FALSE;
+    if (ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPTBL_PRTSET))
+        return TRUE;
     switch (uMsg) {
     case WM_COMMAND: OnCommand(hDlg, p, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-    case WM_HELP: {
-        const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, HELPTBL_PRTSET));
-        return TRUE;
-    }
     case WM_DESTROY:
         SetTTInstanceIndex(TTKIND_PRTSET); // the tool tips' hook goes with the dialog
         return FALSE;
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPTBL_PRTSET));
-        return TRUE;
     default: break;
     }
     return FALSE;

@@ -712,19 +712,11 @@ INT_PTR fnSpoolDirDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         default: break;
         }
         return TRUE;
-    case WM_HELP: {
-        const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, HELPTBL_SPOOLDIR));
-        return TRUE;
-    }
+    case WM_HELP:
+    case WM_CONTEXTMENU: return ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPTBL_SPOOLDIR);
     case WM_DESTROY:
         SetTTInstanceIndex(TTKIND_SPOOLDIR); // the tool tips' hook goes with the dialog
         return FALSE;
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, HELPTBL_SPOOLDIR));
-        return TRUE;
     default: break;
     }
     return FALSE;

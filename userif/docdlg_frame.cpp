@@ -22,36 +22,30 @@ void DocDlgInit(HWND hDlg, PUIDATA p, WORD wTipKind, BOOL bCentre)
 BOOL DocDlgCommon(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
                   const DOCDLGKIND &k)
 {
+    if (ZVDlgTipRequest(uMsg, lParam, p) || ZVDlgHelpRequest(uMsg, wParam, lParam, p, k.wHelpTable))
+        return TRUE;
     switch (uMsg) {
-    case WM_NOTIFY: {
-        NMHDR *pHdr = (NMHDR *)lParam;
-        if (pHdr != NULL && pHdr->code == TTN_GETDISPINFOW) {
-            TTWMNotify(p, (NMTTDISPINFOW *)lParam);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP: {
-        const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, k.wHelpTable));
-        return TRUE;
-    }
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, k.wHelpTable));
-        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == DOCDLG_HELP && HIWORD(wParam) == BN_CLICKED) {
             vShowHelp(hDlg, p, HELP_CONTEXT, k.wHelpContext);
             return TRUE;
         }
         return FALSE;
-    case WM_DESTROY:
-        SetTTInstanceIndex(k.wTipKind);
-        vHelpDone(hDlg, p);
-        SetWindowLongPtrW(hDlg, DWLP_USER, 0);
-        return TRUE;
+    case WM_DESTROY: ZVDlgEndFrame(hDlg, p, k.wTipKind); return TRUE;
     }
     return FALSE;
+}
+
+PUIDATA DocDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DOCDLGKIND &k,
+                    BOOL *pbAnswer)
+{
+    *pbAnswer = FALSE;
+    PUIDATA p = DocDlgRecord(hDlg);
+    if (p == NULL)
+        return NULL;
+    if (DocDlgCommon(hDlg, uMsg, wParam, lParam, p, k)) {
+        *pbAnswer = TRUE;
+        return NULL;
+    }
+    return p;
 }

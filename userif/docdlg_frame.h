@@ -25,6 +25,11 @@ void DocDlgInit(HWND hDlg, PUIDATA p, WORD wTipKind, BOOL bCentre);
 // tool tips at WM_DESTROY; TRUE when the message was handled.
 BOOL DocDlgCommon(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
                   const DOCDLGKIND &k);
+// The frame's turn at a message after WM_INITDIALOG: the record for the
+// dialog's own handling, or NULL when the dialog has none or the frame
+// answered the message (*pbAnswer is then the procedure's answer).
+PUIDATA DocDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DOCDLGKIND &k,
+                    BOOL *pbAnswer);
 
 inline void DocEnable(HWND hDlg, int id, BOOL bOn)
 {

@@ -24,6 +24,9 @@
 // form's printable area or name is missing. DeleteFRMInfo frees the names.
 BOOL GetFRMInfo(PUIDATA pData, FRMINFO *pFrm);
 void DeleteFRMInfo(FRMINFO *pFrm);
+// The code of the job's colour print path the overlay form module is told
+// (FRM record and the data interface alike).
+SHORT PrintPathCode(const DRIVEREXTRA &x);
 
 // Overlay form dialog: ends with 1 (OK) or 2 (Cancel) and edits the record's
 // device mode in place.

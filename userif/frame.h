@@ -106,11 +106,23 @@ BOOL RestorePrivateData(PUIDATA pData, PDRIVERDEVMODE *ppdmWork, PFORMBASE *ppfb
 BOOL BackupDlgData(PUIDATA pData, PVOID pBlock, DWORD cb);
 BOOL RestoreDlgData(PUIDATA pData, PVOID pBlock, DWORD cb, BOOL bAccept);
 
+// The notification code of a WM_NOTIFY message; 0 (no code a page answers)
+// when the message carries no header.
+inline UINT ZVNotifyCode(LPARAM lParam)
+{
+    const NMHDR *pHdr = (const NMHDR *)lParam;
+    return pHdr != NULL ? pHdr->code : 0;
+}
+
 // Tool tips of a page or dialog of a kind; FALSE when they could not be made.
 BOOL DoCreateDialogTooltip(HWND hDlg, WORD wKind);
 void SetTTInstanceIndex(WORD wKind);
 LRESULT TTGetMsgProc(int nCode, WPARAM wParam, LPARAM lParam, WORD wKind);
 void TTWMNotify(PUIDATA pData, NMTTDISPINFOW *pInfo);
+
+// A tool tip's request for its text (WM_NOTIFY with TTN_GETDISPINFOW),
+// answered from the record's tip table; TRUE when the message was one.
+BOOL ZVDlgTipRequest(UINT uMsg, LPARAM lParam, PUIDATA pData);
 
 // Context help.
 void vHelpInit(void);
@@ -119,5 +131,12 @@ void vShowHelp(HWND hwnd, PUIDATA pData, UINT uCommand, ULONG_PTR dwData);
 // The help table of a page or dialog (HELPIDS_ of include/uires.h) in the
 // UI resource module; NULL when it has none.
 const DWORD *ZVHelpTable(PUIDATA pData, WORD wTable);
+// The help requests of a page or dialog: WM_HELP shows the help of the
+// control it names, WM_CONTEXTMENU that of the control clicked, both with
+// the help table wTable. TRUE when the message was one of them.
+BOOL ZVDlgHelpRequest(UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA pData, WORD wTable);
+// A page or dialog going: its tool tips of a kind and its share of help end,
+// and the record leaves its user word.
+void ZVDlgEndFrame(HWND hDlg, PUIDATA pData, WORD wTipKind);
 // Number of pages and dialogs that use help now.
 extern LONG cHelpInit;

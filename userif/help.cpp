@@ -61,3 +61,25 @@ const DWORD *ZVHelpTable(PUIDATA p, WORD wTable)
         return NULL;
     return (const DWORD *)LockResource(LoadResource(p->hUIResource, hRes));
 }
+
+BOOL ZVDlgHelpRequest(UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, WORD wTable)
+{
+    if (uMsg == WM_HELP) {
+        const HELPINFO *phi = (const HELPINFO *)lParam;
+        if (phi != NULL)
+            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP, (ULONG_PTR)ZVHelpTable(p, wTable));
+        return TRUE;
+    }
+    if (uMsg == WM_CONTEXTMENU) {
+        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, wTable));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void ZVDlgEndFrame(HWND hDlg, PUIDATA p, WORD wTipKind)
+{
+    SetTTInstanceIndex(wTipKind);
+    vHelpDone(hDlg, p);
+    SetWindowLongPtrW(hDlg, DWLP_USER, 0);
+}

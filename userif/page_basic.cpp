@@ -87,6 +87,15 @@ void Destroy(HWND hDlg, int iId)
         DestroyWindow(h);
 }
 
+// A combo box of the page emptied for refilling; NULL when the page has none.
+HWND EmptyCombo(HWND hDlg, int iId)
+{
+    HWND h = GetDlgItem(hDlg, iId);
+    if (h != NULL)
+        SendMessageW(h, CB_RESETCONTENT, 0, 0);
+    return h;
+}
+
 void AddItem(HWND hCombo, LPCWSTR pszText, LONG_PTR data)
 {
     LRESULT i = SendMessageW(hCombo, CB_ADDSTRING, 0, (LPARAM)pszText);
@@ -795,10 +804,9 @@ void MakePaperKindCombo(HWND hDlg, PUIDATA p)
         Destroy(hDlg, IDC_BASE_KIND);
         return;
     }
-    HWND h = GetDlgItem(hDlg, IDC_BASE_KIND);
+    HWND h = EmptyCombo(hDlg, IDC_BASE_KIND);
     if (h == NULL)
         return;
-    SendMessageW(h, CB_RESETCONTENT, 0, 0);
     const DRIVEREXTRA &ex = p->pDevmode->ex;
     BOOL bCoated = ZVCheck_CoatPapertype(pmi) && (ex.dwJobFlags & JOB_COATED);
     BOOL bTypes89 = (MIByte(pmi, MI_CAPS85) & MI85_TYPES89) != 0;
@@ -831,10 +839,9 @@ void MakeDestTrayCombo(HWND hDlg, PUIDATA p)
         Destroy(hDlg, IDC_BASE_SHIFT);
         return;
     }
-    HWND h = GetDlgItem(hDlg, IDC_BASE_DESTTRAY);
+    HWND h = EmptyCombo(hDlg, IDC_BASE_DESTTRAY);
     if (h == NULL)
         return;
-    SendMessageW(h, CB_RESETCONTENT, 0, 0);
     WCHAR sz[NAME_CCH + 16];
     BOOL bMultibinName =
         (MIByte(pmi, MI_CAPS79) & MI79_MULTIBINSTD) && GetEquipMultibinID(pmi, p->pDevProp) != 0;
@@ -934,10 +941,9 @@ void InitializeResCombo(HWND hDlg, PUIDATA p)
         Destroy(hDlg, IDC_BASE_RESCOMBO);
         return;
     }
-    HWND h = GetDlgItem(hDlg, IDC_BASE_RESCOMBO);
+    HWND h = EmptyCombo(hDlg, IDC_BASE_RESCOMBO);
     if (h == NULL)
         return;
-    SendMessageW(h, CB_RESETCONTENT, 0, 0);
     const DRIVEREXTRA &ex = p->pDevmode->ex;
     BOOL bVeq = (ex.wGraphicsFlags & GFX_VEQ) && !(ex.wGraphicsFlags & (GFX_HALFTONE | GFX_FINE));
     int iBase = MIWord(pmi, MI_BASERES_X);
@@ -1028,18 +1034,16 @@ BOOL BasePageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p, 
         *pResult = TRUE;
         return TRUE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL)
-            return FALSE;
-        if (pHdr->code == PSN_SETACTIVE) {
+        UINT uCode = ZVNotifyCode(lParam);
+        if (uCode == PSN_SETACTIVE) {
             OnBaseSetActive(hDlg, p);
             return FALSE; // the frame redraws the summary
         }
-        if (pHdr->code == PSN_KILLACTIVE) {
+        if (uCode == PSN_KILLACTIVE) {
             *pResult = OnBaseKillActive(hDlg, p);
             return TRUE;
         }
-        if (pHdr->code == PSN_APPLY) {
+        if (uCode == PSN_APPLY) {
             LONG_PTR l = OnBaseApply(hDlg, p);
             if (l < 0)
                 return FALSE; // the frame sets the page's bit and result

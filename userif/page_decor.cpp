@@ -316,7 +316,8 @@ BOOL DescribePaper(PUIDATA p, SHORT sForm, BOOL bOutput, WORD *aw, WORD *pwId, L
     return *ppszName != NULL;
 }
 
-// The print path code the form module is told.
+} // namespace
+
 SHORT PrintPathCode(const DRIVEREXTRA &x)
 {
     if (x.sColorCopy == 2)
@@ -330,8 +331,6 @@ SHORT PrintPathCode(const DRIVEREXTRA &x)
     WORD g = x.wGraphicsFlags & 0x0060;
     return g == 0x0060 ? 0 : g == 0x0020 ? 16 : 32;
 }
-
-} // namespace
 
 BOOL GetFRMInfo(PUIDATA p, FRMINFO *pf)
 {
@@ -418,13 +417,11 @@ BOOL DecorPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
         *pResult = TRUE;
         return TRUE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL)
-            return FALSE;
-        if (pHdr->code == PSN_SETACTIVE && (p->wRefreshBits & REFRESH_DECOR)) {
+        UINT uCode = ZVNotifyCode(lParam);
+        if (uCode == PSN_SETACTIVE && (p->wRefreshBits & REFRESH_DECOR)) {
             InitGroups(hDlg, p);
             p->wRefreshBits &= ~REFRESH_DECOR;
-        } else if (pHdr->code == PSN_APPLY && !OnDecorApply(hDlg, p)) {
+        } else if (uCode == PSN_APPLY && !OnDecorApply(hDlg, p)) {
             *pResult = PSNRET_INVALID_NOCHANGEPAGE;
             return TRUE;
         }

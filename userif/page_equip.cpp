@@ -266,12 +266,10 @@ BOOL EquipPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
         *pResult = TRUE;
         return TRUE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL)
-            return FALSE;
-        if (pHdr->code == PSN_SETACTIVE)
+        UINT uCode = ZVNotifyCode(lParam);
+        if (uCode == PSN_SETACTIVE)
             OnEquipSetActive(hDlg, p);
-        else if (pHdr->code == PSN_APPLY)
+        else if (uCode == PSN_APPLY)
             OnEquipApply(hDlg, p);
         return FALSE;
     }

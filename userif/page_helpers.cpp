@@ -212,6 +212,28 @@ void ZVDlgSetCenter(HWND hwnd)
     ShowWindow(hwnd, SW_SHOW);
 }
 
+void ZVMeasureItemToControl(HWND hDlg, MEASUREITEMSTRUCT *pmis)
+{
+    RECT rc;
+    if (pmis != NULL && GetClientRect(GetDlgItem(hDlg, (int)pmis->CtlID), &rc))
+        pmis->itemHeight = (UINT)(rc.bottom - rc.top);
+}
+
+INT_PTR ZVNoteDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam)
+{
+    switch (uMsg) {
+    case WM_INITDIALOG: ZVDlgSetCenter(hDlg); return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(hDlg, LOWORD(wParam));
+            return TRUE;
+        }
+        break;
+    default: break;
+    }
+    return FALSE;
+}
+
 void ZVDlgDispWindow(HWND hDlg, int iControl, BOOL bOn)
 {
     HWND h = GetDlgItem(hDlg, iControl);

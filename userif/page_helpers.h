@@ -25,6 +25,12 @@ BOOL ExecuteCmd(LPSTR pszCommandLine, WORD wShow);
 // Dialog helpers.
 int ThrowMessage(HWND hwnd, PUIDATA pData, BOOL bBaseIds, UINT uCaption, UINT uText, UINT uStyle);
 void ZVDlgSetCenter(HWND hwnd);
+// WM_MEASUREITEM of an owner-drawn control: its item is as high as the
+// control's client area.
+void ZVMeasureItemToControl(HWND hDlg, MEASUREITEMSTRUCT *pmis);
+// The procedure of a dialog that only shows its text: centred on its owner,
+// it ends with the button pressed (IDOK or IDCANCEL).
+INT_PTR ZVNoteDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam);
 void ZVDlgDispWindow(HWND hDlg, int iControl, BOOL bOn);
 int ZVPathCmp(LPCSTR pszA, LPCSTR pszB);
 DWORD GetSQRT(DWORD dwA, DWORD dwB);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "dlg_layout.h"
+#include "docdlg_frame.h"
 #include "frame.h"
 #include "devcaps.h"
 #include "modulekey.h"
@@ -842,8 +843,7 @@ BOOL LayoutPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p
         }
         return FALSE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr != NULL && pHdr->code == PSN_SETACTIVE && (p->wRefreshBits & REFRESH_LAYOUTPAGE)) {
+        if (ZVNotifyCode(lParam) == PSN_SETACTIVE && (p->wRefreshBits & REFRESH_LAYOUTPAGE)) {
             InitAll(hDlg, p);
             p->wRefreshBits &= (WORD)~REFRESH_LAYOUTPAGE;
         }
@@ -855,46 +855,14 @@ BOOL LayoutPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p
 
 void LayoutDlgInit(HWND hDlg, PUIDATA p, WORD wTipKind)
 {
-    SetWindowLongPtrW(hDlg, DWLP_USER, (LONG_PTR)p);
-    SetWindowLongW(hDlg, GWL_EXSTYLE, GetWindowLongW(hDlg, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
-    vHelpInit();
-    DoCreateDialogTooltip(hDlg, wTipKind);
+    DocDlgInit(hDlg, p, wTipKind, FALSE);
 }
 
 BOOL LayoutDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, WORD wTipKind,
                     WORD wHelpTable, WORD wHelpContext)
 {
-    PUIDATA p = (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-    if (p == NULL)
-        return FALSE;
-    switch (uMsg) {
-    case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL || pHdr->code != TTN_GETDISPINFOW)
-            return FALSE;
-        TTWMNotify(p, (NMTTDISPINFOW *)lParam);
-        return TRUE;
-    }
-    case WM_HELP: {
-        const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, wHelpTable));
-        return TRUE;
-    }
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, wHelpTable));
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == 10005 && HIWORD(wParam) == BN_CLICKED) {
-            vShowHelp(hDlg, p, HELP_CONTEXT, wHelpContext);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DESTROY:
-        SetTTInstanceIndex(wTipKind);
-        vHelpDone(hDlg, p);
-        return TRUE;
-    }
-    return FALSE;
+    BOOL bAnswer;
+    DocDlgFrame(hDlg, uMsg, wParam, lParam, DOCDLGKIND{wTipKind, wHelpTable, wHelpContext},
+                &bAnswer);
+    return bAnswer;
 }

@@ -235,8 +235,7 @@ BOOL PrinterPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA 
         }
         return FALSE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr != NULL && pHdr->code == PSN_SETACTIVE)
+        if (ZVNotifyCode(lParam) == PSN_SETACTIVE)
             OnPrnSetActive(hDlg, p);
         return FALSE;
     }

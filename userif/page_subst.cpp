@@ -443,12 +443,10 @@ BOOL SubstitutePageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDA
         *pResult = TRUE;
         return TRUE;
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL)
-            return FALSE;
-        if (pHdr->code == PSN_SETACTIVE)
+        UINT uCode = ZVNotifyCode(lParam);
+        if (uCode == PSN_SETACTIVE)
             OnSubsSetActive(hDlg, p);
-        else if (pHdr->code == PSN_APPLY)
+        else if (uCode == PSN_APPLY)
             ZVNewWriteTTF2PrF(hDlg, p, NULL, NULL);
         return FALSE;
     }
@@ -478,35 +476,20 @@ INT_PTR fnShowSubstDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_COMMAND:
         if (p != NULL && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-            SetTTInstanceIndex(TTKIND_DLGTTFONTTBL);
-            vHelpDone(hDlg, p);
-            SetWindowLongPtrW(hDlg, DWLP_USER, 0);
+            ZVDlgEndFrame(hDlg, p, TTKIND_DLGTTFONTTBL);
             EndDialog(hDlg, 1);
             return TRUE;
         }
         return FALSE;
-    case WM_NOTIFY:
-        if (p != NULL && lParam != 0 && ((const NMHDR *)lParam)->code == TTN_GETDISPINFOW) {
-            TTWMNotify(p, (NMTTDISPINFOW *)lParam);
-            return TRUE;
-        }
-        return FALSE;
+    case WM_NOTIFY: return p != NULL && ZVDlgTipRequest(uMsg, lParam, p);
     case WM_HELP:
-        if (p != NULL && lParam != 0)
-            vShowHelp((HWND)((const HELPINFO *)lParam)->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, HELPIDS_TTFONTTBLDLG));
-        return TRUE;
     case WM_CONTEXTMENU:
         if (p != NULL)
-            vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU,
-                      (ULONG_PTR)ZVHelpTable(p, HELPIDS_TTFONTTBLDLG));
+            ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPIDS_TTFONTTBLDLG);
         return TRUE;
     case WM_DESTROY:
-        if (p != NULL) {
-            SetTTInstanceIndex(TTKIND_DLGTTFONTTBL);
-            vHelpDone(hDlg, p);
-            SetWindowLongPtrW(hDlg, DWLP_USER, 0);
-        }
+        if (p != NULL)
+            ZVDlgEndFrame(hDlg, p, TTKIND_DLGTTFONTTBL);
         return TRUE;
     }
     return FALSE;

@@ -4,6 +4,7 @@
 // procedures below carry only that frame; each page's own controls are
 // handled by its page's source as it joins.
 #include "frame.h"
+#include "page_helpers.h"
 #include "uires.h"
 #include "summary.h"
 #include "userif.h"
@@ -139,10 +140,7 @@ INT_PTR PageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const PAGEK
         return uMsg == WM_NOTIFY ? Result(hDlg, iOwn) : iOwn;
     switch (uMsg) {
     case WM_NOTIFY: {
-        const NMHDR *pHdr = (const NMHDR *)lParam;
-        if (pHdr == NULL)
-            return FALSE;
-        switch (pHdr->code) {
+        switch (ZVNotifyCode(lParam)) {
         case TTN_GETDISPINFOW: TTWMNotify(p, (NMTTDISPINFOW *)lParam); return TRUE;
         case PSN_SETACTIVE:
             if (k.bDocument) {
@@ -170,31 +168,19 @@ INT_PTR PageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const PAGEK
         }
         return FALSE;
     case WM_HELP: {
+        // The summary picture has no help of its own.
         const HELPINFO *phi = (const HELPINFO *)lParam;
-        if (phi != NULL && GetDlgCtrlID((HWND)phi->hItemHandle) != IDC_SUMMARY_BITMAP)
-            vShowHelp((HWND)phi->hItemHandle, p, HELP_WM_HELP,
-                      (ULONG_PTR)ZVHelpTable(p, k.wHelpTable));
-        return TRUE;
+        if (phi != NULL && GetDlgCtrlID((HWND)phi->hItemHandle) == IDC_SUMMARY_BITMAP)
+            return TRUE;
+        return ZVDlgHelpRequest(uMsg, wParam, lParam, p, k.wHelpTable);
     }
-    case WM_CONTEXTMENU:
-        vShowHelp((HWND)wParam, p, HELP_CONTEXTMENU, (ULONG_PTR)ZVHelpTable(p, k.wHelpTable));
-        return TRUE;
-    case WM_MEASUREITEM: {
-        MEASUREITEMSTRUCT *pmis = (MEASUREITEMSTRUCT *)lParam;
-        RECT rc;
-        if (pmis != NULL && GetClientRect(GetDlgItem(hDlg, (int)pmis->CtlID), &rc))
-            pmis->itemHeight = (UINT)(rc.bottom - rc.top);
-        return TRUE;
-    }
+    case WM_CONTEXTMENU: return ZVDlgHelpRequest(uMsg, wParam, lParam, p, k.wHelpTable);
+    case WM_MEASUREITEM: ZVMeasureItemToControl(hDlg, (MEASUREITEMSTRUCT *)lParam); return TRUE;
     case WM_DRAWITEM:
         if (lParam != 0)
             DrawItem(hDlg, p, (const DRAWITEMSTRUCT *)lParam);
         return TRUE;
-    case WM_DESTROY:
-        SetTTInstanceIndex(k.wTipKind);
-        vHelpDone(hDlg, p);
-        SetWindowLongPtrW(hDlg, DWLP_USER, 0);
-        return TRUE;
+    case WM_DESTROY: ZVDlgEndFrame(hDlg, p, k.wTipKind); return TRUE;
     }
     return FALSE;
 }

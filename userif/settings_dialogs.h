@@ -22,5 +22,7 @@ int ZVDlgMessage(HWND hwnd, PUIDATA p, UINT uCaption, UINT uText, UINT uStyle);
 INT_PTR fnReserveJobDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // User-defined paper size dialog: edits the device mode's user size and
-// saves, changes and deletes the printer's named papers. Ends with 1.
+// saves, changes and deletes the printer's named papers. Ends with 1 on OK
+// and on Cancel (the user-defined size stays chosen with its previous
+// values); IDCANCEL when it has no record to edit.
 INT_PTR fnFreeDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -215,18 +215,30 @@ static void ResetSourceList(HWND hList, PDEVICEPROPERTY pdp)
     memset(pdp->awOptIds, 0, sizeof pdp->awOptIds);
 }
 
+// The dialog's source list and what is selected in it: the count, and
+// whether item 0 (no unit) is among it. FALSE when the dialog has no list.
+static BOOL ReadSourceSelection(HWND hDlg, HWND *phList, int *pcSel, BOOL *pbNone)
+{
+    *phList = GetDlgItem(hDlg, IDC_OPTSOURCE_LIST);
+    if (*phList == NULL)
+        return FALSE;
+    int aiSel[SRCLIST_MAXSEL];
+    *pcSel = GetSelection(*phList, aiSel, SRCLIST_MAXSEL);
+    *pbNone = *pcSel > 0 && aiSel[0] == 0;
+    return TRUE;
+}
+
 // Stacked units: a unit can only be installed on the one above it, so units
 // are taken in list order and the walk stops at the first gap.
 static int _OnOptionSourceListChange1(HWND hDlg, PUIDATA pData)
 {
-    HWND hList = GetDlgItem(hDlg, IDC_OPTSOURCE_LIST);
     PDEVICEPROPERTY pdp = GetWorkProperty(pData);
-    if (hList == NULL)
+    HWND hList;
+    int cSel;
+    BOOL bNone;
+    if (!ReadSourceSelection(hDlg, &hList, &cSel, &bNone))
         return 0;
     pData->wChangeFlags |= UICHG_EQUIPMENT;
-    int aiSel[SRCLIST_MAXSEL];
-    int cSel = GetSelection(hList, aiSel, SRCLIST_MAXSEL);
-    BOOL bNone = cSel > 0 && aiSel[0] == 0;
     if ((cSel == 1 && bNone && pdp->wOptCount == 0) || (cSel == pdp->wOptCount && !bNone))
         return 1;
     if (cSel == 0 || (pdp->wOptCount > 0 && bNone)) {
@@ -256,13 +268,12 @@ static int _OnOptionSourceListChange1(HWND hDlg, PUIDATA pData)
 // installed unit again removes it.
 static int _OnOptionSourceListChange2(HWND hDlg, PUIDATA pData)
 {
-    HWND hList = GetDlgItem(hDlg, IDC_OPTSOURCE_LIST);
     PDEVICEPROPERTY pdp = GetWorkProperty(pData);
-    if (hList == NULL)
+    HWND hList;
+    int cSel;
+    BOOL bNone;
+    if (!ReadSourceSelection(hDlg, &hList, &cSel, &bNone))
         return 0;
-    int aiSel[SRCLIST_MAXSEL];
-    int cSel = GetSelection(hList, aiSel, SRCLIST_MAXSEL);
-    BOOL bNone = cSel > 0 && aiSel[0] == 0;
     if ((cSel == 1 && bNone && pdp->wOptCount == 0) || (cSel == pdp->wOptCount && !bNone))
         return 1;
     WORD wOld = pdp->wOptCount > 0 ? pdp->awOptIds[0] : 0;
@@ -307,13 +318,12 @@ static int _OnOptionSourceListChange2(HWND hDlg, PUIDATA pData)
 // other (the newly chosen one wins).
 static int _OnOptionSourceListChange3(HWND hDlg, PUIDATA pData)
 {
-    HWND hList = GetDlgItem(hDlg, IDC_OPTSOURCE_LIST);
     PDEVICEPROPERTY pdp = GetWorkProperty(pData);
-    if (hList == NULL)
+    HWND hList;
+    int cSel;
+    BOOL bNone;
+    if (!ReadSourceSelection(hDlg, &hList, &cSel, &bNone))
         return 0;
-    int aiSel[SRCLIST_MAXSEL];
-    int cSel = GetSelection(hList, aiSel, SRCLIST_MAXSEL);
-    BOOL bNone = cSel > 0 && aiSel[0] == 0;
     if (cSel == 1 && bNone && pdp->wOptCount == 0)
         return 1;
     if (cSel == 0 || (pdp->wOptCount > 0 && bNone)) {

@@ -386,16 +386,7 @@ BOOL MakeSupportPaperCombo(HWND hDlg, PUIDATA p, int iControl)
 
 INT_PTR fnAboutDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
 {
-    switch (uMsg) {
-    case WM_INITDIALOG: ZVDlgSetCenter(hDlg); return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            EndDialog(hDlg, LOWORD(wParam));
-            return TRUE;
-        }
-        break;
-    }
-    return FALSE;
+    return ZVNoteDlgProc(hDlg, uMsg, wParam);
 }
 
 void OnAboutBtnPushed(HWND hwnd, PUIDATA p)

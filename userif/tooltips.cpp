@@ -284,3 +284,11 @@ void TTWMNotify(PUIDATA p, NMTTDISPINFOW *pInfo)
     pInfo->hinst = p->hUIResource;
     pInfo->lpszText = MAKEINTRESOURCEW(dwString + (p->dwLangFlag ? 10000 : 0));
 }
+
+BOOL ZVDlgTipRequest(UINT uMsg, LPARAM lParam, PUIDATA p)
+{
+    if (uMsg != WM_NOTIFY || ZVNotifyCode(lParam) != TTN_GETDISPINFOW)
+        return FALSE;
+    TTWMNotify(p, (NMTTDISPINFOW *)lParam);
+    return TRUE;
+}

@@ -11,6 +11,7 @@
 #include "res_dialog.h"
 #include "res_writer.h"
 #include "resource_types.h"
+#include "win/comctl.h"
 #include "win/user.h"
 
 namespace uires {
@@ -36,6 +37,34 @@ inline zvres::DialogItem Item(uint16_t atom, uint16_t id, uint32_t style, const 
     it.cy = cy;
     return it;
 }
+
+// A template of the common dialog style (with any styles more), cx by cy
+// dialog units, with its caption; its controls are added after.
+inline zvres::DialogTemplate CommonDialog(int16_t cx, int16_t cy, const std::string &caption,
+                                          uint32_t moreStyle = 0)
+{
+    zvres::DialogTemplate d;
+    d.style = kDialogStyle | moreStyle;
+    d.cx = cx;
+    d.cy = cy;
+    d.caption = caption;
+    return d;
+}
+
+// A horizontal trackbar with tick marks.
+inline zvres::DialogItem Trackbar(uint16_t id, int16_t x, int16_t y, int16_t cx, int16_t cy = 16)
+{
+    zvres::DialogItem it = Item(0, id, TBS_AUTOTICKS | WS_TABSTOP, "", x, y, cx, cy);
+    it.className = "msctls_trackbar32";
+    return it;
+}
+
+// A control's or caption's text in both languages.
+struct Text
+{
+    const char *english;
+    const char *japanese;
+};
 
 // One string in both languages.
 struct TextRow
@@ -67,8 +96,8 @@ inline void AddBothLanguages(zvres::ContainerWriter *pw, unsigned id,
 
 // Each string at its id (English, no language) and at the second copy's id in
 // both languages.
-inline void AddString(zvres::ContainerWriter *pw, unsigned id, const char *english,
-                      const char *japanese)
+inline void AddString(zvres::ContainerWriter *pw, unsigned id, const std::string &english,
+                      const std::string &japanese)
 {
     pw->AddString((uint16_t)id, english);
     pw->AddString((uint16_t)(id + ZV_STRING_SECOND), english, kEnglish);

@@ -10,6 +10,7 @@
 #include "resource_types.h"
 #include "res_dialog.h"
 #include "dialog_builder.h"
+#include "dib_builder.h"
 #include "uires_data.h"
 #include "win/comctl.h"
 #include "win/user.h"
@@ -42,20 +43,9 @@ zvres::DialogItem Button(uint16_t id, const char *text, int16_t x, int16_t y, in
                 x, y, cx, 14);
 }
 
-zvres::DialogItem Trackbar(uint16_t id, int16_t x, int16_t y, int16_t cx)
-{
-    zvres::DialogItem it = Item(0, id, TBS_HORZ | TBS_AUTOTICKS | kTab, "", x, y, cx, 16);
-    it.className = "msctls_trackbar32";
-    return it;
-}
-
 zvres::DialogTemplate PrinterPanel()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 330;
-    d.cy = 250;
-    d.caption = "Printer panel settings";
+    zvres::DialogTemplate d = CommonDialog(330, 250, "Printer panel settings");
     d.items = {
         Label(16000, "&Power save:", 7, 9, 70),
         Combo(16001, 80, 7, 80),
@@ -103,11 +93,7 @@ zvres::DialogTemplate PrinterPanel()
 
 zvres::DialogTemplate Confirm(const char *caption, const char *text)
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 200;
-    d.cy = 70;
-    d.caption = caption;
+    zvres::DialogTemplate d = CommonDialog(200, 70, caption);
     d.items = {
         Item(zvres::DLG_STATIC, 100, SS_LEFT, text, 7, 7, 186, 30),
         Button(IDOK, "OK", 82, 48, 50),
@@ -118,11 +104,7 @@ zvres::DialogTemplate Confirm(const char *caption, const char *text)
 
 zvres::DialogTemplate ExtOption()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 260;
-    d.cy = 250;
-    d.caption = "Extended settings";
+    zvres::DialogTemplate d = CommonDialog(260, 250, "Extended settings");
     d.items = {
         Label(15500, "&Bit image:", 7, 9, 60),
         Combo(15501, 70, 7, 180),
@@ -159,11 +141,7 @@ zvres::DialogTemplate ExtOption()
 
 zvres::DialogTemplate SpoolDir()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 240;
-    d.cy = 230;
-    d.caption = "Spool folder";
+    zvres::DialogTemplate d = CommonDialog(240, 230, "Spool folder");
     zvres::DialogItem aux = Item(zvres::DLG_LISTBOX, 16606, LBS_HASSTRINGS, "", 0, 0, 10, 10);
     aux.hidden = true;
     d.items = {
@@ -210,63 +188,26 @@ const TextRow kStrings[] = {
     {1119, "On", "オン"},
 };
 
-void Put16(std::vector<uint8_t> *pb, uint32_t v)
-{
-    pb->push_back((uint8_t)v);
-    pb->push_back((uint8_t)(v >> 8));
-}
-void Put32(std::vector<uint8_t> *pb, uint32_t v)
-{
-    Put16(pb, v & 0xFFFF);
-    Put16(pb, v >> 16);
-}
-
 // A 16 x 16 picture of a drive or a folder on a pure blue ground, which the
-// dialog draws transparent: 4-bit, bottom-up rows.
+// dialog draws transparent.
 std::vector<uint8_t> Picture(bool bFolder, int mark)
 {
     constexpr int cx = 16, cy = 16;
-    // Palette as RGBQUAD: black, pure blue (the transparent key), yellow, grey, white.
-    const uint8_t palette[5][3] = {
+    // Black, pure blue (the transparent key), yellow, grey, white; the rest black.
+    const Quad colours[16] = {
         {0, 0, 0}, {255, 0, 0}, {0, 255, 255}, {128, 128, 128}, {255, 255, 255}};
-    int px[cy][cx];
+    Pixels p(cx, cy, 1);
     for (int y = 0; y < cy; y++)
         for (int x = 0; x < cx; x++) {
             bool inside = bFolder ? (x >= 1 && x <= 14 && y >= 4 && y <= 13)
                                   : (x >= 1 && x <= 14 && y >= 5 && y <= 11);
             bool edge =
                 inside && (x == 1 || x == 14 || y == (bFolder ? 4 : 5) || y == (bFolder ? 13 : 11));
-            px[y][x] = !inside ? 1 : edge ? 0 : bFolder ? 2 : 3;
+            p.Set(x, y, !inside ? 1 : edge ? 0 : bFolder ? 2 : 3);
         }
     for (int i = 0; i < mark; i++)
-        px[8][3 + 2 * i] = 4;
-    uint32_t cbRow = (uint32_t)((cx * 4 + 31) / 32 * 4);
-    std::vector<uint8_t> d;
-    Put32(&d, 40);
-    Put32(&d, cx);
-    Put32(&d, cy);
-    Put16(&d, 1);
-    Put16(&d, 4);
-    Put32(&d, 0);
-    Put32(&d, cbRow * cy);
-    Put32(&d, 2835);
-    Put32(&d, 2835);
-    Put32(&d, 16);
-    Put32(&d, 0);
-    for (int i = 0; i < 16; i++) {
-        const uint8_t *c = palette[i < 5 ? i : 0];
-        d.push_back(c[0]);
-        d.push_back(c[1]);
-        d.push_back(c[2]);
-        d.push_back(0);
-    }
-    for (int y = cy - 1; y >= 0; y--) {
-        std::vector<uint8_t> row(cbRow, 0);
-        for (int x = 0; x < cx; x++)
-            row[(size_t)x / 2] |= (uint8_t)(px[y][x] << ((x % 2) ? 0 : 4));
-        d.insert(d.end(), row.begin(), row.end());
-    }
-    return d;
+        p.Set(3 + 2 * i, 8, 4);
+    return Dib4(p, colours, 2835, cy, 0);
 }
 
 } // namespace

@@ -39,11 +39,7 @@ const TextRow kStrings[] = {
 // and hard disk on the right.
 zvres::DialogTemplate DeviceSet()
 {
-    zvres::DialogTemplate d;
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CONTEXTHELP;
-    d.cx = 330;
-    d.cy = 176;
-    d.caption = "Equipment settings";
+    zvres::DialogTemplate d = CommonDialog(330, 176, "Equipment settings");
     const uint32_t tab = WS_TABSTOP;
     const uint32_t multi = LBS_NOTIFY | LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT | WS_BORDER |
                            WS_VSCROLL | WS_GROUP | tab;
@@ -84,11 +80,7 @@ zvres::DialogTemplate DeviceSet()
 // The read-only view of the substitution table.
 zvres::DialogTemplate ShowSubst()
 {
-    zvres::DialogTemplate d;
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CONTEXTHELP;
-    d.cx = 250;
-    d.cy = 170;
-    d.caption = "Font substitution table";
+    zvres::DialogTemplate d = CommonDialog(250, 170, "Font substitution table");
     d.items = {
         Item(zvres::DLG_LISTBOX, 16301,
              LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_TABSTOP, "", 7, 7,

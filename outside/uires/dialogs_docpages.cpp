@@ -19,13 +19,6 @@ using namespace uires;
 
 const uint32_t kTab = WS_TABSTOP;
 
-zvres::DialogItem Trackbar(uint16_t id, int16_t x, int16_t y, int16_t cx)
-{
-    zvres::DialogItem it = Item(0, id, TBS_AUTOTICKS | kTab, "", x, y, cx, 16);
-    it.className = "msctls_trackbar32";
-    return it;
-}
-
 void Buttons(zvres::DialogTemplate *pd, int16_t y, bool bDefault)
 {
     pd->items.push_back(
@@ -41,11 +34,7 @@ void Buttons(zvres::DialogTemplate *pd, int16_t y, bool bDefault)
 
 zvres::DialogTemplate Header()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 230;
-    d.cy = 130;
-    d.caption = "Header";
+    zvres::DialogTemplate d = CommonDialog(230, 130, "Header");
     for (int i = 0; i < 6; i++) {
         std::string label = "Item &" + std::to_string(i + 1) + ":";
         zvres::DialogItem l = Item(zvres::DLG_STATIC, (uint16_t)(17200 + i), SS_LEFT, "", 7,
@@ -62,11 +51,7 @@ zvres::DialogTemplate Header()
 
 zvres::DialogTemplate Form()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 230;
-    d.cy = 120;
-    d.caption = "Overlay form";
+    zvres::DialogTemplate d = CommonDialog(230, 120, "Overlay form");
     d.items = {
         Item(zvres::DLG_STATIC, 17300, SS_LEFT, "&Form:", 7, 9, 40, 8),
         Item(zvres::DLG_COMBOBOX, 17301, CBS_DROPDOWNLIST | WS_VSCROLL | kTab, "", 50, 7, 110, 80),
@@ -84,11 +69,7 @@ zvres::DialogTemplate Form()
 
 zvres::DialogTemplate Graphics()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 250;
-    d.cy = 214;
-    d.caption = "Graphics";
+    zvres::DialogTemplate d = CommonDialog(250, 214, "Graphics");
     d.items = {
         Item(zvres::DLG_STATIC, 15022, SS_LEFT, "Resolution:", 7, 7, 60, 8),
         Trackbar(15024, 7, 17, 120),

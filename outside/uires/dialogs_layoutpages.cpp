@@ -15,11 +15,7 @@ namespace {
 using zvres::DialogItem;
 using zvres::DialogTemplate;
 
-struct Text
-{
-    const char *english;
-    const char *japanese;
-};
+using uires::Text;
 
 class Dialog
 {

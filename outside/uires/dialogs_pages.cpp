@@ -19,11 +19,7 @@ namespace {
 using zvres::DialogItem;
 using zvres::DialogTemplate;
 
-struct Text
-{
-    const char *english;
-    const char *japanese;
-};
+using uires::Text;
 
 // Lays out one page's controls; x, y and widths in dialog units.
 class Page

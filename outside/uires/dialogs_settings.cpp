@@ -26,11 +26,7 @@ zvres::DialogItem UpDown(uint16_t id, int16_t x, int16_t y)
 
 zvres::DialogTemplate ReserveJob()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle;
-    d.cx = 230;
-    d.cy = 170;
-    d.caption = "Reserve job";
+    zvres::DialogTemplate d = CommonDialog(230, 170, "Reserve job");
     const uint32_t tab = WS_TABSTOP;
     d.items = {
         Item(zvres::DLG_BUTTON, 17400, BS_AUTOCHECKBOX | tab, "&Reserve job", 7, 7, 150, 10),
@@ -60,11 +56,7 @@ zvres::DialogTemplate ReserveJob()
 
 zvres::DialogTemplate FreeSize()
 {
-    zvres::DialogTemplate d;
-    d.style = kDialogStyle | DS_CENTER;
-    d.cx = 260;
-    d.cy = 190;
-    d.caption = "User-defined size";
+    zvres::DialogTemplate d = CommonDialog(260, 190, "User-defined size", DS_CENTER);
     const uint32_t tab = WS_TABSTOP;
     d.items = {
         Item(zvres::DLG_STATIC, 15713, SS_LEFT, "&Paper names:", 7, 7, 100, 8),

@@ -8,6 +8,7 @@
 
 #include "res_dialog.h"
 #include "dialog_builder.h"
+#include "dib_builder.h"
 #include "uires_data.h"
 
 namespace {
@@ -23,13 +24,6 @@ constexpr uint32_t kPush = 0, kDefPush = 1, kAutoCheck = 3, kGroupBox = 7, kAuto
 constexpr uint32_t kAutoHScroll = 0x80, kStaticOwner = 0xD, kStaticSunken = 0x1000;
 constexpr uint32_t kDropDown = 2, kDropDownList = 3, kOwnerFixed = 0x10, kHasStrings = 0x200;
 constexpr uint32_t kLbNotify = 1, kLbMulti = 8;
-constexpr uint32_t kAutoTicks = 1;
-zvres::DialogItem Trackbar(uint16_t id, int16_t x, int16_t y, int16_t cx)
-{
-    zvres::DialogItem it = Item(0, id, kAutoTicks | kTab, "", x, y, cx, 14);
-    it.className = "msctls_trackbar32";
-    return it;
-}
 
 zvres::DialogItem Label(uint16_t id, const std::string &text, int16_t x, int16_t y, int16_t cx)
 {
@@ -62,14 +56,14 @@ std::vector<uint8_t> WatermarkDialogTemplate(bool bJapanese)
         Item(DLG_LISTBOX, 16713, kLbNotify | kLbMulti | kBorder | kVScroll | kTab, "", 280, 76, 105,
              44),
         Label(16714, bJapanese ? "サイズ(&Z):" : "Si&ze:", 165, 94, 60),
-        Trackbar(16715, 165, 104, 110),
+        Trackbar(16715, 165, 104, 110, 14),
         Label(16711, bJapanese ? "濃度(&D):" : "&Density:", 165, 122, 60),
-        Trackbar(16710, 165, 132, 110),
+        Trackbar(16710, 165, 132, 110, 14),
         Label(16724, bJapanese ? "角度(&N):" : "A&ngle:", 280, 124, 40),
         Item(DLG_BUTTON, 16733, kOwnerButton | kTab, "", 322, 122, 12, 12),
         Item(DLG_EDIT, 16731, kAutoHScroll | kBorder | kTab, "", 336, 122, 24, 12),
         Label(16732, bJapanese ? "度" : "deg.", 363, 124, 22),
-        Trackbar(16728, 280, 138, 105),
+        Trackbar(16728, 280, 138, 105, 14),
         Label(16729, "-180", 280, 153, 20),
         Label(16730, "180", 368, 153, 17),
         Item(DLG_BUTTON, 16717, kOwnerButton | kTab, "", 165, 150, 24, 24),
@@ -81,9 +75,9 @@ std::vector<uint8_t> WatermarkDialogTemplate(bool bJapanese)
         Item(DLG_COMBOBOX, 16701, kDropDownList | kOwnerFixed | kHasStrings | kVScroll | kTab, "",
              280, 176, 105, 100),
         Label(16746, bJapanese ? "横(&X):" : "&X:", 280, 194, 12),
-        Trackbar(16740, 292, 192, 93),
+        Trackbar(16740, 292, 192, 93, 14),
         Label(16747, bJapanese ? "縦(&Y):" : "&Y:", 280, 210, 12),
-        Trackbar(16741, 292, 208, 93),
+        Trackbar(16741, 292, 208, 93, 14),
         Item(DLG_BUTTON, 16745, kGroupBox, bJapanese ? "印刷" : "Print", 7, 220, 150, 26),
         Item(DLG_BUTTON, 16742, kAutoRadio | kGroup | kTab, bJapanese ? "前面" : "In front", 12,
              231, 65, 10),
@@ -208,46 +202,21 @@ const TextRow kStrings[] = {
 std::vector<uint8_t> ButtonPicture(int mark)
 {
     const int cx = 24, cy = 24;
-    std::vector<uint8_t> d;
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            d.push_back((uint8_t)(v >> (8 * i)));
-    };
-    auto put16 = [&](uint32_t v) {
-        d.push_back((uint8_t)v);
-        d.push_back((uint8_t)(v >> 8));
-    };
-    uint32_t cbRow = (cx * 4 + 31) / 32 * 4;
-    put32(40);
-    put32(cx);
-    put32(cy);
-    put16(1);
-    put16(4);
-    put32(0);
-    put32(cbRow * cy);
-    put32(0);
-    put32(0);
-    put32(16);
-    put32(0);
-    for (int i = 0; i < 16; i++) {
-        uint8_t v = (uint8_t)(i == 15 ? 255 : i == 8 ? 128 : 0);
-        uint8_t blue = (uint8_t)(i == 12 ? 255 : v);
-        d.insert(d.end(), {blue, v, v, 0});
-    }
-    for (int y = cy - 1; y >= 0; y--) {
-        std::vector<uint8_t> row(cbRow, 0);
+    // Black but for grey (8), pure blue (12) and white (15).
+    Quad colours[16] = {};
+    colours[8] = {128, 128, 128};
+    colours[12] = {255, 0, 0};
+    colours[15] = {255, 255, 255};
+    Pixels p(cx, cy, 15);
+    for (int y = 0; y < cy; y++)
         for (int x = 0; x < cx; x++) {
-            int c = 15;
             if (x == 2 || x == cx - 3 || y == 2 || y == cy - 3)
-                c = 0;
+                p.Set(x, y, 0);
             else if (y > 4 && y < cy - 5 && ((y - 5) / 3) < mark && (y - 5) % 3 == 0 && x > 4 &&
                      x < cx - 5)
-                c = mark == 3 ? 8 : 12;
-            row[(size_t)x / 2] |= (uint8_t)(c << ((x % 2) ? 0 : 4));
+                p.Set(x, y, mark == 3 ? 8 : 12);
         }
-        d.insert(d.end(), row.begin(), row.end());
-    }
-    return d;
+    return Dib4(p, colours, 0, cy, 0);
 }
 
 } // namespace

@@ -10,26 +10,18 @@
 
 #include "resource_types.h"
 #include "uires.h"
+#include "dialog_builder.h"
+#include "dib_builder.h"
 #include "uires_data.h"
 
 namespace {
 
-constexpr uint16_t kEnglish = 0x0409;
-constexpr uint16_t kJapanese = 0x0411;
+using uires::AddString;
 
 void PutPair(std::vector<uint8_t> *pb, uint32_t a, uint32_t b)
 {
-    for (uint32_t v : {a, b})
-        for (int i = 0; i < 4; i++)
-            pb->push_back((uint8_t)(v >> (8 * i)));
-}
-
-void AddString(zvres::ContainerWriter *pw, unsigned id, const std::string &english,
-               const std::string &japanese)
-{
-    pw->AddString((uint16_t)id, english);
-    pw->AddString((uint16_t)(id + ZV_STRING_SECOND), english, kEnglish);
-    pw->AddString((uint16_t)(id + ZV_STRING_SECOND), japanese, kJapanese);
+    uires::Put32(pb, a);
+    uires::Put32(pb, b);
 }
 
 // The tool-tip text table and its strings: string ids are handed out in
