@@ -12,6 +12,7 @@
 #include "despool9x.h"
 #include "despooljob.h"
 #include "modulekey.h"
+#include "settings.h"
 #include "win/files.h"
 #include "win/loader.h"
 #include "win/process.h"
@@ -101,16 +102,7 @@ void Message(const HOSTJOB *pJob, DWORD dwCode)
                            DSPMSG_WORD, DSPMSG_CALLER, (unsigned long)dwCode, pszName);
         if (cch > 0 && (size_t)cch < sizeof szLine && !strchr(szProgram, '"') &&
             !strchr(pszName, '"')) {
-            STARTUPINFOA si;
-            memset(&si, 0, sizeof si);
-            si.cb = sizeof si;
-            si.dwFlags = STARTF_USESHOWWINDOW;
-            si.wShowWindow = SW_SHOWNORMAL;
-            PROCESS_INFORMATION pi;
-            if (CreateProcessA(szProgram, szLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
-                CloseHandle(pi.hThread);
-                CloseHandle(pi.hProcess);
-            }
+            ZVStartProgram(szProgram, szLine, SW_SHOWNORMAL, NULL);
         }
     }
     Sleep(FAIL_PAUSE);

@@ -5,10 +5,10 @@
 
 #include "modulekey.h"
 #include "page_helpers.h"
+#include "settings.h"
 #include "userif.h"
 #include "win/files.h"
 #include "win/loader.h"
-#include "win/process.h"
 #include "win/strings.h"
 
 namespace {
@@ -166,18 +166,7 @@ BOOL ExecuteCmd(LPSTR pszCommandLine, WORD wShow)
 {
     if (pszCommandLine == NULL)
         return FALSE;
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof(si));
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = wShow;
-    PROCESS_INFORMATION pi;
-    memset(&pi, 0, sizeof(pi));
-    if (!CreateProcessA(NULL, pszCommandLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return FALSE;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return TRUE;
+    return ZVStartProgram(NULL, pszCommandLine, wShow, NULL);
 }
 
 int ThrowMessage(HWND hwnd, PUIDATA p, BOOL bBaseIds, UINT uCaption, UINT uText, UINT uStyle)

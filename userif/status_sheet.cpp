@@ -8,9 +8,9 @@
 #include "docdlg_frame.h"
 #include "docpages.h"
 #include "page_helpers.h"
+#include "settings.h"
 #include "userif.h"
 #include "win/files.h"
-#include "win/process.h"
 
 namespace {
 
@@ -112,18 +112,8 @@ BOOL ExecStatusPrint(HANDLE hPrinter, PCMODELINFO pmi, LPCSTR pszPath)
     CHAR szProgram[2 * MAX_PATH], szCommand[3 * MAX_PATH + 8];
     if (!StatusCommandLine(hPrinter, pmi, pszPath, szProgram, szCommand, sizeof szProgram))
         return FALSE;
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION pi;
-    memset(&pi, 0, sizeof pi);
     // The program is not waited for; a failed start is not reported.
-    if (CreateProcessA(szProgram, szCommand, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
+    ZVStartProgram(szProgram, szCommand, SW_HIDE, NULL);
     return TRUE;
 }
 
