@@ -4,8 +4,6 @@
 // resolution must match the engine's pages within the tolerance below. A page
 // beyond it writes both pictures and their difference into the test's output
 // folder.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "preview.h"
+#include "print_run.h"
 #include "zvplat/docbitmap.h"
 
 namespace fs = std::filesystem;
@@ -129,32 +128,9 @@ Comparison Compare(const Cells &a, const Cells &b)
 // Runs the print command without a shell; its error output is returned.
 int RunPrint(const std::vector<std::string> &args, const fs::path &work, std::string *err)
 {
-    fs::path errFile = work / "stderr.txt";
-    std::vector<std::string> all = {ZV_ZVPRINT};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0)
-            dup2(fd, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(errFile);
-    err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadWhole(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    zvroadtest::RunResult run = zvroadtest::RunPrint(args, work);
+    *err = run.err;
+    return run.status;
 }
 
 struct Document
@@ -425,7 +401,7 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
     std::string text;
     if (doc.text == nullptr) {
         document = fs::path(ZV_SOURCE_DIR) / "examples" / "sample.zvd";
-        text = ReadWhole(document);
+        text = zvroadtest::ReadFile(document);
     } else {
         document = work / (std::string(doc.name) + ".zvd");
         text = doc.text;
@@ -446,7 +422,7 @@ TEST_P(Fidelity, ThePreviewMatchesTheEnginesDrawing)
                        work, &err),
               0)
         << err;
-    std::string stream = ReadWhole(work / "out.vol");
+    std::string stream = zvroadtest::ReadFile(work / "out.vol");
     zvpreview::Options options;
     options.dpi = kDpi;
     options.strict = true;
@@ -528,7 +504,7 @@ TEST(PrintPreview, ThePrintCommandWritesThePagesAsPictures)
                  work, &err),
         0)
         << err;
-    std::string stream = ReadWhole(work / "sample.vol");
+    std::string stream = zvroadtest::ReadFile(work / "sample.vol");
     zvpreview::Result preview = zvpreview::Render(reinterpret_cast<const uint8_t *>(stream.data()),
                                                   stream.size(), zvpreview::Options{});
     ASSERT_TRUE(preview.ok) << preview.error;
