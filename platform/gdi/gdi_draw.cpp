@@ -60,6 +60,12 @@ std::shared_ptr<Brush> brushOf(const Dc &dc)
     return b && b->style != BS_NULL ? b : nullptr;
 }
 
+// Half a pixel in the direction d points (none where d is 0).
+double halfStep(double d)
+{
+    return d > 0 ? 0.5 : d < 0 ? -0.5 : 0;
+}
+
 void strokeSetup(cairo_t *cr, const Pen &p)
 {
     setSource(cr, p.color);
@@ -260,20 +266,8 @@ ZVAPI BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt) noexcept
             double len = dx * dx + dy * dy;
             if (len == 0)
                 continue;
-            cairo_move_to(cr,
-                          x0 - (dx > 0   ? 0.5
-                                : dx < 0 ? -0.5
-                                         : 0),
-                          y0 - (dy > 0   ? 0.5
-                                : dy < 0 ? -0.5
-                                         : 0));
-            cairo_line_to(cr,
-                          x1 - (dx > 0   ? 0.5
-                                : dx < 0 ? -0.5
-                                         : 0),
-                          y1 - (dy > 0   ? 0.5
-                                : dy < 0 ? -0.5
-                                         : 0));
+            cairo_move_to(cr, x0 - halfStep(dx), y0 - halfStep(dy));
+            cairo_line_to(cr, x1 - halfStep(dx), y1 - halfStep(dy));
         }
         cairo_stroke(cr);
         return TRUE;
