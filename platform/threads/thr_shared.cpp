@@ -544,6 +544,14 @@ HANDLE SharedCreateHandle(SharedKind kind, LPCSTR lpName, const SharedInit &init
     return h;
 }
 
+HANDLE UnnamedCreateHandle(std::shared_ptr<KernelObject> object)
+{
+    HANDLE h = NewHandle(std::move(object));
+    if (h != NULL)
+        SetLastError(ERROR_SUCCESS);
+    return h;
+}
+
 HANDLE SharedOpenHandle(SharedKind kind, LPCSTR lpName)
 {
     if (lpName == NULL || *lpName == 0) {
