@@ -327,6 +327,29 @@ void SharedObject::Unlock()
     pthread_mutex_unlock(&m_state->lock);
 }
 
+namespace {
+
+// A mutex's owner: this process (the same start, so not an earlier process
+// that had its id), and one of its threads holding it.
+bool ownedHere(const SharedState &s)
+{
+    return s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart();
+}
+
+bool heldBy(const SharedState &s, DWORD tid)
+{
+    return ownedHere(s) && s.ownerTid == tid && s.recursion > 0;
+}
+
+void clearOwner(SharedState &s)
+{
+    s.ownerPid = 0;
+    s.ownerTid = 0;
+    s.ownerStart = 0;
+}
+
+} // namespace
+
 bool SharedObject::SignaledLocked(DWORD tid) const
 {
     const SharedState &s = *m_state;
@@ -336,7 +359,7 @@ bool SharedObject::SignaledLocked(DWORD tid) const
     case SHARED_MUTEX:
         if (s.ownerPid == 0)
             return true;
-        if (s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart())
+        if (ownedHere(s))
             return s.ownerTid == tid;
         return !OwnerAlive(s.ownerPid, s.ownerStart);
     }
@@ -353,8 +376,7 @@ bool SharedObject::TakeLocked(DWORD tid)
         return false;
     case SHARED_SEMAPHORE: s.count--; return false;
     case SHARED_MUTEX: {
-        bool mine =
-            s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart() && s.ownerTid == tid;
+        bool mine = ownedHere(s) && s.ownerTid == tid;
         if (mine) {
             s.recursion++;
             return false;
@@ -392,12 +414,9 @@ void SharedObject::OwnerEnded(DWORD tid)
 {
     Lock();
     SharedState &s = *m_state;
-    bool ended = s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart() &&
-                 s.ownerTid == tid && s.recursion > 0;
+    bool ended = heldBy(s, tid);
     if (ended) {
-        s.ownerPid = 0;
-        s.ownerTid = 0;
-        s.ownerStart = 0;
+        clearOwner(s);
         s.recursion = 0;
         s.abandoned = 1;
     }
@@ -441,13 +460,10 @@ DWORD SharedObject::ReleaseMutexBy(DWORD tid)
 {
     Lock();
     SharedState &s = *m_state;
-    bool mine = s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart() &&
-                s.ownerTid == tid && s.recursion > 0;
+    bool mine = heldBy(s, tid);
     bool freed = false;
     if (mine && --s.recursion == 0) {
-        s.ownerPid = 0;
-        s.ownerTid = 0;
-        s.ownerStart = 0;
+        clearOwner(s);
         freed = true;
     }
     Unlock();
