@@ -35,6 +35,7 @@
 #include "win/files.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
+#include "base/live_table.h"
 
 namespace fs = std::filesystem;
 
@@ -264,13 +265,7 @@ int MakeObjectFile(const std::string &path, SharedKind kind, const SharedInit &i
 // The object this process holds under the file (caller holds g_lock).
 std::shared_ptr<SharedObject> HeldHere(const std::string &path)
 {
-    auto it = g_held.find(path);
-    if (it == g_held.end())
-        return nullptr;
-    std::shared_ptr<SharedObject> object = it->second.lock();
-    if (!object)
-        g_held.erase(it);
-    return object;
+    return LiveEntry(g_held, path);
 }
 
 // The object over a held descriptor; NULL (descriptor closed) when it cannot
