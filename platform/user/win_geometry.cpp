@@ -56,11 +56,9 @@ HWND deepest(HWND hwnd, POINT pt)
 ZVAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto w = Find(hWnd);
-        if (w == nullptr || lpRect == NULL) {
-            SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        auto w = zvui::FindForBuffer(hWnd, lpRect != NULL);
+        if (w == nullptr)
             return FALSE;
-        }
         *lpRect = screenRect(*w);
         return TRUE;
     });
@@ -69,11 +67,9 @@ ZVAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) noexcept
 ZVAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto w = Find(hWnd);
-        if (w == nullptr || lpRect == NULL) {
-            SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        auto w = zvui::FindForBuffer(hWnd, lpRect != NULL);
+        if (w == nullptr)
             return FALSE;
-        }
         RECT in = zvui::FrameInsets(*w);
         lpRect->left = lpRect->top = 0;
         lpRect->right = std::max<LONG>(0, w->rect.right - w->rect.left - in.left - in.right);

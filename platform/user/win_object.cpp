@@ -161,6 +161,16 @@ std::shared_ptr<Window> FindValid(HWND hwnd)
     return w;
 }
 
+std::shared_ptr<Window> FindForBuffer(HWND hwnd, bool bufferGiven)
+{
+    auto w = FindValid(hwnd);
+    if (w != nullptr && !bufferGiven) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return w;
+}
+
 std::vector<HWND> TopLevelWindows()
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
@@ -449,11 +459,9 @@ namespace {
 template <typename C, typename Convert>
 int className(HWND hWnd, C *lpClassName, int nMaxCount, Convert convert)
 {
-    auto w = Find(hWnd);
-    if (w == nullptr || lpClassName == NULL || nMaxCount <= 0) {
-        SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    auto w = zvui::FindForBuffer(hWnd, lpClassName != NULL && nMaxCount > 0);
+    if (w == nullptr)
         return 0;
-    }
     auto s = convert(w->cls->name);
     size_t n = std::min(s.size(), (size_t)nMaxCount - 1);
     std::memcpy(lpClassName, s.data(), n * sizeof(C));
