@@ -78,9 +78,8 @@ ZVAPI BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD L
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::string env = pEnvironment ? zvplat::AnsiToUtf8(pEnvironment) : std::string();
-        return getDriver<DRIVER_INFO_2A>(
-            hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
-            [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
+        return getDriver<DRIVER_INFO_2A>(hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
+                                         zvplat::Utf8ToAnsi);
     });
 }
 
@@ -89,8 +88,7 @@ ZVAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD 
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         std::string env = pEnvironment ? zvplat::Utf16ToUtf8(pEnvironment) : std::string();
-        return getDriver<DRIVER_INFO_2W>(
-            hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
-            [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
+        return getDriver<DRIVER_INFO_2W>(hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
+                                         zvplat::Utf8ToUtf16);
     });
 }
