@@ -3,6 +3,7 @@
 // canvas lock that every drawing call takes, and the device capabilities.
 #include <algorithm>
 #include <cairo.h>
+#include <tuple>
 #include <utility>
 
 #include "gdi/gdi_objects.h"
@@ -75,6 +76,13 @@ void releaseDc(HDC hdc)
     if (dc->bitmap)
         dc->bitmap->selected = false;
     DeleteObject(hdc);
+}
+
+// The attributes RestoreDC puts back from a saved state.
+auto restoredState(Dc &dc)
+{
+    return std::tie(dc.pen, dc.brush, dc.font, dc.text, dc.bk, dc.bkMode, dc.align, dc.rop2,
+                    dc.origin, dc.clip);
 }
 
 } // namespace
@@ -387,16 +395,7 @@ ZVAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) noexcept
             return FALSE;
         Dc s = dc.saved[at];
         dc.saved.resize(at);
-        dc.pen = s.pen;
-        dc.brush = s.brush;
-        dc.font = s.font;
-        dc.text = s.text;
-        dc.bk = s.bk;
-        dc.bkMode = s.bkMode;
-        dc.align = s.align;
-        dc.rop2 = s.rop2;
-        dc.origin = s.origin;
-        dc.clip = s.clip;
+        restoredState(dc) = restoredState(s);
         return TRUE;
     });
 }
