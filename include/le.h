@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 inline uint16_t LeGet16(const void *pv)
 {
@@ -34,6 +35,19 @@ inline void LePut32(void *pv, uint32_t dw)
     p[1] = (uint8_t)(dw >> 8);
     p[2] = (uint8_t)(dw >> 16);
     p[3] = (uint8_t)(dw >> 24);
+}
+
+// Appends to a record being built.
+inline void LeAppend16(std::vector<uint8_t> &out, uint16_t w)
+{
+    out.push_back((uint8_t)w);
+    out.push_back((uint8_t)(w >> 8));
+}
+
+inline void LeAppend32(std::vector<uint8_t> &out, uint32_t dw)
+{
+    LeAppend16(out, (uint16_t)dw);
+    LeAppend16(out, (uint16_t)(dw >> 16));
 }
 
 // Bounded reads: the value at byte offset off of a buffer of cb bytes; false,

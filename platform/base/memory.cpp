@@ -86,15 +86,22 @@ Heap *heapOf(HANDLE h)
     return static_cast<Heap *>(h);
 }
 
+// A block for GlobalAlloc and LocalAlloc: NULL with ERROR_NOT_ENOUGH_MEMORY
+// when none can be had.
+void *newBlock(size_t size, bool zero)
+{
+    void *p = allocBlock(size, zero);
+    if (p == nullptr)
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return p;
+}
+
 } // namespace
 
 ZVAPI HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
 {
     return zvplat::Entry(__func__, (HGLOBAL)NULL, [&]() -> HGLOBAL {
-        void *p = allocBlock(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
-        if (p == nullptr)
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return p;
+        return newBlock(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
     });
 }
 
@@ -147,10 +154,7 @@ ZVAPI SIZE_T WINAPI GlobalSize(HGLOBAL hMem)
 ZVAPI HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes)
 {
     return zvplat::Entry(__func__, (HLOCAL)NULL, [&]() -> HLOCAL {
-        void *p = allocBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
-        if (p == nullptr)
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return p;
+        return newBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
     });
 }
 

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "comctl/cc_state.h"
+#include "le.h"
 #include "user/dlg_template.h"
 #include "win/prsht.h"
 #include "win/resources.h"
@@ -44,21 +45,11 @@ bool livePage(HPROPSHEETPAGE h)
 constexpr DWORD kTopLevelStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE |
                                   DS_MODALFRAME | DS_CENTER | DS_SYSMODAL;
 
-void put16(std::vector<BYTE> &out, WORD v)
-{
-    out.push_back((BYTE)(v & 0xFF));
-    out.push_back((BYTE)(v >> 8));
-}
-void put32(std::vector<BYTE> &out, DWORD v)
-{
-    put16(out, (WORD)(v & 0xFFFF));
-    put16(out, (WORD)(v >> 16));
-}
 void putText(std::vector<BYTE> &out, const std::u16string &s)
 {
     for (char16_t c : s)
-        put16(out, c);
-    put16(out, 0);
+        LeAppend16(out, c);
+    LeAppend16(out, 0);
 }
 
 struct FrameItem
@@ -75,35 +66,35 @@ std::vector<BYTE> frameTemplate(const std::u16string &caption, short cx, short c
                                 const std::vector<FrameItem> &items)
 {
     std::vector<BYTE> out;
-    put32(out, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
-    put32(out, WS_EX_CONTROLPARENT);
-    put16(out, (WORD)items.size());
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, (WORD)cx);
-    put16(out, (WORD)cy);
-    put16(out, 0); // no menu
-    put16(out, 0); // dialog class
+    LeAppend32(out, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
+    LeAppend32(out, WS_EX_CONTROLPARENT);
+    LeAppend16(out, (WORD)items.size());
+    LeAppend16(out, 0);
+    LeAppend16(out, 0);
+    LeAppend16(out, (WORD)cx);
+    LeAppend16(out, (WORD)cy);
+    LeAppend16(out, 0); // no menu
+    LeAppend16(out, 0); // dialog class
     putText(out, caption);
-    put16(out, 8);
+    LeAppend16(out, 8);
     putText(out, u"MS Shell Dlg");
     for (const FrameItem &it : items) {
         while (out.size() % 4)
             out.push_back(0);
-        put32(out, it.style | WS_CHILD | WS_VISIBLE);
-        put32(out, 0);
-        put16(out, (WORD)it.x);
-        put16(out, (WORD)it.y);
-        put16(out, (WORD)it.cx);
-        put16(out, (WORD)it.cy);
-        put16(out, it.id);
+        LeAppend32(out, it.style | WS_CHILD | WS_VISIBLE);
+        LeAppend32(out, 0);
+        LeAppend16(out, (WORD)it.x);
+        LeAppend16(out, (WORD)it.y);
+        LeAppend16(out, (WORD)it.cx);
+        LeAppend16(out, (WORD)it.cy);
+        LeAppend16(out, it.id);
         if (it.cls.empty()) {
-            put16(out, 0xFFFF);
-            put16(out, 0x80);
+            LeAppend16(out, 0xFFFF);
+            LeAppend16(out, 0x80);
         } else
             putText(out, it.cls);
         putText(out, it.text);
-        put16(out, 0);
+        LeAppend16(out, 0);
     }
     return out;
 }

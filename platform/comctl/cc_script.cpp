@@ -1,7 +1,9 @@
 // Scripts of user actions for dialogs and property sheets: parsed lines or C++
 // calls, queued on the thread's script as the user's gestures.
 #include <cctype>
+#include <functional>
 #include <set>
+#include <type_traits>
 
 #include "comctl/cc_state.h"
 #include "win/prsht.h"
@@ -48,6 +50,24 @@ HWND control(HWND active, const Key &key)
         if (HWND h = FindControl(page, key))
             return h;
     return FindControl(active, key);
+}
+
+// A step that acts on a control found as control() finds it; false where
+// there is none, or where an act that answers fails.
+template <typename Key, typename Act>
+std::function<bool(HWND)> onControl(Key key, Act act)
+{
+    return [key, act](HWND active) {
+        HWND h = control(active, key);
+        if (h == nullptr)
+            return false;
+        if constexpr (std::is_void_v<std::invoke_result_t<const Act &, HWND>>) {
+            act(h);
+            return true;
+        } else {
+            return (bool)act(h);
+        }
+    };
 }
 
 // The command id of a sheet or dialog button.
@@ -178,65 +198,42 @@ Script &Script::Page(const std::u16string &key)
 
 Script &Script::Click(int id)
 {
-    m_steps.push_back({"click " + std::to_string(id), [id](HWND active) {
-                           HWND h = control(active, id);
-                           if (h)
-                               ui::Click(h);
-                           return h != nullptr;
-                       }});
+    m_steps.push_back({"click " + std::to_string(id), onControl(id, [](HWND h) { ui::Click(h); })});
     return *this;
 }
 
 Script &Script::Click(const std::u16string &caption)
 {
-    m_steps.push_back({"click \"" + Utf16ToUtf8(caption) + "\"", [caption](HWND active) {
-                           HWND h = control(active, caption);
-                           if (h)
-                               ui::Click(h);
-                           return h != nullptr;
-                       }});
+    m_steps.push_back({"click \"" + Utf16ToUtf8(caption) + "\"",
+                       onControl(caption, [](HWND h) { ui::Click(h); })});
     return *this;
 }
 
 Script &Script::Check(int id, bool on)
 {
-    m_steps.push_back({"check " + std::to_string(id), [id, on](HWND active) {
-                           HWND h = control(active, id);
-                           if (h)
-                               ui::Check(h, on);
-                           return h != nullptr;
-                       }});
+    m_steps.push_back(
+        {"check " + std::to_string(id), onControl(id, [on](HWND h) { ui::Check(h, on); })});
     return *this;
 }
 
 Script &Script::Select(int id, const std::u16string &text)
 {
     m_steps.push_back({"select " + std::to_string(id) + " \"" + Utf16ToUtf8(text) + "\"",
-                       [id, text](HWND active) {
-                           HWND h = control(active, id);
-                           return h != nullptr && ui::Choose(h, text);
-                       }});
+                       onControl(id, [text](HWND h) { return ui::Choose(h, text); })});
     return *this;
 }
 
 Script &Script::Select(int id, int index)
 {
-    m_steps.push_back(
-        {"select " + std::to_string(id) + " " + std::to_string(index), [id, index](HWND active) {
-             HWND h = control(active, id);
-             return h != nullptr && ui::Choose(h, index);
-         }});
+    m_steps.push_back({"select " + std::to_string(id) + " " + std::to_string(index),
+                       onControl(id, [index](HWND h) { return ui::Choose(h, index); })});
     return *this;
 }
 
 Script &Script::Type(int id, const std::u16string &text)
 {
-    m_steps.push_back({"type " + std::to_string(id), [id, text](HWND active) {
-                           HWND h = control(active, id);
-                           if (h)
-                               ui::Type(h, text);
-                           return h != nullptr;
-                       }});
+    m_steps.push_back(
+        {"type " + std::to_string(id), onControl(id, [text](HWND h) { ui::Type(h, text); })});
     return *this;
 }
 

@@ -9,9 +9,11 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 #include <sstream>
+#include <utility>
 
 #include "zvplat/docplayer.h"
 
@@ -34,6 +36,16 @@ struct ParseError
 [[noreturn]] void Fail(const std::string &message)
 {
     throw ParseError{message};
+}
+
+// The value a keyword names in its table; "unknown WHAT: word" otherwise.
+ULONG Keyword(const std::string &word, std::initializer_list<std::pair<const char *, ULONG>> table,
+              const char *what)
+{
+    for (const auto &[name, value] : table)
+        if (word == name)
+            return value;
+    Fail(std::string("unknown ") + what + ": " + word);
 }
 
 // isspace in the C locale.
@@ -200,23 +212,13 @@ DocPen ParsePen(const std::vector<std::string> &t)
                     Fail("empty style");
             }
         } else if (key == "join") {
-            if (value == "round")
-                pen.join = JOIN_ROUND;
-            else if (value == "bevel")
-                pen.join = JOIN_BEVEL;
-            else if (value == "miter")
-                pen.join = JOIN_MITER;
-            else
-                Fail("unknown join: " + value);
+            pen.join = Keyword(
+                value, {{"round", JOIN_ROUND}, {"bevel", JOIN_BEVEL}, {"miter", JOIN_MITER}},
+                "join");
         } else if (key == "cap") {
-            if (value == "round")
-                pen.cap = ENDCAP_ROUND;
-            else if (value == "square")
-                pen.cap = ENDCAP_SQUARE;
-            else if (value == "flat")
-                pen.cap = ENDCAP_BUTT;
-            else
-                Fail("unknown cap: " + value);
+            pen.cap = Keyword(
+                value, {{"round", ENDCAP_ROUND}, {"square", ENDCAP_SQUARE}, {"flat", ENDCAP_BUTT}},
+                "cap");
         } else if (key == "miter") {
             pen.miterLimit = (FLOATL)Number(value, 1, 1000, "miter limit");
         } else {
@@ -656,12 +658,9 @@ DocParseResult Parse(LineSource &source, const std::string &baseFolder,
                 inDocument("fillmode");
                 Need(t, 2, "fillmode alternate|winding");
                 c.op = DocOp::FillMode;
-                if (t[1] == "alternate")
-                    c.num.push_back(FP_ALTERNATEMODE);
-                else if (t[1] == "winding")
-                    c.num.push_back(FP_WINDINGMODE);
-                else
-                    Fail("unknown fill mode: " + t[1]);
+                c.num.push_back((LONG)Keyword(
+                    t[1], {{"alternate", FP_ALTERNATEMODE}, {"winding", FP_WINDINGMODE}},
+                    "fill mode"));
             } else if (cmd == "line") {
                 inPage("line");
                 Need(t, 5, "line X1 Y1 X2 Y2");

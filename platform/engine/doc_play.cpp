@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "engine/eng_objects.h"
 #include "win/strings.h"
@@ -79,34 +80,21 @@ class Player
         SetPenBrush(nullptr);
         SetBrush(nullptr);
         SetClip(nullptr);
-        if (m_pcoPage)
-            DeleteEngineClip(m_pcoPage);
-        m_pcoPage = nullptr;
-        if (m_pxo)
-            DeleteEngineXform(m_pxo);
-        m_pxo = nullptr;
-        if (m_ppo)
-            EngDeletePath(m_ppo);
-        m_ppo = nullptr;
+        Replace(m_pcoPage, nullptr, DeleteEngineClip);
+        Replace(m_pxo, nullptr, DeleteEngineXform);
+        Replace(m_ppo, nullptr, EngDeletePath);
     }
-    void SetPenBrush(BRUSHOBJ *pbo)
+    // Puts obj in the slot, deleting the object the slot held with destroy.
+    template <typename T, typename Destroy>
+    static void Replace(T *&slot, std::type_identity_t<T> *obj, Destroy destroy)
     {
-        if (m_pboPen)
-            DeleteEngineBrush(m_pboPen);
-        m_pboPen = pbo;
+        if (slot)
+            destroy(slot);
+        slot = obj;
     }
-    void SetBrush(BRUSHOBJ *pbo)
-    {
-        if (m_pboFill)
-            DeleteEngineBrush(m_pboFill);
-        m_pboFill = pbo;
-    }
-    void SetClip(CLIPOBJ *pco)
-    {
-        if (m_pcoUser)
-            DeleteEngineClip(m_pcoUser);
-        m_pcoUser = pco;
-    }
+    void SetPenBrush(BRUSHOBJ *pbo) { Replace(m_pboPen, pbo, DeleteEngineBrush); }
+    void SetBrush(BRUSHOBJ *pbo) { Replace(m_pboFill, pbo, DeleteEngineBrush); }
+    void SetClip(CLIPOBJ *pco) { Replace(m_pcoUser, pco, DeleteEngineClip); }
     void SetFonts(FONTOBJ *pfo, FONTOBJ *pfoFace)
     {
         if (m_pfo && m_pfo != m_pfoFace)

@@ -1,10 +1,32 @@
 // The engine's code-page services, over the machine's ANSI code page.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "win/engine.h"
 #include "win/strings.h"
 #include "zvplat/machine.h"
+
+namespace {
+
+// Both conversions: where the output and the input are there, the converted
+// text's bytes go to out, at most max of them and cut to whole code units;
+// the bytes written go to *written either way.
+template <typename Convert>
+void convertInto(void *out, ULONG max, PULONG written, bool haveInput, Convert convert)
+{
+    ULONG cb = 0;
+    if (out != NULL && haveInput) {
+        auto text = convert();
+        ULONG unit = (ULONG)sizeof(text[0]);
+        cb = std::min((ULONG)(text.size() * unit), max / unit * unit);
+        memcpy(out, text.data(), cb);
+    }
+    if (written)
+        *written = cb;
+}
+
+} // namespace
 
 ZVAPI void APIENTRY EngGetCurrentCodePage(PUSHORT OemCodePage, PUSHORT AnsiCodePage)
 {
@@ -20,32 +42,19 @@ ZVAPI void APIENTRY EngMultiByteToUnicodeN(LPWSTR UnicodeString, ULONG MaxBytesI
                                            PULONG BytesInUnicodeString, PCHAR MultiByteString,
                                            ULONG BytesInMultiByteString)
 {
-    ULONG cb = 0;
-    if (UnicodeString != NULL && MultiByteString != NULL) {
-        std::u16string wide =
-            zvplat::AnsiToUtf16(std::string_view(MultiByteString, BytesInMultiByteString));
-        cb = (ULONG)(wide.size() * sizeof(WCHAR));
-        if (cb > MaxBytesInUnicodeString)
-            cb = MaxBytesInUnicodeString & ~1u;
-        memcpy(UnicodeString, wide.data(), cb);
-    }
-    if (BytesInUnicodeString)
-        *BytesInUnicodeString = cb;
+    convertInto(
+        UnicodeString, MaxBytesInUnicodeString, BytesInUnicodeString, MultiByteString != NULL, [&] {
+            return zvplat::AnsiToUtf16(std::string_view(MultiByteString, BytesInMultiByteString));
+        });
 }
 
 ZVAPI void APIENTRY EngUnicodeToMultiByteN(PCHAR MultiByteString, ULONG MaxBytesInMultiByteString,
                                            PULONG BytesInMultiByteString, PWSTR UnicodeString,
                                            ULONG BytesInUnicodeString)
 {
-    ULONG cb = 0;
-    if (MultiByteString != NULL && UnicodeString != NULL) {
-        std::string ansi =
-            zvplat::Utf16ToAnsi(std::u16string_view(UnicodeString, BytesInUnicodeString / 2));
-        cb = (ULONG)ansi.size();
-        if (cb > MaxBytesInMultiByteString)
-            cb = MaxBytesInMultiByteString;
-        memcpy(MultiByteString, ansi.data(), cb);
-    }
-    if (BytesInMultiByteString)
-        *BytesInMultiByteString = cb;
+    convertInto(MultiByteString, MaxBytesInMultiByteString, BytesInMultiByteString,
+                UnicodeString != NULL, [&] {
+                    return zvplat::Utf16ToAnsi(
+                        std::u16string_view(UnicodeString, BytesInUnicodeString / 2));
+                });
 }

@@ -225,37 +225,41 @@ bool EmptyArea(const RECTL &r)
     return r.left >= r.right || r.top >= r.bottom;
 }
 
+// A coverage mask of the limit's pixels, drawn on by draw; false where the
+// limit holds no pixel or cairo fails.
+template <typename Draw>
+bool Rasterize(const RECTL &rclLimit, Mask &mask, Draw draw)
+{
+    if (EmptyArea(rclLimit))
+        return false;
+    Coverage cov(rclLimit);
+    if (!cov.Ok())
+        return false;
+    draw(cov.Cr());
+    return cov.Take(mask);
+}
+
 } // namespace
 
 // Pixels whose centres lie inside the path (corners at integer coordinates).
 bool RasterFill(const Path &path, FLONG flFillMode, const RECTL &rclLimit, Mask &mask)
 {
-    if (EmptyArea(rclLimit))
-        return false;
-    Coverage cov(rclLimit);
-    if (!cov.Ok())
-        return false;
-    cairo_t *cr = cov.Cr();
-    cairo_set_fill_rule(cr, flFillMode == FP_WINDINGMODE ? CAIRO_FILL_RULE_WINDING
-                                                         : CAIRO_FILL_RULE_EVEN_ODD);
-    // Every figure is filled as closed.
-    TracePath(cr, path, 0.0);
-    cairo_fill(cr);
-    return cov.Take(mask);
+    return Rasterize(rclLimit, mask, [&](cairo_t *cr) {
+        cairo_set_fill_rule(cr, flFillMode == FP_WINDINGMODE ? CAIRO_FILL_RULE_WINDING
+                                                             : CAIRO_FILL_RULE_EVEN_ODD);
+        // Every figure is filled as closed.
+        TracePath(cr, path, 0.0);
+        cairo_fill(cr);
+    });
 }
 
-// A stroke centred on the pixel centres the points name. Cosmetic pens are
-// elWidth.l pixels wide (at least one) with flat ends; geometric pens take
-// the width through the transform, and the joins, caps and miter limit.
-bool RasterStroke(const Path &path, const LINEATTRS *pla, XFORMOBJ *pxo, const RECTL &rclLimit,
-                  Mask &mask)
+namespace {
+
+// The pen of a stroke. Cosmetic pens are elWidth.l pixels wide (at least one)
+// with flat ends; geometric pens take the width through the transform, and
+// the joins, caps and miter limit.
+void setStroke(cairo_t *cr, const LINEATTRS *pla, XFORMOBJ *pxo)
 {
-    if (EmptyArea(rclLimit))
-        return false;
-    Coverage cov(rclLimit);
-    if (!cov.Ok())
-        return false;
-    cairo_t *cr = cov.Cr();
     double width = 1.0, scale = 1.0;
     bool bGeometric = pla && (pla->fl & LA_GEOMETRIC);
     if (bGeometric) {
@@ -303,9 +307,19 @@ bool RasterStroke(const Path &path, const LINEATTRS *pla, XFORMOBJ *pxo, const R
         }
         cairo_set_dash(cr, dashes.data(), (int)dashes.size(), offset);
     }
-    TracePath(cr, path, 0.5);
-    cairo_stroke(cr);
-    return cov.Take(mask);
+}
+
+} // namespace
+
+// A stroke centred on the pixel centres the points name, with the pen above.
+bool RasterStroke(const Path &path, const LINEATTRS *pla, XFORMOBJ *pxo, const RECTL &rclLimit,
+                  Mask &mask)
+{
+    return Rasterize(rclLimit, mask, [&](cairo_t *cr) {
+        setStroke(cr, pla, pxo);
+        TracePath(cr, path, 0.5);
+        cairo_stroke(cr);
+    });
 }
 
 // ---- Reaching the device ----

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 
 #include "engine/eng_font.h"
 #include "engine/eng_objects.h"
@@ -25,14 +23,11 @@ struct Str
     ULONG iNext = 0;
 };
 
-std::mutex g_strLock;
-std::unordered_map<const STROBJ *, Str *> g_strs;
+Table<Str> g_strs;
 
 Str *StrOf(const STROBJ *pstro)
 {
-    std::lock_guard<std::mutex> guard(g_strLock);
-    auto it = g_strs.find(pstro);
-    return it == g_strs.end() ? nullptr : it->second;
+    return g_strs.Find(pstro);
 }
 
 constexpr size_t kMaxGlyphs = 1u << 16; // characters in one string
@@ -91,8 +86,7 @@ STROBJ *Publish(Str *s, const RECTL &rclBk)
     if (s->text.size() < s->pos.size())
         s->text.resize(s->pos.size(), u'\0');
     s->so.pwszOrg = reinterpret_cast<LPWSTR>(s->text.data());
-    std::lock_guard<std::mutex> guard(g_strLock);
-    g_strs[&s->so] = s;
+    g_strs.Add(&s->so, s);
     return &s->so;
 }
 
@@ -203,16 +197,7 @@ STROBJ *CreateStrObjAt(FONTOBJ *pfo, const std::u16string &text, const std::vect
 
 void DeleteEngineStr(STROBJ *pstro)
 {
-    Str *s = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(g_strLock);
-        auto it = g_strs.find(pstro);
-        if (it == g_strs.end())
-            return;
-        s = it->second;
-        g_strs.erase(it);
-    }
-    delete s;
+    delete g_strs.Remove(pstro);
 }
 
 BOOL EngineTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *prclExtra,

@@ -21,6 +21,7 @@
 #include "base/entry.h"
 #include "base/shared_file.h"
 #include "zvplat/machine.h"
+#include "base/live_table.h"
 
 namespace fs = std::filesystem;
 
@@ -181,13 +182,7 @@ HANDLE handleFor(std::shared_ptr<Section> section, bool canWrite)
 // The named section this process already holds (caller holds g_lock).
 std::shared_ptr<Section> heldHere(const std::string &path)
 {
-    auto it = g_named.find(path);
-    if (it == g_named.end())
-        return nullptr;
-    std::shared_ptr<Section> section = it->second.lock();
-    if (!section)
-        g_named.erase(it);
-    return section;
+    return zvplat::LiveEntry(g_named, path);
 }
 
 HANDLE createMapping(HANDLE hFile, DWORD flProtect, uint64_t size, const std::string *name)

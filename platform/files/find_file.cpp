@@ -198,27 +198,31 @@ BOOL findNext(HANDLE hFindFile, Data *data)
     return TRUE;
 }
 
+// FindFirstFileA and W: the caller's name, refused when NULL, converted to
+// UTF-8 by toUtf8.
+template <typename CharT, typename Data, typename ToUtf8>
+HANDLE findFirstNamed(const CharT *lpFileName, Data *data, ToUtf8 toUtf8)
+{
+    if (lpFileName == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    return findFirst(toUtf8(lpFileName), data);
+}
+
 } // namespace
 
 ZVAPI HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) noexcept
 {
     return zvplat::Entry(__func__, INVALID_HANDLE_VALUE, [&]() -> HANDLE {
-        if (lpFileName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return INVALID_HANDLE_VALUE;
-        }
-        return findFirst(zvplat::AnsiToUtf8(lpFileName), lpFindFileData);
+        return findFirstNamed(lpFileName, lpFindFileData, zvplat::AnsiToUtf8);
     });
 }
 
 ZVAPI HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) noexcept
 {
     return zvplat::Entry(__func__, INVALID_HANDLE_VALUE, [&]() -> HANDLE {
-        if (lpFileName == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return INVALID_HANDLE_VALUE;
-        }
-        return findFirst(zvplat::Utf16ToUtf8(lpFileName), lpFindFileData);
+        return findFirstNamed(lpFileName, lpFindFileData, zvplat::Utf16ToUtf8);
     });
 }
 

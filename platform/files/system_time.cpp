@@ -150,42 +150,40 @@ ZVAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME *lpFileTime,
     });
 }
 
+namespace {
+
+// A file time moved by the local time zone's bias: sign 1 from UTC to local
+// time, -1 back. A time before 1601 or past the largest one is refused.
+BOOL shiftByBias(const FILETIME *from, LPFILETIME to, int sign)
+{
+    if (from == NULL || to == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int64_t ticks = ticksOf(*from);
+    int64_t bias = sign * currentBias() * kTicksPerSecond;
+    if (ticks < 0 || (bias > 0 && ticks > kMaxTicks - bias) || ticks + bias < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *to = fileTimeOf(ticks + bias);
+    return TRUE;
+}
+
+} // namespace
+
 ZVAPI BOOL WINAPI FileTimeToLocalFileTime(const FILETIME *lpFileTime,
                                           LPFILETIME lpLocalFileTime) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        if (lpFileTime == NULL || lpLocalFileTime == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        int64_t ticks = ticksOf(*lpFileTime);
-        int64_t bias = currentBias() * kTicksPerSecond;
-        if (ticks < 0 || (bias > 0 && ticks > kMaxTicks - bias) || ticks + bias < 0) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        *lpLocalFileTime = fileTimeOf(ticks + bias);
-        return TRUE;
-    });
+    return zvplat::Entry(__func__, FALSE,
+                         [&] { return shiftByBias(lpFileTime, lpLocalFileTime, 1); });
 }
 
 ZVAPI BOOL WINAPI LocalFileTimeToFileTime(const FILETIME *lpLocalFileTime,
                                           LPFILETIME lpFileTime) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        if (lpLocalFileTime == NULL || lpFileTime == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        int64_t ticks = ticksOf(*lpLocalFileTime);
-        int64_t bias = currentBias() * kTicksPerSecond;
-        if (ticks < 0 || (bias < 0 && ticks > kMaxTicks + bias) || ticks - bias < 0) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        *lpFileTime = fileTimeOf(ticks - bias);
-        return TRUE;
-    });
+    return zvplat::Entry(__func__, FALSE,
+                         [&] { return shiftByBias(lpLocalFileTime, lpFileTime, -1); });
 }
 
 // -1, 0 or 1, comparing the times as unsigned 64-bit counts.

@@ -3,12 +3,13 @@
 // canvas lock that every drawing call takes, and the device capabilities.
 #include <algorithm>
 #include <cairo.h>
+#include <tuple>
+#include <utility>
 
 #include "gdi/gdi_objects.h"
 #include "gdi/gdi_palette.h"
 #include "win/user.h"
 #include "zvplat/machine.h"
-#include "base/entry.h"
 
 namespace zvgdi {
 
@@ -76,6 +77,13 @@ void releaseDc(HDC hdc)
     if (dc->bitmap)
         dc->bitmap->selected = false;
     DeleteObject(hdc);
+}
+
+// The attributes RestoreDC puts back from a saved state.
+auto restoredState(Dc &dc)
+{
+    return std::tie(dc.pen, dc.brush, dc.font, dc.text, dc.bk, dc.bkMode, dc.align, dc.rop2,
+                    dc.origin, dc.clip, dc.palette);
 }
 
 } // namespace
@@ -182,9 +190,8 @@ ZVAPI HDC WINAPI GetDC(HWND hWnd) noexcept
 
 ZVAPI int WINAPI ReleaseDC(HWND, HDC hDC) noexcept
 {
-    return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto dc = As<Dc>(hDC);
-        if (dc == nullptr || dc->memory)
+    return DcEntry(__func__, 0, hDC, [&](Dc &dc) -> int {
+        if (dc.memory)
             return 0;
         releaseDc(hDC);
         return 1;
@@ -290,15 +297,12 @@ ZVAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) noexcept
 
 ZVAPI HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) noexcept
 {
-    return zvplat::Entry(__func__, NULL, [&]() -> HGDIOBJ {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return NULL;
+    return DcEntry(__func__, NULL, hdc, [&](Dc &dc) -> HGDIOBJ {
         switch (type) {
-        case OBJ_PEN: return dc->pen;
-        case OBJ_BRUSH: return dc->brush;
-        case OBJ_FONT: return dc->font;
-        case OBJ_BITMAP: return dc->bitmapHandle;
+        case OBJ_PEN: return dc.pen;
+        case OBJ_BRUSH: return dc.brush;
+        case OBJ_FONT: return dc.font;
+        case OBJ_BITMAP: return dc.bitmapHandle;
         }
         return NULL;
     });
@@ -338,21 +342,12 @@ ZVAPI int WINAPI GetDeviceCaps(HDC hdc, int index) noexcept
 #define DC_ATTR(get, set, T, field)                                                                \
     ZVAPI T WINAPI set(HDC hdc, T value) noexcept                                                  \
     {                                                                                              \
-        return zvplat::Entry(__func__, (T)0, [&]() -> T {                                          \
-            auto dc = As<Dc>(hdc);                                                                 \
-            if (dc == nullptr)                                                                     \
-                return (T)0;                                                                       \
-            T old = (T)dc->field;                                                                  \
-            dc->field = value;                                                                     \
-            return old;                                                                            \
-        });                                                                                        \
+        return DcEntry(__func__, (T)0, hdc,                                                        \
+                       [&](Dc &dc) -> T { return (T)std::exchange(dc.field, value); });            \
     }                                                                                              \
     ZVAPI T WINAPI get(HDC hdc) noexcept                                                           \
     {                                                                                              \
-        return zvplat::Entry(__func__, (T)0, [&]() -> T {                                          \
-            auto dc = As<Dc>(hdc);                                                                 \
-            return dc ? (T)dc->field : (T)0;                                                       \
-        });                                                                                        \
+        return DcEntry(__func__, (T)0, hdc, [&](Dc &dc) -> T { return (T)dc.field; });             \
     }
 
 DC_ATTR(GetTextColor, SetTextColor, COLORREF, text)
@@ -361,14 +356,8 @@ DC_ATTR(GetBkMode, SetBkMode, int, bkMode)
 
 ZVAPI UINT WINAPI SetTextAlign(HDC hdc, UINT align) noexcept
 {
-    return zvplat::Entry(__func__, (UINT)-1, [&]() -> UINT {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return (UINT)-1;
-        UINT old = dc->align;
-        dc->align = align;
-        return old;
-    });
+    return DcEntry(__func__, (UINT)-1, hdc,
+                   [&](Dc &dc) -> UINT { return std::exchange(dc.align, align); });
 }
 
 ZVAPI int WINAPI SetStretchBltMode(HDC hdc, int) noexcept
@@ -378,65 +367,37 @@ ZVAPI int WINAPI SetStretchBltMode(HDC hdc, int) noexcept
 
 ZVAPI int WINAPI SetROP2(HDC hdc, int rop2) noexcept
 {
-    return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return 0;
-        int old = dc->rop2;
-        dc->rop2 = rop2;
-        return old;
-    });
+    return DcEntry(__func__, 0, hdc, [&](Dc &dc) -> int { return std::exchange(dc.rop2, rop2); });
 }
 
 ZVAPI BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return FALSE;
-        if (lppt)
-            *lppt = dc->origin;
-        dc->origin = POINT{x, y};
-        return TRUE;
-    });
+    return DcEntry(__func__, FALSE, hdc,
+                   [&](Dc &dc) -> BOOL { return MovePoint(dc.origin, x, y, lppt); });
 }
 
 ZVAPI int WINAPI SaveDC(HDC hdc) noexcept
 {
-    return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return 0;
-        Dc copy = *dc;
+    return DcEntry(__func__, 0, hdc, [&](Dc &dc) -> int {
+        Dc copy = dc;
         copy.saved.clear();
-        dc->saved.push_back(copy);
-        return (int)dc->saved.size();
+        dc.saved.push_back(copy);
+        return (int)dc.saved.size();
     });
 }
 
 ZVAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr || dc->saved.empty())
+    return DcEntry(__func__, FALSE, hdc, [&](Dc &dc) -> BOOL {
+        if (dc.saved.empty())
             return FALSE;
-        size_t n = dc->saved.size();
+        size_t n = dc.saved.size();
         size_t at = nSavedDC < 0 ? n - (size_t)(-nSavedDC) : (size_t)nSavedDC - 1;
         if (nSavedDC == 0 || at >= n)
             return FALSE;
-        Dc s = dc->saved[at];
-        dc->saved.resize(at);
-        dc->pen = s.pen;
-        dc->brush = s.brush;
-        dc->font = s.font;
-        dc->text = s.text;
-        dc->bk = s.bk;
-        dc->bkMode = s.bkMode;
-        dc->align = s.align;
-        dc->rop2 = s.rop2;
-        dc->origin = s.origin;
-        dc->clip = s.clip;
-        dc->palette = s.palette;
+        Dc s = dc.saved[at];
+        dc.saved.resize(at);
+        restoredState(dc) = restoredState(s);
         return TRUE;
     });
 }

@@ -5,7 +5,6 @@
 #include <cairo.h>
 
 #include "gdi/gdi_objects.h"
-#include "base/entry.h"
 
 namespace zvgdi {
 
@@ -61,6 +60,12 @@ std::shared_ptr<Brush> brushOf(const Dc &dc)
     return b && b->style != BS_NULL ? b : nullptr;
 }
 
+// Half a pixel in the direction d points (none where d is 0).
+double halfStep(double d)
+{
+    return d > 0 ? 0.5 : d < 0 ? -0.5 : 0;
+}
+
 void strokeSetup(cairo_t *cr, const Pen &p)
 {
     setSource(cr, p.color);
@@ -109,42 +114,39 @@ using namespace zvgdi;
 
 ZVAPI int WINAPI FillRect(HDC hDC, const RECT *lprc, HBRUSH hbr) noexcept
 {
-    return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto dc = As<Dc>(hDC);
+    return DcEntry(__func__, 0, hDC, [&](Dc &dc) -> int {
         // A system colour index plus one stands for that colour's brush.
         if ((ULONG_PTR)hbr > 0 && (ULONG_PTR)hbr <= 25)
             hbr = GetSysColorBrush((int)(ULONG_PTR)hbr - 1);
         auto b = As<Brush>(hbr);
-        if (dc == nullptr || lprc == NULL || b == nullptr)
+        if (lprc == NULL || b == nullptr)
             return 0;
         if (b->style != BS_NULL)
-            fill(*dc, *lprc, b.get(), 0);
+            fill(dc, *lprc, b.get(), 0);
         return 1;
     });
 }
 
 ZVAPI int WINAPI FrameRect(HDC hDC, const RECT *lprc, HBRUSH hbr) noexcept
 {
-    return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto dc = As<Dc>(hDC);
+    return DcEntry(__func__, 0, hDC, [&](Dc &dc) -> int {
         auto b = As<Brush>(hbr);
-        if (dc == nullptr || lprc == NULL || b == nullptr)
+        if (lprc == NULL || b == nullptr)
             return 0;
         const RECT &r = *lprc;
         if (r.right <= r.left || r.bottom <= r.top)
             return 1;
-        frame(*dc, r, 1, b.get(), 0);
+        frame(dc, r, 1, b.get(), 0);
         return 1;
     });
 }
 
 ZVAPI BOOL WINAPI InvertRect(HDC hDC, const RECT *lprc) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hDC);
-        if (dc == nullptr || lprc == NULL)
+    return DcEntry(__func__, FALSE, hDC, [&](Dc &dc) -> BOOL {
+        if (lprc == NULL)
             return FALSE;
-        fill(*dc, *lprc, nullptr, 0, true);
+        fill(dc, *lprc, nullptr, 0, true);
         return TRUE;
     });
 }
@@ -152,20 +154,19 @@ ZVAPI BOOL WINAPI InvertRect(HDC hDC, const RECT *lprc) noexcept
 // A dotted frame drawn by inverting every other pixel, so a second call removes it.
 ZVAPI BOOL WINAPI DrawFocusRect(HDC hDC, const RECT *lprc) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hDC);
-        if (dc == nullptr || lprc == NULL)
+    return DcEntry(__func__, FALSE, hDC, [&](Dc &dc) -> BOOL {
+        if (lprc == NULL)
             return FALSE;
         const RECT &r = *lprc;
         for (LONG x = r.left; x < r.right; x += 2) {
-            fill(*dc, RECT{x, r.top, x + 1, r.top + 1}, nullptr, 0, true);
+            fill(dc, RECT{x, r.top, x + 1, r.top + 1}, nullptr, 0, true);
             if (r.bottom - 1 > r.top)
-                fill(*dc, RECT{x, r.bottom - 1, x + 1, r.bottom}, nullptr, 0, true);
+                fill(dc, RECT{x, r.bottom - 1, x + 1, r.bottom}, nullptr, 0, true);
         }
         for (LONG y = r.top + 2; y < r.bottom - 1; y += 2) {
-            fill(*dc, RECT{r.left, y, r.left + 1, y + 1}, nullptr, 0, true);
+            fill(dc, RECT{r.left, y, r.left + 1, y + 1}, nullptr, 0, true);
             if (r.right - 1 > r.left)
-                fill(*dc, RECT{r.right - 1, y, r.right, y + 1}, nullptr, 0, true);
+                fill(dc, RECT{r.right - 1, y, r.right, y + 1}, nullptr, 0, true);
         }
         return TRUE;
     });
@@ -175,20 +176,19 @@ ZVAPI BOOL WINAPI DrawFocusRect(HDC hDC, const RECT *lprc) noexcept
 // and left) or sunken (dark top and left).
 ZVAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr || qrc == NULL)
+    return DcEntry(__func__, FALSE, hdc, [&](Dc &dc) -> BOOL {
+        if (qrc == NULL)
             return FALSE;
         RECT r = *qrc;
         auto line = [&](COLORREF tl, COLORREF br) {
             if (grfFlags & BF_TOP)
-                FillSolid(*dc, RECT{r.left, r.top, r.right, r.top + 1}, tl);
+                FillSolid(dc, RECT{r.left, r.top, r.right, r.top + 1}, tl);
             if (grfFlags & BF_LEFT)
-                FillSolid(*dc, RECT{r.left, r.top, r.left + 1, r.bottom}, tl);
+                FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, tl);
             if (grfFlags & BF_BOTTOM)
-                FillSolid(*dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
+                FillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
             if (grfFlags & BF_RIGHT)
-                FillSolid(*dc, RECT{r.right - 1, r.top, r.right, r.bottom}, br);
+                FillSolid(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, br);
             InflateRectBy(r, -1);
         };
         COLORREF light = GetSysColor(COLOR_3DLIGHT), hi = GetSysColor(COLOR_BTNHIGHLIGHT),
@@ -207,27 +207,21 @@ ZVAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) noexce
 
 ZVAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return FALSE;
-        if (auto b = brushOf(*dc))
-            fill(*dc, RECT{left + 1, top + 1, right - 1, bottom - 1}, b.get(), 0);
-        if (auto p = penOf(*dc)) {
-            frame(*dc, RECT{left, top, right, bottom}, p->width, nullptr, ToRgb(p->color));
-        } else if (auto b = brushOf(*dc))
-            fill(*dc, RECT{left, top, right, bottom}, b.get(), 0);
+    return DcEntry(__func__, FALSE, hdc, [&](Dc &dc) -> BOOL {
+        if (auto b = brushOf(dc))
+            fill(dc, RECT{left + 1, top + 1, right - 1, bottom - 1}, b.get(), 0);
+        if (auto p = penOf(dc)) {
+            frame(dc, RECT{left, top, right, bottom}, p->width, nullptr, ToRgb(p->color));
+        } else if (auto b = brushOf(dc))
+            fill(dc, RECT{left, top, right, bottom}, b.get(), 0);
         return TRUE;
     });
 }
 
 ZVAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return FALSE;
-        CanvasLock lock(*dc);
+    return DcEntry(__func__, FALSE, hdc, [&](Dc &dc) -> BOOL {
+        CanvasLock lock(dc);
         cairo_t *cr = lock.Cairo();
         if (cr == nullptr)
             return FALSE;
@@ -239,34 +233,26 @@ ZVAPI BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) noe
         cairo_scale(cr, w / 2, h / 2);
         cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
         cairo_restore(cr);
-        fillAndOutline(cr, *dc);
+        fillAndOutline(cr, dc);
         return TRUE;
     });
 }
 
 ZVAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return FALSE;
-        if (lppt)
-            *lppt = dc->pos;
-        dc->pos = POINT{x, y};
-        return TRUE;
-    });
+    return DcEntry(__func__, FALSE, hdc,
+                   [&](Dc &dc) -> BOOL { return MovePoint(dc.pos, x, y, lppt); });
 }
 
 ZVAPI BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr || apt == NULL || cpt < 2)
+    return DcEntry(__func__, FALSE, hdc, [&](Dc &dc) -> BOOL {
+        if (apt == NULL || cpt < 2)
             return FALSE;
-        auto p = penOf(*dc);
+        auto p = penOf(dc);
         if (p == nullptr)
             return TRUE;
-        CanvasLock lock(*dc);
+        CanvasLock lock(dc);
         cairo_t *cr = lock.Cairo();
         if (cr == nullptr)
             return FALSE;
@@ -280,20 +266,8 @@ ZVAPI BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt) noexcept
             double len = dx * dx + dy * dy;
             if (len == 0)
                 continue;
-            cairo_move_to(cr,
-                          x0 - (dx > 0   ? 0.5
-                                : dx < 0 ? -0.5
-                                         : 0),
-                          y0 - (dy > 0   ? 0.5
-                                : dy < 0 ? -0.5
-                                         : 0));
-            cairo_line_to(cr,
-                          x1 - (dx > 0   ? 0.5
-                                : dx < 0 ? -0.5
-                                         : 0),
-                          y1 - (dy > 0   ? 0.5
-                                : dy < 0 ? -0.5
-                                         : 0));
+            cairo_move_to(cr, x0 - halfStep(dx), y0 - halfStep(dy));
+            cairo_line_to(cr, x1 - halfStep(dx), y1 - halfStep(dy));
         }
         cairo_stroke(cr);
         return TRUE;
@@ -302,23 +276,19 @@ ZVAPI BOOL WINAPI Polyline(HDC hdc, const POINT *apt, int cpt) noexcept
 
 ZVAPI BOOL WINAPI LineTo(HDC hdc, int x, int y) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return FALSE;
-        POINT pts[2] = {dc->pos, POINT{x, y}};
-        dc->pos = pts[1];
+    return DcEntry(__func__, FALSE, hdc, [&](Dc &dc) -> BOOL {
+        POINT pts[2] = {dc.pos, POINT{x, y}};
+        dc.pos = pts[1];
         return Polyline(hdc, pts, 2);
     });
 }
 
 ZVAPI BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr || apt == NULL || cpt < 2)
+    return DcEntry(__func__, FALSE, hdc, [&](Dc &dc) -> BOOL {
+        if (apt == NULL || cpt < 2)
             return FALSE;
-        CanvasLock lock(*dc);
+        CanvasLock lock(dc);
         cairo_t *cr = lock.Cairo();
         if (cr == nullptr)
             return FALSE;
@@ -326,22 +296,19 @@ ZVAPI BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt) noexcept
         for (int i = 1; i < cpt; i++)
             cairo_line_to(cr, apt[i].x + 0.5, apt[i].y + 0.5);
         cairo_close_path(cr);
-        fillAndOutline(cr, *dc);
+        fillAndOutline(cr, dc);
         return TRUE;
     });
 }
 
 ZVAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) noexcept
 {
-    return zvplat::Entry(__func__, CLR_INVALID, [&]() -> COLORREF {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return CLR_INVALID;
-        CanvasLock lock(*dc);
+    return DcEntry(__func__, CLR_INVALID, hdc, [&](Dc &dc) -> COLORREF {
+        CanvasLock lock(dc);
         Canvas &c = lock.Get();
-        RECT clip = ClipOf(*dc, c);
-        x += dc->origin.x;
-        y += dc->origin.y;
+        RECT clip = ClipOf(dc, c);
+        x += dc.origin.x;
+        y += dc.origin.y;
         if (c.data == nullptr || x < clip.left || y < clip.top || x >= clip.right ||
             y >= clip.bottom)
             return CLR_INVALID;
@@ -352,14 +319,11 @@ ZVAPI COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) noexcept
 
 ZVAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) noexcept
 {
-    return zvplat::Entry(__func__, CLR_INVALID, [&]() -> COLORREF {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return CLR_INVALID;
-        CanvasLock lock(*dc);
+    return DcEntry(__func__, CLR_INVALID, hdc, [&](Dc &dc) -> COLORREF {
+        CanvasLock lock(dc);
         Canvas &c = lock.Get();
-        x += dc->origin.x;
-        y += dc->origin.y;
+        x += dc.origin.x;
+        y += dc.origin.y;
         if (c.data == nullptr || x < 0 || y < 0 || x >= c.width || y >= c.height)
             return CLR_INVALID;
         return ToColorref(c.data[(size_t)y * c.stride + x] & 0xFFFFFF);

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "win/gdi.h"
+#include "base/entry.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -100,6 +102,28 @@ template <typename T>
 std::shared_ptr<T> As(HGDIOBJ h)
 {
     return std::dynamic_pointer_cast<T>(Lookup(h));
+}
+
+// The wall of an entry that works on one device context: the failure result
+// (last error untouched) where hdc names none, else the body on the context.
+// The entry passes its own name, as to zvplat::Entry.
+template <typename Fn, typename R = std::invoke_result_t<Fn &, Dc &>>
+R DcEntry(const char *name, std::type_identity_t<R> failure, HDC hdc, Fn &&body) noexcept
+{
+    return zvplat::Entry(name, failure, [&]() -> R {
+        auto dc = As<Dc>(hdc);
+        return dc == nullptr ? failure : body(*dc);
+    });
+}
+
+// Moves a point of a device context (current position, origin) to (x, y);
+// the one it had goes to *old when old is given.
+inline BOOL MovePoint(POINT &at, int x, int y, LPPOINT old)
+{
+    if (old)
+        *old = at;
+    at = POINT{x, y};
+    return TRUE;
 }
 
 // Locks the DC's canvas for one drawing call; the destructor writes a

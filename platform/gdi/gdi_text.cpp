@@ -239,37 +239,34 @@ using namespace zvgdi;
 ZVAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT *lprect,
                               LPCWSTR lpString, UINT c, const INT *lpDx) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return FALSE;
+    return DcEntry(__func__, FALSE, hdc, [&](Dc &dc) -> BOOL {
         if ((options & ETO_OPAQUE) && lprect)
-            FillSolid(*dc, *lprect, dc->bk);
+            FillSolid(dc, *lprect, dc.bk);
         if (lpString == NULL || c == 0)
             return TRUE;
         std::u16string text(lpString, c);
-        LOGFONTW lf = fontOf(*dc);
+        LOGFONTW lf = fontOf(dc);
         SIZE ext = TextExtent(lf, text);
-        if ((dc->align & TA_CENTER) == TA_CENTER)
+        if ((dc.align & TA_CENTER) == TA_CENTER)
             x -= ext.cx / 2;
-        else if (dc->align & TA_RIGHT)
+        else if (dc.align & TA_RIGHT)
             x -= ext.cx;
-        if ((dc->align & TA_BASELINE) == TA_BASELINE) {
+        if ((dc.align & TA_BASELINE) == TA_BASELINE) {
             TEXTMETRICW tm;
             FillTextMetrics(lf, &tm);
             y -= tm.tmAscent;
-        } else if (dc->align & TA_BOTTOM)
+        } else if (dc.align & TA_BOTTOM)
             y -= ext.cy;
         const RECT *clip = (options & ETO_CLIPPED) ? lprect : nullptr;
-        bool opaque = dc->bkMode == OPAQUE && !(options & ETO_OPAQUE);
+        bool opaque = dc.bkMode == OPAQUE && !(options & ETO_OPAQUE);
         if (lpDx) {
             for (UINT i = 0; i < c; i++) {
-                drawLine(*dc, x, y, text.substr(i, 1), clip, opaque);
+                drawLine(dc, x, y, text.substr(i, 1), clip, opaque);
                 x += lpDx[i];
             }
             return TRUE;
         }
-        drawLine(*dc, x, y, text, clip, opaque);
+        drawLine(dc, x, y, text, clip, opaque);
         return TRUE;
     });
 }
@@ -318,22 +315,18 @@ ZVAPI BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE 
 
 ZVAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr || lptm == NULL)
+    return DcEntry(__func__, FALSE, hdc, [&](Dc &dc) -> BOOL {
+        if (lptm == NULL)
             return FALSE;
-        FillTextMetrics(fontOf(*dc), lptm);
+        FillTextMetrics(fontOf(dc), lptm);
         return TRUE;
     });
 }
 
 ZVAPI int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) noexcept
 {
-    return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr)
-            return 0;
-        std::u16string f = faceName(fontOf(*dc));
+    return DcEntry(__func__, 0, hdc, [&](Dc &dc) -> int {
+        std::u16string f = faceName(fontOf(dc));
         if (lpName == NULL)
             return (int)f.size() + 1;
         if (c <= 0)
@@ -350,9 +343,8 @@ ZVAPI int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName) noexcept
 ZVAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc,
                            UINT format) noexcept
 {
-    return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr || lpchText == NULL || lprc == NULL)
+    return DcEntry(__func__, 0, hdc, [&](Dc &dc) -> int {
+        if (lpchText == NULL || lprc == NULL)
             return 0;
         std::u16string text =
             cchText < 0 ? std::u16string(lpchText) : std::u16string(lpchText, (size_t)cchText);
@@ -365,7 +357,7 @@ ZVAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc,
             }
             text = t;
         }
-        LOGFONTW lf = fontOf(*dc);
+        LOGFONTW lf = fontOf(dc);
         TEXTMETRICW tm;
         FillTextMetrics(lf, &tm);
         LONG width = lprc->right - lprc->left;
@@ -412,7 +404,7 @@ ZVAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc,
             else if (format & DT_BOTTOM)
                 y = lprc->bottom - tm.tmHeight;
         }
-        bool opaque = dc->bkMode == OPAQUE;
+        bool opaque = dc.bkMode == OPAQUE;
         for (auto &l : lines) {
             LONG w = TextExtent(lf, l).cx;
             LONG x = lprc->left;
@@ -420,7 +412,7 @@ ZVAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc,
                 x = lprc->left + (width - w) / 2;
             else if (format & DT_RIGHT)
                 x = lprc->right - w;
-            drawLine(*dc, x, y, l, (format & DT_NOCLIP) ? nullptr : lprc, opaque);
+            drawLine(dc, x, y, l, (format & DT_NOCLIP) ? nullptr : lprc, opaque);
             y += tm.tmHeight;
         }
         return total;

@@ -186,6 +186,17 @@ DWORD copyName(const std::basic_string<CharT> &name, CharT *buf, DWORD nSize)
     return nSize;
 }
 
+// A module's Windows path converted for the buffer's characters and copied as
+// copyName does; 0 for a handle that names no module.
+template <typename CharT, typename Convert>
+DWORD moduleFileName(HMODULE hModule, CharT *buf, DWORD nSize, Convert convert)
+{
+    std::string path;
+    if (!moduleWindowsPath(hModule, &path))
+        return 0;
+    return copyName(convert(path), buf, nSize);
+}
+
 } // namespace
 
 std::recursive_mutex &TableLock()
@@ -289,20 +300,14 @@ ZVAPI BOOL WINAPI FreeLibrary(HMODULE hLibModule) noexcept
 ZVAPI DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) noexcept
 {
     return zvplat::Entry(__func__, 0, [&]() -> DWORD {
-        std::string path;
-        if (!moduleWindowsPath(hModule, &path))
-            return 0;
-        return copyName(zvplat::Utf8ToAnsi(path), lpFilename, nSize);
+        return moduleFileName(hModule, lpFilename, nSize, zvplat::Utf8ToAnsi);
     });
 }
 
 ZVAPI DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) noexcept
 {
     return zvplat::Entry(__func__, 0, [&]() -> DWORD {
-        std::string path;
-        if (!moduleWindowsPath(hModule, &path))
-            return 0;
-        return copyName(zvplat::Utf8ToUtf16(path), lpFilename, nSize);
+        return moduleFileName(hModule, lpFilename, nSize, zvplat::Utf8ToUtf16);
     });
 }
 

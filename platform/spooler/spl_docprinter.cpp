@@ -25,6 +25,7 @@ std::map<HANDLE, DWORD> g_documents; // printer handle -> its open document's jo
 
 } // namespace
 
+// The ANSI form converts the document name and starts through the wide form.
 ZVAPI DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) noexcept
 {
     return zvplat::Entry(__func__, (DWORD)0, [&]() -> DWORD {
@@ -32,16 +33,32 @@ ZVAPI DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInf
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        // Both levels begin with the document name.
-        const DOC_INFO_1A *pdi = (const DOC_INFO_1A *)pDocInfo;
+        // Both levels begin with the document name, the only field kept.
+        zvplat::WideArg name(((const DOC_INFO_1A *)pDocInfo)->pDocName);
+        DOC_INFO_1W wide = {name.get(), NULL, NULL};
+        return StartDocPrinterW(hPrinter, 1, (LPBYTE)&wide);
+    });
+}
+
+// The job record holds its names in UTF-8, so a name outside the code page
+// keeps its text.
+ZVAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) noexcept
+{
+    return zvplat::Entry(__func__, (DWORD)0, [&]() -> DWORD {
+        if ((Level != 1 && Level != 2) || pDocInfo == NULL) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        // Both levels begin with the document name; the other fields are not used here.
+        const DOC_INFO_1W *pdi = (const DOC_INFO_1W *)pDocInfo;
         DWORD cbNeeded = 0;
-        GetPrinterA(hPrinter, 2, NULL, 0, &cbNeeded);
+        GetPrinterW(hPrinter, 2, NULL, 0, &cbNeeded);
         if (cbNeeded == 0) {
             SetLastError(ERROR_INVALID_HANDLE);
             return 0;
         }
         std::vector<BYTE> printer(cbNeeded);
-        if (!GetPrinterA(hPrinter, 2, printer.data(), cbNeeded, &cbNeeded))
+        if (!GetPrinterW(hPrinter, 2, printer.data(), cbNeeded, &cbNeeded))
             return 0;
         std::lock_guard<std::mutex> lock(g_lock);
         if (g_documents.count(hPrinter)) { // one document at a time per handle
@@ -49,15 +66,16 @@ ZVAPI DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInf
             return 0;
         }
         zvplat::SpoolJobRecord rec;
-        rec.printerName = ((const PRINTER_INFO_2A *)printer.data())->pPrinterName;
-        rec.document = pdi->pDocName ? pdi->pDocName : "";
+        rec.printerName =
+            zvplat::Utf16ToUtf8(((const PRINTER_INFO_2W *)printer.data())->pPrinterName);
+        rec.document = pdi->pDocName ? zvplat::Utf16ToUtf8(pdi->pDocName) : "";
         CHAR szName[MAX_PATH];
         DWORD cch = sizeof szName;
         if (GetComputerNameA(szName, &cch))
-            rec.machineName = std::string("\\\\") + szName;
+            rec.machineName = "\\\\" + zvplat::AnsiToUtf8(szName);
         cch = sizeof szName;
         if (GetUserNameA(szName, &cch))
-            rec.userName = szName;
+            rec.userName = zvplat::AnsiToUtf8(szName);
         DWORD dwJob = zvplat::AddSpoolJob(rec);
         if (dwJob != 0)
             g_documents[hPrinter] = dwJob;
@@ -77,28 +95,6 @@ ZVAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) noexcept
         zvplat::RemoveSpoolJob(it->second);
         g_documents.erase(it);
         return TRUE;
-    });
-}
-
-ZVAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) noexcept
-{
-    return zvplat::Entry(__func__, (DWORD)0, [&]() -> DWORD {
-        if ((Level != 1 && Level != 2) || pDocInfo == NULL) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        // Only the document name is kept; the other fields are not used here.
-        const DOC_INFO_1W *pdi = (const DOC_INFO_1W *)pDocInfo;
-        std::vector<CHAR> name(1, 0);
-        if (pdi->pDocName != NULL) {
-            int cb = WideCharToMultiByte(CP_ACP, 0, pdi->pDocName, -1, NULL, 0, NULL, NULL);
-            if (cb > 0) {
-                name.assign((size_t)cb, 0);
-                WideCharToMultiByte(CP_ACP, 0, pdi->pDocName, -1, name.data(), cb, NULL, NULL);
-            }
-        }
-        DOC_INFO_1A a = {name.data(), NULL, NULL};
-        return StartDocPrinterA(hPrinter, 1, (LPBYTE)&a);
     });
 }
 

@@ -46,10 +46,12 @@ size_t layoutInfo2(const Conf &conf, BYTE *pBuf, Conv conv)
     return pack.Used();
 }
 
+// The body of both entries; the environment as given (NULL for none), in UTF-8.
 template <typename INFO, typename Conv>
-BOOL getDriver(HANDLE hPrinter, const std::string &env, DWORD Level, LPBYTE pDriverInfo,
+BOOL getDriver(HANDLE hPrinter, const NameArg &environment, DWORD Level, LPBYTE pDriverInfo,
                DWORD cbBuf, LPDWORD pcbNeeded, Conv conv)
 {
+    std::string env = environment.get() ? *environment.get() : std::string();
     PrinterHandle h;
     if (!BeginQuery(hPrinter, &h, pcbNeeded))
         return FALSE;
@@ -77,10 +79,8 @@ ZVAPI BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD L
                                     LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        std::string env = pEnvironment ? zvplat::AnsiToUtf8(pEnvironment) : std::string();
-        return getDriver<DRIVER_INFO_2A>(
-            hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
-            [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
+        return getDriver<DRIVER_INFO_2A>(hPrinter, NameArg(pEnvironment), Level, pDriverInfo, cbBuf,
+                                         pcbNeeded, zvplat::Utf8ToAnsi);
     });
 }
 
@@ -88,9 +88,7 @@ ZVAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD 
                                     LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        std::string env = pEnvironment ? zvplat::Utf16ToUtf8(pEnvironment) : std::string();
-        return getDriver<DRIVER_INFO_2W>(
-            hPrinter, env, Level, pDriverInfo, cbBuf, pcbNeeded,
-            [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
+        return getDriver<DRIVER_INFO_2W>(hPrinter, NameArg(pEnvironment), Level, pDriverInfo, cbBuf,
+                                         pcbNeeded, zvplat::Utf8ToUtf16);
     });
 }

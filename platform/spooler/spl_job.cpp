@@ -191,9 +191,8 @@ ZVAPI BOOL WINAPI GetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob
                           LPDWORD pcbNeeded) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        return getJob<JOB_INFO_1A, JOB_INFO_2A>(
-            hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
-            [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
+        return getJob<JOB_INFO_1A, JOB_INFO_2A>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
+                                                zvplat::Utf8ToAnsi);
     });
 }
 
@@ -201,8 +200,7 @@ ZVAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob
                           LPDWORD pcbNeeded) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        return getJob<JOB_INFO_1W, JOB_INFO_2W>(
-            hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
-            [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
+        return getJob<JOB_INFO_1W, JOB_INFO_2W>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded,
+                                                zvplat::Utf8ToUtf16);
     });
 }

@@ -171,9 +171,8 @@ ZVAPI BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWO
                               LPDWORD pcbNeeded) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        return getPrinter<PRINTER_INFO_2A, char, DEVMODEA>(
-            hPrinter, Level, pPrinter, cbBuf, pcbNeeded, true,
-            [](const std::string &s) { return zvplat::Utf8ToAnsi(s); });
+        return getPrinter<PRINTER_INFO_2A, char, DEVMODEA>(hPrinter, Level, pPrinter, cbBuf,
+                                                           pcbNeeded, true, zvplat::Utf8ToAnsi);
     });
 }
 
@@ -182,7 +181,6 @@ ZVAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWO
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
         return getPrinter<PRINTER_INFO_2W, char16_t, DEVMODEW>(
-            hPrinter, Level, pPrinter, cbBuf, pcbNeeded, false,
-            [](const std::string &s) { return zvplat::Utf8ToUtf16(s); });
+            hPrinter, Level, pPrinter, cbBuf, pcbNeeded, false, zvplat::Utf8ToUtf16);
     });
 }

@@ -20,32 +20,33 @@ locale_t caseLocale()
     return loc;
 }
 
+// A character past ASCII mapped through the case locale: itself for a
+// surrogate, without the locale, or where the mapping leaves 16 bits.
+char16_t localeCase(char16_t ch, wint_t (*map)(wint_t, locale_t))
+{
+    if (ch >= 0xD800 && ch <= 0xDFFF)
+        return ch;
+    locale_t loc = caseLocale();
+    if (loc == (locale_t)0)
+        return ch;
+    wint_t mapped = map((wint_t)ch, loc);
+    return mapped <= 0xFFFF ? (char16_t)mapped : ch;
+}
+
 } // namespace
 
 char16_t ToUpper(char16_t ch)
 {
     if (ch < 0x80)
         return (ch >= u'a' && ch <= u'z') ? (char16_t)(ch - 32) : ch;
-    if (ch >= 0xD800 && ch <= 0xDFFF)
-        return ch;
-    locale_t loc = caseLocale();
-    if (loc == (locale_t)0)
-        return ch;
-    wint_t up = towupper_l((wint_t)ch, loc);
-    return up <= 0xFFFF ? (char16_t)up : ch;
+    return localeCase(ch, towupper_l);
 }
 
 char16_t ToLower(char16_t ch)
 {
     if (ch < 0x80)
         return (ch >= u'A' && ch <= u'Z') ? (char16_t)(ch + 32) : ch;
-    if (ch >= 0xD800 && ch <= 0xDFFF)
-        return ch;
-    locale_t loc = caseLocale();
-    if (loc == (locale_t)0)
-        return ch;
-    wint_t low = towlower_l((wint_t)ch, loc);
-    return low <= 0xFFFF ? (char16_t)low : ch;
+    return localeCase(ch, towlower_l);
 }
 
 bool EqualNoCase(std::u16string_view a, std::u16string_view b)

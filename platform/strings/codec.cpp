@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "zvplat/machine.h"
+#include "zvplat/utf16.h"
 
 namespace zvplat::codec {
 namespace {
@@ -197,13 +198,7 @@ void decodeUtf8(std::string_view in, std::u16string &out, bool &invalid)
             i++;
             continue;
         }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += (char16_t)(0xD800 + (cp >> 10));
-            out += (char16_t)(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += (char16_t)cp;
-        }
+        AppendUtf16(cp, out);
         i += extra + 1;
     }
 }

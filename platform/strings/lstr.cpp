@@ -37,6 +37,26 @@ T *copyN(T *dst, const T *src, int iMaxLength)
     return dst;
 }
 
+// lstrcpy: the whole string with its NUL; NULL where either is missing.
+template <typename T>
+T *copyAll(T *dst, const T *src)
+{
+    if (dst == NULL || src == NULL)
+        return NULL;
+    std::memmove(dst, src, (lengthOf(src) + 1) * sizeof(T));
+    return dst;
+}
+
+// lstrcat: src copied after the end of dst; NULL where either is missing.
+template <typename T>
+T *append(T *dst, const T *src)
+{
+    if (dst == NULL || src == NULL)
+        return NULL;
+    copyAll(dst + lengthOf(dst), src);
+    return dst;
+}
+
 // -1, 0 or 1; the case of a letter only decides between texts equal without it.
 int compareWide(std::u16string_view a, std::u16string_view b, bool ignoreCase)
 {
@@ -85,17 +105,12 @@ ZVAPI int WINAPI lstrlenW(LPCWSTR lpString) noexcept
 
 ZVAPI LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) noexcept
 {
-    if (lpString1 == NULL || lpString2 == NULL)
-        return NULL;
-    return std::strcpy(lpString1, lpString2);
+    return copyAll(lpString1, lpString2);
 }
 
 ZVAPI LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2) noexcept
 {
-    if (lpString1 == NULL || lpString2 == NULL)
-        return NULL;
-    std::memmove(lpString1, lpString2, (lengthOf(lpString2) + 1) * sizeof(WCHAR));
-    return lpString1;
+    return copyAll(lpString1, lpString2);
 }
 
 ZVAPI LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) noexcept
@@ -110,17 +125,12 @@ ZVAPI LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLengt
 
 ZVAPI LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2) noexcept
 {
-    if (lpString1 == NULL || lpString2 == NULL)
-        return NULL;
-    return std::strcat(lpString1, lpString2);
+    return append(lpString1, lpString2);
 }
 
 ZVAPI LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) noexcept
 {
-    if (lpString1 == NULL || lpString2 == NULL)
-        return NULL;
-    lstrcpyW(lpString1 + lengthOf(lpString1), lpString2);
-    return lpString1;
+    return append(lpString1, lpString2);
 }
 
 ZVAPI int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) noexcept

@@ -14,21 +14,27 @@ namespace {
 
 constexpr size_t kMaxOut = 1024;
 
+// At most precision characters of s (all of them for a negative precision).
+template <typename C>
+std::basic_string<C> cut(const C *s, int precision)
+{
+    std::basic_string<C> v(s);
+    if (precision >= 0 && (size_t)precision < v.size())
+        v.resize(precision);
+    return v;
+}
+
 template <typename T>
 std::basic_string<T> narrowTo(const char *s, int precision);
 template <>
 std::string narrowTo<char>(const char *s, int precision)
 {
-    std::string v(s);
-    return precision >= 0 && (size_t)precision < v.size() ? v.substr(0, precision) : v;
+    return cut(s, precision);
 }
 template <>
 std::u16string narrowTo<char16_t>(const char *s, int precision)
 {
-    std::string v(s);
-    if (precision >= 0 && (size_t)precision < v.size())
-        v.resize(precision);
-    return zvplat::AnsiToUtf16(v);
+    return zvplat::AnsiToUtf16(cut(s, precision));
 }
 
 template <typename T>
@@ -36,16 +42,12 @@ std::basic_string<T> wideTo(const char16_t *s, int precision);
 template <>
 std::string wideTo<char>(const char16_t *s, int precision)
 {
-    std::u16string v(s);
-    if (precision >= 0 && (size_t)precision < v.size())
-        v.resize(precision);
-    return zvplat::Utf16ToAnsi(v);
+    return zvplat::Utf16ToAnsi(cut(s, precision));
 }
 template <>
 std::u16string wideTo<char16_t>(const char16_t *s, int precision)
 {
-    std::u16string v(s);
-    return precision >= 0 && (size_t)precision < v.size() ? v.substr(0, precision) : v;
+    return cut(s, precision);
 }
 
 template <typename T>

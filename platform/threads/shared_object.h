@@ -88,5 +88,8 @@ std::shared_ptr<SharedObject> SharedOpen(SharedKind kind, const std::string &nam
 HANDLE SharedCreateHandle(SharedKind kind, LPCSTR lpName, const SharedInit &init);
 // The handle of an open call (NULL and last error when there is none).
 HANDLE SharedOpenHandle(SharedKind kind, LPCSTR lpName);
+// The handle of a create call for an unnamed object: a new handle with last
+// error ERROR_SUCCESS (NULL when none could be made).
+HANDLE UnnamedCreateHandle(std::shared_ptr<KernelObject> object);
 
 } // namespace zvplat::threads

@@ -38,10 +38,7 @@ ZVAPI HANDLE WINAPI CreateEventA(SECURITY_ATTRIBUTES *, BOOL bManualReset, BOOL 
         auto object = std::make_shared<EventObject>();
         object->manual = bManualReset != FALSE;
         object->set = bInitialState != FALSE;
-        HANDLE h = zvplat::NewHandle(object);
-        if (h != NULL)
-            SetLastError(ERROR_SUCCESS);
-        return h;
+        return UnnamedCreateHandle(object);
     });
 }
 

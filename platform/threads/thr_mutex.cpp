@@ -90,10 +90,7 @@ ZVAPI HANDLE WINAPI CreateMutexA(SECURITY_ATTRIBUTES *, BOOL bInitialOwner, LPCS
         auto object = std::make_shared<MutexObject>();
         if (bInitialOwner)
             object->Take(GetCurrentThreadId());
-        HANDLE h = zvplat::NewHandle(object);
-        if (h != NULL)
-            SetLastError(ERROR_SUCCESS);
-        return h;
+        return UnnamedCreateHandle(object);
     });
 }
 

@@ -37,10 +37,7 @@ ZVAPI HANDLE WINAPI CreateSemaphoreA(SECURITY_ATTRIBUTES *, LONG lInitialCount, 
         auto object = std::make_shared<SemaphoreObject>();
         object->count = lInitialCount;
         object->maximum = lMaximumCount;
-        HANDLE h = zvplat::NewHandle(object);
-        if (h != NULL)
-            SetLastError(ERROR_SUCCESS);
-        return h;
+        return UnnamedCreateHandle(object);
     });
 }
 

@@ -35,6 +35,7 @@
 #include "win/files.h"
 #include "win/threads.h"
 #include "zvplat/machine.h"
+#include "base/live_table.h"
 
 namespace fs = std::filesystem;
 
@@ -264,13 +265,7 @@ int MakeObjectFile(const std::string &path, SharedKind kind, const SharedInit &i
 // The object this process holds under the file (caller holds g_lock).
 std::shared_ptr<SharedObject> HeldHere(const std::string &path)
 {
-    auto it = g_held.find(path);
-    if (it == g_held.end())
-        return nullptr;
-    std::shared_ptr<SharedObject> object = it->second.lock();
-    if (!object)
-        g_held.erase(it);
-    return object;
+    return LiveEntry(g_held, path);
 }
 
 // The object over a held descriptor; NULL (descriptor closed) when it cannot
@@ -327,6 +322,29 @@ void SharedObject::Unlock()
     pthread_mutex_unlock(&m_state->lock);
 }
 
+namespace {
+
+// A mutex's owner: this process (the same start, so not an earlier process
+// that had its id), and one of its threads holding it.
+bool ownedHere(const SharedState &s)
+{
+    return s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart();
+}
+
+bool heldBy(const SharedState &s, DWORD tid)
+{
+    return ownedHere(s) && s.ownerTid == tid && s.recursion > 0;
+}
+
+void clearOwner(SharedState &s)
+{
+    s.ownerPid = 0;
+    s.ownerTid = 0;
+    s.ownerStart = 0;
+}
+
+} // namespace
+
 bool SharedObject::SignaledLocked(DWORD tid) const
 {
     const SharedState &s = *m_state;
@@ -336,7 +354,7 @@ bool SharedObject::SignaledLocked(DWORD tid) const
     case SHARED_MUTEX:
         if (s.ownerPid == 0)
             return true;
-        if (s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart())
+        if (ownedHere(s))
             return s.ownerTid == tid;
         return !OwnerAlive(s.ownerPid, s.ownerStart);
     }
@@ -353,8 +371,7 @@ bool SharedObject::TakeLocked(DWORD tid)
         return false;
     case SHARED_SEMAPHORE: s.count--; return false;
     case SHARED_MUTEX: {
-        bool mine =
-            s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart() && s.ownerTid == tid;
+        bool mine = ownedHere(s) && s.ownerTid == tid;
         if (mine) {
             s.recursion++;
             return false;
@@ -392,12 +409,9 @@ void SharedObject::OwnerEnded(DWORD tid)
 {
     Lock();
     SharedState &s = *m_state;
-    bool ended = s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart() &&
-                 s.ownerTid == tid && s.recursion > 0;
+    bool ended = heldBy(s, tid);
     if (ended) {
-        s.ownerPid = 0;
-        s.ownerTid = 0;
-        s.ownerStart = 0;
+        clearOwner(s);
         s.recursion = 0;
         s.abandoned = 1;
     }
@@ -441,13 +455,10 @@ DWORD SharedObject::ReleaseMutexBy(DWORD tid)
 {
     Lock();
     SharedState &s = *m_state;
-    bool mine = s.ownerPid == (int32_t)getpid() && s.ownerStart == OwnStart() &&
-                s.ownerTid == tid && s.recursion > 0;
+    bool mine = heldBy(s, tid);
     bool freed = false;
     if (mine && --s.recursion == 0) {
-        s.ownerPid = 0;
-        s.ownerTid = 0;
-        s.ownerStart = 0;
+        clearOwner(s);
         freed = true;
     }
     Unlock();
@@ -541,6 +552,14 @@ HANDLE SharedCreateHandle(SharedKind kind, LPCSTR lpName, const SharedInit &init
     HANDLE h = NewHandle(object);
     if (h != NULL)
         SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return h;
+}
+
+HANDLE UnnamedCreateHandle(std::shared_ptr<KernelObject> object)
+{
+    HANDLE h = NewHandle(std::move(object));
+    if (h != NULL)
+        SetLastError(ERROR_SUCCESS);
     return h;
 }
 

@@ -8,6 +8,7 @@
 #include "base/entry.h"
 
 using zvui::Find;
+using zvui::FindValid;
 
 namespace {
 
@@ -17,16 +18,29 @@ bool tabStop(HWND h)
     return w && (w->style & WS_TABSTOP) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
+// An item's text through the GetWindowText form for the buffer's characters.
+// The buffer is emptied first, so a failure of any kind leaves it empty; the
+// wall guards the entry by its own name.
+template <typename C, typename GetText>
+UINT itemText(const char *entry, HWND hDlg, int nIDDlgItem, C *lpString, int cchMax,
+              GetText getText) noexcept
+{
+    if (lpString && cchMax > 0)
+        lpString[0] = 0;
+    return zvplat::Entry(entry, 0, [&]() -> UINT {
+        HWND h = GetDlgItem(hDlg, nIDDlgItem);
+        return h ? (UINT)getText(h, lpString, cchMax) : 0;
+    });
+}
+
 } // namespace
 
 ZVAPI HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HWND {
-        auto w = Find(hDlg);
-        if (w == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        auto w = FindValid(hDlg);
+        if (w == nullptr)
             return NULL;
-        }
         for (HWND c : w->children) {
             auto cw = Find(c);
             if (cw && (int)cw->id == nIDDlgItem)
@@ -81,24 +95,12 @@ ZVAPI BOOL WINAPI SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString) no
 
 ZVAPI UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax) noexcept
 {
-    // The buffer is emptied first, so a failure of any kind leaves it empty.
-    if (lpString && cchMax > 0)
-        lpString[0] = 0;
-    return zvplat::Entry(__func__, 0, [&]() -> UINT {
-        HWND h = GetDlgItem(hDlg, nIDDlgItem);
-        return h ? (UINT)GetWindowTextW(h, lpString, cchMax) : 0;
-    });
+    return itemText(__func__, hDlg, nIDDlgItem, lpString, cchMax, GetWindowTextW);
 }
 
 ZVAPI UINT WINAPI GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax) noexcept
 {
-    // The buffer is emptied first, so a failure of any kind leaves it empty.
-    if (lpString && cchMax > 0)
-        lpString[0] = 0;
-    return zvplat::Entry(__func__, 0, [&]() -> UINT {
-        HWND h = GetDlgItem(hDlg, nIDDlgItem);
-        return h ? (UINT)GetWindowTextA(h, lpString, cchMax) : 0;
-    });
+    return itemText(__func__, hDlg, nIDDlgItem, lpString, cchMax, GetWindowTextA);
 }
 
 ZVAPI BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned) noexcept

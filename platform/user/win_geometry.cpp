@@ -6,6 +6,7 @@
 #include "base/entry.h"
 
 using zvui::Find;
+using zvui::FindValid;
 
 namespace {
 
@@ -55,11 +56,9 @@ HWND deepest(HWND hwnd, POINT pt)
 ZVAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto w = Find(hWnd);
-        if (w == nullptr || lpRect == NULL) {
-            SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        auto w = zvui::FindForBuffer(hWnd, lpRect != NULL);
+        if (w == nullptr)
             return FALSE;
-        }
         *lpRect = screenRect(*w);
         return TRUE;
     });
@@ -68,11 +67,9 @@ ZVAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) noexcept
 ZVAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto w = Find(hWnd);
-        if (w == nullptr || lpRect == NULL) {
-            SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        auto w = zvui::FindForBuffer(hWnd, lpRect != NULL);
+        if (w == nullptr)
             return FALSE;
-        }
         RECT in = zvui::FrameInsets(*w);
         lpRect->left = lpRect->top = 0;
         lpRect->right = std::max<LONG>(0, w->rect.right - w->rect.left - in.left - in.right);
@@ -92,11 +89,9 @@ ZVAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, in
                                UINT uFlags) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto w = Find(hWnd);
-        if (w == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        auto w = FindValid(hWnd);
+        if (w == nullptr)
             return FALSE;
-        }
         RECT r = w->rect;
         if (!(uFlags & SWP_NOMOVE)) {
             OffsetRect(&r, X - r.left, Y - r.top);
@@ -139,30 +134,31 @@ ZVAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, in
     });
 }
 
+namespace {
+
+// Moves a point by a window's client origin: sign 1 from client to screen
+// coordinates, -1 back.
+BOOL shiftByClientOrigin(HWND hWnd, LPPOINT lpPoint, int sign)
+{
+    auto w = Find(hWnd);
+    if (w == nullptr || lpPoint == NULL)
+        return FALSE;
+    POINT o = zvui::ClientOrigin(*w);
+    lpPoint->x += sign * o.x;
+    lpPoint->y += sign * o.y;
+    return TRUE;
+}
+
+} // namespace
+
 ZVAPI BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto w = Find(hWnd);
-        if (w == nullptr || lpPoint == NULL)
-            return FALSE;
-        POINT o = zvui::ClientOrigin(*w);
-        lpPoint->x += o.x;
-        lpPoint->y += o.y;
-        return TRUE;
-    });
+    return zvplat::Entry(__func__, FALSE, [&] { return shiftByClientOrigin(hWnd, lpPoint, 1); });
 }
 
 ZVAPI BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) noexcept
 {
-    return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto w = Find(hWnd);
-        if (w == nullptr || lpPoint == NULL)
-            return FALSE;
-        POINT o = zvui::ClientOrigin(*w);
-        lpPoint->x -= o.x;
-        lpPoint->y -= o.y;
-        return TRUE;
-    });
+    return zvplat::Entry(__func__, FALSE, [&] { return shiftByClientOrigin(hWnd, lpPoint, -1); });
 }
 
 ZVAPI int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints,

@@ -153,6 +153,24 @@ std::shared_ptr<Window> Find(HWND hwnd)
     return it == g_windows.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<Window> FindValid(HWND hwnd)
+{
+    auto w = Find(hwnd);
+    if (w == nullptr)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+std::shared_ptr<Window> FindForBuffer(HWND hwnd, bool bufferGiven)
+{
+    auto w = FindValid(hwnd);
+    if (w != nullptr && !bufferGiven) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return w;
+}
+
 std::vector<HWND> TopLevelWindows()
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
@@ -247,6 +265,7 @@ HWND ThreadActive()
 } // namespace zvui
 
 using zvui::Find;
+using zvui::FindValid;
 using zvui::Window;
 
 size_t zvplat::ui::WindowCount()
@@ -434,34 +453,35 @@ ZVAPI LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLon
     });
 }
 
+namespace {
+// A window's class name converted for the buffer's characters and cut to fit
+// it with its NUL; the characters copied.
+template <typename C, typename Convert>
+int className(HWND hWnd, C *lpClassName, int nMaxCount, Convert convert)
+{
+    auto w = zvui::FindForBuffer(hWnd, lpClassName != NULL && nMaxCount > 0);
+    if (w == nullptr)
+        return 0;
+    auto s = convert(w->cls->name);
+    size_t n = std::min(s.size(), (size_t)nMaxCount - 1);
+    std::memcpy(lpClassName, s.data(), n * sizeof(C));
+    lpClassName[n] = 0;
+    return (int)n;
+}
+} // namespace
+
 ZVAPI int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) noexcept
 {
-    return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto w = Find(hWnd);
-        if (w == nullptr || lpClassName == NULL || nMaxCount <= 0) {
-            SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-        size_t n = std::min(w->cls->name.size(), (size_t)nMaxCount - 1);
-        std::memcpy(lpClassName, w->cls->name.data(), n * sizeof(WCHAR));
-        lpClassName[n] = 0;
-        return (int)n;
+    return zvplat::Entry(__func__, 0, [&] {
+        return className(hWnd, lpClassName, nMaxCount, [](const std::u16string &s) { return s; });
     });
 }
 
 ZVAPI int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount) noexcept
 {
-    return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto w = Find(hWnd);
-        if (w == nullptr || lpClassName == NULL || nMaxCount <= 0) {
-            SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-        std::string s = zvplat::Utf16ToAnsi(w->cls->name);
-        size_t n = std::min(s.size(), (size_t)nMaxCount - 1);
-        std::memcpy(lpClassName, s.data(), n);
-        lpClassName[n] = 0;
-        return (int)n;
+    return zvplat::Entry(__func__, 0, [&] {
+        return className(hWnd, lpClassName, nMaxCount,
+                         [](const std::u16string &s) { return zvplat::Utf16ToAnsi(s); });
     });
 }
 
@@ -528,11 +548,9 @@ ZVAPI int WINAPI GetWindowTextLengthW(HWND hWnd) noexcept
 ZVAPI HWND WINAPI GetParent(HWND hWnd) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HWND {
-        auto w = Find(hWnd);
-        if (w == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        auto w = FindValid(hWnd);
+        if (w == nullptr)
             return NULL;
-        }
         // As on Windows: the parent of a child, the owner of a top-level window.
         return w->parent ? w->parent : w->owner;
     });
@@ -562,11 +580,9 @@ ZVAPI HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) noexcept
 ZVAPI HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HWND {
-        auto w = Find(hWnd);
-        if (w == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        auto w = FindValid(hWnd);
+        if (w == nullptr)
             return NULL;
-        }
         if (uCmd == GW_CHILD)
             return w->children.empty() ? NULL : w->children.front();
         if (uCmd == GW_OWNER)
@@ -682,11 +698,9 @@ ZVAPI DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) no
 ZVAPI BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) noexcept
 {
     return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
-        auto w = Find(hWnd);
-        if (w == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        auto w = FindValid(hWnd);
+        if (w == nullptr)
             return FALSE;
-        }
         BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
         if (bEnable == !wasDisabled)
             return wasDisabled;
@@ -713,11 +727,9 @@ ZVAPI BOOL WINAPI IsWindowEnabled(HWND hWnd) noexcept
 ZVAPI BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) noexcept
 {
     return zvplat::QuietEntry(__func__, FALSE, [&]() -> BOOL {
-        auto w = Find(hWnd);
-        if (w == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        auto w = FindValid(hWnd);
+        if (w == nullptr)
             return FALSE;
-        }
         BOOL was = (w->style & WS_VISIBLE) != 0;
         bool show = nCmdShow != SW_HIDE;
         if (show != (bool)was) {
@@ -755,11 +767,9 @@ ZVAPI HWND WINAPI SetFocus(HWND hWnd) noexcept
     return zvplat::Entry(__func__, NULL, [&]() -> HWND {
         HWND old = zvui::t_focus;
         if (hWnd != NULL) {
-            auto w = Find(hWnd);
-            if (w == nullptr) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            auto w = FindValid(hWnd);
+            if (w == nullptr)
                 return NULL;
-            }
             if (w->style & WS_DISABLED)
                 return NULL;
         }

@@ -61,6 +61,11 @@ struct Window
 
 // The live window behind a handle, or nullptr (unknown or destroyed).
 std::shared_ptr<Window> Find(HWND hwnd);
+// The same, with ERROR_INVALID_WINDOW_HANDLE set as last error where there is none.
+std::shared_ptr<Window> FindValid(HWND hwnd);
+// For an entry that fills the caller's buffer: as FindValid, and none with
+// ERROR_INVALID_PARAMETER where the buffer is missing.
+std::shared_ptr<Window> FindForBuffer(HWND hwnd, bool bufferGiven);
 // Top-level windows, oldest first.
 std::vector<HWND> TopLevelWindows();
 // The client rectangle's origin in screen coordinates.

@@ -7,6 +7,7 @@
 
 #include "le.h"
 #include "zvplat/resources.h"
+#include "zvplat/utf16.h"
 
 namespace zvres {
 namespace {
@@ -75,13 +76,7 @@ std::u16string Utf8ToUtf16(std::string_view s)
         static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
         if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
             throw std::invalid_argument("malformed UTF-8");
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += (char16_t)(0xD800 + (cp >> 10));
-            out += (char16_t)(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += (char16_t)cp;
-        }
+        zvplat::AppendUtf16(cp, out);
         i += n;
     }
     return out;

@@ -1,21 +1,18 @@
 // Property sheets: the pages' notifications in Windows' order (a page that
 // refuses to be left, one never opened, an apply refused), the tab headers'
 // hit test, and scripts of user actions driving a sheet.
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "res_dialog.h"
 #include "res_writer.h"
-#include "platform_fixture.h"
+#include "user/dialog_module_fixture.h"
 #include "win/loader.h"
 #include "win/prsht.h"
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"
 #include "zvplat/ui_script.h"
 
-namespace fs = std::filesystem;
 namespace ui = zvplat::ui;
 
 namespace {
@@ -88,7 +85,7 @@ INT_PTR pageProc(HWND h, UINT msg, WPARAM, LPARAM lp)
     return FALSE;
 }
 
-class PropSheetTest : public ZvPlatformTest
+class PropSheetTest : public ZvDialogModuleTest
 {
   protected:
     void SetUp() override
@@ -101,21 +98,7 @@ class PropSheetTest : public ZvPlatformTest
         w.AddRaw(zvres::RES_DIALOG, 200, pageTemplate("One"));
         w.AddRaw(zvres::RES_DIALOG, 201, pageTemplate("Two"));
         w.AddRaw(zvres::RES_DIALOG, 202, pageTemplate("Three"));
-        std::vector<uint8_t> bytes = w.Build();
-        fs::path host = zvplat::HostPath("C:\\ui\\pages.dat");
-        fs::create_directories(host.parent_path());
-        std::ofstream(host, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
-        m_module = LoadLibraryExA("C:\\ui\\pages.dat", NULL, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(m_module, nullptr);
-        m_windowsBefore = ui::WindowCount();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(ui::WindowCount(), m_windowsBefore) << "a window was left behind";
-        FreeLibrary(m_module);
-        ui::ClearScript();
-        ZvPlatformTest::TearDown();
+        LoadModule(w, "C:\\ui\\pages.dat");
     }
 
     // Runs a three-page sheet with the script queued; the sheet's result.
@@ -141,9 +124,6 @@ class PropSheetTest : public ZvPlatformTest
         script.Start();
         return PropertySheetW(&psh);
     }
-
-    HMODULE m_module = nullptr;
-    size_t m_windowsBefore = 0;
 };
 
 using Log = std::vector<std::string>;

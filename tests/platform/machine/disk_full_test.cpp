@@ -150,7 +150,31 @@ void FormsKept(HANDLE hPrinter)
 }
 
 class DiskFull : public MachineTest
-{};
+{
+  protected:
+    // Runs call in one child process whose files may grow to `limit` bytes at
+    // most, and expects the error it answers there to be ERROR_DISK_FULL.
+    static void ExpectDiskFull(rlim_t limit, const std::function<DWORD()> &call)
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::vector<int> codes = InProcesses(1, [&](int) {
+            // Past the limit a write fails with EFBIG instead of ending the process.
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit fileLimit = {limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &fileLimit) != 0)
+                return false;
+            DWORD dwError = call();
+            return write(fds[1], &dwError, sizeof dwError) == (ssize_t)sizeof dwError;
+        });
+        close(fds[1]);
+        DWORD dwError = 0;
+        EXPECT_EQ(read(fds[0], &dwError, sizeof dwError), (ssize_t)sizeof dwError);
+        close(fds[0]);
+        EXPECT_EQ(codes, std::vector<int>{0});
+        EXPECT_EQ(dwError, (DWORD)ERROR_DISK_FULL);
+    }
+};
 
 TEST_F(DiskFull, AFailedWriteKeepsTheFileWhole)
 {
@@ -165,23 +189,7 @@ TEST_F(DiskFull, AFailedWriteKeepsTheFileWhole)
         HANDLE hPrinter = Open(u"ZV Office Laser");
         ASSERT_NE(hPrinter, nullptr);
         c.setUp(hPrinter);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::vector<int> codes = InProcesses(1, [&](int) {
-            // Past the limit a write fails with EFBIG instead of ending the process.
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = {c.limit, c.limit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return false;
-            DWORD dwError = c.write(hPrinter);
-            return write(fds[1], &dwError, sizeof dwError) == (ssize_t)sizeof dwError;
-        });
-        close(fds[1]);
-        DWORD dwError = 0;
-        EXPECT_EQ(read(fds[0], &dwError, sizeof dwError), (ssize_t)sizeof dwError);
-        close(fds[0]);
-        EXPECT_EQ(codes, std::vector<int>{0});
-        EXPECT_EQ(dwError, (DWORD)ERROR_DISK_FULL);
+        ASSERT_NO_FATAL_FAILURE(ExpectDiskFull(c.limit, [&] { return c.write(hPrinter); }));
         c.checkKept(hPrinter);
         ClosePrinter(hPrinter);
     }
@@ -218,22 +226,7 @@ TEST_F(DiskFull, CreatingCallsReportTheFullDisk)
     };
     for (const Call &c : calls) {
         SCOPED_TRACE(c.what);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::vector<int> codes = InProcesses(1, [&](int) {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = {16, 16};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return false;
-            DWORD dwError = c.call();
-            return write(fds[1], &dwError, sizeof dwError) == (ssize_t)sizeof dwError;
-        });
-        close(fds[1]);
-        DWORD dwError = 0;
-        EXPECT_EQ(read(fds[0], &dwError, sizeof dwError), (ssize_t)sizeof dwError);
-        close(fds[0]);
-        EXPECT_EQ(codes, std::vector<int>{0});
-        EXPECT_EQ(dwError, (DWORD)ERROR_DISK_FULL);
+        ASSERT_NO_FATAL_FAILURE(ExpectDiskFull(16, c.call));
     }
     EXPECT_EQ(Open(u"ZV Full Laser"), nullptr);
     EXPECT_FALSE(std::filesystem::exists(zvplat::HostPath("C:\\copy.bin")) &&

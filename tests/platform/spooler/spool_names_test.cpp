@@ -102,6 +102,38 @@ TEST_F(SpoolNames, JobFieldsKeepTheirText)
     ClosePrinter(hPrinter);
 }
 
+// A printer document's name keeps its text in its job: an ANSI name in the
+// system code page, and a wide name outside it.
+TEST_F(SpoolNames, DocumentNamesKeepTheirTextInTheJob)
+{
+    zvplat::SetSystemCodePage(1252);
+    HANDLE hPrinter = Open(u"ZV Office Laser");
+    ASSERT_NE(hPrinter, nullptr);
+    auto documentOf = [&](DWORD id) {
+        BYTE buffer[1024];
+        DWORD cbNeeded = 0;
+        EXPECT_TRUE(GetJobW(hPrinter, id, 1, buffer, sizeof buffer, &cbNeeded));
+        return std::u16string(((JOB_INFO_1W *)buffer)->pDocument);
+    };
+    DOC_INFO_1A ansi = {(LPSTR) "Caf\xE9 menu", NULL, NULL};
+    DWORD id = StartDocPrinterA(hPrinter, 1, (LPBYTE)&ansi);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(documentOf(id), u"Caf\u00E9 menu");
+    BYTE buffer[1024];
+    DWORD cbNeeded = 0;
+    ASSERT_TRUE(GetJobA(hPrinter, id, 1, buffer, sizeof buffer, &cbNeeded));
+    EXPECT_STREQ(((JOB_INFO_1A *)buffer)->pDocument, "Caf\xE9 menu");
+    EXPECT_TRUE(EndDocPrinter(hPrinter));
+
+    std::u16string name = u"\u041F\u0435\u0447\u0430\u0442\u044C \u03A9";
+    DOC_INFO_1W wide = {(LPWSTR)name.c_str(), NULL, NULL};
+    id = StartDocPrinterW(hPrinter, 1, (LPBYTE)&wide);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(documentOf(id), name);
+    EXPECT_TRUE(EndDocPrinter(hPrinter));
+    ClosePrinter(hPrinter);
+}
+
 // The output modules find a printer's files through its open handle.
 TEST_F(SpoolNames, PrinterOutsideTheCodePageFindsItsFiles)
 {

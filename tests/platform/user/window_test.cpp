@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform_fixture.h"
 #include "res_dialog.h"
 #include "res_writer.h"
+#include "user/dialog_module_fixture.h"
 #include "win/comctl.h"
 #include "win/gdi.h"
 #include "win/loader.h"
@@ -18,7 +18,6 @@
 #include "zvplat/machine.h"
 #include "zvplat/ui.h"
 
-namespace fs = std::filesystem;
 namespace ui = zvplat::ui;
 
 namespace {
@@ -91,7 +90,7 @@ std::vector<uint8_t> testDialog()
     return d.Build();
 }
 
-class WindowTest : public ZvPlatformTest
+class WindowTest : public ZvDialogModuleTest
 {
   protected:
     void SetUp() override
@@ -109,25 +108,8 @@ class WindowTest : public ZvPlatformTest
         odd.id = 5;
         bad.items = {item(zvres::DLG_BUTTON, 4, 0, "x", 0), odd};
         w.AddRaw(zvres::RES_DIALOG, kBadDialog, bad.Build());
-        std::vector<uint8_t> bytes = w.Build();
-        fs::path host = zvplat::HostPath("C:\\ui\\uires.dat");
-        fs::create_directories(host.parent_path());
-        std::ofstream(host, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
-        m_module = LoadLibraryExA("C:\\ui\\uires.dat", NULL, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(m_module, nullptr);
-        m_windowsBefore = ui::WindowCount();
+        LoadModule(w, "C:\\ui\\uires.dat");
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(ui::WindowCount(), m_windowsBefore) << "a window was left behind";
-        FreeLibrary(m_module);
-        ui::ClearScript();
-        ZvPlatformTest::TearDown();
-    }
-
-    HMODULE m_module = nullptr;
-    size_t m_windowsBefore = 0;
 };
 
 // The dialog procedure under test logs commands and keeps its parameter.
