@@ -7,20 +7,6 @@
 #include "settings.h"
 #include "win/process.h"
 
-// Appends one command-line item, in quotes when it holds a blank, so that
-// the program splits it back into the same item. A quote inside an item
-// cannot be passed and refuses the whole line.
-static BOOL AppendItem(LPSTR pszLine, size_t cchLine, LPCSTR pszItem)
-{
-    if (strchr(pszItem, '"') != NULL)
-        return FALSE;
-    BOOL bQuote = *pszItem == 0 || strpbrk(pszItem, " \t") != NULL;
-    size_t cchUsed = strlen(pszLine);
-    int cch = snprintf(pszLine + cchUsed, cchLine - cchUsed, bQuote ? "%s\"%s\"" : "%s%s",
-                       cchUsed ? " " : "", pszItem);
-    return cch >= 0 && (size_t)cch < cchLine - cchUsed;
-}
-
 // Starts the message program of the data file with a code. Its result is
 // that of the start (above 31 started); 0 when there is no data file or the
 // data file names no program.
@@ -38,11 +24,12 @@ int DispMessage(LPCSTR pszDataFile, DWORD dwCode)
     snprintf(szCode, sizeof szCode, "%lu", (unsigned long)dwCode);
     CHAR szLine[4 * MAX_PATH];
     szLine[0] = 0;
-    if (!AppendItem(szLine, sizeof szLine, szProgram) ||
-        !AppendItem(szLine, sizeof szLine, DSPMSG_WORD) ||
-        !AppendItem(szLine, sizeof szLine, DSPMSG_CALLER) ||
-        !AppendItem(szLine, sizeof szLine, szCode) || !AppendItem(szLine, sizeof szLine, "0") ||
-        !AppendItem(szLine, sizeof szLine, DspFileName(pszDataFile)))
+    if (!ZVAppendCommandItem(szLine, sizeof szLine, szProgram) ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, DSPMSG_WORD) ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, DSPMSG_CALLER) ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, szCode) ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, "0") ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, DspFileName(pszDataFile)))
         return 0;
 
     if (!ZVStartProgram(szProgram, szLine, SW_SHOWNORMAL, NULL))

@@ -54,6 +54,11 @@ UINT GETACP(void);
 // where it holds a blank. With phProcess the process's handle is handed over
 // (CloseHandle), else closed at once. FALSE with the start's last error.
 BOOL ZVStartProgram(LPCSTR pszProgram, LPSTR pszLine, WORD wShow, HANDLE *phProcess);
+// Appends one item to a command line of cchLine characters, quoted when it
+// is empty or holds a blank, so that the program receives it as one
+// argument. FALSE, the line unchanged but for a cut item, when the item holds
+// a quote (it cannot be passed) or does not fit.
+BOOL ZVAppendCommandItem(LPSTR pszLine, size_t cchLine, LPCSTR pszItem);
 #endif
 
 // ---- Resource module -------------------------------------------------------

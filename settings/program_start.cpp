@@ -2,6 +2,7 @@
 // status monitor's programs, the updater): its window shown as asked, not
 // waited for. The kernel graphics DLL starts no programs, so its build of the
 // library has none of this.
+#include <cstdio>
 #include <cstring>
 
 #include "settings.h"
@@ -27,5 +28,16 @@ BOOL ZVStartProgram(LPCSTR pszProgram, LPSTR pszLine, WORD wShow, HANDLE *phProc
     else
         CloseHandle(pi.hProcess);
     return TRUE;
+}
+
+BOOL ZVAppendCommandItem(LPSTR pszLine, size_t cchLine, LPCSTR pszItem)
+{
+    if (strchr(pszItem, '"') != NULL)
+        return FALSE;
+    BOOL bQuote = *pszItem == 0 || strpbrk(pszItem, " \t") != NULL;
+    size_t cchUsed = strlen(pszLine);
+    int cch = snprintf(pszLine + cchUsed, cchLine - cchUsed, bQuote ? "%s\"%s\"" : "%s%s",
+                       cchUsed ? " " : "", pszItem);
+    return cch >= 0 && (size_t)cch < cchLine - cchUsed;
 }
 #endif

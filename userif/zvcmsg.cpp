@@ -21,19 +21,6 @@ const DWORD kPollMs = 500;
 const DWORD kShowLimitMs = 60000;
 const DWORD kMaxBlock = 0x100000; // larger information blocks are refused
 
-// Appends one command-line item, quoted when it holds a blank, so that the
-// program receives it as one argument. An item with a quote is refused.
-BOOL AppendItem(LPSTR pszLine, size_t cchLine, LPCSTR pszItem)
-{
-    if (strchr(pszItem, '"') != NULL)
-        return FALSE;
-    BOOL bQuote = *pszItem == 0 || strpbrk(pszItem, " \t") != NULL;
-    size_t cchUsed = strlen(pszLine);
-    int cch = snprintf(pszLine + cchUsed, cchLine - cchUsed, bQuote ? "%s\"%s\"" : "%s%s",
-                       cchUsed ? " " : "", pszItem);
-    return cch >= 0 && (size_t)cch < cchLine - cchUsed;
-}
-
 HWND MessageWindow()
 {
     return FindWindowA(NULL, ZVCMSG_WINDOW);
@@ -54,11 +41,12 @@ BOOL StartAndWait(LPCSTR pszProgram, LPCSTR pszDataFile, DWORD dwCode, DWORD dwM
     snprintf(szMode, sizeof szMode, "%lu", (unsigned long)dwMode);
     CHAR szLine[4 * MAX_PATH];
     szLine[0] = 0;
-    if (!AppendItem(szLine, sizeof szLine, pszProgram) ||
-        !AppendItem(szLine, sizeof szLine, DSPMSG_WORD) ||
-        !AppendItem(szLine, sizeof szLine, ZVCMSG_WINDOW) ||
-        !AppendItem(szLine, sizeof szLine, szCode) || !AppendItem(szLine, sizeof szLine, szMode) ||
-        !AppendItem(szLine, sizeof szLine, pszDataFile))
+    if (!ZVAppendCommandItem(szLine, sizeof szLine, pszProgram) ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, DSPMSG_WORD) ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, ZVCMSG_WINDOW) ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, szCode) ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, szMode) ||
+        !ZVAppendCommandItem(szLine, sizeof szLine, pszDataFile))
         return FALSE;
 
     HANDLE hProcess = NULL;
