@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dib_builder.h"
+#include "le.h"
 #include "uires_data.h"
 
 namespace {
@@ -89,17 +90,17 @@ std::vector<uint8_t> BindIcon(bool bLandscape, int iEdge)
 std::vector<uint8_t> IconGroup(uint16_t wId, const std::vector<uint8_t> &image)
 {
     std::vector<uint8_t> d;
-    Put16(&d, 0); // reserved
-    Put16(&d, 1); // icons
-    Put16(&d, 1); // one image
+    LeAppend16(d, 0); // reserved
+    LeAppend16(d, 1); // icons
+    LeAppend16(d, 1); // one image
     d.push_back(32);
     d.push_back(32);
     d.push_back(16); // colours
     d.push_back(0);
-    Put16(&d, 1); // planes
-    Put16(&d, 4); // bits per pixel
-    Put32(&d, (uint32_t)image.size());
-    Put16(&d, wId);
+    LeAppend16(d, 1); // planes
+    LeAppend16(d, 4); // bits per pixel
+    LeAppend32(d, (uint32_t)image.size());
+    LeAppend16(d, wId);
     return d;
 }
 
