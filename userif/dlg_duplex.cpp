@@ -53,11 +53,6 @@ struct DUPLEXSTATE
 };
 DUPLEXSTATE g_dx;
 
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
-
 LONG Pos(HWND hDlg, int idSpin)
 {
     return (LONG)SendDlgItemMessageW(hDlg, idSpin, UDM_GETPOS32, 0, 0);
@@ -311,15 +306,12 @@ void OnInit(HWND hDlg, PUIDATA p)
 INT_PTR fnDuplexDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevmode == NULL || p->pModelInfo == NULL) {
-            EndDialog(hDlg, IDCANCEL);
-            return TRUE;
-        }
-        OnInit(hDlg, p);
+        PUIDATA p = ZVDlgStartRecord(hDlg, lParam, DLGREC_DEVMODE | DLGREC_MODEL, IDCANCEL);
+        if (p != NULL)
+            OnInit(hDlg, p);
         return TRUE;
     }
-    PUIDATA p = RecordOf(hDlg);
+    PUIDATA p = ZVDlgRecord(hDlg);
     if (p == NULL)
         return FALSE;
     if (LayoutDlgFrame(hDlg, uMsg, wParam, lParam, TTKIND_DLGDUPLEX, HELPIDS_DUPLEXDLG,
