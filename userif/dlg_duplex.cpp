@@ -287,7 +287,6 @@ void OnDuplexOKBtn(HWND hDlg, PUIDATA p)
 
 void OnInit(HWND hDlg, PUIDATA p)
 {
-    LayoutDlgInit(hDlg, p, TTKIND_DLGDUPLEX);
     ZVDlgSetCenter(hDlg);
     const DRIVEREXTRA &ex = p->pDevmode->ex;
     g_dx.wDefLayoutSwitches = ex.wLayout;
@@ -306,7 +305,8 @@ void OnInit(HWND hDlg, PUIDATA p)
 INT_PTR fnDuplexDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = ZVDlgStartRecord(hDlg, lParam, DLGREC_DEVMODE | DLGREC_MODEL, IDCANCEL);
+        PUIDATA p =
+            LayoutDlgStart(hDlg, lParam, DLGREC_DEVMODE | DLGREC_MODEL, IDCANCEL, TTKIND_DLGDUPLEX);
         if (p != NULL)
             OnInit(hDlg, p);
         return TRUE;

@@ -114,11 +114,9 @@ void OnPushCancelBtn(HWND hDlg, PUIDATA p)
 INT_PTR fnAutoFitPageDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = ZVDlgStartRecord(hDlg, lParam, DLGREC_DEVMODE, 0);
-        if (p == NULL)
-            return TRUE;
-        LayoutDlgInit(hDlg, p, TTKIND_DLGZOOMPAPER);
-        MakeSupportPaperCombo(hDlg, p, IDC_OUTPUT);
+        PUIDATA p = LayoutDlgStart(hDlg, lParam, DLGREC_DEVMODE, 0, TTKIND_DLGZOOMPAPER);
+        if (p != NULL)
+            MakeSupportPaperCombo(hDlg, p, IDC_OUTPUT);
         return TRUE;
     }
     PUIDATA p = ZVDlgRecord(hDlg);

@@ -109,10 +109,9 @@ void OnCommand(HWND hDlg, PUIDATA p, WORD id)
 INT_PTR fnPageMergeDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = ZVDlgStartRecord(hDlg, lParam, DLGREC_DEVMODE, 2);
+        PUIDATA p = LayoutDlgStart(hDlg, lParam, DLGREC_DEVMODE, 2, TTKIND_DLGPAGEMERGE);
         if (p == NULL)
             return TRUE;
-        LayoutDlgInit(hDlg, p, TTKIND_DLGPAGEMERGE);
         g_mg.wPagesToBeMerged = p->pDevmode->ex.sMergeKind;
         g_mg.wPageSequence = p->pDevmode->ex.wMergeArrange;
         g_mg.bPrintFrame = (p->pDevmode->ex.wLayout & LAYOUT_FRAME) != 0;
