@@ -257,14 +257,22 @@ WORD ZVCheckLongPaper(HWND hwnd, PUIDATA pData)
     return 0;
 }
 
-WORD OnTrayComboChange(HWND hDlg, PUIDATA pData)
+// The item data chosen in a combo of the basic page; FALSE when the record
+// lacks the model or the device mode, or nothing is chosen.
+static BOOL GetChosenData(HWND hDlg, PUIDATA pData, int iId, LONG_PTR *plValue)
 {
     if (pData == NULL || pData->pModelInfo == NULL || pData->pDevmode == NULL)
+        return FALSE;
+    *plValue = GetComboSelData(hDlg, iId);
+    return *plValue >= 0;
+}
+
+WORD OnTrayComboChange(HWND hDlg, PUIDATA pData)
+{
+    LONG_PTR source;
+    if (!GetChosenData(hDlg, pData, IDC_BASE_TRAY, &source))
         return 0;
     PDRIVERDEVMODE pdm = pData->pDevmode;
-    LONG_PTR source = GetComboSelData(hDlg, IDC_BASE_TRAY);
-    if (source < 0)
-        return 0;
     SHORT sOld = pdm->dm.dmDefaultSource;
     pdm->dm.dmDefaultSource = (SHORT)source;
     if (ZVRulesLongPaperMisfed(pData, pdm)) {
@@ -327,12 +335,10 @@ WORD OnPaperKindComboChange(HWND hDlg, PUIDATA pData)
 
 WORD OnDestTrayChange(HWND hDlg, PUIDATA pData)
 {
-    if (pData == NULL || pData->pModelInfo == NULL || pData->pDevmode == NULL)
+    LONG_PTR tray;
+    if (!GetChosenData(hDlg, pData, IDC_BASE_DESTTRAY, &tray))
         return 0;
     PDRIVERDEVMODE pdm = pData->pDevmode;
-    LONG_PTR tray = GetComboSelData(hDlg, IDC_BASE_DESTTRAY);
-    if (tray < 0)
-        return 0;
     SHORT sTray = (SHORT)tray, sOld = pdm->ex.sOutputTray;
     pdm->ex.sOutputTray = sTray;
     WORD wRebuild = REBUILD_PREVIEW;
