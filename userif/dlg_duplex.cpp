@@ -53,11 +53,6 @@ struct DUPLEXSTATE
 };
 DUPLEXSTATE g_dx;
 
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
-
 LONG Pos(HWND hDlg, int idSpin)
 {
     return (LONG)SendDlgItemMessageW(hDlg, idSpin, UDM_GETPOS32, 0, 0);
@@ -292,7 +287,6 @@ void OnDuplexOKBtn(HWND hDlg, PUIDATA p)
 
 void OnInit(HWND hDlg, PUIDATA p)
 {
-    LayoutDlgInit(hDlg, p, TTKIND_DLGDUPLEX);
     ZVDlgSetCenter(hDlg);
     const DRIVEREXTRA &ex = p->pDevmode->ex;
     g_dx.wDefLayoutSwitches = ex.wLayout;
@@ -311,15 +305,13 @@ void OnInit(HWND hDlg, PUIDATA p)
 INT_PTR fnDuplexDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevmode == NULL || p->pModelInfo == NULL) {
-            EndDialog(hDlg, IDCANCEL);
-            return TRUE;
-        }
-        OnInit(hDlg, p);
+        PUIDATA p =
+            LayoutDlgStart(hDlg, lParam, DLGREC_DEVMODE | DLGREC_MODEL, IDCANCEL, TTKIND_DLGDUPLEX);
+        if (p != NULL)
+            OnInit(hDlg, p);
         return TRUE;
     }
-    PUIDATA p = RecordOf(hDlg);
+    PUIDATA p = ZVDlgRecord(hDlg);
     if (p == NULL)
         return FALSE;
     if (LayoutDlgFrame(hDlg, uMsg, wParam, lParam, TTKIND_DLGDUPLEX, HELPIDS_DUPLEXDLG,

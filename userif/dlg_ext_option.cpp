@@ -78,11 +78,6 @@ PDRIVERDEVMODE Work(PUIDATA p)
     return p->pSavedDevmode;
 }
 
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
-
 void Destroy(HWND hDlg, int id)
 {
     HWND h = GetDlgItem(hDlg, id);
@@ -493,7 +488,7 @@ INT_PTR fnExtOptSetDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         SetTTInstanceIndex(TTKIND_EXTOPT); // the tool tips' hook goes with the dialog
         return FALSE;
     }
-    PUIDATA p = RecordOf(hDlg);
+    PUIDATA p = ZVDlgRecord(hDlg);
     if (p == NULL || s_state.p != p)
         return FALSE;
     switch (uMsg) {

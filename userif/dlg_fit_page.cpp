@@ -17,11 +17,6 @@ namespace {
 #define CAP_PAGE            9000
 #define CAP_SIZE            9500
 
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
-
 void Warn(HWND hDlg, PUIDATA p, UINT uText, UINT uCaption = CAP_PAGE)
 {
     LayoutMessage(hDlg, p, uCaption, uText, MB_OK | MB_ICONWARNING);
@@ -119,16 +114,12 @@ void OnPushCancelBtn(HWND hDlg, PUIDATA p)
 INT_PTR fnAutoFitPageDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevmode == NULL) {
-            EndDialog(hDlg, 0);
-            return TRUE;
-        }
-        LayoutDlgInit(hDlg, p, TTKIND_DLGZOOMPAPER);
-        MakeSupportPaperCombo(hDlg, p, IDC_OUTPUT);
+        PUIDATA p = LayoutDlgStart(hDlg, lParam, DLGREC_DEVMODE, 0, TTKIND_DLGZOOMPAPER);
+        if (p != NULL)
+            MakeSupportPaperCombo(hDlg, p, IDC_OUTPUT);
         return TRUE;
     }
-    PUIDATA p = RecordOf(hDlg);
+    PUIDATA p = ZVDlgRecord(hDlg);
     if (p == NULL)
         return FALSE;
     if (LayoutDlgFrame(hDlg, uMsg, wParam, lParam, TTKIND_DLGZOOMPAPER, HELPIDS_ZOOMPAPERDLG,

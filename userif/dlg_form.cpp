@@ -206,27 +206,8 @@ void OnEditButton(HWND hDlg, PUIDATA p)
         MakeFormCombo(hDlg, p);
 }
 
-} // namespace
-
-INT_PTR fnFormDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+BOOL OnCommand(HWND hDlg, PUIDATA p, int id, int code)
 {
-    if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevmode == NULL) {
-            EndDialog(hDlg, IDCANCEL);
-            return TRUE;
-        }
-        DocDlgInit(hDlg, p, s_Kind.wTipKind, FALSE);
-        InitAll(hDlg, p);
-        return TRUE;
-    }
-    BOOL bAnswer;
-    PUIDATA p = DocDlgFrame(hDlg, uMsg, wParam, lParam, s_Kind, &bAnswer);
-    if (p == NULL)
-        return bAnswer;
-    if (uMsg != WM_COMMAND)
-        return FALSE;
-    int id = LOWORD(wParam), code = HIWORD(wParam);
     if (id == IDC_LIST) {
         if (code == CBN_SELCHANGE)
             OnFormSelect(hDlg, p);
@@ -245,4 +226,12 @@ INT_PTR fnFormDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     default: return FALSE;
     }
     return TRUE;
+}
+
+} // namespace
+
+INT_PTR fnFormDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return DocDlgCommandProc(hDlg, uMsg, wParam, lParam, s_Kind, DLGREC_DEVMODE, FALSE, InitAll,
+                             OnCommand);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame.h"
 #include "page_helpers.h"
 #include "resource_types.h"
 #include "settings_dialogs.h"
@@ -54,11 +55,6 @@ struct FREESIZESTATE
     LONG lWidth, lLength;
 };
 FREESIZESTATE g_fs;
-
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
 
 const PAPERLIMITS &Limits(LONG lUnit)
 {
@@ -508,21 +504,6 @@ void OnCommand(HWND hDlg, PUIDATA p, int id, int code)
 
 INT_PTR fnFreeDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevmode == NULL || p->pModelInfo == NULL) {
-            EndDialog(hDlg, IDCANCEL); // nothing to edit, so nothing accepted
-            return TRUE;
-        }
-        OnInit(hDlg, p);
-        return TRUE;
-    }
-    PUIDATA p = RecordOf(hDlg);
-    if (p == NULL)
-        return FALSE;
-    if (uMsg == WM_COMMAND) {
-        OnCommand(hDlg, p, LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-    }
-    return FALSE;
+    return ZVCommandDlgProc(hDlg, uMsg, wParam, lParam, DLGREC_DEVMODE | DLGREC_MODEL, OnInit,
+                            OnCommand);
 }

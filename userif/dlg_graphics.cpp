@@ -343,14 +343,10 @@ BOOL OnInit(HWND hDlg, PUIDATA p)
 INT_PTR fnGraphicsDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevmode == NULL || p->pModelInfo == NULL) {
-            EndDialog(hDlg, 0);
-            return TRUE;
-        }
+        PUIDATA p = ZVDlgStartRecord(hDlg, lParam, DLGREC_DEVMODE | DLGREC_MODEL, 0);
         // Without its copy Cancel could not put the settings back: the
         // dialog closes at once as cancelled.
-        if (!OnInit(hDlg, p))
+        if (p != NULL && !OnInit(hDlg, p))
             EndDialog(hDlg, 0);
         return TRUE;
     }

@@ -81,29 +81,10 @@ void OnHeaderComboChange(HWND hDlg, PUIDATA p, int iSlot)
     }
 }
 
-} // namespace
-
-INT_PTR fnHeaderDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+BOOL OnCommand(HWND hDlg, PUIDATA p, int id, int code)
 {
-    if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevmode == NULL || p->pDevProp == NULL) {
-            EndDialog(hDlg, IDCANCEL);
-            return TRUE;
-        }
-        DocDlgInit(hDlg, p, s_Kind.wTipKind, TRUE);
-        OnInit(hDlg, p);
-        return TRUE;
-    }
-    BOOL bAnswer;
-    PUIDATA p = DocDlgFrame(hDlg, uMsg, wParam, lParam, s_Kind, &bAnswer);
-    if (p == NULL)
-        return bAnswer;
-    if (uMsg != WM_COMMAND)
-        return FALSE;
-    int id = LOWORD(wParam);
     if (id >= IDC_ITEM_FIRST && id < IDC_ITEM_FIRST + HEADER_ITEMS) {
-        if (HIWORD(wParam) == CBN_SELCHANGE)
+        if (code == CBN_SELCHANGE)
             OnHeaderComboChange(hDlg, p, id - IDC_ITEM_FIRST);
         return TRUE;
     }
@@ -112,4 +93,12 @@ INT_PTR fnHeaderDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return FALSE;
+}
+
+} // namespace
+
+INT_PTR fnHeaderDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return DocDlgCommandProc(hDlg, uMsg, wParam, lParam, s_Kind, DLGREC_DEVMODE | DLGREC_DEVPROP,
+                             TRUE, OnInit, OnCommand);
 }

@@ -49,9 +49,11 @@ inline WORD LayoutPaper(const DRIVERDEVMODE *pdm)
     return (WORD)((pdm->ex.wLayout & LAYOUT_FIT) ? pdm->ex.sOutputPaper : pdm->dm.dmPaperSize);
 }
 
-// What the layout dialogs share with every dialog of the sheet: the record in
-// the user word, the context-help frame, tool tips of a kind and help.
-void LayoutDlgInit(HWND hDlg, PUIDATA pData, WORD wTipKind);
+// What the layout dialogs share with every dialog of the sheet: the record
+// checked at WM_INITDIALOG (fNeeds, DLGREC_ bits; a dialog that cannot start
+// ends with iFail and NULL is returned) and kept in the user word, the
+// context-help frame, tool tips of a kind and help.
+PUIDATA LayoutDlgStart(HWND hDlg, LPARAM lParam, DWORD fNeeds, INT_PTR iFail, WORD wTipKind);
 // Tool-tip texts, help and the end of the dialog; TRUE when the message was one of them.
 BOOL LayoutDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, WORD wTipKind,
                     WORD wHelpTable, WORD wHelpContext);

@@ -33,11 +33,6 @@ struct MERGESTATE
 };
 MERGESTATE g_mg; // one such dialog is open at a time
 
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
-
 void ShowEnable(HWND hDlg, int id, BOOL bShow, BOOL bEnable)
 {
     if (HWND h = GetDlgItem(hDlg, id)) {
@@ -114,19 +109,16 @@ void OnCommand(HWND hDlg, PUIDATA p, WORD id)
 INT_PTR fnPageMergeDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevmode == NULL) {
-            EndDialog(hDlg, 2);
+        PUIDATA p = LayoutDlgStart(hDlg, lParam, DLGREC_DEVMODE, 2, TTKIND_DLGPAGEMERGE);
+        if (p == NULL)
             return TRUE;
-        }
-        LayoutDlgInit(hDlg, p, TTKIND_DLGPAGEMERGE);
         g_mg.wPagesToBeMerged = p->pDevmode->ex.sMergeKind;
         g_mg.wPageSequence = p->pDevmode->ex.wMergeArrange;
         g_mg.bPrintFrame = (p->pDevmode->ex.wLayout & LAYOUT_FRAME) != 0;
         InitOrder(hDlg, p);
         return TRUE;
     }
-    PUIDATA p = RecordOf(hDlg);
+    PUIDATA p = ZVDlgRecord(hDlg);
     if (p == NULL)
         return FALSE;
     if (LayoutDlgFrame(hDlg, uMsg, wParam, lParam, TTKIND_DLGPAGEMERGE, HELPIDS_PAGEMERGEDLG,

@@ -102,11 +102,6 @@ void Put(BYTE *pBlock, size_t off, WORD w)
     LePut16(pBlock + off, w);
 }
 
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
-
 BOOL BaseIds(PUIDATA p)
 {
     return p->dwLangFlag == 0;
@@ -602,11 +597,9 @@ static void OnCommand(HWND hDlg, PUIDATA p, int id, int code)
 INT_PTR fnPrtSetting2Dialog(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevProp == NULL || p->pModelInfo == NULL) {
-            EndDialog(hDlg, 2);
+        PUIDATA p = ZVDlgStartRecord(hDlg, lParam, DLGREC_DEVPROP | DLGREC_MODEL, 2);
+        if (p == NULL)
             return TRUE;
-        }
         SetWindowLongPtrW(hDlg, DWLP_USER, (LONG_PTR)p);
         memcpy(s_abWork, p->pDevProp->abPanel, PANEL_BLOCK_CB);
         SetWindowLongPtrW(hDlg, GWL_EXSTYLE,
@@ -617,7 +610,7 @@ INT_PTR fnPrtSetting2Dialog(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         DoCreateDialogTooltip(hDlg, TTKIND_PRTSET);
         return TRUE;
     }
-    PUIDATA p = RecordOf(hDlg);
+    PUIDATA p = ZVDlgRecord(hDlg);
     if (p == NULL)
         return FALSE;
     if (ZVDlgHelpRequest(uMsg, wParam, lParam, p, HELPTBL_PRTSET))

@@ -4,6 +4,7 @@
 // unless the dialog ends with IDOK.
 #include <cstring>
 
+#include "frame.h"
 #include "uires.h"
 #include "settings_dialogs.h"
 #include "userif.h"
@@ -27,11 +28,6 @@ enum
 #define PASSWORD_CCH 4  // digits of a password
 #define NAME_CCH_MAX 14 // characters of a user or job name
 #define NAME_CARET   15
-
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
 
 // Shows an ANSI field in an edit.
 void ShowText(HWND hDlg, int id, LPCSTR psz)
@@ -248,21 +244,5 @@ void OnCommand(HWND hDlg, PUIDATA p, int id, int code)
 
 INT_PTR fnReserveJobDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevmode == NULL) {
-            EndDialog(hDlg, IDCANCEL);
-            return TRUE;
-        }
-        OnInit(hDlg, p);
-        return TRUE;
-    }
-    PUIDATA p = RecordOf(hDlg);
-    if (p == NULL)
-        return FALSE;
-    if (uMsg == WM_COMMAND) {
-        OnCommand(hDlg, p, LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-    }
-    return FALSE;
+    return ZVCommandDlgProc(hDlg, uMsg, wParam, lParam, DLGREC_DEVMODE, OnInit, OnCommand);
 }

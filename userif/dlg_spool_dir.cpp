@@ -68,11 +68,6 @@ struct SPOOLDIRSTATE
 };
 SPOOLDIRSTATE s_sd;
 
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
-
 std::u16string Wide(const char *psz)
 {
     std::u16string s;
@@ -667,15 +662,12 @@ static void OnMeasureItem(HWND hDlg, MEASUREITEMSTRUCT *pmis)
 INT_PTR fnSpoolDirDlg(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_INITDIALOG) {
-        PUIDATA p = (PUIDATA)lParam;
-        if (p == NULL || p->pDevProp == NULL || p->pModelInfo == NULL) {
-            EndDialog(hDlg, 1);
-            return TRUE;
-        }
-        OnInit(hDlg, p);
+        PUIDATA p = ZVDlgStartRecord(hDlg, lParam, DLGREC_DEVPROP | DLGREC_MODEL, 1);
+        if (p != NULL)
+            OnInit(hDlg, p);
         return TRUE;
     }
-    PUIDATA p = RecordOf(hDlg);
+    PUIDATA p = ZVDlgRecord(hDlg);
     if (uMsg == WM_MEASUREITEM) {
         OnMeasureItem(hDlg, (MEASUREITEMSTRUCT *)lParam);
         return TRUE;

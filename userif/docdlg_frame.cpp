@@ -4,11 +4,6 @@
 
 #include "frame.h"
 
-PUIDATA DocDlgRecord(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
-
 void DocDlgInit(HWND hDlg, PUIDATA p, WORD wTipKind, BOOL bCentre)
 {
     SetWindowLongPtrW(hDlg, DWLP_USER, (LONG_PTR)p);
@@ -40,7 +35,7 @@ PUIDATA DocDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DO
                     BOOL *pbAnswer)
 {
     *pbAnswer = FALSE;
-    PUIDATA p = DocDlgRecord(hDlg);
+    PUIDATA p = ZVDlgRecord(hDlg);
     if (p == NULL)
         return NULL;
     if (DocDlgCommon(hDlg, uMsg, wParam, lParam, p, k)) {
@@ -48,4 +43,23 @@ PUIDATA DocDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DO
         return NULL;
     }
     return p;
+}
+
+INT_PTR DocDlgCommandProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DOCDLGKIND &k,
+                          DWORD fNeeds, BOOL bCentre, void (*pfnInit)(HWND hDlg, PUIDATA p),
+                          BOOL (*pfnCommand)(HWND hDlg, PUIDATA p, int id, int code))
+{
+    if (uMsg == WM_INITDIALOG) {
+        PUIDATA p = ZVDlgStartRecord(hDlg, lParam, fNeeds, IDCANCEL);
+        if (p != NULL) {
+            DocDlgInit(hDlg, p, k.wTipKind, bCentre);
+            pfnInit(hDlg, p);
+        }
+        return TRUE;
+    }
+    BOOL bAnswer;
+    PUIDATA p = DocDlgFrame(hDlg, uMsg, wParam, lParam, k, &bAnswer);
+    if (p == NULL)
+        return bAnswer;
+    return uMsg == WM_COMMAND && pfnCommand(hDlg, p, LOWORD(wParam), HIWORD(wParam));
 }

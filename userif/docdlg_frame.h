@@ -17,7 +17,6 @@ struct DOCDLGKIND
     WORD wHelpContext; // the dialog's first-language id
 };
 
-PUIDATA DocDlgRecord(HWND hDlg);
 // Keeps the record, sets the context-help frame style, centres the dialog
 // on its owner when asked, and starts help and tool tips.
 void DocDlgInit(HWND hDlg, PUIDATA p, WORD wTipKind, BOOL bCentre);
@@ -30,6 +29,14 @@ BOOL DocDlgCommon(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p,
 // answered the message (*pbAnswer is then the procedure's answer).
 PUIDATA DocDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DOCDLGKIND &k,
                     BOOL *pbAnswer);
+// The procedure of a dialog in this frame that answers only commands: at
+// WM_INITDIALOG the record is checked (fNeeds, DLGREC_ bits; a dialog that
+// cannot start ends with IDCANCEL), the frame starts (DocDlgInit) and
+// pfnInit fills the controls; the frame answers its own messages, and each
+// WM_COMMAND left goes to pfnCommand, which says whether it handled it.
+INT_PTR DocDlgCommandProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DOCDLGKIND &k,
+                          DWORD fNeeds, BOOL bCentre, void (*pfnInit)(HWND hDlg, PUIDATA p),
+                          BOOL (*pfnCommand)(HWND hDlg, PUIDATA p, int id, int code));
 
 inline void DocEnable(HWND hDlg, int id, BOOL bOn)
 {

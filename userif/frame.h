@@ -114,6 +114,25 @@ inline UINT ZVNotifyCode(LPARAM lParam)
     return pHdr != NULL ? pHdr->code : 0;
 }
 
+// What a dialog needs of the record it is opened on (ZVDlgStartRecord).
+#define DLGREC_DEVMODE 0x01 // the device mode
+#define DLGREC_DEVPROP 0x02 // the device property record
+#define DLGREC_MODEL   0x04 // the model record
+
+// The record a dialog is opened on (WM_INITDIALOG's lParam) when it holds
+// what the dialog needs (DLGREC_ bits); otherwise NULL, and the dialog has
+// been ended with iFail.
+PUIDATA ZVDlgStartRecord(HWND hDlg, LPARAM lParam, DWORD fNeeds, INT_PTR iFail);
+// The record kept in a dialog's user word; NULL before it is kept there.
+PUIDATA ZVDlgRecord(HWND hDlg);
+// A dialog that answers only commands: at WM_INITDIALOG the record is checked
+// (ZVDlgStartRecord, a dialog that cannot start ends with IDCANCEL) and
+// pfnInit keeps it and fills the controls; each WM_COMMAND goes to pfnCommand
+// with the record, the control id and the notification code.
+INT_PTR ZVCommandDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, DWORD fNeeds,
+                         void (*pfnInit)(HWND hDlg, PUIDATA p),
+                         void (*pfnCommand)(HWND hDlg, PUIDATA p, int id, int code));
+
 // Tool tips of a page or dialog of a kind; FALSE when they could not be made.
 BOOL DoCreateDialogTooltip(HWND hDlg, WORD wKind);
 void SetTTInstanceIndex(WORD wKind);

@@ -853,9 +853,12 @@ BOOL LayoutPageOwn(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, PUIDATA p
     return FALSE;
 }
 
-void LayoutDlgInit(HWND hDlg, PUIDATA p, WORD wTipKind)
+PUIDATA LayoutDlgStart(HWND hDlg, LPARAM lParam, DWORD fNeeds, INT_PTR iFail, WORD wTipKind)
 {
-    DocDlgInit(hDlg, p, wTipKind, FALSE);
+    PUIDATA p = ZVDlgStartRecord(hDlg, lParam, fNeeds, iFail);
+    if (p != NULL)
+        DocDlgInit(hDlg, p, wTipKind, FALSE);
+    return p;
 }
 
 BOOL LayoutDlgFrame(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, WORD wTipKind,

@@ -3,6 +3,8 @@
 // the machine-wide switch of the per-job monitor call.
 #pragma once
 
+#include <initializer_list>
+
 #include "uidata.h"
 #include "win/user.h"
 
@@ -38,6 +40,13 @@ int ZVBIDIExecute(HANDLE hPrinter, LPCSTR pszPrinterName, LPCSTR pszDriver, LPCS
 // SPL_PORTNAME), ANSI, in a new allocation (ZVMemFree); NULL when it cannot
 // be read.
 LPSTR ZVGetSplNameA(HANDLE hPrinter, int iKind);
+
+// A utility page's monitor controls by the model's monitor generation and
+// whether the monitor answers: generation 2 hides `hidden2` and changes
+// nothing more; generation 3 hides idHidden3 and enables idFirst3..idLast3
+// only when the monitor answers; then `tied` are enabled only when it answers.
+void ZVShowMonitorControls(HWND hDlg, PUIDATA p, std::initializer_list<int> hidden2, int idHidden3,
+                           int idFirst3, int idLast3, std::initializer_list<int> tied);
 
 // The utility pages' monitor buttons: kinds 1 and 2 for the record's printer.
 int OnZVWDisplay(HWND hDlg, PUIDATA pData);

@@ -26,20 +26,10 @@ namespace {
 // answers.
 void InitZVWVersionCtrl(HWND hDlg, PUIDATA p)
 {
-    WORD wGen = MIWord(p->pModelInfo, MI_STATUSMON_GEN);
-    BOOL bAnswers = (p->dwFlags & UIF_STATUSMON) != 0;
-    if (wGen == 2) {
-        for (int id : {IDC_UTIL_JOBMONITOR, IDC_UTIL_ABOUT, IDC_UTIL_SETTINGS})
-            ZVShowDlgItem(hDlg, id, FALSE);
-        return;
-    }
-    if (wGen == 3) {
-        ZVShowDlgItem(hDlg, IDC_UTIL_OWNPROGRAM, FALSE);
-        for (int id = IDC_UTIL_ABOUT; id <= IDC_UTIL_SETTINGS; id++)
-            ZVEnableDlgItem(hDlg, id, bAnswers);
-    }
-    for (int id : {IDC_UTIL_JOBMONITOR, IDC_UTIL_OPENLABEL, IDC_UTIL_DISPLAY, IDC_UTIL_SETTINGS})
-        ZVEnableDlgItem(hDlg, id, bAnswers);
+    ZVShowMonitorControls(
+        hDlg, p, {IDC_UTIL_JOBMONITOR, IDC_UTIL_ABOUT, IDC_UTIL_SETTINGS}, IDC_UTIL_OWNPROGRAM,
+        IDC_UTIL_ABOUT, IDC_UTIL_SETTINGS,
+        {IDC_UTIL_JOBMONITOR, IDC_UTIL_OPENLABEL, IDC_UTIL_DISPLAY, IDC_UTIL_SETTINGS});
 }
 
 void InitMoniterCheck(HWND hDlg, PUIDATA p)

@@ -391,3 +391,22 @@ BOOL ZVWCall(HANDLE hPrinter, DWORD dwJobId)
     ZVMemFree(pInfo);
     return TRUE;
 }
+
+void ZVShowMonitorControls(HWND hDlg, PUIDATA p, std::initializer_list<int> hidden2, int idHidden3,
+                           int idFirst3, int idLast3, std::initializer_list<int> tied)
+{
+    WORD wGen = MIWord(p->pModelInfo, MI_STATUSMON_GEN);
+    BOOL bAnswers = (p->dwFlags & UIF_STATUSMON) != 0;
+    if (wGen == 2) {
+        for (int id : hidden2)
+            ZVShowDlgItem(hDlg, id, FALSE);
+        return;
+    }
+    if (wGen == 3) {
+        ZVShowDlgItem(hDlg, idHidden3, FALSE);
+        for (int id = idFirst3; id <= idLast3; id++)
+            ZVEnableDlgItem(hDlg, id, bAnswers);
+    }
+    for (int id : tied)
+        ZVEnableDlgItem(hDlg, id, bAnswers);
+}

@@ -23,20 +23,9 @@ namespace {
 
 void InitZVWVersionCtrl(HWND hDlg, PUIDATA p)
 {
-    WORD wGen = MIWord(p->pModelInfo, MI_STATUSMON_GEN);
-    BOOL bAnswers = (p->dwFlags & UIF_STATUSMON) != 0;
-    if (wGen == 2) {
-        ZVShowDlgItem(hDlg, IDC_UTILP_TEXT, FALSE);
-        ZVShowDlgItem(hDlg, IDC_UTILP_SETTINGS, FALSE);
-        return;
-    }
-    if (wGen == 3) {
-        ZVShowDlgItem(hDlg, IDC_UTILP_GROUP, FALSE);
-        for (int id = IDC_UTILP_TEXT; id <= IDC_UTILP_SETTINGS; id++)
-            ZVEnableDlgItem(hDlg, id, bAnswers);
-    }
-    for (int id : {IDC_UTILP_STATE, IDC_UTILP_DISPLAY, IDC_UTILP_SETTINGS})
-        ZVEnableDlgItem(hDlg, id, bAnswers);
+    ZVShowMonitorControls(hDlg, p, {IDC_UTILP_TEXT, IDC_UTILP_SETTINGS}, IDC_UTILP_GROUP,
+                          IDC_UTILP_TEXT, IDC_UTILP_SETTINGS,
+                          {IDC_UTILP_STATE, IDC_UTILP_DISPLAY, IDC_UTILP_SETTINGS});
 }
 
 WORD ButtonBitmap(UINT uState)

@@ -52,11 +52,6 @@ const PAGEKIND s_UtilityPrn = {FALSE, DEVPAGE_UTILITY,  0, TTKIND_PPSUTILITY, HE
 #define IDC_ABOUT           10003
 #define IDC_HELPBUTTON      10005
 
-PUIDATA RecordOf(HWND hDlg)
-{
-    return (PUIDATA)GetWindowLongPtrW(hDlg, DWLP_USER);
-}
-
 INT_PTR Result(HWND hDlg, LONG_PTR lResult)
 {
     SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, lResult);
@@ -132,7 +127,7 @@ INT_PTR PageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const PAGEK
             k.pfnOwn(hDlg, uMsg, wParam, lParam, p, &iIgnored);
         return TRUE;
     }
-    PUIDATA p = RecordOf(hDlg);
+    PUIDATA p = ZVDlgRecord(hDlg);
     if (p == NULL)
         return FALSE;
     INT_PTR iOwn = 0;

@@ -159,31 +159,49 @@ BOOL ZVRulesSetPaperKind(PUIDATA pData, WORD wCode)
     return TRUE;
 }
 
-int ZVCheck_OutputTray(HWND hwnd, PUIDATA pData, WORD wCode)
+// What the paper kind rules look at: the model, the device mode and the
+// paper source it holds now.
+struct RULEPAPER
+{
+    PCMODELINFO pmi;
+    PDRIVERDEVMODE pdm;
+    SHORT sSource;
+};
+
+// FALSE when the record lacks the model or the device mode.
+static BOOL GetRulePaper(PUIDATA pData, RULEPAPER *pr)
 {
     if (pData == NULL || pData->pModelInfo == NULL || pData->pDevmode == NULL)
+        return FALSE;
+    pr->pmi = pData->pModelInfo;
+    pr->pdm = pData->pDevmode;
+    pr->sSource = pr->pdm->dm.dmDefaultSource;
+    return TRUE;
+}
+
+int ZVCheck_OutputTray(HWND hwnd, PUIDATA pData, WORD wCode)
+{
+    RULEPAPER r;
+    if (!GetRulePaper(pData, &r))
         return 0;
-    PCMODELINFO pmi = pData->pModelInfo;
-    PDRIVERDEVMODE pdm = pData->pDevmode;
-    SHORT sSource = pdm->dm.dmDefaultSource;
-    if (IsMultiPurposeKind(pmi, wCode)) {
-        if (sSource == SOURCE_MULTIPURPOSE)
+    if (IsMultiPurposeKind(r.pmi, wCode)) {
+        if (r.sSource == SOURCE_MULTIPURPOSE)
             return 0;
-        ZVRulesWarn(hwnd, pData, CAPTION_PAPER, HasOneStandardTray(pmi) ? 9062 : 9060);
-        pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
+        ZVRulesWarn(hwnd, pData, CAPTION_PAPER, HasOneStandardTray(r.pmi) ? 9062 : 9060);
+        r.pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
         return 2;
     }
     WORD wNewCode = 0;
     if (IsCodeIn(wCode, "3:VWQRTUX")) {
-        if (sSource != SOURCE_SPECIAL)
+        if (r.sSource != SOURCE_SPECIAL)
             wNewCode = 'P';
     } else if (IsCodeIn(wCode, "9;")) {
-        if (sSource == SOURCE_MULTIPURPOSE)
+        if (r.sSource == SOURCE_MULTIPURPOSE)
             return 0;
         ZVRulesWarn(hwnd, pData, CAPTION_PAPER, 9062);
-        pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
+        r.pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
         return 2;
-    } else if (wCode == 'P' && sSource == SOURCE_SPECIAL) {
+    } else if (wCode == 'P' && r.sSource == SOURCE_SPECIAL) {
         wNewCode = 'Q';
     }
     // A kind the model does not list cannot be chosen: nothing changes.
@@ -194,37 +212,35 @@ int ZVCheck_OutputTray(HWND hwnd, PUIDATA pData, WORD wCode)
 
 int ZVCheck_PaperKindType(HWND hwnd, PUIDATA pData, WORD wCode)
 {
-    if (pData == NULL || pData->pModelInfo == NULL || pData->pDevmode == NULL)
+    RULEPAPER r;
+    if (!GetRulePaper(pData, &r))
         return 0;
-    PCMODELINFO pmi = pData->pModelInfo;
-    PDRIVERDEVMODE pdm = pData->pDevmode;
-    SHORT sSource = pdm->dm.dmDefaultSource;
-    if (IsMultiPurposeKind(pmi, wCode)) {
+    if (IsMultiPurposeKind(r.pmi, wCode)) {
         // With a single standard tray only the source matters: the model has
         // no face-up tray 301 to move the output to.
-        BOOL bOneTray = HasOneStandardTray(pmi);
-        if (bOneTray ? sSource == SOURCE_MULTIPURPOSE
-                     : (sSource == SOURCE_MULTIPURPOSE && pdm->ex.sOutputTray == TRAY_FACEUP))
+        BOOL bOneTray = HasOneStandardTray(r.pmi);
+        if (bOneTray ? r.sSource == SOURCE_MULTIPURPOSE
+                     : (r.sSource == SOURCE_MULTIPURPOSE && r.pdm->ex.sOutputTray == TRAY_FACEUP))
             return 0;
         if (!ZVRulesAsk(hwnd, pData, CAPTION_PAGE, bOneTray ? 9061 : 9059))
             return 2;
         if (!bOneTray)
-            pdm->ex.sOutputTray = TRAY_FACEUP;
-        pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
+            r.pdm->ex.sOutputTray = TRAY_FACEUP;
+        r.pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
         return 1;
     }
     if (IsCodeIn(wCode, "3:VWQRTUX")) {
-        if (sSource == SOURCE_SPECIAL || ZVRulesIsLongPaper(pData, pdm))
+        if (r.sSource == SOURCE_SPECIAL || ZVRulesIsLongPaper(pData, r.pdm))
             return 0;
-        pdm->dm.dmDefaultSource = SOURCE_SPECIAL;
+        r.pdm->dm.dmDefaultSource = SOURCE_SPECIAL;
         return 1;
     }
     if (IsCodeIn(wCode, "9;")) {
-        if (sSource == SOURCE_MULTIPURPOSE)
+        if (r.sSource == SOURCE_MULTIPURPOSE)
             return 0;
         if (!ZVRulesAsk(hwnd, pData, CAPTION_PAGE, 9061))
             return 2;
-        pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
+        r.pdm->dm.dmDefaultSource = SOURCE_MULTIPURPOSE;
         return 1;
     }
     return 0;
@@ -241,14 +257,22 @@ WORD ZVCheckLongPaper(HWND hwnd, PUIDATA pData)
     return 0;
 }
 
-WORD OnTrayComboChange(HWND hDlg, PUIDATA pData)
+// The item data chosen in a combo of the basic page; FALSE when the record
+// lacks the model or the device mode, or nothing is chosen.
+static BOOL GetChosenData(HWND hDlg, PUIDATA pData, int iId, LONG_PTR *plValue)
 {
     if (pData == NULL || pData->pModelInfo == NULL || pData->pDevmode == NULL)
+        return FALSE;
+    *plValue = GetComboSelData(hDlg, iId);
+    return *plValue >= 0;
+}
+
+WORD OnTrayComboChange(HWND hDlg, PUIDATA pData)
+{
+    LONG_PTR source;
+    if (!GetChosenData(hDlg, pData, IDC_BASE_TRAY, &source))
         return 0;
     PDRIVERDEVMODE pdm = pData->pDevmode;
-    LONG_PTR source = GetComboSelData(hDlg, IDC_BASE_TRAY);
-    if (source < 0)
-        return 0;
     SHORT sOld = pdm->dm.dmDefaultSource;
     pdm->dm.dmDefaultSource = (SHORT)source;
     if (ZVRulesLongPaperMisfed(pData, pdm)) {
@@ -311,12 +335,10 @@ WORD OnPaperKindComboChange(HWND hDlg, PUIDATA pData)
 
 WORD OnDestTrayChange(HWND hDlg, PUIDATA pData)
 {
-    if (pData == NULL || pData->pModelInfo == NULL || pData->pDevmode == NULL)
+    LONG_PTR tray;
+    if (!GetChosenData(hDlg, pData, IDC_BASE_DESTTRAY, &tray))
         return 0;
     PDRIVERDEVMODE pdm = pData->pDevmode;
-    LONG_PTR tray = GetComboSelData(hDlg, IDC_BASE_DESTTRAY);
-    if (tray < 0)
-        return 0;
     SHORT sTray = (SHORT)tray, sOld = pdm->ex.sOutputTray;
     pdm->ex.sOutputTray = sTray;
     WORD wRebuild = REBUILD_PREVIEW;

@@ -215,52 +215,77 @@ static void ResetSourceList(HWND hList, PDEVICEPROPERTY pdp)
     memset(pdp->awOptIds, 0, sizeof pdp->awOptIds);
 }
 
-// The dialog's source list and what is selected in it: the count, and
-// whether item 0 (no unit) is among it. FALSE when the dialog has no list.
-static BOOL ReadSourceSelection(HWND hDlg, HWND *phList, int *pcSel, BOOL *pbNone)
+// A change of the source list: the working copy, the list, the count of
+// selected items and whether item 0 (no unit) is among them.
+struct SOURCESEL
 {
-    *phList = GetDlgItem(hDlg, IDC_OPTSOURCE_LIST);
-    if (*phList == NULL)
+    PDEVICEPROPERTY pdp;
+    HWND hList;
+    int cSel;
+    BOOL bNone;
+};
+
+// FALSE when the dialog has no source list.
+static BOOL ReadSourceSelection(HWND hDlg, PUIDATA pData, SOURCESEL *ps)
+{
+    ps->pdp = GetWorkProperty(pData);
+    ps->hList = GetDlgItem(hDlg, IDC_OPTSOURCE_LIST);
+    if (ps->hList == NULL)
         return FALSE;
     int aiSel[SRCLIST_MAXSEL];
-    *pcSel = GetSelection(*phList, aiSel, SRCLIST_MAXSEL);
-    *pbNone = *pcSel > 0 && aiSel[0] == 0;
+    ps->cSel = GetSelection(ps->hList, aiSel, SRCLIST_MAXSEL);
+    ps->bNone = ps->cSel > 0 && aiSel[0] == 0;
     return TRUE;
+}
+
+// Nothing selected, or item 0 chosen while units are installed: every unit
+// is removed. TRUE when that was the change.
+static BOOL ResetOnNoUnit(const SOURCESEL &s)
+{
+    if (s.cSel != 0 && !(s.pdp->wOptCount > 0 && s.bNone))
+        return FALSE;
+    ResetSourceList(s.hList, s.pdp);
+    return TRUE;
+}
+
+// Installs the selected units in list order after a rebuild. The first unit
+// that cannot be installed (no row, the three slots full, or with stacked
+// units one below a gap) and every unit after it are deselected; the units
+// before it stay installed, so the record and the list agree. Item 0 ends
+// selected when no unit is installed.
+static void InstallSelectedUnits(PUIDATA pData, const SOURCESEL &s, BOOL bStacked)
+{
+    int cItems = (int)SendMessageW(s.hList, LB_GETCOUNT, 0, 0);
+    for (int k = 1; k < cItems; k++) {
+        if (!IsItemSelected(s.hList, k))
+            continue;
+        // A stacked unit can only be installed on the one above it.
+        BOOL bGap =
+            bStacked && ((k > 1 && !IsItemSelected(s.hList, k - 1)) || k - 1 != s.pdp->wOptCount);
+        if (bGap || !InstallSourceUnit(pData, s.pdp, GetItemUnit(s.hList, k))) {
+            for (int j = k; j < cItems; j++)
+                SelectItem(s.hList, j, FALSE);
+            break;
+        }
+    }
+    SelectItem(s.hList, 0, s.pdp->wOptCount == 0);
 }
 
 // Stacked units: a unit can only be installed on the one above it, so units
 // are taken in list order and the walk stops at the first gap.
 static int _OnOptionSourceListChange1(HWND hDlg, PUIDATA pData)
 {
-    PDEVICEPROPERTY pdp = GetWorkProperty(pData);
-    HWND hList;
-    int cSel;
-    BOOL bNone;
-    if (!ReadSourceSelection(hDlg, &hList, &cSel, &bNone))
+    SOURCESEL s;
+    if (!ReadSourceSelection(hDlg, pData, &s))
         return 0;
     pData->wChangeFlags |= UICHG_EQUIPMENT;
-    if ((cSel == 1 && bNone && pdp->wOptCount == 0) || (cSel == pdp->wOptCount && !bNone))
+    if ((s.cSel == 1 && s.bNone && s.pdp->wOptCount == 0) ||
+        (s.cSel == s.pdp->wOptCount && !s.bNone))
         return 1;
-    if (cSel == 0 || (pdp->wOptCount > 0 && bNone)) {
-        ResetSourceList(hList, pdp);
+    if (ResetOnNoUnit(s))
         return 1;
-    }
-    StartSourceRebuild(pData, pdp);
-    int cItems = (int)SendMessageW(hList, LB_GETCOUNT, 0, 0);
-    for (int k = 1; k < cItems; k++) {
-        if (!IsItemSelected(hList, k))
-            continue;
-        // A unit below a gap cannot be installed. The units above the gap stay
-        // installed, so the record and the list agree; the unit at the gap
-        // and every unit after it are deselected.
-        if ((k > 1 && !IsItemSelected(hList, k - 1)) || k - 1 != pdp->wOptCount ||
-            !InstallSourceUnit(pData, pdp, GetItemUnit(hList, k))) {
-            for (int j = k; j < cItems; j++)
-                SelectItem(hList, j, FALSE);
-            break;
-        }
-    }
-    SelectItem(hList, 0, pdp->wOptCount == 0);
+    StartSourceRebuild(pData, s.pdp);
+    InstallSelectedUnits(pData, s, TRUE);
     return 1;
 }
 
@@ -268,14 +293,13 @@ static int _OnOptionSourceListChange1(HWND hDlg, PUIDATA pData)
 // installed unit again removes it.
 static int _OnOptionSourceListChange2(HWND hDlg, PUIDATA pData)
 {
-    PDEVICEPROPERTY pdp = GetWorkProperty(pData);
-    HWND hList;
-    int cSel;
-    BOOL bNone;
-    if (!ReadSourceSelection(hDlg, &hList, &cSel, &bNone))
+    SOURCESEL s;
+    if (!ReadSourceSelection(hDlg, pData, &s))
         return 0;
-    if ((cSel == 1 && bNone && pdp->wOptCount == 0) || (cSel == pdp->wOptCount && !bNone))
+    PDEVICEPROPERTY pdp = s.pdp;
+    if ((s.cSel == 1 && s.bNone && pdp->wOptCount == 0) || (s.cSel == pdp->wOptCount && !s.bNone))
         return 1;
+    HWND hList = s.hList;
     WORD wOld = pdp->wOptCount > 0 ? pdp->awOptIds[0] : 0;
     WORD cOld = pdp->wOptCount;
     StartSourceRebuild(pData, pdp);
@@ -318,18 +342,15 @@ static int _OnOptionSourceListChange2(HWND hDlg, PUIDATA pData)
 // other (the newly chosen one wins).
 static int _OnOptionSourceListChange3(HWND hDlg, PUIDATA pData)
 {
-    PDEVICEPROPERTY pdp = GetWorkProperty(pData);
-    HWND hList;
-    int cSel;
-    BOOL bNone;
-    if (!ReadSourceSelection(hDlg, &hList, &cSel, &bNone))
+    SOURCESEL s;
+    if (!ReadSourceSelection(hDlg, pData, &s))
         return 0;
-    if (cSel == 1 && bNone && pdp->wOptCount == 0)
+    PDEVICEPROPERTY pdp = s.pdp;
+    if (s.cSel == 1 && s.bNone && pdp->wOptCount == 0)
         return 1;
-    if (cSel == 0 || (pdp->wOptCount > 0 && bNone)) {
-        ResetSourceList(hList, pdp);
+    if (ResetOnNoUnit(s))
         return 1;
-    }
+    HWND hList = s.hList;
     SelectItem(hList, 0, FALSE);
     int cItems = (int)SendMessageW(hList, LB_GETCOUNT, 0, 0);
     for (int k = 1; k < cItems; k++) {
@@ -345,18 +366,7 @@ static int _OnOptionSourceListChange3(HWND hDlg, PUIDATA pData)
         break;
     }
     StartSourceRebuild(pData, pdp);
-    for (int k = 1; k < cItems; k++) {
-        if (!IsItemSelected(hList, k))
-            continue;
-        if (!InstallSourceUnit(pData, pdp, GetItemUnit(hList, k))) {
-            // No row, or the three slots are full: this unit and the ones
-            // after it are not installed.
-            for (int j = k; j < cItems; j++)
-                SelectItem(hList, j, FALSE);
-            break;
-        }
-    }
-    SelectItem(hList, 0, pdp->wOptCount == 0);
+    InstallSelectedUnits(pData, s, FALSE);
     return 1;
 }
 

@@ -14,18 +14,22 @@
 #include <vector>
 
 #include "dib_builder.h"
+#include "le.h"
 #include "uires_data.h"
 
 namespace {
 
 using namespace uires;
 
-// The 16 colours of the classic palette, as RGBQUAD (blue, green, red, 0).
+// The 16 colours of the pictures, each row (red, green, blue): the classic
+// 16-colour set with red and blue exchanged in every row, so index 12 is red
+// and index 4 dark red. The table goes into the file as RGBQUAD (blue, green,
+// red, 0). The stored picture of the basic page shows these colours.
 const uint8_t kPalette[16][3] = {{0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
                                  {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
                                  {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
                                  {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
-constexpr int kBlack = 0, kGrey = 8, kBlue = 12, kWhite = 15;
+constexpr int kBlack = 0, kGrey = 8, kRed = 12, kWhite = 15;
 
 // The table in the order the file holds it.
 struct Colours
@@ -34,7 +38,7 @@ struct Colours
     Colours()
     {
         for (int i = 0; i < 16; i++)
-            q[i] = Quad{kPalette[i][2], kPalette[i][1], kPalette[i][0]};
+            q[i] = Quad{kPalette[i][2], kPalette[i][1], kPalette[i][0]}; // blue, green, red
     }
 };
 const Colours kColours;
@@ -47,7 +51,7 @@ void Sheet(Pixels *p, int l, int t, int r, int b)
             p->Set(x, y, (x == l || x == r || y == t || y == b) ? kBlack : kWhite);
 }
 
-// One picture: a sheet with `mark` small blue squares along its top edge.
+// One picture: a sheet with `mark` small red squares along its top edge.
 std::vector<uint8_t> Picture(int cx, int cy, int mark)
 {
     Pixels p(cx, cy, kGrey);
@@ -58,12 +62,12 @@ std::vector<uint8_t> Picture(int cx, int cy, int mark)
         for (int y = y0; y < y0 + 3; y++)
             for (int x = x0; x < x0 + 3; x++)
                 if (x < r && y < b)
-                    p.Set(x, y, kBlue);
+                    p.Set(x, y, kRed);
     }
     return Dib4(p, kColours.q, 2835, (uint32_t)cy, 0); // 72 dpi
 }
 
-// A binding icon, 32 x 32: a portrait or landscape sheet with a blue bar
+// A binding icon, 32 x 32: a portrait or landscape sheet with a red bar
 // along its bound edge (0 left, 1 top, 2 right).
 std::vector<uint8_t> BindIcon(bool bLandscape, int iEdge)
 {
@@ -75,10 +79,10 @@ std::vector<uint8_t> BindIcon(bool bLandscape, int iEdge)
     for (int i = 1; i <= 2; i++) {
         if (iEdge == 1) {
             for (int x = l + 1; x < r; x++)
-                p.Set(x, t + i, kBlue);
+                p.Set(x, t + i, kRed);
         } else {
             for (int y = t + 1; y < b; y++)
-                p.Set(iEdge == 0 ? l + i : r - i, y, kBlue);
+                p.Set(iEdge == 0 ? l + i : r - i, y, kRed);
         }
     }
     uint32_t cbMask = (kSize + 31) / 32 * 4 * kSize;
@@ -89,17 +93,17 @@ std::vector<uint8_t> BindIcon(bool bLandscape, int iEdge)
 std::vector<uint8_t> IconGroup(uint16_t wId, const std::vector<uint8_t> &image)
 {
     std::vector<uint8_t> d;
-    Put16(&d, 0); // reserved
-    Put16(&d, 1); // icons
-    Put16(&d, 1); // one image
+    LeAppend16(d, 0); // reserved
+    LeAppend16(d, 1); // icons
+    LeAppend16(d, 1); // one image
     d.push_back(32);
     d.push_back(32);
     d.push_back(16); // colours
     d.push_back(0);
-    Put16(&d, 1); // planes
-    Put16(&d, 4); // bits per pixel
-    Put32(&d, (uint32_t)image.size());
-    Put16(&d, wId);
+    LeAppend16(d, 1); // planes
+    LeAppend16(d, 4); // bits per pixel
+    LeAppend32(d, (uint32_t)image.size());
+    LeAppend16(d, wId);
     return d;
 }
 

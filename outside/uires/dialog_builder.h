@@ -38,17 +38,24 @@ inline zvres::DialogItem Item(uint16_t atom, uint16_t id, uint32_t style, const 
     return it;
 }
 
-// A template of the common dialog style (with any styles more), cx by cy
-// dialog units, with its caption; its controls are added after.
-inline zvres::DialogTemplate CommonDialog(int16_t cx, int16_t cy, const std::string &caption,
-                                          uint32_t moreStyle = 0)
+// A template of a style, cx by cy dialog units, with its caption; its
+// controls are added after.
+inline zvres::DialogTemplate StyledDialog(uint32_t style, int16_t cx, int16_t cy,
+                                          const std::string &caption)
 {
     zvres::DialogTemplate d;
-    d.style = kDialogStyle | moreStyle;
+    d.style = style;
     d.cx = cx;
     d.cy = cy;
     d.caption = caption;
     return d;
+}
+
+// A template of the common dialog style (with any styles more).
+inline zvres::DialogTemplate CommonDialog(int16_t cx, int16_t cy, const std::string &caption,
+                                          uint32_t moreStyle = 0)
+{
+    return StyledDialog(kDialogStyle | moreStyle, cx, cy, caption);
 }
 
 // A horizontal trackbar with tick marks.

@@ -25,6 +25,9 @@ constexpr uint32_t kAutoHScroll = 0x80, kStaticOwner = 0xD, kStaticSunken = 0x10
 constexpr uint32_t kDropDown = 2, kDropDownList = 3, kOwnerFixed = 0x10, kHasStrings = 0x200;
 constexpr uint32_t kLbNotify = 1, kLbMulti = 8;
 
+// The watermark dialogs' style: no context help.
+constexpr uint32_t kWmDialogStyle = kPopup | kCaption | kSysMenu | kModalFrame;
+
 zvres::DialogItem Label(uint16_t id, const std::string &text, int16_t x, int16_t y, int16_t cx)
 {
     return Item(zvres::DLG_STATIC, id, 0, text, x, y, cx, 9);
@@ -33,11 +36,7 @@ zvres::DialogItem Label(uint16_t id, const std::string &text, int16_t x, int16_t
 std::vector<uint8_t> WatermarkDialogTemplate(bool bJapanese)
 {
     using namespace zvres;
-    DialogTemplate d;
-    d.style = kPopup | kCaption | kSysMenu | kModalFrame;
-    d.cx = 392;
-    d.cy = 252;
-    d.caption = bJapanese ? "透かし" : "Watermark";
+    DialogTemplate d = StyledDialog(kWmDialogStyle, 392, 252, bJapanese ? "透かし" : "Watermark");
     d.items = {
         Label(16700, bJapanese ? "透かし(&W):" : "&Watermark:", 7, 8, 60),
         Item(DLG_COMBOBOX, 16706, kDropDown | kOwnerFixed | kHasStrings | kVScroll | kTab, "", 7,
@@ -98,11 +97,8 @@ std::vector<uint8_t> WatermarkDialogTemplate(bool bJapanese)
 std::vector<uint8_t> AddDeleteDialogTemplate(bool bJapanese)
 {
     using namespace zvres;
-    DialogTemplate d;
-    d.style = kPopup | kCaption | kSysMenu | kModalFrame;
-    d.cx = 280;
-    d.cy = 150;
-    d.caption = bJapanese ? "透かしの追加/削除" : "Add or Delete Watermarks";
+    DialogTemplate d = StyledDialog(kWmDialogStyle, 280, 150,
+                                    bJapanese ? "透かしの追加/削除" : "Add or Delete Watermarks");
     d.items = {
         Label(16812, bJapanese ? "ユーザー透かし(&U):" : "&User watermarks:", 7, 7, 100),
         Item(DLG_LISTBOX, 16801, kLbNotify | kBorder | kVScroll | kTab, "", 7, 18, 100, 100),

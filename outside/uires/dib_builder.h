@@ -7,18 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace uires {
+#include "le.h"
 
-inline void Put16(std::vector<uint8_t> *pb, uint32_t v)
-{
-    pb->push_back((uint8_t)v);
-    pb->push_back((uint8_t)(v >> 8));
-}
-inline void Put32(std::vector<uint8_t> *pb, uint32_t v)
-{
-    Put16(pb, v & 0xFFFF);
-    Put16(pb, v >> 16);
-}
+namespace uires {
 
 // A picture as palette indexes, top row first, every pixel `ground` at first.
 struct Pixels
@@ -49,17 +40,17 @@ inline std::vector<uint8_t> Dib4(const Pixels &p, const Quad (&colours)[16], uin
 {
     uint32_t cbRow = (uint32_t)((p.cx * 4 + 31) / 32 * 4);
     std::vector<uint8_t> d;
-    Put32(&d, 40);
-    Put32(&d, (uint32_t)p.cx);
-    Put32(&d, cyHeader); // bottom-up
-    Put16(&d, 1);
-    Put16(&d, 4);
-    Put32(&d, 0); // no compression
-    Put32(&d, cbRow * (uint32_t)p.cy + cbMask);
-    Put32(&d, ppm);
-    Put32(&d, ppm);
-    Put32(&d, 16);
-    Put32(&d, 0);
+    LeAppend32(d, 40);
+    LeAppend32(d, (uint32_t)p.cx);
+    LeAppend32(d, cyHeader); // bottom-up
+    LeAppend16(d, 1);
+    LeAppend16(d, 4);
+    LeAppend32(d, 0); // no compression
+    LeAppend32(d, cbRow * (uint32_t)p.cy + cbMask);
+    LeAppend32(d, ppm);
+    LeAppend32(d, ppm);
+    LeAppend32(d, 16);
+    LeAppend32(d, 0);
     for (const Quad &q : colours)
         d.insert(d.end(), {q.blue, q.green, q.red, 0});
     for (int y = p.cy - 1; y >= 0; y--) {

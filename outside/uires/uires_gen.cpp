@@ -12,6 +12,7 @@
 #include "uires.h"
 #include "dialog_builder.h"
 #include "dib_builder.h"
+#include "le.h"
 #include "uires_data.h"
 
 namespace {
@@ -20,8 +21,8 @@ using uires::AddString;
 
 void PutPair(std::vector<uint8_t> *pb, uint32_t a, uint32_t b)
 {
-    uires::Put32(pb, a);
-    uires::Put32(pb, b);
+    LeAppend32(*pb, a);
+    LeAppend32(*pb, b);
 }
 
 // The tool-tip text table and its strings: string ids are handed out in

@@ -5,12 +5,10 @@
 // events that go on whatever the starts do. The model's generation is set
 // in the machine's copy of the resource module; the monitor program and the
 // updater stand-ins log how they were started.
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "frame.h"
 #include "modelinfo.h"
@@ -34,12 +32,6 @@ typedef BOOL (*PFN_DrvPrinterEvent)(LPWSTR, int, DWORD, LPARAM);
 const char kModeKey[] = "SOFTWARE\\ZORVA\\PRINTER\\" UI_DESK;
 const std::string kBase =
     "/P \"UI Printer\"\n/D \"ZV Desk 1200\"\n/O \"C:\\PORTS\\UI Printer.PRN\"\n/M \"Desk\"\n";
-
-std::string Read(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 size_t Count(const std::string &s, const std::string &what)
 {
@@ -66,7 +58,7 @@ class MonitorEventsTest : public UiTest
     void SetGeneration(WORD wGen)
     {
         std::string path = DriverFile("zvres.rsc");
-        std::string bytes = Read(path);
+        std::string bytes = FileBytes(path);
         ASSERT_GE(bytes.size(), 16u);
         DWORD cEntries;
         memcpy(&cEntries, &bytes[8], 4);
@@ -104,18 +96,8 @@ class MonitorEventsTest : public UiTest
     // any that follow, and empties the log. With bNone, waits the moment only.
     std::string Log(const char *pszLog = "statusmon.log", bool bNone = false)
     {
-        fs::path path = fs::path(m_root) / pszLog;
-        for (int i = 0; i < 100 && !bNone && !fs::exists(path); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        std::this_thread::sleep_for(std::chrono::milliseconds(bNone ? 300 : 100));
-        std::string s = Read(path);
-        fs::remove(path);
-        return s;
-    }
-    static std::string TextOf(const std::string &log)
-    {
-        size_t i = log.find("nul=1\n");
-        return i == std::string::npos ? "<no file>" : log.substr(i + 6);
+        return TakeStandInLog((fs::path(m_root) / pszLog).string(), bNone ? 0 : 30,
+                              bNone ? 300 : 100);
     }
     DWORD AddJob(const char *pszMachine, const char *pszUser, const char *pszDocument)
     {
@@ -158,7 +140,7 @@ TEST_F(MonitorEventsTest, JobStartFollowsGenerationAndCallMode)
         if (c.starts) {
             EXPECT_EQ(Count(log, "file="), 1u) << log;
             EXPECT_NE(log.find("zvstmon][/F][C:"), std::string::npos) << log;
-            EXPECT_EQ(TextOf(log), kJob);
+            EXPECT_EQ(MonitorCommandText(log), kJob);
         } else {
             EXPECT_EQ(log, "");
         }
@@ -193,7 +175,7 @@ TEST_F(MonitorEventsTest, JobStartTakesWhatTheJobNames)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(ZVWCall(m_hPrinter, c.job));
-        EXPECT_EQ(TextOf(Log()), c.text);
+        EXPECT_EQ(MonitorCommandText(Log()), c.text);
     }
 }
 
@@ -259,7 +241,7 @@ TEST_F(MonitorEventsTest, PrinterEventsStartTheMonitorAndTheUpdater)
     std::string log = Log();
     EXPECT_EQ(Count(log, "file="), 1u) << log;
     EXPECT_NE(log.find("zvstmon][/F:C:"), std::string::npos) << log;
-    EXPECT_EQ(TextOf(log), "/I:\"ZVMON:UI Printer\"\n");
+    EXPECT_EQ(MonitorCommandText(log), "/I:\"ZVMON:UI Printer\"\n");
 #if defined(ZV_PROPS7)
     EXPECT_EQ(Log("zvupdate.log", true), "");
 #else
@@ -268,7 +250,7 @@ TEST_F(MonitorEventsTest, PrinterEventsStartTheMonitorAndTheUpdater)
 #endif
 
     EXPECT_TRUE(pfn(pszName, 1, 0, 0));
-    EXPECT_EQ(TextOf(Log()), "/I:\"ZVMON:UI Printer\"\n/NP");
+    EXPECT_EQ(MonitorCommandText(Log()), "/I:\"ZVMON:UI Printer\"\n/NP");
 
     // Without the monitor's programs and the updater the events still succeed.
     fs::remove(DriverFile("zvstmon"));

@@ -3,7 +3,12 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "driver_printer.h"
 #include "install.h"
@@ -16,6 +21,28 @@
 #include "zvplat/spooler.h"
 #include "zvplat/ui_script.h"
 #include "win/comctl.h"
+
+std::string FileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TakeStandInLog(const std::string &path, int msPoll, int msSettle)
+{
+    for (int i = 0; i < 100 && msPoll > 0 && !std::filesystem::exists(path); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(msPoll));
+    std::this_thread::sleep_for(std::chrono::milliseconds(msSettle));
+    std::string s = FileBytes(path);
+    std::filesystem::remove(path);
+    return s;
+}
+
+std::string MonitorCommandText(const std::string &log)
+{
+    size_t i = log.find("nul=1\n");
+    return i == std::string::npos ? "<no file>" : log.substr(i + 6);
+}
 
 size_t LiveHeapBytes()
 {

@@ -48,6 +48,16 @@ class UiTest : public ZvPlatformTest
     HMODULE m_hModule = NULL;
 };
 
+// A file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::string &path);
+// What a stand-in program logged at path, and the log removed: waits for the
+// file (up to 100 looks msPoll apart; none when msPoll is 0), then msSettle
+// for any records that follow.
+std::string TakeStandInLog(const std::string &path, int msPoll, int msSettle);
+// The command file text in a monitor stand-in's log (after its
+// "file=... nul=1" line); "<no file>" when it has none.
+std::string MonitorCommandText(const std::string &log);
+
 // Each test starts and ends on an empty dialog script and empty logs.
 class UiScriptTest : public ScriptedTest<UiTest>
 {

@@ -48,12 +48,6 @@ std::vector<fs::path> CommandFiles()
     return v;
 }
 
-std::string Read(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class MonitorStartTest : public UiTest
 {
   protected:
@@ -63,22 +57,7 @@ class MonitorStartTest : public UiTest
         ASSERT_TRUE(InstallModel());
     }
     // What the monitor program logged, waiting for it to have run.
-    std::string MonitorLog()
-    {
-        std::string path = m_root + "/statusmon.log";
-        for (int i = 0; i < 100 && !fs::exists(path); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::string s = Read(path);
-        fs::remove(path);
-        return s;
-    }
-    // The command file text the log holds (after its "file=... nul=1" line).
-    static std::string TextOf(const std::string &log)
-    {
-        size_t i = log.find("nul=1\n");
-        return i == std::string::npos ? "<no file>" : log.substr(i + 6);
-    }
+    std::string MonitorLog() { return TakeStandInLog(m_root + "/statusmon.log", 50, 50); }
 };
 
 TEST_F(MonitorStartTest, ProgramsOfEachKind)
@@ -145,7 +124,7 @@ TEST_F(MonitorStartTest, CommandFilesOfTheMonitorKinds)
                                 c.document, 42, c.kind),
                   1);
         std::string log = MonitorLog();
-        EXPECT_EQ(TextOf(log), c.text);
+        EXPECT_EQ(MonitorCommandText(log), c.text);
         // Started as "program /F file", with the file in the temporary folder.
         EXPECT_NE(log.find("file="), std::string::npos);
     }
@@ -155,7 +134,7 @@ TEST_F(MonitorStartTest, CommandFilesOfTheMonitorKinds)
         ASSERT_EQ(ZVBIDIExecute(m_hPrinter, NULL, NULL, NULL, NULL, NULL, NULL, 0, kind), 1);
         std::string log = MonitorLog();
         EXPECT_NE(log.find("zvstmon][/F:"), std::string::npos) << log;
-        EXPECT_EQ(TextOf(log),
+        EXPECT_EQ(MonitorCommandText(log),
                   kind == ZVW_INIT ? "/I:\"ZVMON:UI Printer\"\n" : "/I:\"ZVMON:UI Printer\"\n/NP");
     }
     EXPECT_TRUE(CommandFiles().empty());
@@ -242,7 +221,7 @@ TEST_F(UtilitySheetTest, DocumentUtilityPageStartsTheMonitorAndStoresTheCallMode
         pfn(NULL, m_hPrinter, (LPWSTR)u"" UI_PRINTER, &out.dm, NULL, DM_IN_PROMPT | DM_OUT_BUFFER),
         IDOK);
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(TextOf(MonitorLog()),
+    EXPECT_EQ(MonitorCommandText(MonitorLog()),
               "/P \"UI Printer\"\n/D \"ZV Desk 1200\"\n/O \"C:\\PORTS\\UI Printer.PRN\"\n/M "
               "\"Desk\"\n");
     EXPECT_TRUE(out.ex.wPaperFlags & PAPERF_NOMONITOR);
@@ -270,7 +249,7 @@ TEST_F(UtilitySheetTest, DeviceUtilityPageStartsTheMonitorSettings)
     std::string log;
     for (int i = 0; i < 100 && count(log, "/M \"Desk\"\n") < 2; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        log = Read(m_root + "/statusmon.log");
+        log = FileBytes(m_root + "/statusmon.log");
     }
     // Two starts: the settings (with "/E") and the monitor.
     EXPECT_EQ(count(log, "file="), 2u) << log;

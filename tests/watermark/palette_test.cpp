@@ -197,21 +197,14 @@ class ScreenDepth : public WmTest
     static std::vector<uint32_t> Compose(PWMPREVIEW pp)
     {
         LONG cx = pp->rcClient.right, cy = pp->rcClient.bottom;
-        BITMAPINFO bmi;
-        memset(&bmi, 0, sizeof bmi);
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = cx;
-        bmi.bmiHeader.biHeight = -cy;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
+        BITMAPINFO bmi = TopDown32(cx, cy);
         std::vector<uint32_t> px((size_t)cx * cy);
         SelectObject(pp->hdcCompose, pp->ahOld[1]);
         EXPECT_EQ(
             GetDIBits(pp->hdcCompose, pp->hbmCompose, 0, (UINT)cy, px.data(), &bmi, DIB_RGB_COLORS),
             cy);
         SelectObject(pp->hdcCompose, pp->hbmCompose);
-        for (uint32_t &p : px)
-            p &= 0xFFFFFF;
+        DropTopBytes(&px);
         return px;
     }
     static uint32_t Rgb(COLORREF c)

@@ -39,13 +39,7 @@ class TextPreview : public WmScriptTest
     // The pixels of a memory DC's picture, 0x00RRGGBB, top-down.
     static std::vector<uint32_t> Pixels(HDC hdc, LONG cx, LONG cy)
     {
-        BITMAPINFO bmi;
-        memset(&bmi, 0, sizeof bmi);
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = cx;
-        bmi.bmiHeader.biHeight = -cy;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
+        BITMAPINFO bmi = TopDown32(cx, cy);
         void *pv = nullptr;
         HBITMAP hbm = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pv, NULL, 0);
         HDC hdcCopy = CreateCompatibleDC(hdc);
@@ -55,8 +49,7 @@ class TextPreview : public WmScriptTest
         std::vector<uint32_t> px((const uint32_t *)pv, (const uint32_t *)pv + (size_t)cx * cy);
         DeleteDC(hdcCopy);
         DeleteObject(hbm);
-        for (uint32_t &p : px)
-            p &= 0xFFFFFF;
+        DropTopBytes(&px);
         return px;
     }
     // Pixels of the compose surface that differ from the page surface.

@@ -147,6 +147,24 @@ WATERMARKTAGRECORD BitmapRecord(WORD wFlags, const char *pszImage)
     return r;
 }
 
+BITMAPINFO TopDown32(LONG cx, LONG cy)
+{
+    BITMAPINFO bmi;
+    memset(&bmi, 0, sizeof bmi);
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    return bmi;
+}
+
+void DropTopBytes(std::vector<uint32_t> *ppx)
+{
+    for (uint32_t &p : *ppx)
+        p &= 0xFFFFFF;
+}
+
 std::vector<BYTE> MakeBmp(LONG lWidth, LONG lHeight, WORD wBitCount, DWORD cColors)
 {
     DWORD cTable = wBitCount <= 8 ? (cColors ? cColors : (1u << wBitCount)) : 0;

@@ -3,6 +3,7 @@
 // way the printer interface DLL wires it, and builders of test records.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,3 +59,8 @@ WATERMARKTAGRECORD BitmapRecord(WORD wFlags, const char *pszImage);
 // A BMP file's bytes: width x height at a bit count, rows of one colour index.
 std::vector<BYTE> MakeBmp(LONG lWidth, LONG lHeight, WORD wBitCount, DWORD cColors = 0);
 void WriteHostFile(const std::string &winPath, const std::vector<BYTE> &bytes);
+// The header of a 32-bit top-down picture of cx x cy, for reading a
+// surface's pixels back.
+BITMAPINFO TopDown32(LONG cx, LONG cy);
+// Read-back pixels as 0x00RRGGBB: the top byte cleared.
+void DropTopBytes(std::vector<uint32_t> *ppx);
