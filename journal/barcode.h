@@ -117,6 +117,9 @@ extern const BYTE g_abBarTextGlyph[BAR_FAMILY_COUNT][256];
 // The ink offset inside a glyph's advance, by glyph handle - 1 and group:
 // from the front for escapements 0 and 2700, from the back for 900 and 1800;
 // bar glyphs count in modules, text glyphs in the type's text base width.
+// The fonts' glyphs turn about their position, so the renderer places a
+// turned symbol with the front offsets too; the back ones stay with the
+// fonts' description.
 extern const WORD wBarFrontOffset[BAR_OFFSET_GROUPS][256];
 extern const WORD wBarBackOffset[BAR_OFFSET_GROUPS][256];
 

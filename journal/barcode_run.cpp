@@ -298,44 +298,21 @@ void Measure(UINT t, LONG E, const BARSYMBOL &s, Geometry *g)
     }
 }
 
-// The data bars of the JAN and UPC types sit lower than the guards when the
-// symbol is turned half round or three quarters.
-LONG BarOffset(UINT t, LONG E, const BARENTRY &e, LONG lEsc)
-{
-    if (lEsc != 1800 && lEsc != 2700)
-        return 0;
-    if (e.bKind != BARK_SET_A && e.bKind != BARK_SET_B && e.bKind != BARK_SET_C)
-        return 0;
-    switch (t) {
-    case 300:
-    case 320: return (LONG)u(43 * (ULONG)E, 600);
-    case 302:
-    case 318:
-    case 319:
-    case 321: return (LONG)u(37 * (ULONG)E, 600);
-    case 301:
-    case 303: return (LONG)u(163 * (ULONG)E, 1474);
-    default: return 0;
-    }
-}
-
-LONG TextOffset(UINT t, LONG E, LONG G, UINT i, UINT cText, LONG lEsc)
+// The human-readable line's offset across the writing direction from the
+// bar row 0 position: below the bars, as the upright symbol has it.
+LONG TextOffset(UINT t, LONG E, LONG G, UINT i, UINT cText)
 {
     ULONG D = (ULONG)(E > G ? E - G : 0);
-    bool bUp = lEsc == 0 || lEsc == 900;
     switch (t) {
     case 300:
-    case 320: return bUp ? G - 3 * (LONG)u(D, 10) : 19 * (LONG)u(D, 40);
-    case 301: return bUp ? G - 3 * (LONG)u(D, 10) : 14 * (LONG)u(D, 40);
-    case 303: return bUp ? G - 3 * (LONG)u(D, 10) : 55 * (LONG)u(D, 40);
+    case 320:
+    case 301:
+    case 303: return G - 3 * (LONG)u(D, 10);
     case 302:
-    case 321: return bUp ? G + (LONG)u(D, 50) : (LONG)D;
+    case 321: return G + (LONG)u(D, 50);
     case 318:
-    case 319:
-        if (!bUp)
-            return (LONG)D;
-        return G + (LONG)(i == 0 || i + 1 == cText ? u(D, 5) : u(D, 50));
-    default: return bUp ? G + 2 * (LONG)u(D, 10) : 5 * (LONG)u(D, 10);
+    case 319: return G + (LONG)(i == 0 || i + 1 == cText ? u(D, 5) : u(D, 50));
+    default: return G + 2 * (LONG)u(D, 10);
     }
 }
 
@@ -358,12 +335,6 @@ BOOL OutGlyph(PDEV *pPDev, BRUSHOBJ *pboFore, FONTOBJ *pfo, POINTL ptl, HGLYPH h
     ptl.x += pgb->ptlOrigin.x;
     ptl.y += pgb->ptlOrigin.y;
     return SendDrawGlyphBmp(pPDev, ptl, pboFore, pfo, hg);
-}
-
-POINTL GlyphOrigin(FONTOBJ *pfo, HGLYPH hg)
-{
-    GLYPHBITS *pgb = GlyphBits(pfo, hg);
-    return pgb == NULL ? POINTL{0, 0} : pgb->ptlOrigin;
 }
 
 void SendRectClip(PDEV *pPDev, const RECTL &rcl)
@@ -406,6 +377,33 @@ void RestoreAppClip(PDEV *pPDev, const Run &r)
         SendClip(pPDev, NULL);
 }
 
+// A point of the symbol's own frame: a along the writing direction from the
+// first glyph, c across it towards the side the glyphs hang to (down the page
+// at escapement 0). The symbol is laid out in this frame as at escapement 0
+// and turned with the font, so that turned glyphs land where the upright
+// ones would.
+POINTL Place(const Run &r, POINTL first, LONG a, LONG c)
+{
+    return POINTL{first.x + a * r.ax - c * r.ay, first.y + a * r.ay + c * r.ax};
+}
+
+// A glyph bitmap's origin in the symbol's frame: where its upright bitmap's
+// corner lies from the glyph's position, taken back from the turned bitmap.
+POINTL FrameOrigin(const Run &r, FONTOBJ *pfo, HGLYPH hg)
+{
+    GLYPHBITS *pgb = GlyphBits(pfo, hg);
+    if (pgb == NULL)
+        return POINTL{0, 0};
+    POINTL o = pgb->ptlOrigin;
+    LONG cx = pgb->sizlBitmap.cx, cy = pgb->sizlBitmap.cy;
+    switch (r.lEsc) {
+    case 900: return POINTL{-o.y - cy, o.x};
+    case 1800: return POINTL{-o.x - cx, -o.y - cy};
+    case 2700: return POINTL{o.y, -o.x - cx};
+    default: return o;
+    }
+}
+
 BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool bSingleSpace,
                 BRUSHOBJ *pboFore, FONTOBJ *pfo, BARSYMBOL *ps, Geometry *g, bool *pbClipped)
 {
@@ -414,33 +412,15 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
     Measure(r.uType, r.lEm, *ps, g);
     const UINT t = r.uType;
     const LONG E = r.lEm, G = g->G;
-    POINTL first = r.pptl[seg.iStart];
-    // Along the writing direction: bar 0 after the quiet zone, each bar after
-    // its predecessor's advance.
-    POINTL x0 = Advance(r, first, g->L);
-    POINTL o = GlyphOrigin(pfo, BarBarGlyph(r.f, ps->aBar[0]));
-    LONG X = x0.x + o.x, Y = x0.y + o.y, L = g->L, T = g->T, H = g->H, D = E - G;
+    const POINTL first = r.pptl[seg.iStart];
+    // In the symbol's frame bar 0 lies after the quiet zone L, each bar after
+    // its predecessor's advance; (X, Y) is bar 0's bitmap corner.
+    POINTL o = FrameOrigin(r, pfo, BarBarGlyph(r.f, ps->aBar[0]));
+    LONG X = g->L + o.x, Y = o.y, L = g->L, T = g->T, H = g->H, D = E - G;
     if (!bSingleSpace) {
-        RECTL rcClip, rcBlank;
-        switch (r.lEsc) {
-        case 900:
-            rcClip = RECTL{X, Y + L, X + 4 * D / 3 + H, Y - T};
-            rcBlank = RECTL{X, Y + L, X + H + D, Y - T};
-            break;
-        case 1800:
-            rcClip = RECTL{X + L, Y + E, X - T, Y + G - D / 3 - H};
-            // The blank mirrors that of 2700, on the clip's side of Y.
-            rcBlank = RECTL{X + L, Y + E, X - T, Y + G - H};
-            break;
-        case 2700:
-            rcClip = RECTL{X + E, Y - L, X + G - D / 3 - H, Y + T};
-            rcBlank = RECTL{X + E, Y - L, X + G - H, Y + T};
-            break;
-        default:
-            rcClip = RECTL{X - L, Y, X + T, Y + 4 * D / 3 + H};
-            rcBlank = RECTL{X - L, Y, X + T, Y + H + D};
-            break;
-        }
+        POINTL c0 = Place(r, first, X - L, Y), c1 = Place(r, first, X + T, Y + 4 * D / 3 + H);
+        POINTL b1 = Place(r, first, X + T, Y + H + D);
+        RECTL rcClip = {c0.x, c0.y, c1.x, c1.y}, rcBlank = {c0.x, c0.y, b1.x, b1.y};
         if (SendSymbolClip(pPDev, r, JnlOrderedRect(rcClip)))
             *pbClipped = true;
         if (bBlank) {
@@ -449,49 +429,38 @@ BOOL DrawSymbol(PDEV *pPDev, const Run &r, const Segment &seg, bool bBlank, bool
                 return FALSE;
         }
     }
-    bool bAcrossY = r.lEsc == 0 || r.lEsc == 1800;
-    bool bDown = r.lEsc == 0 || r.lEsc == 900;
     // Each glyph moves by its ink offset inside its advance, the bars
-    // against bar 0's: from the front at 0 and 2700, from the back at 900
-    // and 1800.
-    BOOL bBack = r.lEsc == 900 || r.lEsc == 1800;
+    // against bar 0's. A turned glyph keeps its ink where the upright one has
+    // it from its position, so the offsets from the front serve every
+    // escapement.
     auto barOffset = [&](UINT i) {
-        LONG e = (LONG)(g->M * BarInkOffset(t, BarBarGlyph(r.f, ps->aBar[i]), bBack));
-        return bBack ? g->aw[i] - e : e;
+        return (LONG)(g->M * BarInkOffset(t, BarBarGlyph(r.f, ps->aBar[i]), FALSE));
     };
     const LONG lOff0 = barOffset(0);
-    LONG lAcross = bAcrossY ? first.y : first.x;
-    LONG lRow0 = 0;
     for (LONG row = 0; row < g->R; row++) {
         LONG lStep = row * G;
         if (row > 0 && H - row * G < G)
             lStep = (row - 1) * G + (H - row * G);
-        POINTL p = x0;
+        LONG a = L;
         for (UINT i = 0; i < ps->cBar; i++) {
-            LONG lBase = bDown ? lAcross + D / 3 + lStep
-                               : lAcross + BarOffset(t, E, ps->aBar[i], r.lEsc) + 2 * D / 3 - lStep;
-            if (i == 0 && row == 0)
-                lRow0 = bDown ? lAcross + D / 3 : lAcross + 2 * D / 3;
-            POINTL q = Advance(r, p, barOffset(i) - lOff0);
-            (bAcrossY ? q.y : q.x) = lBase;
+            POINTL q = Place(r, first, a + barOffset(i) - lOff0, D / 3 + lStep);
             if (!bSingleSpace && !OutGlyph(pPDev, pboFore, pfo, q, BarBarGlyph(r.f, ps->aBar[i])))
                 return FALSE;
-            p = Advance(r, p, g->aw[i]);
+            a += g->aw[i];
         }
     }
     if (bSingleSpace)
         return TRUE;
-    POINTL p = Advance(r, first, g->K - lOff0);
+    LONG a = g->K - lOff0;
     const ULONG b = UnitA(t); // the text base width
     for (UINT i = 0; i < ps->cText; i++) {
-        LONG lOff = TextOffset(t, E, G, i, ps->cText, r.lEsc);
+        LONG lOff = TextOffset(t, E, G, i, ps->cText);
         HGLYPH hg = BarTextGlyph(r.f, ps->aText[i]);
-        LONG lInk = (LONG)u(BarInkOffset(t, hg, bBack) * (ULONG)g->at[i], b);
-        POINTL q = Advance(r, p, bBack ? g->at[i] - lInk : lInk);
-        (bAcrossY ? q.y : q.x) = lRow0 + (bDown ? lOff : -lOff);
+        LONG lInk = (LONG)u(BarInkOffset(t, hg, FALSE) * (ULONG)g->at[i], b);
+        POINTL q = Place(r, first, a + lInk, D / 3 + lOff);
         if (!OutGlyph(pPDev, pboFore, pfo, q, hg))
             return FALSE;
-        p = Advance(r, p, g->at[i]);
+        a += g->at[i];
     }
     return TRUE;
 }

@@ -77,9 +77,16 @@ class BarcodeRoad : public ZvPlatformTest
         r.lEscapement = lEsc;
         FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r, &ifi);
         EXPECT_NE(pfo, nullptr);
+        // A turned font's bitmaps lie turned about the glyph's position: the
+        // origin puts the upright bitmap's corner at the position, so that
+        // the records stay where the upright glyphs would put them.
+        const POINTL o = lEsc == 900    ? POINTL{0, -2}
+                         : lEsc == 1800 ? POINTL{-16, -2}
+                         : lEsc == 2700 ? POINTL{-16, 0}
+                                        : POINTL{0, 0};
         for (HGLYPH hg = 1; hg < 256; hg++) {
             std::vector<BYTE> bits = {(BYTE)(hg & 0xFF), (BYTE)(hg >> 8), 0xFF, 0xFF};
-            EXPECT_TRUE(zvplat::SetFontGlyph(pfo, hg, POINTL{0, 0}, SIZEL{16, 2}, bits, 16));
+            EXPECT_TRUE(zvplat::SetFontGlyph(pfo, hg, o, SIZEL{16, 2}, bits, 16));
         }
         return pfo;
     }
@@ -332,8 +339,9 @@ TEST_F(BarcodeRoad, LongSymbolsStackBarRowsToTheirHeight)
 
 TEST_F(BarcodeRoad, TurnedSymbolsRunAgainstTheirDirection)
 {
-    // JAN-13 turned half round: the bars run towards -x and the data bars sit
-    // u(37E, 600) away from the guards.
+    // JAN-13 turned half round is the upright symbol turned: the bars run
+    // towards -x and hang up from below the first glyph's baseline, guards
+    // and data bars alike, and the clip reaches back to the first glyph.
     const LONG lEm = 600;
     Result r = Play("ZORVA JAN13", lEm, {{"490123456789", POINTL{5000, 3000}}}, 1800);
     ASSERT_TRUE(r.bOk);
@@ -343,14 +351,17 @@ TEST_F(BarcodeRoad, TurnedSymbolsRunAgainstTheirDirection)
     const std::vector<Drawn> &d = r.calls[0];
     ASSERT_EQ(d.size(), (size_t)s.cBar + s.cText) << r.listing;
     const LONG G = (LONG)BarUlDiv(2286 * lEm, 2591), D = lEm - G;
-    EXPECT_EQ(d[1].y, 3000 + 2 * D / 3);                                 // the left guard
-    EXPECT_EQ(d[2].y, 3000 + 2 * D / 3 + (LONG)BarUlDiv(37 * lEm, 600)); // a data bar
+    EXPECT_EQ(d[1].y, 3000 - D / 3 - 2); // the left guard; its bitmap lies above its position
+    EXPECT_EQ(d[2].y, d[1].y);           // a data bar
     for (UINT i = 1; i < s.cBar; i++)
         EXPECT_LT(d[i].x, d[i - 1].x) << i;
+    // The text line lies beyond the bars, above them on the page.
+    EXPECT_EQ(d[s.cBar + 1].y, 3000 - D / 3 - G - (LONG)BarUlDiv((ULONG)D, 50) - 2);
     // The clip, normalised, spans the symbol's length back from the start.
     ASSERT_EQ(r.clips.size(), 1u);
     EXPECT_EQ(r.clips[0].right, 5000);
     EXPECT_LT(r.clips[0].left, 5000 - 90 * (LONG)BarUlDiv(lEm * 89, 1024) / 7);
+    EXPECT_EQ(r.clips[0].top, 3000 - 4 * D / 3 - G);
 }
 
 TEST_F(BarcodeRoad, NoSymbolIsContinuedOverAPageOrPastTheRunMemory)

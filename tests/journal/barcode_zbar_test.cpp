@@ -3,6 +3,7 @@
 // journal's glyph records are painted onto a page bitmap and zbarimg (Debian's
 // zbar-tools) decodes it. The test font draws each bar glyph as the module
 // pattern its symbology's standard gives, at ten or twelve pixels a module.
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <cstdlib>
@@ -146,12 +147,75 @@ std::string Code128Columns(const BARENTRY &e, int n)
     return out;
 }
 
+// Where the glyph records of a symbol drew, on the page: the box of the bar
+// glyphs, that of the human-readable glyphs, and the symbol's clip.
+struct Boxes
+{
+    RECTL bars = {0, 0, 0, 0}, text = {0, 0, 0, 0}, clip = {0, 0, 0, 0};
+    bool bBars = false, bText = false, bClip = false;
+};
+
+void Grow(RECTL *pr, bool *pbAny, LONG l, LONG t, LONG r, LONG b)
+{
+    if (!*pbAny)
+        *pr = RECTL{l, t, r, b};
+    pr->left = std::min(pr->left, l);
+    pr->top = std::min(pr->top, t);
+    pr->right = std::max(pr->right, r);
+    pr->bottom = std::max(pr->bottom, b);
+    *pbAny = true;
+}
+
+// An upright glyph bitmap (ink from the origin across and down) turned to
+// the escapement, as a rasteriser turns the glyphs of a turned font: its
+// origin, size and rows.
+void Turn(LONG lEsc, LONG cx, LONG cy, const std::vector<BYTE> &bits, POINTL *po, SIZEL *ps,
+          std::vector<BYTE> *pOut)
+{
+    bool bSwap = lEsc == 900 || lEsc == 2700;
+    LONG tx = bSwap ? cy : cx, ty = bSwap ? cx : cy, cbIn = (cx + 7) / 8, cbOut = (tx + 7) / 8;
+    *po = lEsc == 900    ? POINTL{0, -cx}
+          : lEsc == 1800 ? POINTL{-cx, -cy}
+          : lEsc == 2700 ? POINTL{-cy, 0}
+                         : POINTL{0, 0};
+    *ps = SIZEL{tx, ty};
+    pOut->assign((size_t)(cbOut * ty), 0);
+    for (LONG j = 0; j < cy; j++)
+        for (LONG i = 0; i < cx; i++) {
+            if (!(bits[(size_t)(j * cbIn + i / 8)] & (0x80 >> (i % 8))))
+                continue;
+            LONG X = lEsc == 900 ? j : lEsc == 1800 ? cx - 1 - i : lEsc == 2700 ? cy - 1 - j : i;
+            LONG Y = lEsc == 900 ? cx - 1 - i : lEsc == 1800 ? cy - 1 - j : lEsc == 2700 ? i : j;
+            (*pOut)[(size_t)(Y * cbOut + X / 8)] |= (BYTE)(0x80 >> (X % 8));
+        }
+}
+
+// The bar glyph height of a type.
+LONG BarHeight(UINT t, LONG E)
+{
+    ULONG e = (ULONG)E;
+    switch (t) {
+    case 300:
+    case 320: return (LONG)BarUlDiv(1823 * e, 2131);
+    case 301:
+    case 303: return (LONG)BarUlDiv(1166 * e, 1474);
+    case 302:
+    case 318:
+    case 319:
+    case 321: return (LONG)BarUlDiv(2286 * e, 2591);
+    default: return (LONG)(BarHasText(t) ? BarUlDiv(2 * e, 3) : BarUlDiv(12 * e, 13));
+    }
+}
+
 class BarcodeReadBack : public ZvPlatformTest
 {
   protected:
     // Draws `text` in the family at em lEm and returns what zbarimg reads.
+    // With pBoxes the font is turned to lEsc, its bar glyphs are as tall as
+    // the type's bars, its human-readable glyphs small boxes, the page is
+    // painted inside the symbol's clip, and the boxes are given back.
     std::string PrintAndRead(const char *pszFamily, UINT uType, LONG lEm, const std::string &text,
-                             int iModulePx)
+                             int iModulePx, LONG lEsc = 0, Boxes *pBoxes = nullptr)
     {
         const std::string printer = "ZV Barcode Read " + std::to_string(++m_cPrinters);
         EXPECT_TRUE(InstallDriverPrinter(printer));
@@ -168,6 +232,7 @@ class BarcodeReadBack : public ZvPlatformTest
             zvplat::FontRealization r;
             r.lEmPixels = lEm;
             r.ulDpi = 600;
+            r.lEscapement = lEsc;
             FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r, &ifi);
             // The typed glyphs and the text line draw nothing; the bar glyphs
             // draw their patterns over the bar glyph height.
@@ -183,22 +248,43 @@ class BarcodeReadBack : public ZvPlatformTest
                                                        : Stretch(JanPattern(s.aBar[i]), iModulePx);
                 if (cols.empty())
                     continue;
-                LONG cx = (LONG)cols.size(), cy = lEm / 2, cb = (cx + 7) / 8;
+                LONG cx = (LONG)cols.size(), cy = pBoxes ? BarHeight(uType, lEm) : lEm / 2;
+                LONG cb = (cx + 7) / 8;
                 std::vector<BYTE> bits((size_t)(cb * cy), 0);
                 for (LONG y = 0; y < cy; y++)
                     for (LONG x = 0; x < cx; x++)
                         if (cols[(size_t)x] == '1')
                             bits[(size_t)(y * cb + x / 8)] |= (BYTE)(0x80 >> (x % 8));
-                EXPECT_TRUE(zvplat::SetFontGlyph(pfo, BarBarGlyph(f, s.aBar[i]), POINTL{0, 0},
-                                                 SIZEL{cx, cy}, bits, 16));
+                POINTL o;
+                SIZEL sz;
+                std::vector<BYTE> turned;
+                Turn(lEsc, cx, cy, bits, &o, &sz, &turned);
+                EXPECT_TRUE(
+                    zvplat::SetFontGlyph(pfo, BarBarGlyph(f, s.aBar[i]), o, sz, turned, 16));
+            }
+            // The human-readable glyphs: boxes four pixels wide, half the
+            // room under the bars tall, hanging from their position.
+            for (UINT i = 0; pBoxes && i < s.cText; i++) {
+                if (s.aText[i] == ' ' || s.aText[i] == '_')
+                    continue;
+                LONG cy = std::max<LONG>(2, (lEm - BarHeight(uType, lEm)) / 2);
+                std::vector<BYTE> bits((size_t)cy, 0xF0);
+                POINTL o;
+                SIZEL sz;
+                std::vector<BYTE> turned;
+                Turn(lEsc, 4, cy, bits, &o, &sz, &turned);
+                EXPECT_TRUE(
+                    zvplat::SetFontGlyph(pfo, BarTextGlyph(f, s.aText[i]), o, sz, turned, 16));
             }
             std::vector<HGLYPH> hg;
             std::vector<POINTL> pos;
-            POINTL p = {300, 300};
+            POINTL p = pBoxes ? POINTL{1500, 1500} : POINTL{300, 300};
             for (char ch : text) {
                 hg.push_back(BarCharGlyph(f, (BYTE)ch));
                 pos.push_back(p);
-                p.x += (LONG)BarScreenWidth(uType, (BYTE)ch, (ULONG)lEm);
+                LONG d = (LONG)BarScreenWidth(uType, (BYTE)ch, (ULONG)lEm);
+                p.x += lEsc == 0 ? d : lEsc == 1800 ? -d : 0;
+                p.y += lEsc == 900 ? -d : lEsc == 2700 ? d : 0;
             }
             TextJob job(session, pfo, 20000, u"barcode");
             EXPECT_TRUE(session.StartPage());
@@ -210,7 +296,8 @@ class BarcodeReadBack : public ZvPlatformTest
             job.End();
         }
         // Paint the glyph records.
-        const LONG W = 3000, H = 1600;
+        const LONG W = 3000, H = pBoxes ? 3000 : 1600;
+        RECTL clip = {0, 0, W, H};
         std::vector<BYTE> page((size_t)(W * H), 0);
         std::map<LONG, std::vector<BYTE>> cache; // number -> cx, cy and bits
         std::string spool = ReadSpool(printer);
@@ -230,6 +317,19 @@ class BarcodeReadBack : public ZvPlatformTest
             if (cb == 0)
                 break;
             const BYTE *q = pb + at;
+            if (pBoxes && q[0] == JNL_SETCLIP) {
+                clip = RECTL{0, 0, W, H};
+                if (q[1] & JNL_CLIP_RECT) {
+                    bool bLong = (q[1] & JNL_FLAG_LONG) != 0;
+                    clip = bLong ? RECTL{s32(q + 4), s32(q + 8), s32(q + 12), s32(q + 16)}
+                                 : RECTL{s16(q + 4), s16(q + 6), s16(q + 8), s16(q + 10)};
+                    // The symbol's clip, not the text call's own over the page.
+                    if (clip.right - clip.left < W / 2 || clip.bottom - clip.top < H / 2) {
+                        pBoxes->clip = clip;
+                        pBoxes->bClip = true;
+                    }
+                }
+            }
             if (q[0] == JNL_GLYPHBMP || q[0] == JNL_GLYPHBMP_L) {
                 bool bLong = q[0] == JNL_GLYPHBMP_L;
                 LONG lFollow = bLong ? s32(q + 4) : s16(q + 2);
@@ -249,10 +349,17 @@ class BarcodeReadBack : public ZvPlatformTest
                 }
                 if (g.size() >= 8) {
                     LONG cx = s32(&g[0]), cy = s32(&g[4]), cbRow = (cx + 7) / 8;
+                    if (pBoxes && cx > 0 && cy > 0) {
+                        bool bText = std::min(cx, cy) == 4;
+                        Grow(bText ? &pBoxes->text : &pBoxes->bars,
+                             bText ? &pBoxes->bText : &pBoxes->bBars, x, y, x + cx, y + cy);
+                    }
                     for (LONG j = 0; j < cy; j++)
                         for (LONG i = 0; i < cx; i++)
                             if (g[8 + (size_t)(j * cbRow + i / 8)] & (0x80 >> (i % 8)) &&
-                                x + i >= 0 && x + i < W && y + j >= 0 && y + j < H)
+                                x + i >= clip.left && x + i < clip.right && y + j >= clip.top &&
+                                y + j < clip.bottom && x + i >= 0 && x + i < W && y + j >= 0 &&
+                                y + j < H)
                                 page[(size_t)((y + j) * W + x + i)] = 1;
                 }
             }
@@ -336,5 +443,78 @@ TEST_F(BarcodeReadBack, SymbolsDecodeToThePrintedDigits)
         SCOPED_TRACE(c.family);
         std::string read = PrintAndRead(c.family, c.uType, c.lEm, c.text, c.iModulePx);
         EXPECT_EQ(read, c.read);
+    }
+}
+
+// Turned symbols read back as the upright ones do, their human-readable line
+// beside the bars on the side the upright symbol has it below them, and the
+// symbol's clip holding the bars, the line and the quiet zone before the
+// first bar.
+TEST_F(BarcodeReadBack, TurnedSymbolsDecodeWithTheirLineBesideTheBars)
+{
+    if (!HaveZbar())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+    struct Case
+    {
+        const char *family;
+        UINT uType;
+        LONG lEm;
+        int iModulePx;
+        const char *text;
+        const char *read;
+    };
+    const Case cases[] = {
+        {"ZORVA JAN13", 302, 805, 10, "490123456789", "EAN-13:4901234567894"},
+        {"ZORVA JAN8", 300, 696, 10, "9638507", "EAN-8:96385074"},
+        {"ZORVA UPCA", 318, 805, 10, "03600029145", "UPC-A:036000291452"},
+        {"ZORVA UPCE", 319, 805, 10, "123456", "UPC-E:01234565"},
+        {"ZORVA ITF C", 311, 431, 12, "1234567", "I2/5:12345670"},
+        // CODE39 with its text line: 14.5 modules of 8 pixels a unit.
+        {"ZORVA CODE39 T", 305, 396, 8, "ZV-305", "CODE-39:ZV-305"},
+        {"ZORVA CODE39 C", 306, 216, 6, "CODE39", "CODE-39:CODE39W"},
+        {"ZORVA NW7", 313, 217, 6, "A40156B", "Codabar:A40156B"},
+        {"ZORVA CODE128", 308, 217, 6, "AB123456CD", "CODE-128:AB123456CD"},
+    };
+    for (LONG lEsc : {0, 900, 1800, 2700}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(lEsc));
+            Boxes b;
+            std::string read =
+                PrintAndRead(c.family, c.uType, c.lEm, c.text, c.iModulePx, lEsc, &b);
+            EXPECT_EQ(read, c.read);
+            ASSERT_TRUE(b.bBars);
+            ASSERT_TRUE(b.bClip);
+            // The clip holds every glyph drawn.
+            for (const RECTL *r : {&b.bars, &b.text}) {
+                if (r == &b.text && !b.bText)
+                    continue;
+                EXPECT_LE(b.clip.left, r->left);
+                EXPECT_LE(b.clip.top, r->top);
+                EXPECT_GE(b.clip.right, r->right);
+                EXPECT_GE(b.clip.bottom, r->bottom);
+            }
+            // The quiet zone before the first bar lies inside the clip: the
+            // clip reaches back to the first typed glyph's position.
+            const LONG lStart = 1500;
+            switch (lEsc) {
+            case 0: EXPECT_LE(b.clip.left, lStart); break;
+            case 900: EXPECT_GE(b.clip.bottom, lStart); break;
+            case 1800: EXPECT_GE(b.clip.right, lStart); break;
+            default: EXPECT_LE(b.clip.top, lStart); break;
+            }
+            if (!b.bText)
+                continue;
+            // The line lies beside the bars, on the side the glyphs hang to
+            // (JAN-8's between the guards, under the shorter data bars).
+            bool bApart = b.text.left >= b.bars.right || b.text.right <= b.bars.left ||
+                          b.text.top >= b.bars.bottom || b.text.bottom <= b.bars.top;
+            EXPECT_TRUE(bApart || c.uType == 300);
+            switch (lEsc) {
+            case 0: EXPECT_GE(b.text.bottom, b.bars.bottom); break;
+            case 900: EXPECT_GE(b.text.right, b.bars.right); break;
+            case 1800: EXPECT_LE(b.text.top, b.bars.top); break;
+            default: EXPECT_LE(b.text.left, b.bars.left); break;
+            }
+        }
     }
 }
