@@ -18,15 +18,13 @@ TEST_F(EngCodePageTest, UnicodeToMultiByteCutsAtWholeCharacters)
         UINT cp;
         std::u16string in;
         ULONG max;
-        std::string out;
+        std::string out; // \x62 is 'b'
     } cases[] = {
         {932, u"a\u3042b", 1, "a"},
         {932, u"a\u3042b", 2, "a"},
         {932, u"a\u3042b", 3, "a\x82\xA0"},
-        {932, u"a\u3042b", 4, "a\x82\xA0"
-                              "b"},
-        {932, u"a\u3042b", 16, "a\x82\xA0"
-                               "b"},
+        {932, u"a\u3042b", 4, "a\x82\xA0\x62"},
+        {932, u"a\u3042b", 16, "a\x82\xA0\x62"},
         {932, u"\u3042", 1, ""},
         {932, u"\uFF71x", 1, "\xB1"}, // half-width katakana is one byte
         {1252, u"abc", 2, "ab"},
@@ -44,8 +42,7 @@ TEST_F(EngCodePageTest, UnicodeToMultiByteCutsAtWholeCharacters)
 TEST_F(EngCodePageTest, MultiByteToUnicodeCutsAtWholeCodeUnits)
 {
     zvplat::SetSystemCodePage(932);
-    char in[] = "a\x82\xA0"
-                "b";
+    char in[] = "a\x82\xA0\x62";
     WCHAR out[8] = {};
     ULONG cb = 99;
     EngMultiByteToUnicodeN(out, 5, &cb, in, 4);
