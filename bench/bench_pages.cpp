@@ -4,14 +4,7 @@
 #include <cmath>
 #include <random>
 
-static uint32_t Hash(uint32_t a, uint32_t b)
-{
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 13;
-    return h;
-}
+#include "cell_hash.h"
 
 // One glyph cell of w x h pixels at 600 dpi (about 11 pt): stems, bars, bowls and dots
 // chosen by the glyph's hash, strokes 6 pixels wide.
@@ -58,10 +51,10 @@ void MakeTextPage(BenchImage *pMono, BenchImage *pGrey)
         int ly = (int)((y - margin) % lineHeight);
         if (ly >= asc + 20 || line % 9 == 8)
             continue; // line gap and paragraph breaks
-        uint32_t lineEnd = cx - margin - (Hash(line, 99) % 900) * (line % 9 == 7 ? 3 : 1);
+        uint32_t lineEnd = cx - margin - (CellHash(line, 99) % 900) * (line % 9 == 7 ? 3 : 1);
         for (uint32_t x = margin; x < lineEnd; x++) {
             uint32_t cell = (x - margin) / cellW;
-            uint32_t h = Hash(cell, line);
+            uint32_t h = CellHash(cell, line);
             if (h % 6 == 0)
                 continue; // word spaces
             if (GlyphInk(h >> 3, (int)((x - margin) % cellW), ly, cellW, asc, xh)) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "driver_printer.h"
 #include "win/files.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
@@ -42,13 +43,7 @@ void Machine()
     s_root = pattern;
     atexit(RemoveRoot);
     zvplat::SetRootFolder(s_root);
-    zvplat::PrinterSetup setup;
-    setup.printerName = FUZZ_PRINTER;
-    setup.driverName = FUZZ_MODEL;
-    setup.driverHostFolder = ZV_DRIVER_DIR;
-    setup.dataFile = "zvdrv.ini";
-    setup.graphicsDll = "zvgraph3.so";
-    if (!zvplat::InstallPrinter(setup)) {
+    if (!InstallDriverPrinter(FUZZ_PRINTER, FUZZ_MODEL)) {
         fprintf(stderr, "zvfuzz: cannot install a printer on %s\n", ZV_DRIVER_DIR);
         abort();
     }

@@ -336,6 +336,27 @@ static BOOL NextGlyphs(STROBJ *pstro, ULONG *pc, GLYPHPOS **ppgp, BOOL *pbMore)
     return *pbMore != (BOOL)DDI_ERROR && (*pc == 0 || *ppgp != NULL);
 }
 
+// Walks the enumerated batches of a string without a position array from the
+// start: batch(c, pgp, cDone) gets each batch with the count of the glyphs
+// before it and answers whether to go on. FALSE when the enumeration fails.
+template <typename Batch>
+static BOOL EachGlyphBatch(STROBJ *pstro, Batch batch)
+{
+    ULONG cDone = 0;
+    STROBJ_vEnumStart(pstro);
+    BOOL bMore;
+    do {
+        ULONG c;
+        GLYPHPOS *pgp;
+        if (!NextGlyphs(pstro, &c, &pgp, &bMore))
+            return FALSE;
+        if (!batch(c, pgp, cDone))
+            break;
+        cDone += c;
+    } while (bMore);
+    return TRUE;
+}
+
 // Every glyph position of the string in one array (ZVMemFree); NULL when the
 // string cannot give them.
 static GLYPHPOS *AllGlyphs(STROBJ *pstro)
@@ -348,20 +369,17 @@ static GLYPHPOS *AllGlyphs(STROBJ *pstro)
         memcpy(pgpAll, pstro->pgp, (SIZE_T)cAll * sizeof(GLYPHPOS));
         return pgpAll;
     }
-    ULONG cDone = 0;
-    STROBJ_vEnumStart(pstro);
-    BOOL bMore;
-    do {
-        ULONG c;
-        GLYPHPOS *pgp;
-        if (!NextGlyphs(pstro, &c, &pgp, &bMore) || c > cAll - cDone) {
-            ZVMemFree(pgpAll);
-            return NULL;
+    ULONG cCopied = 0;
+    BOOL bFits = TRUE;
+    BOOL bEnum = EachGlyphBatch(pstro, [&](ULONG c, GLYPHPOS *pgp, ULONG cDone) {
+        bFits = c <= cAll - cDone;
+        if (bFits) {
+            memcpy(pgpAll + cDone, pgp, (SIZE_T)c * sizeof(GLYPHPOS));
+            cCopied = cDone + c;
         }
-        memcpy(pgpAll + cDone, pgp, (SIZE_T)c * sizeof(GLYPHPOS));
-        cDone += c;
-    } while (bMore && cDone < cAll);
-    if (cDone != cAll) {
+        return bFits && cCopied < cAll;
+    });
+    if (!bEnum || !bFits || cCopied != cAll) {
         ZVMemFree(pgpAll);
         return NULL;
     }
@@ -693,18 +711,9 @@ BOOL JnlTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *
                              lInc, dwPlace);
     } else {
         POINTL ptlFirst = {0, 0};
-        ULONG cDone = 0;
-        STROBJ_vEnumStart(pstro);
-        BOOL bMore;
-        do {
-            ULONG c;
-            GLYPHPOS *pgp;
-            if (!NextGlyphs(pstro, &c, &pgp, &bMore)) {
-                bOk = FALSE;
-                break;
-            }
+        BOOL bEnum = EachGlyphBatch(pstro, [&](ULONG c, GLYPHPOS *pgp, ULONG cDone) {
             if (c == 0)
-                continue;
+                return TRUE;
             if (cDone == 0)
                 ptlFirst = pgp[0].ptl;
             POINTL ptlStart = ptlFirst;
@@ -713,8 +722,9 @@ BOOL JnlTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *
             else
                 ptlStart.x += (LONG)cDone * lInc;
             bOk = DrawGlyphs(pPDev, c, pgp, pfo, pboFore, ptlStart, lInc, dwPlace);
-            cDone += c;
-        } while (bOk && bMore);
+            return bOk;
+        });
+        bOk = bOk && bEnum;
     }
     if (bOk && GetExtraRects(prclExtra) > 0)
         SendRects(pPDev, pboFore, prclExtra, FALSE, mix);

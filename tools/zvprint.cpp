@@ -42,6 +42,7 @@
 #include "preview.h"
 #include "print_options.h"
 #include "road.h"
+#include "tool_printer.h"
 #include "win/engine.h"
 #include "win/loader.h"
 #include "win/spooler.h"
@@ -368,13 +369,8 @@ bool EnsurePrinter(const Options &o, std::string *pError)
             return false;
         }
     }
-    zvplat::PrinterSetup setup;
-    setup.printerName = o.printer;
-    setup.driverName = o.model;
-    setup.driverHostFolder = o.driverFolder;
-    setup.dataFile = "zvdrv.ini";
-    setup.graphicsDll = GraphicsDll(o);
-    if (!zvplat::InstallPrinter(setup)) {
+    if (!zvplat::InstallPrinter(
+            ToolPrinterSetup(o.printer, o.model, o.driverFolder, GraphicsDll(o)))) {
         *pError = "cannot install printer \"" + o.printer + "\" on " + o.driverFolder + " (" +
                   ErrorText(GetLastError()) + ")";
         return false;

@@ -20,6 +20,7 @@
 #include "devprop.h"
 #include "printui.h"
 #include "install.h"
+#include "tool_printer.h"
 #include "win/loader.h"
 #include "win/spooler.h"
 #include "zvplat/machine.h"
@@ -244,12 +245,8 @@ bool OpenOrInstall(const Options &o, HANDLE *phPrinter)
                      o.printer.c_str(), o.root.c_str());
         return false;
     }
-    zvplat::PrinterSetup setup;
-    setup.printerName = o.printer;
-    setup.driverName = o.model;
-    setup.driverHostFolder = o.driverFolder;
-    setup.dataFile = "zvdrv.ini";
-    setup.graphicsDll = "zvgraph3.so";
+    zvplat::PrinterSetup setup =
+        ToolPrinterSetup(o.printer, o.model, o.driverFolder, "zvgraph3.so");
     setup.uiDll = "zvprops4.so";
     if (!zvplat::InstallPrinter(setup)) {
         std::fprintf(stderr, "zvsheet: cannot install \"%s\" (error %u)\n", o.printer.c_str(),

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "driver_printer.h"
 #include "settings.h"
 #include "zvplat/engine.h"
 #include "zvplat/machine.h"
@@ -39,11 +40,7 @@ bool SetupModel(const char *pszModel, Model *m)
         zvplat::SetRootFolder(s_root);
     }
     std::string printer = std::string("Bench ") + pszModel;
-    zvplat::PrinterSetup setup;
-    setup.printerName = printer;
-    setup.driverName = pszModel;
-    setup.driverHostFolder = ZV_DRIVER_DIR;
-    setup.dataFile = "zvdrv.ini";
+    zvplat::PrinterSetup setup = DriverPrinterSetup(printer, pszModel);
     setup.graphicsDll = "zvres.rsc";
     if (!zvplat::InstallPrinter(setup))
         return false;

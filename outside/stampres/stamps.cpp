@@ -90,32 +90,20 @@ Picture Draw(const std::string &word)
     return p;
 }
 
-// Appends a little-endian 16- or 32-bit value.
-void Put16(std::vector<uint8_t> *pb, uint32_t v)
-{
-    pb->resize(pb->size() + 2);
-    LePut16(pb->data() + pb->size() - 2, (uint16_t)v);
-}
-void Put32(std::vector<uint8_t> *pb, uint32_t v)
-{
-    pb->resize(pb->size() + 4);
-    LePut32(pb->data() + pb->size() - 4, v);
-}
-
 void PutInfoHeader(std::vector<uint8_t> *pb, const Picture &p, int bpp, uint32_t cColors,
                    uint32_t cbImage)
 {
-    Put32(pb, 40);
-    Put32(pb, (uint32_t)p.cx);
-    Put32(pb, (uint32_t)p.cy); // positive: rows bottom-up
-    Put16(pb, 1);
-    Put16(pb, (uint32_t)bpp);
-    Put32(pb, 0); // no compression
-    Put32(pb, cbImage);
-    Put32(pb, 2835); // 72 dpi
-    Put32(pb, 2835);
-    Put32(pb, cColors);
-    Put32(pb, 0);
+    LeAppend32(*pb, 40);
+    LeAppend32(*pb, (uint32_t)p.cx);
+    LeAppend32(*pb, (uint32_t)p.cy); // positive: rows bottom-up
+    LeAppend16(*pb, 1);
+    LeAppend16(*pb, (uint16_t)bpp);
+    LeAppend32(*pb, 0); // no compression
+    LeAppend32(*pb, cbImage);
+    LeAppend32(*pb, 2835); // 72 dpi
+    LeAppend32(*pb, 2835);
+    LeAppend32(*pb, cColors);
+    LeAppend32(*pb, 0);
 }
 
 // Rows bottom-up, `bpp` 1 or 8, each value mapped through `index`.
@@ -175,11 +163,11 @@ std::vector<uint8_t> OneBitCore(const Picture &p)
     if (p.cx > 0xFFFF || p.cy > 0xFFFF)
         throw std::invalid_argument("picture too large for a core header");
     std::vector<uint8_t> d;
-    Put32(&d, 12);
-    Put16(&d, (uint32_t)p.cx);
-    Put16(&d, (uint32_t)p.cy);
-    Put16(&d, 1);
-    Put16(&d, 1);
+    LeAppend32(d, 12);
+    LeAppend16(d, (uint16_t)p.cx);
+    LeAppend16(d, (uint16_t)p.cy);
+    LeAppend16(d, 1);
+    LeAppend16(d, 1);
     const uint8_t table[6] = {0, 0, 0, 255, 255, 255};
     d.insert(d.end(), table, table + 6);
     const uint8_t index[4] = {0, 0, 1, 1};

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -53,6 +55,36 @@ int WriteQueue(int fd, std::string *pQueue)
 DWORD WriteError(int err)
 {
     return err == ENOSPC || err == EDQUOT || err == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+}
+
+void AppendOpsFormat(std::string *pOut, const char *pszFormat, va_list args)
+{
+    std::string &out = *pOut;
+    for (const char *p = pszFormat; *p; p++) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        char buf[16];
+        if (p[1] == 'u' && p[2] == 'l') {
+            snprintf(buf, sizeof(buf), "%u", (unsigned)va_arg(args, uint32_t));
+            out += buf;
+            p += 2;
+        } else if (p[1] == 'l' || p[1] == 'd') {
+            snprintf(buf, sizeof(buf), "%d", (int)va_arg(args, int32_t));
+            out += buf;
+            p += 1;
+        } else if (p[1] == 's') {
+            const char *s = va_arg(args, const char *);
+            out += s ? s : "";
+            p += 1;
+        } else if (p[1] == '%') {
+            out += '%';
+            p += 1;
+        } else {
+            out += '%';
+        }
+    }
 }
 
 } // namespace zvstandin

@@ -1,7 +1,9 @@
 // What several stand-ins share: the control files through which tests steer
-// them, their log files, and writing a port file whole.
+// them, their log files, writing a port file whole, and the output record's
+// printf conversions.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 #include "win/base.h"
@@ -25,5 +27,10 @@ int WriteQueue(int fd, std::string *pQueue);
 // The last error of a write that failed with the host's error: a full disk,
 // else a write fault.
 DWORD WriteError(int err);
+
+// Appends the text of an output record's printf call to *pOut: %l and %d
+// signed, %ul unsigned (all 32-bit), %s a string (a null one as nothing), %%
+// itself; a '%' before anything else stays as it is.
+void AppendOpsFormat(std::string *pOut, const char *pszFormat, va_list args);
 
 } // namespace zvstandin

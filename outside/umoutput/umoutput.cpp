@@ -110,7 +110,6 @@ BOOL OpsWriteString(OUTPUTOPS *pOps, LPCSTR pszText)
     return OpsWrite(pOps, pszText, (DWORD)strlen(pszText));
 }
 
-// Conversions: %l and %d signed, %ul unsigned (all 32-bit), %s a string, %% itself.
 BOOL OpsPrintf(OUTPUTOPS *pOps, LPCSTR pszFormat, ...)
 {
     if (pOps == NULL || pszFormat == NULL)
@@ -118,31 +117,7 @@ BOOL OpsPrintf(OUTPUTOPS *pOps, LPCSTR pszFormat, ...)
     std::string out;
     va_list args;
     va_start(args, pszFormat);
-    for (const char *p = pszFormat; *p; p++) {
-        if (*p != '%') {
-            out += *p;
-            continue;
-        }
-        char buf[16];
-        if (p[1] == 'u' && p[2] == 'l') {
-            snprintf(buf, sizeof(buf), "%u", (unsigned)va_arg(args, uint32_t));
-            out += buf;
-            p += 2;
-        } else if (p[1] == 'l' || p[1] == 'd') {
-            snprintf(buf, sizeof(buf), "%d", (int)va_arg(args, int32_t));
-            out += buf;
-            p += 1;
-        } else if (p[1] == 's') {
-            const char *s = va_arg(args, const char *);
-            out += s ? s : "";
-            p += 1;
-        } else if (p[1] == '%') {
-            out += '%';
-            p += 1;
-        } else {
-            out += '%';
-        }
-    }
+    zvstandin::AppendOpsFormat(&out, pszFormat, args);
     va_end(args);
     return OpsWrite(pOps, out.data(), (DWORD)out.size());
 }

@@ -9,8 +9,30 @@
 
 namespace {
 
+// The bytes of the text's first whole code units that fit in max bytes.
+ULONG fitted(const std::u16string &text, ULONG max)
+{
+    const ULONG unit = (ULONG)sizeof(char16_t);
+    return std::min((ULONG)(text.size() * unit), max / unit * unit);
+}
+
+// The bytes of the text's first whole characters that fit in max bytes: a
+// double-byte character that does not fit is left out whole, not cut after its
+// lead byte.
+ULONG fitted(const std::string &text, ULONG max)
+{
+    ULONG cb = 0;
+    while (cb < text.size()) {
+        ULONG cbChar = IsDBCSLeadByte((BYTE)text[cb]) && cb + 1 < text.size() ? 2 : 1;
+        if (cbChar > max - cb)
+            break;
+        cb += cbChar;
+    }
+    return cb;
+}
+
 // Both conversions: where the output and the input are there, the converted
-// text's bytes go to out, at most max of them and cut to whole code units;
+// text's bytes go to out, at most max of them and cut to whole characters;
 // the bytes written go to *written either way.
 template <typename Convert>
 void convertInto(void *out, ULONG max, PULONG written, bool haveInput, Convert convert)
@@ -18,8 +40,7 @@ void convertInto(void *out, ULONG max, PULONG written, bool haveInput, Convert c
     ULONG cb = 0;
     if (out != NULL && haveInput) {
         auto text = convert();
-        ULONG unit = (ULONG)sizeof(text[0]);
-        cb = std::min((ULONG)(text.size() * unit), max / unit * unit);
+        cb = fitted(text, max);
         memcpy(out, text.data(), cb);
     }
     if (written)

@@ -48,11 +48,9 @@ using namespace zvgdi;
 ZVAPI int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) noexcept
 {
     return zvplat::Entry(__func__, 0, [&]() -> int {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr) {
-            SetLastError(ERROR_INVALID_HANDLE);
+        auto dc = AsValid<Dc>(hdc);
+        if (dc == nullptr)
             return 0;
-        }
         {
             std::lock_guard<std::mutex> lock(s_mutex);
             ForgetStale();

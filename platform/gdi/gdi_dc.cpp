@@ -238,11 +238,9 @@ ZVAPI HDC WINAPI CreateCompatibleDC(HDC hdc) noexcept
 ZVAPI BOOL WINAPI DeleteDC(HDC hdc) noexcept
 {
     return zvplat::Entry(__func__, FALSE, [&]() -> BOOL {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr) {
-            SetLastError(ERROR_INVALID_HANDLE);
+        auto dc = AsValid<Dc>(hdc);
+        if (dc == nullptr)
             return FALSE;
-        }
         if (!dc->memory) {
             releaseDc(hdc);
             return TRUE;

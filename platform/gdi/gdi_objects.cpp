@@ -321,11 +321,9 @@ ZVAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color) noexcept
 ZVAPI HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) noexcept
 {
     return zvplat::Entry(__func__, NULL, [&]() -> HBRUSH {
-        auto bm = As<Bitmap>(hbm);
-        if (bm == nullptr) {
-            SetLastError(ERROR_INVALID_HANDLE);
+        auto bm = AsValid<Bitmap>(hbm);
+        if (bm == nullptr)
             return NULL;
-        }
         auto b = std::make_shared<Brush>();
         b->style = BS_PATTERN;
         b->pattern = std::make_shared<Bitmap>(*bm);

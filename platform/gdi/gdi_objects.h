@@ -103,6 +103,16 @@ std::shared_ptr<T> As(HGDIOBJ h)
 {
     return std::dynamic_pointer_cast<T>(Lookup(h));
 }
+// As As, with ERROR_INVALID_HANDLE for a handle that names no object of the
+// type.
+template <typename T>
+std::shared_ptr<T> AsValid(HGDIOBJ h)
+{
+    auto o = As<T>(h);
+    if (o == nullptr)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return o;
+}
 
 // The wall of an entry that works on one device context: the failure result
 // (last error untouched) where hdc names none, else the body on the context.

@@ -270,11 +270,9 @@ ZVAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL) noexcept
 ZVAPI UINT WINAPI RealizePalette(HDC hdc) noexcept
 {
     return zvplat::Entry(__func__, (UINT)GDI_ERROR, [&]() -> UINT {
-        auto dc = As<Dc>(hdc);
-        if (dc == nullptr) {
-            SetLastError(ERROR_INVALID_HANDLE);
+        auto dc = AsValid<Dc>(hdc);
+        if (dc == nullptr)
             return (UINT)GDI_ERROR;
-        }
         if (!PaletteScreen())
             return 0;
         auto p = paletteOf(dc->palette);
@@ -287,11 +285,9 @@ ZVAPI UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries,
                                     LPPALETTEENTRY lppe) noexcept
 {
     return zvplat::Entry(__func__, 0u, [&]() -> UINT {
-        auto p = As<Palette>(hpal);
-        if (p == nullptr) {
-            SetLastError(ERROR_INVALID_HANDLE);
+        auto p = AsValid<Palette>(hpal);
+        if (p == nullptr)
             return 0;
-        }
         UINT n = (UINT)p->entries.size();
         if (lppe == NULL)
             return n;

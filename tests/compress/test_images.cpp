@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <random>
 
+#include "cell_hash.h"
+
 const Pattern g_aAllPatterns[7] = {Pattern::Blank, Pattern::Black,    Pattern::Stripes,
                                    Pattern::Text,  Pattern::Halftone, Pattern::Gradient,
                                    Pattern::Random};
@@ -22,22 +24,13 @@ const char *PatternName(Pattern p)
     return "?";
 }
 
-static uint32_t Hash(uint32_t a, uint32_t b)
-{
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 13;
-    return h;
-}
-
 // A glyph-like stroke pattern in lines of 24 rows and cells of 12 columns.
 static bool TextInk(uint32_t x, uint32_t y)
 {
     uint32_t line = y / 24, ly = y % 24, cell = x / 12, lx = x % 12;
     if (ly < 4 || ly > 19 || lx < 1 || lx > 9)
         return false;
-    uint32_t h = Hash(cell, line);
+    uint32_t h = CellHash(cell, line);
     if ((h & 7) == 0)
         return false; // a space
     bool ink = false;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "driver_printer.h"
 #include "modelinfo.h"
 #include "pageheader.h"
 #include "res_writer.h"
@@ -135,11 +136,7 @@ std::vector<BYTE> Bytes(const std::string &s)
 void DespoolTest::SetUp()
 {
     ZvPlatformTest::SetUp();
-    zvplat::PrinterSetup setup;
-    setup.printerName = TEST_PRINTER;
-    setup.driverName = "ZV Sample";
-    setup.driverHostFolder = ZV_DRIVER_DIR;
-    setup.dataFile = "zvdrv.ini";
+    zvplat::PrinterSetup setup = DriverPrinterSetup(TEST_PRINTER, "ZV Sample");
     setup.graphicsDll = "zvspool4.so";
     setup.port = m_port;
     ASSERT_TRUE(zvplat::InstallPrinter(setup)) << GetLastError();

@@ -53,11 +53,7 @@ class UserModeBuild : public ZvPlatformTest
     // A printer whose graphics DLL is the named build.
     void Install(const std::string &name, const std::string &dll)
     {
-        zvplat::PrinterSetup setup;
-        setup.printerName = name;
-        setup.driverName = "ZV Desk 1200";
-        setup.driverHostFolder = ZV_DRIVER_DIR;
-        setup.dataFile = "zvdrv.ini";
+        zvplat::PrinterSetup setup = DriverPrinterSetup(name);
         setup.graphicsDll = dll;
         ASSERT_TRUE(zvplat::InstallPrinter(setup)) << GetLastError();
     }

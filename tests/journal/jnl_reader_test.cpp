@@ -31,6 +31,25 @@ Bytes Zeros(size_t n)
     return Bytes(n, 0);
 }
 
+// A short text record with the characters flag: head 16, attribute part
+// length 8 with cExtra extra rectangles, then the character part's glyph count
+// (negative) and baseline offset, followed by the glyphs.
+Bytes ShortText(WORD cExtra, DWORD glyphCount, const Bytes &glyphs)
+{
+    return Cat({{33, 0x05},
+                U16(3),
+                Zeros(8),
+                U16(10),
+                U16(20),
+                U32(8),
+                Zeros(4),
+                U16(0),
+                U16(cExtra),
+                U32(glyphCount),
+                Zeros(4),
+                glyphs});
+}
+
 // A 1-bpp 8x2 bitmap part: 24-byte head, no table, 8 bytes of rows.
 Bytes BitmapPart()
 {
@@ -48,6 +67,7 @@ struct FrameCase
 std::vector<FrameCase> FrameCases()
 {
     Bytes bitmap = BitmapPart();
+    Bytes glyphA = Cat({U16('A'), U16(0), Zeros(4)});
     return {
         {"start page", {19, 0, 0, 0}, 4},
         {"start page padding", {19, 0, 1, 0}, 0},
@@ -93,52 +113,10 @@ std::vector<FrameCase> FrameCases()
         {"glyph count disagrees",
          Cat({{35, 0}, U16(12), Zeros(4), U16(1), U16(3), U16(8), U16(2), {0xAA, 0x55, 0, 0}}), 0},
         {"glyph long reference", Cat({{36, 0, 0, 0}, U32((DWORD)-2000), Zeros(8)}), 16},
-        // text: head 16, attribute part length 8 (no extra rectangles), character part with one glyph.
-        {"text short",
-         Cat({{33, 0x05},
-              U16(3),
-              Zeros(8),
-              U16(10),
-              U16(20),
-              U32(8),
-              Zeros(4),
-              U16(0),
-              U16(0),
-              U32((DWORD)-1),
-              Zeros(4),
-              U16('A'),
-              U16(0),
-              Zeros(4)}),
-         16 + 12 + 4 + 4 + 8},
-        {"text extra count disagrees",
-         Cat({{33, 0x05},
-              U16(3),
-              Zeros(8),
-              U16(10),
-              U16(20),
-              U32(8),
-              Zeros(4),
-              U16(0),
-              U16(1),
-              U32((DWORD)-1),
-              Zeros(4),
-              U16('A'),
-              U16(0),
-              Zeros(4)}),
-         0},
-        {"text glyph count of -2^31",
-         Cat({{33, 0x05},
-              U16(3),
-              Zeros(8),
-              U16(10),
-              U16(20),
-              U32(8),
-              Zeros(4),
-              U16(0),
-              U16(0),
-              U32(0x80000000),
-              Zeros(4)}),
-         0},
+        // text: no extra rectangles, character part with one glyph.
+        {"text short", ShortText(0, (DWORD)-1, glyphA), 16 + 12 + 4 + 4 + 8},
+        {"text extra count disagrees", ShortText(1, (DWORD)-1, glyphA), 0},
+        {"text glyph count of -2^31", ShortText(0, 0x80000000, {}), 0},
         {"text without characters flag", Cat({{33, 0x01}, U16(3), Zeros(12)}), 0},
         {"passthrough",
          Cat({{23, 0, 0, 0}, U32(3), Bytes{'Z', 'O', 'R', 'V', 'A', 0, 0, 0}, Bytes{1, 2, 3}}), 19},

@@ -11,6 +11,7 @@
 #include "res_writer.h"
 #include "resource_types.h"
 #include "settings.h"
+#include "standin.h"
 #include "zvplat/machine.h"
 #include "zvplat/spooler.h"
 
@@ -32,33 +33,9 @@ BOOL CapWriteString(OUTPUTOPS *pOps, LPCSTR psz)
 
 BOOL CapPrintf(OUTPUTOPS *pOps, LPCSTR pszFormat, ...)
 {
-    std::string &out = CaptureOps::Of(pOps)->out;
     va_list args;
     va_start(args, pszFormat);
-    for (const char *p = pszFormat; *p; p++) {
-        if (*p != '%') {
-            out += *p;
-            continue;
-        }
-        char buf[16];
-        if (p[1] == 'u' && p[2] == 'l') {
-            snprintf(buf, sizeof buf, "%u", (unsigned)va_arg(args, uint32_t));
-            out += buf;
-            p += 2;
-        } else if (p[1] == 'l' || p[1] == 'd') {
-            snprintf(buf, sizeof buf, "%d", (int)va_arg(args, int32_t));
-            out += buf;
-            p += 1;
-        } else if (p[1] == 's') {
-            const char *s = va_arg(args, const char *);
-            out += s ? s : "";
-            p += 1;
-        } else if (p[1] == '%') {
-            out += '%';
-            p += 1;
-        } else
-            out += '%';
-    }
+    zvstandin::AppendOpsFormat(&CaptureOps::Of(pOps)->out, pszFormat, args);
     va_end(args);
     return TRUE;
 }

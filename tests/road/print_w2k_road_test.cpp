@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver_printer.h"
 #include "platform_fixture.h"
 #include "print_run.h"
 #include "voltra_reader.h"
@@ -83,11 +84,7 @@ class W2kSession : public ZvPlatformTest
     void SetUp() override
     {
         ZvPlatformTest::SetUp();
-        zvplat::PrinterSetup setup;
-        setup.printerName = "ZV W2K";
-        setup.driverName = "ZV Desk 1200";
-        setup.driverHostFolder = ZV_DRIVER_DIR;
-        setup.dataFile = "zvdrv.ini";
+        zvplat::PrinterSetup setup = DriverPrinterSetup("ZV W2K");
         setup.graphicsDll = "zvgraph7.so";
         ASSERT_TRUE(zvplat::InstallPrinter(setup)) << GetLastError();
         std::error_code ec;

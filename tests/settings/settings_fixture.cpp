@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "driver_printer.h"
 #include "win/loader.h"
 #include "zvplat/engine.h"
 #include "zvplat/machine.h"
@@ -40,13 +41,9 @@ void SettingsTest::FreeAll()
 
 bool SettingsTest::Setup(const char *pszModel, const std::string &serverName, DWORD dwAttributes)
 {
-    zvplat::PrinterSetup setup;
-    setup.printerName = TEST_PRINTER;
-    setup.driverName = pszModel;
-    setup.driverHostFolder = ZV_DRIVER_DIR;
-    setup.dataFile = "zvdrv.ini";
-    setup.graphicsDll =
-        "zvres.rsc"; // any file of the driver folder: these tests load no graphics DLL
+    zvplat::PrinterSetup setup = DriverPrinterSetup(TEST_PRINTER, pszModel);
+    // Any file of the driver folder: these tests load no graphics DLL.
+    setup.graphicsDll = "zvres.rsc";
     setup.serverName = serverName;
     setup.attributes = dwAttributes;
     if (!zvplat::InstallPrinter(setup))

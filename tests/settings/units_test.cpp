@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "driver_printer.h"
 #include "settings_fixture.h"
 #include "zvplat/spooler.h"
 
@@ -134,11 +135,7 @@ TEST_F(SettingsTest, StoredDeviceModeOnlyOfTheDriversSize)
         SCOPED_TRACE(wExtra);
         DRIVERDEVMODE dm = m_def;
         dm.dm.dmDriverExtra = wExtra;
-        zvplat::PrinterSetup setup;
-        setup.printerName = "Stored";
-        setup.driverName = DESK;
-        setup.driverHostFolder = ZV_DRIVER_DIR;
-        setup.dataFile = "zvdrv.ini";
+        zvplat::PrinterSetup setup = DriverPrinterSetup("Stored", DESK);
         setup.graphicsDll = "zvres.rsc";
         setup.devMode.assign((const BYTE *)&dm, (const BYTE *)&dm + sizeof(DEVMODEW) + wExtra);
         ASSERT_TRUE(zvplat::InstallPrinter(setup));
