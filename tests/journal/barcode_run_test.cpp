@@ -66,16 +66,7 @@ class BarcodeRoad : public ZvPlatformTest
 
     FONTOBJ *Font(const char *pszFamily, LONG lEm, LONG lEsc)
     {
-        IFIMETRICS ifi;
-        memset(&ifi, 0, sizeof(ifi));
-        for (int i = 0; pszFamily[i] && i < IFI_FAMILY_CCH - 1; i++)
-            ifi.wszFamilyName[i] = (WCHAR)pszFamily[i];
-        ifi.fwdUnitsPerEm = 2048;
-        zvplat::FontRealization r;
-        r.lEmPixels = lEm;
-        r.ulDpi = 600;
-        r.lEscapement = lEsc;
-        FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r, &ifi);
+        FONTOBJ *pfo = FamilyFontObj(pszFamily, lEm, lEsc);
         EXPECT_NE(pfo, nullptr);
         // A turned font's bitmaps lie turned about the glyph's position: the
         // origin puts the upright bitmap's corner at the position, so that

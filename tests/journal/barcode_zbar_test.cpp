@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -224,16 +226,7 @@ class BarcodeReadBack : public ZvPlatformTest
             zvplat::EngineSession session;
             EXPECT_TRUE(session.Open(printer));
             EXPECT_TRUE(session.EnableDevice(nullptr));
-            IFIMETRICS ifi;
-            memset(&ifi, 0, sizeof(ifi));
-            for (int i = 0; pszFamily[i]; i++)
-                ifi.wszFamilyName[i] = (WCHAR)pszFamily[i];
-            ifi.fwdUnitsPerEm = 2048;
-            zvplat::FontRealization r;
-            r.lEmPixels = lEm;
-            r.ulDpi = 600;
-            r.lEscapement = lEsc;
-            FONTOBJ *pfo = zvplat::CreateBitmapFontObj(r, &ifi);
+            FONTOBJ *pfo = FamilyFontObj(pszFamily, lEm, lEsc);
             // The typed glyphs and the text line draw nothing; the bar glyphs
             // draw their patterns over the bar glyph height.
             for (HGLYPH hg = 1; hg < 256; hg++)
@@ -397,6 +390,36 @@ class BarcodeReadBack : public ZvPlatformTest
     int m_cPrinters = 0;
 };
 
+// A symbol to print and the text zbar reads back from it.
+struct ReadCase
+{
+    const char *family;
+    UINT uType;
+    LONG lEm;
+    int iModulePx;
+    const char *text;
+    const char *read;
+};
+
+// The JAN, UPC and interleaved 2 of 5 symbols both read-back tests print.
+// The ems give a character unit of 70 pixels (7 modules of 10) for the JAN
+// and UPC types and 96 (8 modules of 12) for interleaved 2 of 5.
+const ReadCase kNumericCases[] = {
+    {"ZORVA JAN13", 302, 805, 10, "490123456789", "EAN-13:4901234567894"},
+    {"ZORVA JAN8", 300, 696, 10, "9638507", "EAN-8:96385074"},
+    {"ZORVA UPCA", 318, 805, 10, "03600029145", "UPC-A:036000291452"},
+    {"ZORVA UPCE", 319, 805, 10, "123456", "UPC-E:01234565"},
+    {"ZORVA ITF C", 311, 431, 12, "1234567", "I2/5:12345670"},
+};
+
+// The numeric symbols followed by the test's own.
+std::vector<ReadCase> WithNumericCases(std::initializer_list<ReadCase> own)
+{
+    std::vector<ReadCase> all(std::begin(kNumericCases), std::end(kNumericCases));
+    all.insert(all.end(), own);
+    return all;
+}
+
 bool HaveZbar()
 {
     return system("command -v zbarimg >/dev/null 2>&1") == 0;
@@ -408,23 +431,7 @@ TEST_F(BarcodeReadBack, SymbolsDecodeToThePrintedDigits)
 {
     if (!HaveZbar())
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
-    struct Case
-    {
-        const char *family;
-        UINT uType;
-        LONG lEm;
-        int iModulePx;
-        const char *text;
-        const char *read;
-    };
-    // The ems give a character unit of 70 pixels (7 modules of 10) for the
-    // JAN and UPC types and 96 (8 modules of 12) for interleaved 2 of 5.
-    const Case cases[] = {
-        {"ZORVA JAN13", 302, 805, 10, "490123456789", "EAN-13:4901234567894"},
-        {"ZORVA JAN8", 300, 696, 10, "9638507", "EAN-8:96385074"},
-        {"ZORVA UPCA", 318, 805, 10, "03600029145", "UPC-A:036000291452"},
-        {"ZORVA UPCE", 319, 805, 10, "123456", "UPC-E:01234565"},
-        {"ZORVA ITF C", 311, 431, 12, "1234567", "I2/5:12345670"},
+    const std::vector<ReadCase> cases = WithNumericCases({
         // CODE39 with its check character: 14.5 modules of 6 pixels a unit.
         {"ZORVA CODE39 C", 306, 216, 6, "CODE39", "CODE-39:CODE39W"},
         {"ZORVA CODE39", 304, 216, 6, "A-$/+%.1", "CODE-39:A-$/+%.1"},
@@ -438,8 +445,8 @@ TEST_F(BarcodeReadBack, SymbolsDecodeToThePrintedDigits)
         {"ZORVA CODE128", 308, 217, 6, "12AB", "CODE-128:12AB"},
         {"ZORVA CODE128", 308, 217, 6, "AB123456CD", "CODE-128:AB123456CD"},
         {"ZORVA CODE128", 308, 217, 6, "A12b 7", "CODE-128:A12b 7"},
-    };
-    for (const Case &c : cases) {
+    });
+    for (const ReadCase &c : cases) {
         SCOPED_TRACE(c.family);
         std::string read = PrintAndRead(c.family, c.uType, c.lEm, c.text, c.iModulePx);
         EXPECT_EQ(read, c.read);
@@ -454,29 +461,15 @@ TEST_F(BarcodeReadBack, TurnedSymbolsDecodeWithTheirLineBesideTheBars)
 {
     if (!HaveZbar())
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
-    struct Case
-    {
-        const char *family;
-        UINT uType;
-        LONG lEm;
-        int iModulePx;
-        const char *text;
-        const char *read;
-    };
-    const Case cases[] = {
-        {"ZORVA JAN13", 302, 805, 10, "490123456789", "EAN-13:4901234567894"},
-        {"ZORVA JAN8", 300, 696, 10, "9638507", "EAN-8:96385074"},
-        {"ZORVA UPCA", 318, 805, 10, "03600029145", "UPC-A:036000291452"},
-        {"ZORVA UPCE", 319, 805, 10, "123456", "UPC-E:01234565"},
-        {"ZORVA ITF C", 311, 431, 12, "1234567", "I2/5:12345670"},
+    const std::vector<ReadCase> cases = WithNumericCases({
         // CODE39 with its text line: 14.5 modules of 8 pixels a unit.
         {"ZORVA CODE39 T", 305, 396, 8, "ZV-305", "CODE-39:ZV-305"},
         {"ZORVA CODE39 C", 306, 216, 6, "CODE39", "CODE-39:CODE39W"},
         {"ZORVA NW7", 313, 217, 6, "A40156B", "Codabar:A40156B"},
         {"ZORVA CODE128", 308, 217, 6, "AB123456CD", "CODE-128:AB123456CD"},
-    };
+    });
     for (LONG lEsc : {0, 900, 1800, 2700}) {
-        for (const Case &c : cases) {
+        for (const ReadCase &c : cases) {
             SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(lEsc));
             Boxes b;
             std::string read =

@@ -4,6 +4,7 @@
 // freed and the device disabled.
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,22 @@
 #include "zvplat/engine_objects.h"
 #include "zvplat/engine_session.h"
 #include "zvplat/engine_text.h"
+
+// A bitmap font of the family at lEm pixels an em (600 dpi, 2048 units an
+// em), turned by the escapement; NULL when it cannot be made.
+inline FONTOBJ *FamilyFontObj(const char *pszFamily, LONG lEm, LONG lEsc)
+{
+    IFIMETRICS ifi;
+    memset(&ifi, 0, sizeof(ifi));
+    for (int i = 0; pszFamily[i] && i < IFI_FAMILY_CCH - 1; i++)
+        ifi.wszFamilyName[i] = (WCHAR)pszFamily[i];
+    ifi.fwdUnitsPerEm = 2048;
+    zvplat::FontRealization r;
+    r.lEmPixels = lEm;
+    r.ulDpi = 600;
+    r.lEscapement = lEsc;
+    return zvplat::CreateBitmapFontObj(r, &ifi);
+}
 
 struct TextJob
 {
