@@ -39,6 +39,7 @@ typedef const MODELINFO *PCMODELINFO;
 #define MI_OVERLAYFORMS   86  // u16
 #define MI_OPTSLOTS       88  // u8 number of option slots
 #define MI_COLLATEMEM     126 // s32 memory needed for collation in the printer
+#define MI_STATUSMON_GEN  130 // u16 status-monitor generation (2 older, 3 current)
 #define MI_RES_COUNT      136
 #define MI_FONTLIST_COUNT 138
 #define MI_SLOT1_COUNT    140

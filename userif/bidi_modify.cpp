@@ -236,7 +236,7 @@ int ZVBIDIModify(PUIDATA p)
 {
     if (p == NULL || p->pModelInfo == NULL || p->pDevProp == NULL)
         return BIDI_FAILED;
-    switch (MIWord(p->pModelInfo, 130)) {
+    switch (MIWord(p->pModelInfo, MI_STATUSMON_GEN)) {
     case ZV_MONITOR_GEN2: {
         PDEVICEPROPERTY pBuf = (PDEVICEPROPERTY)ZVMemAlloc(ZV_DEVPROP_SIZE);
         if (pBuf == NULL)

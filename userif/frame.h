@@ -6,9 +6,6 @@
 #include "uidata.h"
 #include "win/compstui.h"
 
-// The status-monitor generation of a model (u16 of the model record).
-#define MI_STATUSMON_GEN 130
-
 // Page numbers of PrepareDataForCommonUi.
 #define PAGE_BASIC      1
 #define PAGE_LAYOUT     2

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "modelinfo.h"
+#include "model_patch.h"
 #include "print_run.h"
 #include "resource_types.h"
 
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 using namespace zvroadtest;
 
 namespace {
-
-const size_t kGenerationAt = 130; // the model record's status-monitor generation
 
 class PrintMonitorRoad : public WorkFolderTest
 {
@@ -31,23 +30,7 @@ class PrintMonitorRoad : public WorkFolderTest
         m_driver = m_work / "driver";
         fs::copy(ZV_DRIVER_DIR, m_driver, fs::copy_options::recursive);
         std::string bytes = ReadFile(m_driver / "zvres.rsc");
-        ASSERT_GE(bytes.size(), 16u);
-        uint32_t cEntries;
-        memcpy(&cEntries, &bytes[8], 4);
-        int cPatched = 0;
-        for (uint32_t i = 0; i < cEntries; i++) {
-            uint32_t type, off, cb;
-            memcpy(&type, &bytes[16 + 20 * i], 4);
-            memcpy(&off, &bytes[16 + 20 * i + 12], 4);
-            memcpy(&cb, &bytes[16 + 20 * i + 16], 4);
-            if (type == RES_MODELINFO && cb > kGenerationAt + 1 &&
-                strcmp(&bytes[off + MI_NAME], "ZV Desk 1200") == 0) {
-                bytes[off + kGenerationAt] = 3;
-                bytes[off + kGenerationAt + 1] = 0;
-                cPatched++;
-            }
-        }
-        ASSERT_EQ(cPatched, 1);
+        ASSERT_EQ(PatchModelWord(bytes, "ZV Desk 1200", MI_STATUSMON_GEN, 3), 1);
         std::ofstream(m_driver / "zvres.rsc", std::ios::binary | std::ios::trunc) << bytes;
     }
     fs::path m_driver;

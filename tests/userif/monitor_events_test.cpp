@@ -12,6 +12,7 @@
 
 #include "frame.h"
 #include "modelinfo.h"
+#include "model_patch.h"
 #include "page_utility.h"
 #include "resource_types.h"
 #include "settings.h"
@@ -59,22 +60,7 @@ class MonitorEventsTest : public UiTest
     {
         std::string path = DriverFile("zvres.rsc");
         std::string bytes = FileBytes(path);
-        ASSERT_GE(bytes.size(), 16u);
-        DWORD cEntries;
-        memcpy(&cEntries, &bytes[8], 4);
-        int cPatched = 0;
-        for (DWORD i = 0; i < cEntries; i++) {
-            DWORD dwType, dwOff, cb;
-            memcpy(&dwType, &bytes[16 + 20 * i], 4);
-            memcpy(&dwOff, &bytes[16 + 20 * i + 12], 4);
-            memcpy(&cb, &bytes[16 + 20 * i + 16], 4);
-            if (dwType != RES_MODELINFO || cb < MI_STATUSMON_GEN + 2 ||
-                strcmp(&bytes[dwOff + MI_NAME], UI_DESK) != 0)
-                continue;
-            memcpy(&bytes[dwOff + MI_STATUSMON_GEN], &wGen, 2);
-            cPatched++;
-        }
-        ASSERT_EQ(cPatched, 1);
+        ASSERT_EQ(PatchModelWord(bytes, UI_DESK, MI_STATUSMON_GEN, wGen), 1);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         ASSERT_EQ(GetZVWVersion(m_hPrinter), wGen);
     }

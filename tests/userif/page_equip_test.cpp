@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "devsheet_fixture.h"
+#include "model_patch.h"
 #include "zvplat/machine.h"
 #include "user_registry.h"
 #include "win/registry.h"
@@ -146,17 +147,15 @@ TEST_F(EquipPageTest, SheetStartReadsTheOptionsFromThePrinter)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.wGeneration);
         Reinstall(UI_OFFICE);
-        // The model's status-monitor generation (model record +130) in the
-        // machine's copy of the resource module.
+        // The model's status-monitor generation in the machine's copy of the
+        // resource module.
         std::string rsc = zvplat::HostPath(ZV_DRIVER_FOLDER "zvres.rsc");
         std::string bytes;
         {
             std::ifstream in(rsc, std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), {});
         }
-        size_t at = bytes.find("ZV Office 5500C");
-        ASSERT_NE(at, std::string::npos);
-        bytes[at - 10 + 130] = (char)c.wGeneration;
+        ASSERT_EQ(PatchModelWord(bytes, UI_OFFICE, MI_STATUSMON_GEN, c.wGeneration), 1);
         std::remove(rsc.c_str());
         std::ofstream(rsc, std::ios::binary) << bytes;
         std::remove((m_root + "/dispmsg.log").c_str());
