@@ -361,9 +361,9 @@ TEST_F(HostTest, SixJobsAtOnceTheSeventhWaits)
     EXPECT_EQ(cTaken, 6);
     EXPECT_FALSE(Acknowledged("17", 300));
     Send("11", {"END"});
-    // The slot comes free when job 11's thread has ended; on a loaded
-    // sanitizer run that can take several of the reaper's passes.
-    EXPECT_TRUE(Acknowledged("17", 20000));
+    // The slot comes free when job 11's thread has ended; a sanitizer run on
+    // a machine loaded by parallel builds has been seen to take over 20 s.
+    EXPECT_TRUE(Acknowledged("17", 60000));
     for (auto &id : ids)
         if (id != "11")
             Send(id, {"END"});
