@@ -8,8 +8,10 @@
 #include "win/base.h"
 
 // Model record bits only the data interface reads.
-#define MI79_SHIFT      0x40 // shift printing
-#define MI84_PAPERKINDS 0x40 // paper kinds offered
+// Byte 84 bit 0x40 offers paper kinds here; the basic page's paper kinds are
+// another bit (0x08).
+#define MI79_SHIFT        0x40 // shift printing
+#define MI84_PRINTERKINDS 0x40 // paper kinds offered
 
 // The caller's block.
 #define DDB_DEVMODE_OFF  122 // u16 offset from the block's start to the public device mode

@@ -13,15 +13,11 @@ static void StampDevmode(PDRIVERDEVMODE pdmDst)
     pdmDst->dm.dmDriverVersion = ZV_DRIVER_VERSION;
 }
 
-BOOL ZVMergeDevmode(PDRIVERDEVMODE pdmDst, const DEVMODEW *pdmSrc, BOOL bPublicOnly)
+// Public members, each only when its bit is set and the source's size covers
+// it. They are the platform's own fields, laid out alike in every driver's
+// record and every version, so a record of any version can give them.
+static void MergePublic(DEVMODEW *pDst, const DEVMODEW *pdmSrc)
 {
-    if (pdmDst == NULL || pdmSrc == NULL)
-        return FALSE;
-    if (pdmSrc->dmDriverVersion < ZV_DRIVER_VERSION)
-        return MergeOldDevmode(pdmDst, pdmSrc);
-
-    // Public members, each only when its bit is set and the source's size covers it.
-    DEVMODEW *pDst = &pdmDst->dm;
     WORD cbSrc = pdmSrc->dmSize;
     // A record too short to hold dmFields names no member.
     DWORD dwFields = cbSrc >= offsetof(DEVMODEW, dmOrientation) ? pdmSrc->dmFields : 0;
@@ -43,7 +39,17 @@ BOOL ZVMergeDevmode(PDRIVERDEVMODE pdmDst, const DEVMODEW *pdmSrc, BOOL bPublicO
         pDst->dmDuplex = pdmSrc->dmDuplex;
     if ((dwFields & DM_COLLATE) && cbSrc >= 102)
         pDst->dmCollate = pdmSrc->dmCollate;
+}
 
+BOOL ZVMergeDevmode(PDRIVERDEVMODE pdmDst, const DEVMODEW *pdmSrc, BOOL bPublicOnly)
+{
+    if (pdmDst == NULL || pdmSrc == NULL)
+        return FALSE;
+    if (pdmSrc->dmDriverVersion < ZV_DRIVER_VERSION)
+        return MergeOldDevmode(pdmDst, pdmSrc);
+
+    MergePublic(&pdmDst->dm, pdmSrc);
+    WORD cbSrc = pdmSrc->dmSize;
     StampDevmode(pdmDst);
 
     if (!bPublicOnly && pdmSrc->dmDriverExtra == ZV_DRIVEREXTRA_SIZE)
@@ -55,8 +61,10 @@ BOOL MergeOldDevmode(PDRIVERDEVMODE pdmDst, const DEVMODEW *pdmSrc)
 {
     if (pdmDst == NULL || pdmSrc == NULL)
         return FALSE;
-    if (pdmSrc->dmDriverVersion == ZV_DRIVER_VERSION_OLD)
-        MergeFrom100to110(pdmDst, pdmSrc);
+    // A record of the older layout is converted whole; any other older record
+    // (or one too short to convert) still gives its public members.
+    if (pdmSrc->dmDriverVersion != ZV_DRIVER_VERSION_OLD || !MergeFrom100to110(pdmDst, pdmSrc))
+        MergePublic(&pdmDst->dm, pdmSrc);
     StampDevmode(pdmDst);
     return TRUE;
 }

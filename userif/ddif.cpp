@@ -218,7 +218,7 @@ LONG PaperKind(DDCALL *c)
 {
     if (c->op == DDOP_RANGE)
         return TypeList(c, kKinds, MI_PKIND_COUNT, MI_PKIND_OFF, MI_PKIND_ROW);
-    if (!(MIByte(c->pmi, MI_CAPS84) & MI84_PAPERKINDS))
+    if (!(MIByte(c->pmi, MI_CAPS84) & MI84_PRINTERKINDS))
         return DD_UNSUPPORTED;
     return CodedField(c, kKinds, MI_PKIND_COUNT, MI_PKIND_OFF, MI_PKIND_ROW, &c->dm.ex.sPaperKind);
 }

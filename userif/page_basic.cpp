@@ -799,7 +799,7 @@ BOOL ZVCheck_CoatPapertype(PCMODELINFO pmi)
 void MakePaperKindCombo(HWND hDlg, PUIDATA p)
 {
     PCMODELINFO pmi = p->pModelInfo;
-    if (!(MIByte(pmi, MI_CAPS84) & MI84_PAPERKINDS)) {
+    if (!(MIByte(pmi, MI_CAPS84) & MI84_PAGEKINDS)) {
         Destroy(hDlg, IDC_BASE_KINDLABEL);
         Destroy(hDlg, IDC_BASE_KIND);
         return;

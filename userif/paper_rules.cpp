@@ -37,7 +37,7 @@ BOOL ZVRulesAsk(HWND hwnd, PUIDATA pData, UINT uCaption, UINT uText)
 // model offers no kinds or does not list the code.
 static PCMODELINFO FindKindRow(PCMODELINFO pmi, WORD wCode)
 {
-    if ((MIByte(pmi, MI_CAPS84) & MI84_PAPERKINDS) == 0 || MIWord(pmi, MI_KINDTBL_OFF) == 0)
+    if ((MIByte(pmi, MI_CAPS84) & MI84_PAGEKINDS) == 0 || MIWord(pmi, MI_KINDTBL_OFF) == 0)
         return NULL;
     PCMODELINFO pRows = MITable(pmi, MI_KINDTBL_OFF);
     WORD cRows = MIWord(pmi, MI_KINDTBL_COUNT);

@@ -26,7 +26,7 @@
 #define MI_KINDTBL_COUNT   172 // u16 rows of the basic page's paper kind table
 #define MI_KINDTBL_OFF     232 // 8-byte rows: flags, kind code, kind value, paper type
 #define MI_KINDTBL_ROW     8
-#define MI84_PAPERKINDS    0x08 // byte 84: the basic page offers paper kinds
+#define MI84_PAGEKINDS     0x08 // byte 84: the basic page offers paper kinds
 
 // Paper kind table row flags.
 #define PKF_ANYSOURCE 0x0002 // the kind may be fed from any source

@@ -296,6 +296,8 @@ static int _OnOptionSourceListChange2(HWND hDlg, PUIDATA pData)
     SOURCESEL s;
     if (!ReadSourceSelection(hDlg, pData, &s))
         return 0;
+    // The printer page rebuilds its tray rows from this flag.
+    pData->wChangeFlags |= UICHG_EQUIPMENT;
     PDEVICEPROPERTY pdp = s.pdp;
     if ((s.cSel == 1 && s.bNone && pdp->wOptCount == 0) || (s.cSel == pdp->wOptCount && !s.bNone))
         return 1;
@@ -345,6 +347,8 @@ static int _OnOptionSourceListChange3(HWND hDlg, PUIDATA pData)
     SOURCESEL s;
     if (!ReadSourceSelection(hDlg, pData, &s))
         return 0;
+    // The printer page rebuilds its tray rows from this flag.
+    pData->wChangeFlags |= UICHG_EQUIPMENT;
     PDEVICEPROPERTY pdp = s.pdp;
     if (s.cSel == 1 && s.bNone && pdp->wOptCount == 0)
         return 1;

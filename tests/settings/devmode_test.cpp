@@ -139,14 +139,37 @@ TEST(DevmodeMerge, PrivatePartOnlyFromARecordOfTheSameSize)
     EXPECT_FALSE(ZVMergeDevmode(NULL, &dst.dm, FALSE));
 }
 
-TEST(DevmodeMerge, OlderVersionOtherThan0100MergesNothing)
+TEST(DevmodeMerge, OlderRecordNotConvertedGivesOnlyItsPublicMembers)
 {
-    DRIVERDEVMODE dst = Mine();
-    dst.dm.dmCopies = 1;
-    std::vector<BYTE> src = Foreign(220, 672, 0xFFFFFFFF, 0x0200);
-    ASSERT_TRUE(ZVMergeDevmode(&dst, (const DEVMODEW *)src.data(), FALSE));
-    EXPECT_EQ(dst.dm.dmCopies, 1);
-    EXPECT_TRUE(IsMyDevmode(&dst.dm));
+    // Another driver's record of a lower version, and an older record too short
+    // to convert: the public members still follow their bits and size, the
+    // private part stays.
+    struct Case
+    {
+        const char *what;
+        WORD wVersion, dmSize, dmExtra;
+        bool duplex;
+    } cases[] = {
+        {"version 0x0200, full size", 0x0200, 220, 672, true},
+        {"version 0x0001, dmSize 90", 0x0001, 90, 0, false},
+        {"version 0x0100, too short to convert", 0x0100, 220, 100, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DRIVERDEVMODE dst = Mine();
+        dst.dm.dmCopies = 1;
+        dst.dm.dmDuplex = 1;
+        dst.ex.sResX = 300;
+        std::vector<BYTE> src = Foreign(c.dmSize, c.dmExtra, 0xFFFFFFFF, c.wVersion);
+        ASSERT_TRUE(ZVMergeDevmode(&dst, (const DEVMODEW *)src.data(), FALSE));
+        EXPECT_EQ(dst.dm.dmOrientation, 2);
+        EXPECT_EQ(dst.dm.dmPaperSize, 8);
+        EXPECT_EQ(dst.dm.dmCopies, 7);
+        EXPECT_EQ(dst.dm.dmDuplex, c.duplex ? 3 : 1);
+        EXPECT_EQ(dst.dm.dmScale, 0); // never merged
+        EXPECT_EQ(dst.ex.sResX, 300);
+        EXPECT_TRUE(IsMyDevmode(&dst.dm));
+    }
 }
 
 TEST(DevmodeConvert, OldLayoutMovesEveryRange)

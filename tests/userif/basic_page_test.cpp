@@ -45,7 +45,7 @@ class BasicPageTest : public RulesTest
 
     // Office 5500C with the test's kinds, standard trays 300 and 301, option
     // trays 302 to 305 of unit 371 and the model bits given.
-    void OpenOffice(BYTE b79 = 0, BYTE b80 = 0, BYTE b84 = MI84_PAPERKINDS, BYTE b85 = 0)
+    void OpenOffice(BYTE b79 = 0, BYTE b80 = 0, BYTE b84 = MI84_PAGEKINDS, BYTE b85 = 0)
     {
         ASSERT_NE(Open(UI_OFFICE), nullptr);
         std::vector<BYTE> rec = ModelBytes();
@@ -179,7 +179,7 @@ TEST_F(BasicPageTest, KindListOffersCoatedAndSpecialTypesOnlyWhenAllowed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        OpenOffice(0, 0, MI84_PAPERKINDS, c.types89 ? 0x40 : 0);
+        OpenOffice(0, 0, MI84_PAGEKINDS, c.types89 ? 0x40 : 0);
         // The paper type list, with 7 at the end when the model has coated paper.
         size_t at = m_rec.size();
         for (int t : {0, 1, 2, c.coatedInModel ? 7 : 3}) {
@@ -332,7 +332,7 @@ TEST_F(BasicPageTest, CollationInThePrinterNeedsRoomAndNoCopyHeader)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        OpenOffice(0, 0, MI84_PAPERKINDS, 0x10);
+        OpenOffice(0, 0, MI84_PAGEKINDS, 0x10);
         Install({}, {}, c.lMemory, c.bDisk);
         Dm()->ex.dwJobFlags &= ~(DWORD)JOB_COLLATE;
         Dm()->ex.dwHeaderItems = c.dwHeaderItems;
@@ -406,7 +406,7 @@ TEST_F(BasicPageTest, ResolutionTrackbarAndTheLongPaper)
 
 TEST_F(BasicPageTest, ResolutionListWithTheVeqVariant)
 {
-    OpenOffice(0, 0, MI84_PAPERKINDS | 0x80);
+    OpenOffice(0, 0, MI84_PAGEKINDS | 0x80);
     // Resolution flags: the 600 dpi entry offers the Veq variant.
     size_t at = m_rec.size();
     PutU16(&m_rec, at, 1);

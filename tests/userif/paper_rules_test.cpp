@@ -93,7 +93,7 @@ TEST_F(KindRulesTest, PaperKindTableFlags)
     EXPECT_EQ(ZVGetPaperKindTblFlag(m_pData->pModelInfo, 'Z', &wFlags), 0);
     // Without the paper kind bit the table is not read.
     std::vector<BYTE> rec = m_rec;
-    rec[MI_CAPS84] &= (BYTE)~MI84_PAPERKINDS;
+    rec[MI_CAPS84] &= (BYTE)~MI84_PAGEKINDS;
     UseModel(rec);
     EXPECT_EQ(ZVGetPaperKindTblFlag(m_pData->pModelInfo, 'V', &wFlags), 0);
 }

@@ -198,7 +198,11 @@ TEST_F(UnitListTest, StackedUnitsInstallInListOrder)
 TEST_F(UnitListTest, OneUnitIsReplacedOrRemoved)
 {
     OpenOffice(2);
+    // Every change marks the equipment changed: the printer page rebuilds its
+    // tray rows from that mark.
+    m_pData->wChangeFlags = 0;
     Click(2);
+    EXPECT_EQ(m_pData->wChangeFlags & UICHG_EQUIPMENT, UICHG_EQUIPMENT);
     EXPECT_EQ(Units(), V({517}));
     EXPECT_EQ(Sources(), V({260, 262}));
     EXPECT_EQ(TrayRows(), V({257, 258, 261, 260, 262}));
@@ -221,7 +225,9 @@ TEST_F(UnitListTest, OneUnitIsReplacedOrRemoved)
 TEST_F(UnitListTest, FreeUnitsWith517And518Exclusive)
 {
     OpenOffice(3);
+    m_pData->wChangeFlags = 0;
     Click(3);
+    EXPECT_EQ(m_pData->wChangeFlags & UICHG_EQUIPMENT, UICHG_EQUIPMENT);
     EXPECT_EQ(Units(), V({516, 518}));
     EXPECT_EQ(Sources(), V({259, 264}));
     // 517 while 518 is installed: 518 goes.
