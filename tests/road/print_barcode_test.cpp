@@ -2,7 +2,8 @@
 // print command in the models' barcode fonts, the printer's stream pictured
 // by the page preview at the device resolution, and every symbol on the
 // picture decoded by a real barcode reader (zbarimg, Debian's zbar-tools) to
-// what the page's "# reads" lines say.
+// what the page's "# reads" lines say: all 26 types upright and symbols turned
+// a quarter round either way and half round.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +84,7 @@ TEST_F(PrintBarcode, EverySymbolOfTheSamplesBarcodePageReadsBack)
     std::vector<std::string> expected;
     int page = ReadsPage(ReadFile(sample), &expected);
     ASSERT_GT(page, 0);
-    ASSERT_GE(expected.size(), 20u);
+    ASSERT_GE(expected.size(), 39u);
 
     RunResult run = RunPrint({"-r", (m_work / "root").string(), "-o", (m_work / "out.prn").string(),
                               "--resolution", "600", sample.string()},
