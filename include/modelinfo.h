@@ -39,7 +39,7 @@ typedef const MODELINFO *PCMODELINFO;
 #define MI_OVERLAYFORMS   86  // u16
 #define MI_OPTSLOTS       88  // u8 number of option slots
 #define MI_COLLATEMEM     126 // s32 memory needed for collation in the printer
-#define MI_STATUSMON_GEN  130 // u16 status-monitor generation (2 older, 3 current)
+#define MI_STATUSMON_GEN  130 // u16 status-monitor generation: one of ZV_MONITOR_GEN*
 #define MI_RES_COUNT      136
 #define MI_FONTLIST_COUNT 138
 #define MI_SLOT1_COUNT    140
@@ -70,6 +70,11 @@ typedef const MODELINFO *PCMODELINFO;
 #define MI_FORMMEM_OFF    224 // u16 form memory levels
 #define MI_PKIND_OFF      226 // 10-byte rows, s16 kind id first
 #define MI_HEAD_SIZE      256 // sub-tables start after this
+
+// Status-monitor generations (MI_STATUSMON_GEN): the older monitor, whose
+// record the interface reads, and the current one, whose programs it starts.
+#define ZV_MONITOR_GEN2 2
+#define ZV_MONITOR_GEN3 3
 
 // Capability bits.
 #define MI78_DUPLEX           0x08

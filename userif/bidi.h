@@ -5,10 +5,6 @@
 
 #include "uidata.h"
 
-// Status-monitor generations (model record +130).
-#define ZV_MONITOR_GEN2 2
-#define ZV_MONITOR_GEN3 3
-
 // Results of ZVBIDIModify.
 #define BIDI_FAILED  0 // the library, an entry or memory missing: nothing shown
 #define BIDI_DONE    1 // read, or nothing to read

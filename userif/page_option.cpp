@@ -29,12 +29,11 @@ enum
     IDC_SUMMARY_STATE = 10001,
 };
 
-#define REFRESH_OPTION     0x04
-#define MI84_MEMORYASIS    0x0100
-#define MI79_NOHARDDISK    0x80
-#define MI_STATUSMON_KIND3 3
-#define LIST_MAX           64
-#define TEXT_CCH           100
+#define REFRESH_OPTION  0x04
+#define MI84_MEMORYASIS 0x0100
+#define MI79_NOHARDDISK 0x80
+#define LIST_MAX        64
+#define TEXT_CCH        100
 
 void RedrawSummary(HWND hDlg)
 {
@@ -50,7 +49,7 @@ INT_PTR RunDialog(HWND hDlg, PUIDATA p, WORD wId, DLGPROC pfn)
 
 void InitOptEquipInfoRadio(HWND hDlg, PUIDATA p)
 {
-    BOOL bShow = MIWord(p->pModelInfo, MI_STATUSMON_GEN) == MI_STATUSMON_KIND3;
+    BOOL bShow = MIWord(p->pModelInfo, MI_STATUSMON_GEN) == ZV_MONITOR_GEN3;
     DocShow(hDlg, IDC_FROMPRINTER, bShow);
     DocShow(hDlg, IDC_FROMSETTINGS, bShow);
     if (!bShow)

@@ -397,12 +397,12 @@ void ZVShowMonitorControls(HWND hDlg, PUIDATA p, std::initializer_list<int> hidd
 {
     WORD wGen = MIWord(p->pModelInfo, MI_STATUSMON_GEN);
     BOOL bAnswers = (p->dwFlags & UIF_STATUSMON) != 0;
-    if (wGen == 2) {
+    if (wGen == ZV_MONITOR_GEN2) {
         for (int id : hidden2)
             ZVShowDlgItem(hDlg, id, FALSE);
         return;
     }
-    if (wGen == 3) {
+    if (wGen == ZV_MONITOR_GEN3) {
         ZVShowDlgItem(hDlg, idHidden3, FALSE);
         for (int id = idFirst3; id <= idLast3; id++)
             ZVEnableDlgItem(hDlg, id, bAnswers);
